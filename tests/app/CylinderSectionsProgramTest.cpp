@@ -1,15 +1,20 @@
 // The cylinder command in the running program with the shipped settings:
 // two sections of three touches round the boss give its cylinder; with the
 // count raised to eight on the output panel, the two further touches (one
-// on the boss, one in a bore far off) leave that result as it was.
+// on the boss, one in a bore far off) leave that result as it was. A bore
+// probed as two sections of three touches (-X, +X, +Y) gives its diameter
+// without a box.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "CircleTouches.h"
+#include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "dialogs/frmVEMEASU.h"
 #include "shell/MDIFormType.h"
@@ -60,4 +65,25 @@ TEST_F(CylinderSections, FurtherTouchesAfterTwoSectionsOfThreeLeaveTheCylinder) 
         EXPECT_EQ(second.V(v), first.V(v)) << "V" << v;
     for (const auto& box : ui.shown)
         ADD_FAILURE() << "box: " << box.text;
+}
+
+TEST_F(CylinderSections, BoreOfTwoSectionsOfThreeShowsItsDiameterWithoutABox) {
+    const auto* bore = Machine().Workpiece().Bore("bore1");
+    auto six = TouchesAround(bore->cx, bore->cy, 0, -5, {180, 0, 90});
+    for (const auto& t : TouchesAround(bore->cx, bore->cy, 0, -15, {180, 0, 90}))
+        six.push_back(t);
+    ProbeFromMenu("mPRG171", six);
+    for (const auto& box : ui.shown)
+        ADD_FAILURE() << "box: " << box.text;
+    const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
+    ASSERT_EQ(r.Type, "CY");
+    EXPECT_NEAR(r.V7, bore->diameter, 1e-4);
+    const std::string log = VemmLog(application->MeasuringWindow())->toPlainText().toStdString();
+    // The result log's diameter line: "D1 =" and the value.
+    const size_t at = log.find("D1 =");
+    ASSERT_NE(at, std::string::npos) << log;
+    std::istringstream value(log.substr(at + 4));
+    std::string shown;
+    value >> shown;
+    EXPECT_EQ(shown, "20.0000") << log;
 }

@@ -326,10 +326,11 @@ Vec3D Circumcentre(Vec3D a, Vec3D b, Vec3D c) {
     return Add(a, Mul(w, 1 / (2 * Dot(n, n))));
 }
 
-TEST(CylinderFit, ObjectiveGrowingInTheFirstDescentShows1466AndKeepsTheStartAxis) {
+TEST(CylinderFit, ObjectiveGrowingInTheFirstDescentKeepsTheStartAxisWithoutABox) {
     // Six points 0.17 um off a cylinder of radius 6.8 whose start axis
     // already fits best: the first descent of P1 raises the sum of squared
-    // deviations by more than 0.1 %.
+    // deviations by more than 0.1 %, and the cycles end on the start axis.
+    // It stands at the least sum of squares: nothing to tell the operator.
     TempHome home;
     InstallNumberedCatalogue();
     const Vec3D p[7] = {{},
@@ -345,9 +346,7 @@ TEST(CylinderFit, ObjectiveGrowingInTheFirstDescentShows1466AndKeepsTheStartAxis
     platform::RecordingPrompt prompt;
     CylinderState st;
     FitCylinder(st, x, y, z, 1e-6, &prompt);
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].text, "M1466");
-    EXPECT_EQ(prompt.shown[0].style, platform::vbOKOnly);
+    EXPECT_TRUE(prompt.shown.empty());
 
     // The results are those of the start axis through the two circle centres.
     const Vec3D c1 = Circumcentre(p[1], p[2], p[3]), c2 = Circumcentre(p[4], p[5], p[6]);

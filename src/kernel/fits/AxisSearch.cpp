@@ -141,39 +141,24 @@ SectionView SectionFit(const Points& P, Vec3D d, bool cone) {
     return view;
 }
 
-// Eigenvectors of a symmetric 3 x 3 matrix (Jacobi rotations), in the order
-// of their eigenvalues, smallest first.
-std::array<Vec3D, 3> Eigenvectors(double m[3][3]) {
-    double V[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int sweep = 0; sweep < 50; ++sweep) {
-        const double off = m[0][1] * m[0][1] + m[0][2] * m[0][2] + m[1][2] * m[1][2];
-        if (off < 1e-30 * (m[0][0] * m[0][0] + m[1][1] * m[1][1] + m[2][2] * m[2][2])) break;
-        for (int p = 0; p < 2; ++p)
-            for (int q = p + 1; q < 3; ++q) {
-                if (m[p][q] == 0) continue;
-                const double th = 0.5 * std::atan2(2 * m[p][q], m[q][q] - m[p][p]);
-                fitmath::JacobiRotate(m, V, p, q, std::cos(th), std::sin(th));
-            }
-    }
-    std::array<int, 3> idx{0, 1, 2};
-    std::sort(idx.begin(), idx.end(), [&](int a, int b) { return m[a][a] < m[b][b]; });
-    std::array<Vec3D, 3> out;
-    for (int j = 0; j < 3; ++j)
-        out[j] = {V[0][idx[j]], V[1][idx[j]], V[2][idx[j]]};
-    return out;
-}
-
-// Scatter matrix of vectors about `about`.
+// Principal axes of vectors about `about`: the unit eigenvectors of their
+// scatter matrix, the least spread first.
 template <class Vs> std::array<Vec3D, 3> ScatterAxes(const Vs& vs, Vec3D about) {
-    double m[3][3] = {};
+    std::array<std::array<double, 3>, 3> m{};
     for (const Vec3D& q : vs) {
         const Vec3D w = Sub(q, about);
         const double v[3] = {w.x, w.y, w.z};
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
+        for (size_t i = 0; i < 3; ++i)
+            for (size_t j = 0; j < 3; ++j)
                 m[i][j] += v[i] * v[j];
     }
-    return Eigenvectors(m);
+    std::array<double, 3> values{};
+    std::array<std::array<double, 3>, 3> V{};
+    fitmath::SymmetricEigen(m, values, V);
+    std::array<Vec3D, 3> out;
+    for (size_t j = 0; j < 3; ++j)
+        out[j] = {V[0][j], V[1][j], V[2][j]};
+    return out;
 }
 
 // The axis from the normals of local planes: the plane through each point
@@ -325,6 +310,7 @@ AxisShape Moved(const AxisShape& s, const Normal& N, const std::array<double, 6>
 bool Refine(const Points& P, bool cone, AxisShape& s) {
     const int np = cone ? 6 : 5;
     double lambda = 1e-3;
+    s.converged = false;
     // The normal equations of a step taken are those of the next iteration:
     // worked out with the step's sum of squares, they are not worked out again.
     Normal N = NormalEquations(P, s, np), next;
@@ -367,7 +353,11 @@ bool Refine(const Points& P, bool cone, AxisShape& s) {
             }
             lambda *= 10;
         }
-        if (done || !improved) break;
+        // No step lowers the sum of squares any more: s stands at its least.
+        if (done || !improved) {
+            s.converged = true;
+            break;
+        }
     }
     SetStats(P, s);
     return std::isfinite(s.rms) && s.r0 > 0;
@@ -481,10 +471,36 @@ bool SectionAxis(std::span<const double> x, std::span<const double> y, std::span
     return true;
 }
 
+// Whether shape s (about the centroid) stands at the least sum of squares
+// of its points: one Gauss-Newton step from it would not move its axis
+// (fitmath::IsSettled).
+bool IsSettled(const Points& P, const AxisShape& s, bool cone) {
+    if (!std::isfinite(s.rms)) return false;
+    Vec3D e1, e2;
+    Basis(s.d, e1, e2);
+    auto residuals = [&](const std::array<double, 6>& q, std::vector<double>& r) {
+        AxisShape m = s;
+        m.c = Add(s.c, Add(Mul(e1, q[0]), Mul(e2, q[1])));
+        m.d = Unit(Add(s.d, Add(Mul(e1, q[2]), Mul(e2, q[3]))));
+        m.r0 = q[4], m.k = q[5];
+        const double cosA = CosHalf(m.k);
+        for (size_t i = 0; i < P.p.size(); ++i)
+            r[i] = DeviationAlone(m, P.p[i], cosA);
+    };
+    double spread = 0;
+    for (const Vec3D& q : P.p)
+        spread += Dot(q, q) / static_cast<double>(P.p.size());
+    const double hp = 1e-6 * std::fmax(1.0, std::sqrt(spread));
+    const std::array<double, 6> h{hp, hp, 1e-7, 1e-7, hp, 1e-7};
+    // Floors: 0.01 um and 0.08 arc-seconds.
+    const std::array<double, 6> floor{1e-5, 1e-5, 4e-7, 4e-7, 0, 0};
+    return fitmath::IsSettled(residuals, {0, 0, 0, 0, s.r0, s.k}, cone ? 6 : 5, 4, h, floor,
+                              P.p.size());
+}
+
 // The shape of the axis P1 -> P2 (caller's frame) with its radius (and
-// growth) fitted along it, about the centroid; `settled` when one
-// Gauss-Newton step would not move it (fitmath::IsSettled).
-AxisShape ShapeOfAxis(const Points& P, Vec3D P1, Vec3D P2, bool cone, bool& settled) {
+// growth) fitted along it, about the centroid.
+AxisShape ShapeOfAxis(const Points& P, Vec3D P1, Vec3D P2, bool cone) {
     AxisShape s;
     s.d = Unit(Sub(P2, P1));
     const Vec3D a = Sub(P1, P.m);
@@ -502,25 +518,6 @@ AxisShape ShapeOfAxis(const Points& P, Vec3D P1, Vec3D P2, bool cone, bool& sett
         s.r0 = (sr - s.k * st) / n;
     }
     SetStats(P, s);
-    Vec3D e1, e2;
-    Basis(s.d, e1, e2);
-    auto residuals = [&](const std::array<double, 6>& q, std::vector<double>& r) {
-        AxisShape m = s;
-        m.c = Add(s.c, Add(Mul(e1, q[0]), Mul(e2, q[1])));
-        m.d = Unit(Add(s.d, Add(Mul(e1, q[2]), Mul(e2, q[3]))));
-        m.r0 = q[4], m.k = q[5];
-        for (size_t i = 0; i < P.p.size(); ++i)
-            r[i] = DeviationOf(m, P.p[i]).e;
-    };
-    double spread = 0;
-    for (const Vec3D& q : P.p)
-        spread += Dot(q, q) / n;
-    const double hp = 1e-6 * std::fmax(1.0, std::sqrt(spread));
-    const std::array<double, 6> h{hp, hp, 1e-7, 1e-7, hp, 1e-7};
-    // Floors: 0.01 um and 0.08 arc-seconds.
-    const std::array<double, 6> floor{1e-5, 1e-5, 4e-7, 4e-7, 0, 0};
-    settled = std::isfinite(s.rms) && fitmath::IsSettled(residuals, {0, 0, 0, 0, s.r0, s.k},
-                                                         cone ? 6 : 5, 4, h, floor, P.p.size());
     return s;
 }
 
@@ -529,9 +526,8 @@ AxisShape ToCaller(AxisShape s, const Points& P) {
     return s;
 }
 
-std::vector<AxisShape> Search(const Points& P, std::span<const double> x, std::span<const double> y,
-                              std::span<const double> z, bool cone, bool stopAtFloor, bool sections,
-                              const Vec3D* ringAxis) {
+std::vector<AxisShape> Search(const Points& P, bool cone, bool stopAtFloor,
+                              const Vec3D* firstAxis) {
     std::vector<AxisShape> found;
     // The refinement from the section fit along a direction.
     auto tryView = [&](const SectionView& view) {
@@ -543,13 +539,11 @@ std::vector<AxisShape> Search(const Points& P, std::span<const double> x, std::s
         return stopAtFloor && s.rms <= fitmath::kResolution;
     };
     auto tryFrom = [&](Vec3D d) { return tryView(SectionFit(P, d, cone)); };
-    // Starting directions, the likeliest and cheapest first: the sections'
-    // axis (points on sections only: on others it leads a long way to a
-    // wrong minimum), the principal axes of the points, the axis of the
-    // local normals (its neighbour search costs n^2).
-    Vec3D sd;
-    if (sections && SectionAxis(x, y, z, sd) && tryFrom(sd)) return found;
-    if (ringAxis && tryFrom(*ringAxis)) return found;
+    // Starting directions, the likeliest and cheapest first: the axis the
+    // layout of the points suggests (the normal of their sections), the
+    // principal axes of the points, the axis of the local normals (its
+    // neighbour search costs n^2). None depends on the order of the points.
+    if (firstAxis && tryFrom(*firstAxis)) return found;
     // The principal axes in the order of how well the points seen along
     // them lie on a circle (cone: its section): on a part about as long as
     // it is wide they say little by their spread alone, and a refinement
@@ -589,13 +583,15 @@ std::vector<AxisShape> Search(const Points& P, std::span<const double> x, std::s
     return found;
 }
 
-std::vector<AxisShape> SortedSearch(const Points& P, std::span<const double> x,
-                                    std::span<const double> y, std::span<const double> z, bool cone,
-                                    bool stopAtFloor, bool sections,
-                                    const Vec3D* ringAxis = nullptr) {
-    auto found = Search(P, x, y, z, cone, stopAtFloor, sections, ringAxis);
-    std::sort(found.begin(), found.end(),
-              [](const AxisShape& a, const AxisShape& b) { return a.rms < b.rms; });
+void SortByRms(std::vector<AxisShape>& shapes) {
+    std::stable_sort(shapes.begin(), shapes.end(),
+                     [](const AxisShape& a, const AxisShape& b) { return a.rms < b.rms; });
+}
+
+std::vector<AxisShape> SortedSearch(const Points& P, bool cone, bool stopAtFloor,
+                                    const Vec3D* firstAxis = nullptr) {
+    auto found = Search(P, cone, stopAtFloor, firstAxis);
+    SortByRms(found);
     return found;
 }
 
@@ -754,53 +750,6 @@ bool OneSectionAndTwo(const Points& P, int& second, Vec3D& axis) {
     return false;
 }
 
-// Eigenvalues (ascending) and unit eigenvectors (the columns of v in the
-// same order) of a symmetric 6 x 6 matrix, by Jacobi rotations.
-void Eigen6(std::array<std::array<double, 6>, 6> a, std::array<double, 6>& value,
-            std::array<std::array<double, 6>, 6>& v) {
-    constexpr int N = 6;
-    std::array<std::array<double, 6>, 6> V{};
-    for (int i = 0; i < N; ++i)
-        V[i][i] = 1;
-    for (int sweep = 0; sweep < 60; ++sweep) {
-        double off = 0, diag = 0;
-        for (int p = 0; p < N; ++p) {
-            diag += a[p][p] * a[p][p];
-            for (int q = p + 1; q < N; ++q)
-                off += a[p][q] * a[p][q];
-        }
-        if (!(off > 1e-32 * diag)) break;
-        for (int p = 0; p < N - 1; ++p)
-            for (int q = p + 1; q < N; ++q) {
-                if (a[p][q] == 0) continue;
-                const double th = 0.5 * std::atan2(2 * a[p][q], a[q][q] - a[p][p]);
-                const double c = std::cos(th), s = std::sin(th);
-                for (int k = 0; k < N; ++k) {
-                    const double akp = a[k][p], akq = a[k][q];
-                    a[k][p] = c * akp - s * akq;
-                    a[k][q] = s * akp + c * akq;
-                }
-                for (int k = 0; k < N; ++k) {
-                    const double apk = a[p][k], aqk = a[q][k];
-                    a[p][k] = c * apk - s * aqk;
-                    a[q][k] = s * apk + c * aqk;
-                }
-                for (int k = 0; k < N; ++k) {
-                    const double vkp = V[k][p], vkq = V[k][q];
-                    V[k][p] = c * vkp - s * vkq;
-                    V[k][q] = s * vkp + c * vkq;
-                }
-            }
-    }
-    std::array<int, 6> idx{0, 1, 2, 3, 4, 5};
-    std::sort(idx.begin(), idx.end(), [&](int i, int j) { return a[i][i] < a[j][j]; });
-    for (int j = 0; j < N; ++j) {
-        value[j] = a[idx[j]][idx[j]];
-        for (int k = 0; k < N; ++k)
-            v[k][j] = V[k][idx[j]];
-    }
-}
-
 // The weakest direction of a cone's normal equations, followed along the
 // best fits with it held (the profile): parameters in the units of the
 // bounds of a measured axis (each over its bound: kPosBound across and in
@@ -816,7 +765,7 @@ public:
         for (int a = 0; a < 6; ++a)
             for (int b = 0; b < 6; ++b)
                 scaled[a][b] = D_[a] * N_.A[a][b] * D_[b];
-        Eigen6(scaled, value_, v_);
+        fitmath::SymmetricEigen(scaled, value_, v_);
     }
 
     // How much a step of one unit raises the sum of squares along the
@@ -833,48 +782,40 @@ public:
     }
     bool At(double t, AxisShape& shape, double& ss, std::array<double, 6>& w) const {
         const size_t n = P_.p.size();
-        std::vector<double> r(n), rp(n), rm(n);
-        std::vector<std::array<double, 6>> J(n);
+        // The other directions w[1..5] as the parameters 0..4 of the step.
+        auto residuals = [&](const std::array<double, 6>& q, std::vector<double>& r) {
+            std::array<double, 6> wq{};
+            for (size_t j = 1; j < 6; ++j)
+                wq[j] = q[j - 1];
+            Deviations(Params(t, wq), r);
+        };
+        constexpr double h = 1e-4;
         double last = std::numeric_limits<double>::infinity();
         std::array<double, 6> lastW = w;
         for (int it = 0; it < 30; ++it) {
-            Deviations(Params(t, w), r);
+            std::array<double, 6> q{};
+            for (size_t j = 1; j < 6; ++j)
+                q[j - 1] = w[j];
+            fitmath::GaussNewton gn;
+            const bool stepped =
+                fitmath::GaussNewtonStep(residuals, q, 5, {h, h, h, h, h, h}, n, gn);
             // Done once a step no longer lowers the sum of squares: the
             // step before stands.
-            double now = 0;
-            for (double e : r)
-                now += e * e;
-            if (!(now < last * (1 - 1e-9))) {
-                if (!(now < last)) w = lastW;
+            if (!(gn.ss < last * (1 - 1e-9))) {
+                if (!(gn.ss < last)) w = lastW;
                 break;
             }
-            last = now, lastW = w;
-            std::array<std::array<double, 6>, 6> JJ{};
-            std::array<double, 6> Jr{};
-            constexpr double h = 1e-4;
-            for (int j = 1; j < 6; ++j) {
-                auto wp = w, wm = w;
-                wp[static_cast<size_t>(j)] += h, wm[static_cast<size_t>(j)] -= h;
-                Deviations(Params(t, wp), rp);
-                Deviations(Params(t, wm), rm);
-                for (size_t i = 0; i < n; ++i)
-                    J[i][static_cast<size_t>(j)] = (rp[i] - rm[i]) / (2 * h);
-            }
-            for (size_t i = 0; i < n; ++i)
-                for (size_t a = 1; a < 6; ++a) {
-                    Jr[a - 1] -= J[i][a] * r[i];
-                    for (size_t b = 1; b < 6; ++b)
-                        JJ[a - 1][b - 1] += J[i][a] * J[i][b];
-                }
-            if (!fitmath::SolveDense(JJ, Jr, 5)) return false;
+            if (!stepped) return false;
+            last = gn.ss, lastW = w;
             double size = 0;
             for (size_t j = 1; j < 6; ++j) {
-                w[j] += Jr[j - 1];
-                size = std::fmax(size, std::fabs(Jr[j - 1]));
+                w[j] += gn.step[j - 1];
+                size = std::fmax(size, std::fabs(gn.step[j - 1]));
             }
             if (!std::isfinite(size)) return false;
             if (size < 1e-9) break;
         }
+        std::vector<double> r(n);
         shape = Shape(Params(t, w));
         Deviations(Params(t, w), r);
         ss = 0;
@@ -935,21 +876,9 @@ void SettleWeakest(const Points& P, AxisShape& s) {
     double H = 1e-3;
     while (H < 0.5 / kDirBound && !(f(H) > f0 && f(-H) > f0))
         H *= 2;
-    double a = -H, b = H;
-    const double g = (std::sqrt(5.0) - 1) / 2;
-    double c = b - g * (b - a), d = a + g * (b - a);
-    double fc = f(c), fd = f(d);
-    for (int it = 0; it < 80 && b - a > 1e-9 * H; ++it) {
-        if (fc < fd) {
-            b = d, d = c, fd = fc;
-            c = b - g * (b - a), fc = f(c);
-        } else {
-            a = c, c = d, fc = fd;
-            d = a + g * (b - a), fd = f(d);
-        }
-    }
+    const double t = fitmath::GoldenSection(f, -H, H, 1e-9 * H, 80);
     double ss = 0;
-    if (!prof.At((a + b) / 2, shape, ss, w0) || !(ss < f0) || !(shape.r0 > 0)) return;
+    if (!prof.At(t, shape, ss, w0) || !(ss < f0) || !(shape.r0 > 0)) return;
     SetStats(P, shape);
     if (shape.rms < s.rms) s = shape;
 }
@@ -967,8 +896,7 @@ void SettleNearBest(const Points& P, std::vector<AxisShape>& found) {
             SettleWeakest(P, f);
             if (!(f.rms < 0.5 * before)) break;
         }
-    std::sort(found.begin(), found.end(),
-              [](const AxisShape& a, const AxisShape& b) { return a.rms < b.rms; });
+    SortByRms(found);
 }
 
 // Whether the points pin the cone s (about the centroid) within the bounds
@@ -1008,21 +936,19 @@ bool PinnedAtSecondOrder(const Points& P, const AxisShape& s, double sigma, bool
             std::array<double, 6> wn = w;
             if (ss < before && tBefore > 0 && prof.At(side * t * 1.25, shape, next, wn) &&
                 next >= ss) {
-                double a = tBefore, b = t * 1.25;
-                const double g = (std::sqrt(5.0) - 1) / 2;
-                for (int it = 0; it < 60 && b - a > 1e-9 * t; ++it) {
-                    const double c = b - g * (b - a), d = a + g * (b - a);
-                    double fc = 0, fd = 0;
-                    std::array<double, 6> wc = w, wd = w;
-                    if (!prof.At(side * c, shape, fc, wc) || !prof.At(side * d, shape, fd, wd))
-                        break;
-                    (fc < fd ? b : a) = fc < fd ? d : c;
-                }
+                auto f = [&](double u) {
+                    double fu = 0;
+                    std::array<double, 6> wu = w;
+                    return prof.At(side * u, shape, fu, wu)
+                               ? fu
+                               : std::numeric_limits<double>::infinity();
+                };
+                const double bottom = fitmath::GoldenSection(f, tBefore, t * 1.25, 1e-9 * t, 60);
                 // So few points cannot tell two shapes apart that both
                 // meet them within the noise floor: the scatter of measured
                 // points shifts the best fit between such minima.
                 std::array<double, 6> wb = w;
-                if (prof.At(side * (a + b) / 2, shape, next, wb)) {
+                if (prof.At(side * bottom, shape, next, wb)) {
                     SetStats(P, shape);
                     if (!(next > within) || WithinNoise(P, shape)) return false;
                 }
@@ -1071,9 +997,7 @@ std::vector<AxisShape> SearchAxisShapes(std::span<const double> x, std::span<con
     const Points P = Load(x, y, z, n);
     Vec3D ringAxis;
     const bool rings = RingAxis(P, ringAxis);
-    const bool sections =
-        !rings && n >= 6 && SectionScore(x, y, z, {1, 2, 3}, {4, 5, 6}, cone) < kSectionTaken;
-    auto found = SortedSearch(P, x, y, z, cone, false, sections, rings ? &ringAxis : nullptr);
+    auto found = SortedSearch(P, cone, false, rings ? &ringAxis : nullptr);
     for (AxisShape& s : found)
         s = ToCaller(s, P);
     return found;
@@ -1126,146 +1050,298 @@ bool PlaceOnTriplePlanes(std::span<const double> x, std::span<const double> y,
     return true;
 }
 
+namespace {
+
+// Points 1..3 and 4..6 taken as two sections along an axis: each triple's
+// heights along it within this share of the distance between the two
+// triples' mean heights (an operator's touches by hand stay within a few
+// tenths of a millimetre of their section), and its plane within
+// kSectionTilt of a plane across the axis.
+constexpr double kSectionBand = 0.2;
+
+// How the points were taken, as far as their layout tells before any shape.
+struct Layout {
+    // Sections of three or more points, one after another, on parallel
+    // planes: their mean normal.
+    bool rings = false;
+    Vec3D ringAxis;
+    // A cone's section and two points off it: the section's normal.
+    bool oneSection = false;
+    Vec3D sectionNormal;
+    // Points 1..3 and 4..6 of `order` (the caller's point numbers) may be two
+    // sections: the section descent runs on them.
+    bool triples = false;
+    std::array<int, 7> order{0, 1, 2, 3, 4, 5, 6};
+    // The first point of the second section.
+    int second = 4;
+
+    const Vec3D* FirstAxis() const {
+        return rings ? &ringAxis : (oneSection ? &sectionNormal : nullptr);
+    }
+};
+
+Layout ReadLayout(const Points& P, std::span<const double> x, std::span<const double> y,
+                  std::span<const double> z, int n, bool cone) {
+    Layout l;
+    l.rings = RingAxis(P, l.ringAxis, &l.second);
+    l.oneSection = cone && !l.rings && OneSectionAndTwo(P, l.second, l.sectionNormal);
+    // Sections taken exactly come first: six points whose own order mixes
+    // them may still look like two sections taken by hand.
+    const double score = SectionScore(x, y, z, {1, 2, 3}, {4, 5, 6}, cone);
+    l.triples = !l.rings && !l.oneSection &&
+                (score < kSectionScore || (n == 6 && SplitIntoSections(x, y, z, cone, l.order)) ||
+                 score < kSectionTaken);
+    return l;
+}
+
+// The heights of the points of the triples along unit d: both within
+// kSectionBand of the distance between them, and each triple's plane within
+// kSectionTilt of a plane across d.
+bool TriplesAcross(const Points& P, const std::array<int, 7>& order, Vec3D d) {
+    double mean[2] = {0, 0}, span[2] = {0, 0}, width[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        double lo = 0, hi = 0;
+        for (int i = 0; i < 3; ++i) {
+            const Vec3D& q =
+                P.p[static_cast<size_t>(order[static_cast<size_t>(1 + 3 * s + i)] - 1)];
+            const double t = Dot(q, d);
+            lo = i == 0 ? t : std::fmin(lo, t);
+            hi = i == 0 ? t : std::fmax(hi, t);
+            mean[s] += t / 3;
+            for (int j = 0; j < i; ++j) {
+                const Vec3D& o =
+                    P.p[static_cast<size_t>(order[static_cast<size_t>(1 + 3 * s + j)] - 1)];
+                const Vec3D w = Sub(q, o);
+                width[s] = std::fmax(width[s], Norm3(Sub(w, Mul(d, Dot(w, d)))));
+            }
+        }
+        span[s] = hi - lo;
+    }
+    const double gap = std::fabs(mean[1] - mean[0]);
+    for (int s = 0; s < 2; ++s)
+        if (!(span[s] <= kSectionBand * gap && span[s] <= std::tan(kSectionTilt) * width[s]))
+            return false;
+    return gap > 0;
+}
+
+// The shapes the sections lead to: the section descent's own result and
+// the refinements from it and from the line through the triples' circles.
+struct SectionRoute {
+    bool ran = false; // the descent ended on a result
+    AxisShape descent;
+    bool settled = false; // it stands at the least sum of squares
+    std::vector<AxisShape> shapes;
+};
+
+SectionRoute RunSectionRoute(const Points& P, const Layout& l, std::span<const double> x,
+                             std::span<const double> y, std::span<const double> z, bool cone,
+                             const SectionDescent& descent) {
+    SectionRoute route;
+    if (!l.triples) return route;
+    std::array<double, 7> ox{}, oy{}, oz{};
+    std::span<const double> sx = x, sy = y, sz = z;
+    if (l.order != std::array<int, 7>{0, 1, 2, 3, 4, 5, 6}) {
+        for (size_t i = 1; i <= 6; ++i) {
+            const auto k = static_cast<size_t>(l.order[i]);
+            ox[i] = x[k], oy[i] = y[k], oz[i] = z[k];
+        }
+        sx = ox, sy = oy, sz = oz;
+    }
+    auto add = [&](const AxisShape& s) {
+        for (const AxisShape& f : route.shapes)
+            if (SameShape(f, s, 1e-6, 1e-8)) return;
+        route.shapes.push_back(s);
+    };
+    // The line through the triples' circles: the descent starts on it, and
+    // runs only when the triples lie across it (elsewhere its premise, two
+    // sections across the axis, does not hold).
+    Vec3D sd;
+    if (!SectionAxis(sx, sy, sz, sd)) return route;
+    if (TriplesAcross(P, l.order, sd)) {
+        try {
+            const auto [p1, p2] = descent(sx, sy, sz);
+            route.descent = ShapeOfAxis(P, p1, p2, cone);
+            route.ran = std::isfinite(route.descent.rms);
+        } catch (const FloatError&) {
+            // No result of the descent: the other starts decide.
+        }
+    }
+    // The descent's result when it stands at the least sum of squares, else
+    // the refinement from it (the result itself when that leads nowhere);
+    // and the refinement from the line.
+    if (route.ran) {
+        route.settled = IsSettled(P, route.descent, cone);
+        route.descent.converged = route.settled;
+        AxisShape s = route.descent;
+        add(route.settled || !Refine(P, cone, s) ? route.descent : s);
+    }
+    const SectionView view = SectionFit(P, sd, cone);
+    AxisShape s = view.shape;
+    if (view.Starts() && Refine(P, cone, s)) add(s);
+    SortByRms(route.shapes);
+    return route;
+}
+
+// Every shape found, best first, equal ones once: the section route's and
+// the search's. With enough points to rule out a second shape through them
+// the search stops at the first shape within the noise floor, and is not
+// run when the sections have led to one.
+std::vector<AxisShape> AllShapes(const Points& P, const Layout& l, const SectionRoute& route,
+                                 bool cone, int n) {
+    const int np = cone ? 6 : 5;
+    const bool stopAtFloor = n >= 2 * np;
+    std::vector<AxisShape> all = route.shapes;
+    if (!(stopAtFloor && !all.empty() && all[0].rms <= fitmath::kResolution))
+        for (const AxisShape& s : SortedSearch(P, cone, stopAtFloor, l.FirstAxis())) {
+            bool known = false;
+            for (const AxisShape& f : all)
+                known = known || SameShape(f, s, 1e-6, 1e-8);
+            if (!known) all.push_back(s);
+        }
+    if (l.oneSection) SettleNearBest(P, all);
+    SortByRms(all);
+    return all;
+}
+
+// Shape b meets the points clearly better than shape a: less than half its
+// RMS and by more than the form a part shows (kFormSteps floors), so that no
+// scatter of a real part's points can make the difference.
+bool ClearlyBetter(const AxisShape& b, const AxisShape& a) {
+    return b.rms < 0.5 * a.rms && a.rms - b.rms > kFormSteps * fitmath::kResolution;
+}
+
+// The kept shape and how its points were taken along its axis.
+struct Pick {
+    AxisShape shape;
+    bool asSections = false;   // the points lie on sections across its axis
+    bool fromSections = false; // the section descent's own result
+};
+
+// The best shape, unless the points lie on sections across the axis of a
+// shape that meets them about as well: then the sections' shape, the one
+// the operator meant (points on sections of a cylinder may also lie on
+// another one through them). Which shape meets the points better is
+// decided by their sums of squares alone.
+Pick PickShape(const Points& P, const Layout& l, const SectionRoute& route,
+               const std::vector<AxisShape>& all) {
+    auto across = [&](const AxisShape& s) {
+        if (l.rings) return LineAngle(s.d, l.ringAxis) <= kSectionTilt;
+        return l.triples && TriplesAcross(P, l.order, s.d);
+    };
+    Pick pick;
+    pick.shape = all[0];
+    for (const AxisShape& s : all)
+        if (across(s)) {
+            if (!ClearlyBetter(all[0], s)) pick.shape = s;
+            break;
+        }
+    pick.asSections = across(pick.shape);
+    // The descent's own result, when it stands at the least sum of squares
+    // and meets the points as well as the kept shape.
+    if (pick.asSections && route.ran && across(route.descent) &&
+        route.descent.rms <= 1.01 * pick.shape.rms + 1e-6 && route.settled) {
+        pick.shape = route.descent;
+        pick.fromSections = true;
+    }
+    return pick;
+}
+
+[[noreturn]] void RefuseAsOpen(platform::UserPrompt* prompt) {
+    throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
+}
+
+// Points taken anywhere must pin their best shape down: one point more than
+// it has parameters, no second shape meeting them as well within their
+// scatter, standard errors within the bounds of a measured axis (or, a cone
+// of one section and two points, pinned at second order). The standard
+// error of the half angle at which a cone can be told from a cylinder
+// (`angleError`): the first-order one, or the bound the second order pins
+// it to when the first order leaves it open.
+void RequireDetermined(const Points& P, const Layout& l, const std::vector<AxisShape>& all,
+                       bool cone, bool few, double& angleError, platform::UserPrompt* prompt) {
+    const int n = static_cast<int>(P.p.size()), np = cone ? 6 : 5;
+    const AxisShape& best = all[0];
+    if (n < np + 1 || (few && !WithinNoise(P, best))) RefuseAsOpen(prompt);
+    // A best shape that does not follow its points is refused as such by
+    // the caller, whatever else might fit them.
+    if (!Follows(P, best)) return;
+    const double floor = fitmath::kResolution;
+    const double sigma = ScatterOf(best, n, np);
+    const double band = sigma >= floor ? floor : std::fmax(10 * sigma, 1e-6);
+    for (size_t i = 1; i < all.size(); ++i)
+        if (all[i].rms <= best.rms + band && !SameShape(best, all[i], kPosBound, kDirBound))
+            RefuseAsOpen(prompt);
+    const double m = kConditionSigmas;
+    StdErrors e;
+    const bool pinned = ErrorsOf(P, best, cone, sigma, e) &&
+                        ((m * e.pos <= kPosBound && m * e.dir <= kDirBound &&
+                          m * e.radius <= kPosBound && m * e.angle <= kDirBound) ||
+                         (m * e.endPos <= kPosBound && m * e.endRadius <= kPosBound &&
+                          m * e.dir <= kDirOpen && m * e.angle <= kDirOpen));
+    if (pinned) {
+        if (l.oneSection && !PinnedAtSecondOrder(P, best, sigma, true)) RefuseAsOpen(prompt);
+        angleError = e.angle;
+        return;
+    }
+    if (!(l.oneSection && PinnedAtSecondOrder(P, best, sigma, false))) RefuseAsOpen(prompt);
+    angleError = kDirBound / m;
+}
+
+// The kept shape follows its points (a shape put through them beyond the
+// bound of Follows was not fitted to them: FloatError), and few points not
+// taken on sections meet it within the noise (else IllConditionedFit).
+void RequireFollows(const Points& P, const AxisShape& s, bool few, bool cone,
+                    platform::UserPrompt* prompt) {
+    const bool follows = Follows(P, s);
+    if (few && !(follows && WithinNoise(P, s))) RefuseAsOpen(prompt);
+    if (!follows)
+        throw FloatError(cone ? "the cone does not follow its points"
+                              : "the cylinder does not follow its points");
+}
+
+// A cone whose angle the points cannot tell from zero is a cylinder:
+// FloatError. `angleError` is the standard error of the half angle when
+// known (RequireDetermined), else negative.
+void RequireConeAngle(const Points& P, const AxisShape& s, double angleError) {
+    const int n = static_cast<int>(P.p.size());
+    StdErrors e;
+    if (angleError < 0 && ErrorsOf(P, s, true, ScatterOf(s, n, 6), e)) angleError = e.angle;
+    if (!(angleError >= 0 && std::fabs(std::atan(s.k)) > kConditionSigmas * angleError))
+        throw FloatError("division by zero: equal radial distances");
+}
+
+} // namespace
+
 AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y,
                             std::span<const double> z, int n, bool cone,
                             const SectionDescent& descent, platform::UserPrompt* prompt) {
     const Points P = Load(x, y, z, n);
     const int np = cone ? 6 : 5;
-    const double floor = fitmath::kResolution;
 
-    // Points 1..6 on two sections, as taken or (six points) in another
-    // order: the section descent on them in section order.
-    std::array<int, 7> order{0, 1, 2, 3, 4, 5, 6};
-    // Sections taken exactly come first: six points whose own order mixes
-    // them may still look like two sections taken by hand.
-    // Points taken section after section (four or more a section, or more
-    // than two sections) are seen as such whatever their triples look like.
-    Vec3D ringAxis;
-    int second = 4;
-    const bool rings = RingAxis(P, ringAxis, &second);
-    const double score = SectionScore(x, y, z, {1, 2, 3}, {4, 5, 6}, cone);
-    // A cone taken as one section and two points elsewhere: points 1..3 and
-    // 4..6 are no two sections, whatever their triples look like.
-    int offSection = 4;
-    Vec3D sectionNormal;
-    const bool oneSection = cone && !rings && OneSectionAndTwo(P, offSection, sectionNormal);
-    const bool sections =
-        !rings && !oneSection &&
-        (score < kSectionScore || (n == 6 && SplitIntoSections(x, y, z, cone, order)) ||
-         score < kSectionTaken);
-    std::array<double, 7> ox{}, oy{}, oz{};
-    std::span<const double> sx = x, sy = y, sz = z;
-    if (order != std::array<int, 7>{0, 1, 2, 3, 4, 5, 6}) {
-        for (int i = 1; i <= 6; ++i)
-            ox[i] = x[order[i]], oy[i] = y[order[i]], oz[i] = z[order[i]];
-        sx = ox, sy = oy, sz = oz;
-    }
-    AxisFitChoice choice;
-    if (rings) choice.secondSection = second;
-    if (oneSection) choice.secondSection = offSection;
-    bool settled = false;
-    Vec3D P1, P2;
-    bool haveSection = false;
-    if (sections) {
-        try {
-            const auto [p1, p2] = descent(sx, sy, sz);
-            P1 = p1, P2 = p2;
-            haveSection = true;
-        } catch (const FloatError&) {
-            // No result of the sections: the search alone decides.
-        }
-    }
-    if (haveSection) choice.shape = ShapeOfAxis(P, P1, P2, cone, settled);
+    const Layout layout = ReadLayout(P, x, y, z, n, cone);
+    const SectionRoute route = RunSectionRoute(P, layout, x, y, z, cone, descent);
+    const std::vector<AxisShape> all = AllShapes(P, layout, route, cone, n);
+    // No start led to any shape: the points leave it open.
+    if (all.empty()) RefuseAsOpen(prompt);
+    const Pick pick = PickShape(P, layout, route, all);
 
-    // The search; with enough points to rule out a second shape through
-    // them it may stop at the first shape within the noise floor.
-    // The normal of one section is the first start of its search.
-    auto found = SortedSearch(P, sx, sy, sz, cone, n >= 2 * np, sections,
-                              rings ? &ringAxis : (oneSection ? &sectionNormal : nullptr));
-    if (oneSection) SettleNearBest(P, found);
-    // On sections the operator meant a shape whose axis crosses them: other
-    // shapes through the points do not count.
-    std::vector<AxisShape> near = found;
-    Vec3D axis;
-    if ((sections && SectionAxis(sx, sy, sz, axis)) || (rings && (axis = ringAxis, true)))
-        std::erase_if(near,
-                      [&](const AxisShape& s) { return LineAngle(s.d, axis) > kSectionTilt; });
     // Few points (one more than the shape has parameters, or two for six
-    // points) not taken on true sections cannot tell the form of a part
-    // from a shape that misses it: theirs must meet them within the noise.
-    const bool few = n < np + 2 && score >= kSectionScore;
-    // Whether the kept shape follows its points, once known.
-    std::optional<bool> keptFollows;
-    if (haveSection && settled && (near.empty() || choice.shape.rms <= 1.01 * near[0].rms + 1e-6)) {
-        choice.fromSections = true;
-    } else {
-        // The standard errors of the kept shape at its own scatter, once
-        // worked out.
-        StdErrors e;
-        bool errorsKnown = false;
-        if ((sections || rings) && !near.empty() && Follows(P, near[0]) &&
-            (!few || WithinNoise(P, near[0]))) {
-            choice.shape = near[0];
-            keptFollows = true;
-        } else {
-            // Points taken anywhere: they must pin the shape down. One point
-            // more than the shape has parameters rules out the other shapes
-            // through np points; a second shape that fits them as well as the
-            // best, within their scatter, leaves the shape open.
-            // No start led to any shape: the points leave it open.
-            if (found.empty())
-                throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
-            // A best shape that does not follow its points is refused as
-            // such below, whatever else might fit them.
-            const bool follows = Follows(P, found[0]);
-            if (n < np + 1 || (few && !WithinNoise(P, found[0])))
-                throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
-            const double sigma = ScatterOf(found[0], n, np);
-            const double band = sigma >= floor ? floor : std::fmax(10 * sigma, 1e-6);
-            for (size_t i = 1; i < found.size(); ++i)
-                if (follows && found[i].rms <= found[0].rms + band &&
-                    !SameShape(found[0], found[i], kPosBound, kDirBound))
-                    throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
-            const double m = kConditionSigmas;
-            if (follows) {
-                // Pinned where the points stand: at the centroid within the
-                // bounds of a measured axis, or over the whole span.
-                if (!ErrorsOf(P, found[0], cone, sigma, e) ||
-                    !((m * e.pos <= kPosBound && m * e.dir <= kDirBound &&
-                       m * e.radius <= kPosBound && m * e.angle <= kDirBound) ||
-                      (m * e.endPos <= kPosBound && m * e.endRadius <= kPosBound &&
-                       m * e.dir <= kDirOpen && m * e.angle <= kDirOpen))) {
-                    // Open at first order: one section and two points may
-                    // still pin the cone at second order, within the bounds
-                    // of a measured axis.
-                    if (!(oneSection && PinnedAtSecondOrder(P, found[0], sigma, false)))
-                        throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
-                    e.angle = kDirBound / m;
-                } else if (oneSection && !PinnedAtSecondOrder(P, found[0], sigma, true)) {
-                    throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
-                }
-                errorsKnown = true;
-            }
-            choice.shape = found[0];
-            keptFollows = follows;
-        }
-        // A cone whose angle the points cannot tell from zero is a cylinder.
-        if (cone &&
-            !((errorsKnown || ErrorsOf(P, choice.shape, cone, ScatterOf(choice.shape, n, np), e)) &&
-              std::fabs(std::atan(choice.shape.k)) > kConditionSigmas * e.angle))
-            throw FloatError("division by zero: equal radial distances");
-    }
-    // The kept shape must follow its points. Too few points that were not
-    // taken on true sections leave more than one shape near them: the descent
-    // that missed says nothing about the part, only that they do not pin it.
-    const AxisShape& s = choice.shape;
-    const bool follows = keptFollows ? *keptFollows : Follows(P, s);
-    if (few && !(follows && WithinNoise(P, s)))
-        throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
-    if (!follows)
-        throw FloatError(cone ? "the cone does not follow its points"
-                              : "the cylinder does not follow its points");
-    choice.shape = ToCaller(s, P);
+    // points) not taken on sections cannot tell the form of a part from a
+    // shape that misses it: theirs must meet them within the noise.
+    const bool few = n < np + 2 && !pick.asSections;
+    double angleError = -1;
+    if (!pick.asSections) RequireDetermined(P, layout, all, cone, few, angleError, prompt);
+    RequireFollows(P, pick.shape, few, cone, prompt);
+    if (cone) RequireConeAngle(P, pick.shape, angleError);
+
+    AxisFitChoice choice;
+    choice.fromSections = pick.fromSections;
+    choice.secondSection = layout.rings || layout.oneSection ? layout.second : 4;
+    // Points on the shape within the resolution stand at its least sum of
+    // squares as far as they can tell.
+    choice.atMinimum =
+        pick.fromSections || pick.shape.converged || pick.shape.maxDev <= fitmath::kResolution;
+    choice.shape = ToCaller(pick.shape, P);
     return choice;
 }
 

@@ -8,7 +8,9 @@
 // may end on another local minimum when they do not. The search here does
 // not depend on the order of the points: it starts a geometric least-squares
 // fit (Levenberg-Marquardt, orthogonal distances, 64-bit about the centroid)
-// from every axis the points suggest and keeps the one with the least RMS.
+// from every axis the points suggest. The shape kept is the one with the
+// least sum of squares, whatever the order and the layout of the points;
+// sections only decide between shapes that meet the points about as well.
 //
 // The kept shape is judged by what the points allow:
 // - touches: every point lies within the bound of the points' spread that
@@ -21,7 +23,8 @@
 // - sections: points taken section after section (runs of three or more
 //   points in the order taken, each run on one plane, the planes parallel)
 //   mean the shape whose axis crosses the sections, as do points 1..3 and
-//   4..6 of the six-point command;
+//   4..6 of the six-point command when their heights along its axis put
+//   them on two sections: such points need only follow their shape;
 // - ill-conditioned: points taken anywhere (not on sections) that do not
 //   pin the shape down: no point more than the shape has parameters (a
 //   cylinder from 5 points, a cone from 6), only one more and a best shape
@@ -90,6 +93,9 @@ struct AxisShape {
     Vec3D c, d;
     double r0 = 0, k = 0;
     double rms = 0, maxDev = 0;
+    // The refinement that led to it ended where no step lowers the sum of
+    // squares (not on its iteration limit).
+    bool converged = false;
 };
 
 // The section descent on points 1..n of the arrays given (the caller's
@@ -105,16 +111,33 @@ struct AxisFitChoice {
     // the first point of the second run of points taken section after
     // section.
     int secondSection = 4;
+    // The kept shape stands at the least sum of squares of the points, or
+    // meets them within the resolution.
+    bool atMinimum = true;
 };
 
-// Fits a cylinder (or a cone) to points 1..n of x, y, z. When points 1..6
-// lie on two sections (exactly, or for six points in another order, or as
-// taken by hand: each triple about one height, its plane tilted by some ten
-// degrees) the section descent runs on them in section order; its result is
-// kept when it has settled and fits the points as well as the best shape of
-// the search whose axis crosses the sections; failing that, that shape is
-// kept when it follows the points. Otherwise the points count as taken
-// anywhere and the search's best shape is kept when they determine it.
+// Fits a cylinder (or a cone) to points 1..n of x, y, z, in named steps:
+// - the layout: sections taken one after another, a cone's section and two
+//   points, or points 1..6 that may be two sections (exactly, or for six
+//   points in another order, or as taken by hand);
+// - the section route: on such points 1..6 the section descent runs in
+//   section order when they lie across the line through the triples'
+//   circles, and the refinement starts from its result and from that line;
+// - the search from every axis the points suggest (none depending on their
+//   order);
+// - the pick: the shape with the least sum of squares, unless the points
+//   lie on sections across the axis of a shape that meets them about as
+//   well (the sections' shape, the one the operator meant); a shape that
+//   meets them clearly better (less than half the RMS, and by more than the
+//   form a part shows) always wins. Points lie on sections across an
+//   axis when the heights of points 1..3 and of 4..6 along it each stay
+//   within a fifth of the distance between the two (or, for sections taken
+//   one after another, when the axis stands within some twenty degrees of
+//   their planes' normal);
+// - the judgement: points on sections across the kept shape's axis need
+//   only follow it; points taken anywhere must pin it down (see above).
+// The section descent's own result is kept when it stands at the least sum
+// of squares and meets the points as well as the kept shape.
 // Throws FloatError when the kept shape does not follow the points (or a
 // cone's angle cannot be told from zero), IllConditionedFit with the text of
 // message kMsgIllConditioned (read through `prompt`, which may be null) when

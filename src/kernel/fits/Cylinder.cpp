@@ -15,7 +15,7 @@ namespace kernel {
 namespace {
 
 constexpr int16_t kMsgObjectiveGrew = 1466;
-constexpr int16_t kMsgCycleLimit = 1467;
+constexpr int16_t kMsgLastAccepted = 1467;
 
 // Evaluations allowed within one line search of the descent. A converging
 // search needs a few dozen (the bracket halves at least every third pass,
@@ -405,11 +405,12 @@ namespace {
 
 // The fit from the section start on points 1..n (the descent of the axis
 // points within the section planes); results in st.CylOut*, the axis points
-// in the caller's frame in st.frame.P1, P2. `message` receives the
-// descent's message, if any.
+// in the caller's frame in st.frame.P1, P2. The cycles end on the last
+// accepted state when a descent makes the objective grow or the cycle limit
+// is passed; whether that state is the least sum of squares is judged by
+// the choice of the kept shape (ChooseAxisFit), not by how the cycles ended.
 void FitFromSections(CylinderState& st, std::span<const double> x, std::span<const double> y,
-                     std::span<const double> z, double tolerance, platform::UserPrompt* prompt,
-                     int16_t n, std::string& message) {
+                     std::span<const double> z, double tolerance, int16_t n) {
     AxisFitFrame& f = st.frame;
     LoadFitPoints(f, x, y, z, n, "cylinder points");
     st.CylTol = tolerance;
@@ -444,10 +445,7 @@ void FitFromSections(CylinderState& st, std::span<const double> x, std::span<con
         MinimizeAxisPt(st, p1, p2, f.U);
         p1 = {st.CylNewPtX, st.CylNewPtY, st.CylNewPtZ};
         F1 = st.CylNewSqDev;
-        if (F1 > F2 + allowance * MaxDbl(F1, F2)) {
-            message = shell::GetMsgText(kMsgObjectiveGrew, prompt);
-            break;
-        }
+        if (F1 > F2 + allowance * MaxDbl(F1, F2)) break;
         saved.p1 = p1;
         keepDistances();
 
@@ -455,20 +453,13 @@ void FitFromSections(CylinderState& st, std::span<const double> x, std::span<con
         p2 = {st.CylNewPtX, st.CylNewPtY, st.CylNewPtZ};
         F2 = st.CylNewSqDev;
         ++k;
-        if (F2 > F1 + allowance * MaxDbl(F1, F2)) {
-            message = shell::GetMsgText(kMsgObjectiveGrew, prompt);
-            break;
-        }
+        if (F2 > F1 + allowance * MaxDbl(F1, F2)) break;
         saved.p2 = p2;
         keepDistances();
 
         if (MinDbl(F1, F2) < T) break;
         if (std::fabs(F2 - F1) < allowance * MaxDbl(F1, F2) && k > kCylCycleLimit / 3) break;
-        if (k > kCylCycleLimit) {
-            message = " Hi, " + std::to_string(kCylCycleLimit) +
-                      shell::GetMsgText(kMsgCycleLimit, prompt);
-            break;
-        }
+        if (k > kCylCycleLimit) break;
     }
 
     f.P1 = saved.p1;
@@ -529,19 +520,18 @@ void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const d
     if (n < kAxisFitMinPtCount || n > kAxisFitMaxPtCount)
         throw SubscriptError("cylinder point count");
     RequireFitPoints(x, y, z, n, "cylinder points");
-    // The section descent's message is shown when its result is the one kept.
-    std::string message;
     auto descent = [&](std::span<const double> px, std::span<const double> py,
                        std::span<const double> pz) {
-        message.clear();
-        FitFromSections(st, px, py, pz, tolerance, prompt, n, message);
+        FitFromSections(st, px, py, pz, tolerance, n);
         return std::array{st.frame.P1, st.frame.P2};
     };
     const AxisFitChoice c = ChooseAxisFit(x, y, z, n, false, descent, prompt);
-    if (c.fromSections) {
-        if (!message.empty()) ShowMessage(prompt, message);
-        return;
-    }
+    // The operator is told only when the cylinder handed on may not be the
+    // least-squares one.
+    if (!c.atMinimum)
+        ShowMessage(prompt, shell::GetMsgText(kMsgObjectiveGrew, prompt) + " " +
+                                shell::GetMsgText(kMsgLastAccepted, prompt));
+    if (c.fromSections) return;
     StoreShape(st, x, y, z, n, c.shape, c.secondSection);
 }
 

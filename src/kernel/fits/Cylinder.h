@@ -95,7 +95,8 @@ struct CylinderState {
     double CylOutForm = 0; // largest minus smallest distance
 };
 
-// Cycle limit of FitCylinder; passing it shows " Hi, 3000" and message 1467.
+// Cycle limit of the section descent of FitCylinder: passing it ends the
+// cycles on the last accepted state.
 constexpr int kCylCycleLimit = 3000;
 
 // Fewest and most points of an axis fit (cylinder or cone). The fit arrays
@@ -110,17 +111,19 @@ constexpr int16_t kAxisFitMaxPtCount = kFitPtLast - 2;
 // when points 1..6 are no two sections. Results in st.CylOut*.
 //
 // Points 1..3 and 4..6 on two sections (as taken, or six points in another
-// order): the axis points descend within the section planes. When a descent
-// makes the objective grow (message 1466) or the cycle limit is passed
-// (" Hi, 3000" + message 1467) the cycles end on the last accepted state;
-// the message is shown through `prompt` (may be null) when that result is
-// kept. It is kept when it fits the points as well as the best shape of the
-// search of AxisSearch.h, which otherwise gives the result: the axis points
-// at the levels of the lowest and highest point (six points: where the axis
-// meets the planes of points 1..3 and 4..6), the direction from points
-// 1..3 towards 4..6. Throws FloatError when no shape follows the points,
-// IllConditionedFit (a FloatError) when the points do not determine it,
-// SubscriptError for a count outside 6..119 or spans too short.
+// order): the axis points descend within the section planes. The cycles end
+// on the last accepted state when a descent makes the objective grow or the
+// cycle limit is passed. The descent's result is kept when it stands at the
+// least sum of squares and meets the points as well as the shape
+// ChooseAxisFit (AxisSearch.h) keeps, which otherwise gives the result: the
+// axis points at the levels of the lowest and highest point (six points:
+// where the axis meets the planes of points 1..3 and 4..6), the direction
+// from points 1..3 towards 4..6. Messages 1466 and 1467 in one box through
+// `prompt` (may be null) only when the cylinder handed on may not be the
+// least-squares one (its refinement stopped short and its points do not lie
+// on it within the resolution). Throws FloatError when no shape follows the
+// points, IllConditionedFit (a FloatError) when the points do not determine
+// it, SubscriptError for a count outside 6..119 or spans too short.
 void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const double> y,
                  std::span<const double> z, double tolerance, platform::UserPrompt* prompt,
                  int16_t n = 6);

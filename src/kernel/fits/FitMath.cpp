@@ -2,8 +2,8 @@
 
 namespace kernel::fitmath {
 
-bool IsSettled(const ResidualFn& f, const std::array<double, 6>& q, int np, int nq,
-               const std::array<double, 6>& h, const std::array<double, 6>& floor, size_t m) {
+bool GaussNewtonStep(const ResidualFn& f, const std::array<double, 6>& q, int np,
+                     const std::array<double, 6>& h, size_t m, GaussNewton& out) {
     std::vector<double> r(m), rp(m), rm(m);
     f(q, r);
     std::vector<std::array<double, 6>> J(m);
@@ -16,27 +16,29 @@ bool IsSettled(const ResidualFn& f, const std::array<double, 6>& q, int np, int 
         for (size_t i = 0; i < m; ++i)
             J[i][k] = (rp[i] - rm[i]) / (2 * h[k]);
     }
-    std::array<std::array<double, 6>, 6> A{};
-    std::array<double, 6> g{};
-    double ssr = 0;
+    out = {};
     for (size_t i = 0; i < m; ++i) {
-        ssr += r[i] * r[i];
+        out.ss += r[i] * r[i];
         for (int a = 0; a < np; ++a) {
-            g[a] -= J[i][a] * r[i];
+            out.step[a] -= J[i][a] * r[i];
             for (int b = 0; b < np; ++b)
-                A[a][b] += J[i][a] * J[i][b];
+                out.A[a][b] += J[i][a] * J[i][b];
         }
     }
-    if (!std::isfinite(ssr)) return false;
-    auto step = g;
-    if (!SolveDense(A, step, np)) return false;
-    const double s2 = ssr / static_cast<double>(m > static_cast<size_t>(np) ? m - np : 1);
+    return std::isfinite(out.ss) && SolveDense(out.A, out.step, np);
+}
+
+bool IsSettled(const ResidualFn& f, const std::array<double, 6>& q, int np, int nq,
+               const std::array<double, 6>& h, const std::array<double, 6>& floor, size_t m) {
+    GaussNewton gn;
+    if (!GaussNewtonStep(f, q, np, h, m, gn)) return false;
+    const double s2 = gn.ss / static_cast<double>(m > static_cast<size_t>(np) ? m - np : 1);
     for (int k = 0; k < nq; ++k) {
         std::array<double, 6> e{};
         e[k] = 1;
-        if (!SolveDense(A, e, np)) return false;
+        if (!SolveDense(gn.A, e, np)) return false;
         const double sigma = std::sqrt(std::fmax(0.0, e[k] * s2));
-        if (!(std::fabs(step[k]) <= std::fmax(0.1 * sigma, floor[k]))) return false;
+        if (!(std::fabs(gn.step[k]) <= std::fmax(0.1 * sigma, floor[k]))) return false;
     }
     return true;
 }

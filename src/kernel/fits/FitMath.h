@@ -4,6 +4,7 @@
 // origin lose their digits in 32-bit sums, so every fit forms its sums in
 // double about a local origin (the centroid, or a running centre) and moves
 // the result back only when it stores it.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -23,25 +24,83 @@ constexpr double kResolution = 0.001;
 constexpr double kResidualSteps = 20;
 constexpr double kResidualShare = 0.05;
 
-// One Jacobi rotation of a symmetric 3 x 3 matrix: the turn by (c, s) in
-// the plane of axes p and q applied to a from both sides, and accumulated
-// into the eigenvector columns v.
-inline void JacobiRotate(double a[3][3], double v[3][3], int p, int q, double c, double s) {
-    for (int k = 0; k < 3; ++k) {
+// One Jacobi rotation of a symmetric n x n matrix (n = 3 unless told): the
+// turn by (c, s) in the plane of axes p and q applied to a from both sides,
+// and accumulated into the eigenvector columns v. Mat is double[n][n] or an
+// array of arrays.
+template <class Mat>
+void JacobiRotate(Mat& a, Mat& v, int p, int q, double c, double s, int n = 3) {
+    for (int k = 0; k < n; ++k) {
         const double akp = a[k][p], akq = a[k][q];
         a[k][p] = c * akp - s * akq;
         a[k][q] = s * akp + c * akq;
     }
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < n; ++k) {
         const double apk = a[p][k], aqk = a[q][k];
         a[p][k] = c * apk - s * aqk;
         a[q][k] = s * apk + c * aqk;
     }
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < n; ++k) {
         const double vkp = v[k][p], vkq = v[k][q];
         v[k][p] = c * vkp - s * vkq;
         v[k][q] = s * vkp + c * vkq;
     }
+}
+
+// Eigenvalues (ascending) and unit eigenvectors (the columns of `vectors`,
+// in the same order) of the symmetric N x N matrix a, by Jacobi sweeps until
+// the off-diagonal part falls below 1e-32 of the diagonal's.
+template <size_t N>
+void SymmetricEigen(std::array<std::array<double, N>, N> a, std::array<double, N>& values,
+                    std::array<std::array<double, N>, N>& vectors) {
+    constexpr int n = static_cast<int>(N);
+    std::array<std::array<double, N>, N> V{};
+    for (size_t i = 0; i < N; ++i)
+        V[i][i] = 1;
+    for (int sweep = 0; sweep < 60; ++sweep) {
+        double off = 0, diag = 0;
+        for (size_t p = 0; p < N; ++p) {
+            diag += a[p][p] * a[p][p];
+            for (size_t q = p + 1; q < N; ++q)
+                off += a[p][q] * a[p][q];
+        }
+        if (!(off > 1e-32 * diag)) break;
+        for (int p = 0; p < n - 1; ++p)
+            for (int q = p + 1; q < n; ++q) {
+                if (a[p][q] == 0) continue;
+                const double th = 0.5 * std::atan2(2 * a[p][q], a[q][q] - a[p][p]);
+                JacobiRotate(a, V, p, q, std::cos(th), std::sin(th), n);
+            }
+    }
+    std::array<size_t, N> idx{};
+    for (size_t i = 0; i < N; ++i)
+        idx[i] = i;
+    std::sort(idx.begin(), idx.end(), [&](size_t i, size_t j) { return a[i][i] < a[j][j]; });
+    for (size_t j = 0; j < N; ++j) {
+        values[j] = a[idx[j]][idx[j]];
+        for (size_t k = 0; k < N; ++k)
+            vectors[k][j] = V[k][idx[j]];
+    }
+}
+
+// The least of f on [a, b] by golden-section steps (f unimodal there) until
+// the bracket is narrower than `width` or after `steps` steps: the middle
+// of the last bracket.
+inline double GoldenSection(const std::function<double(double)>& f, double a, double b,
+                            double width, int steps) {
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    double c = b - g * (b - a), d = a + g * (b - a);
+    double fc = f(c), fd = f(d);
+    for (int it = 0; it < steps && b - a > width; ++it) {
+        if (fc < fd) {
+            b = d, d = c, fd = fc;
+            c = b - g * (b - a), fc = f(c);
+        } else {
+            a = c, c = d, fc = fd;
+            d = a + g * (b - a), fd = f(d);
+        }
+    }
+    return (a + b) / 2;
 }
 
 // Dense n x n system a x = b (n <= 6), partial pivoting; the solution
@@ -99,6 +158,20 @@ inline bool ResidualsPass(const Residuals& r, double spread) {
 
 // Residuals of a shape with parameters q, one per point, into r.
 using ResidualFn = std::function<void(const std::array<double, 6>& q, std::vector<double>& r)>;
+
+// One Gauss-Newton step of a least-squares problem: the normal matrix
+// A = J'J of the central-difference Jacobian J (steps h) of the first np
+// parameters at q, the step solving A step = -J'r, and the sum of squares
+// at q.
+struct GaussNewton {
+    std::array<std::array<double, 6>, 6> A{};
+    std::array<double, 6> step{};
+    double ss = 0;
+};
+
+// False when the residuals are not finite or A is singular.
+bool GaussNewtonStep(const ResidualFn& f, const std::array<double, 6>& q, int np,
+                     const std::array<double, 6>& h, size_t m, GaussNewton& out);
 
 // Convergence of an axis fit judged from outside its own stop rules: one
 // Gauss-Newton step of the geometric least-squares problem from the result
