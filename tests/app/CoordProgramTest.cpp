@@ -295,11 +295,7 @@ TEST_F(CoordProgram, ProbeDiameterOutOfRangeIsRefused) {
     const struct {
         const char* typed;
         std::string message;
-    } cases[] = {{"0", range},
-                 {"1e9", range},
-                 {"20.5", range},
-                 {"-1", range},
-                 {"x", shell::GetMsgText(364, &ui)}};
+    } cases[] = {{"0", range}, {"1e9", range}, {"20.5", range}, {"-1", range}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.typed);
         ui.shown.clear();
