@@ -18,6 +18,7 @@
 #include "coordsys/CoordCommands.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/db/Database.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
@@ -27,6 +28,10 @@
 namespace app {
 
 namespace {
+// A database file set aside (then its name, what it is, why, and message
+// kMsgSetAsideAs with where it went).
+constexpr int16_t kMsgDatabaseSetAside = 1973, kMsgSetAsideAs = 1966;
+
 // The simulator strip in a frame narrower than its controls scrolls
 // sideways instead of widening the main window past the screen; it grows by
 // the scroll bar's height only while the bar shows.
@@ -48,6 +53,8 @@ protected:
 } // namespace
 
 Application::Application(platform::UserPrompt& ui) : p_(ui) {
+    // Files set aside before this program's start are no business of it.
+    platform::db::TakeSetAsideFiles();
     // The seams handed late, now that every link stands.
     programLink_.Bind({mainLink_, measuringLink_, motionLink_, opticsLink_, autoToolsLink_,
                        coordLink_, view3dLink_, reportLink_, keyinLink_, recallEditLink_,
@@ -101,6 +108,7 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
 
 Application::~Application() {
     shell::StopTellingReplacedSettings();
+    platform::db::SetSetAsideReporter({});
     // The frame owns the child windows; take it down before the state it refers to.
     main_.reset();
     p_.w.main = nullptr;
@@ -230,6 +238,13 @@ void Application::LoadChildWindows() {
 
 void Application::TellReplacedSettings() {
     shell::TellReplacedSettings(p_.ui, p_.msg, p_.state.AppTitle);
+    // A database file set aside during the start is told now, a later one
+    // as it happens; each once, as it is set aside once.
+    platform::db::SetSetAsideReporter([this](const platform::db::SetAsideFile& f) {
+        p_.ui.MsgBox(p_.msg(kMsgDatabaseSetAside) + "\n" + f.file.string() + " (" + f.what +
+                         "): " + f.reason + "; " + p_.msg(kMsgSetAsideAs) + " " + f.aside.string(),
+                     platform::vbExclamation, p_.state.AppTitle);
+    });
 }
 
 void Application::OfferIndexSearch() {

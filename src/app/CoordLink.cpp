@@ -45,7 +45,7 @@ namespace {
 namespace b = platform::basic;
 using coordsys::CoordChoiceDialog;
 
-// A reference sphere's diameter out of range; the bound follows.
+// A reference sphere's diameter out of range, its bounds at %1 and %2.
 constexpr int16_t kMsgSphereDiameterRange = 1882;
 
 QString Q(const std::string& s) {
@@ -189,19 +189,19 @@ void CoordLink::EditSphereDiameter() {
         "Command1", Msg(10),  Msg(11)};
     CoordChoiceDialog d(l, p_.w.main);
     d.Text1->setText(Q(b::CStr(inch ? heldMm / 25.4 : heldMm)));
-    // The typed diameter in millimetres, when it is a sphere's.
+    // The typed diameter in millimetres, when it is a sphere's; the one the
+    // keypad shows is.
     auto typedMm = [&d, inch]() -> std::optional<double> {
         const auto v = b::NumberChecked(b::Trim(d.Text1->text().toStdString()), '.');
-        const double mm = v ? *v * (inch ? 25.4 : 1.0) : 0;
-        if (!v || !measuring::kSphereDiameterRangeMm.Holds(mm)) return std::nullopt;
-        return mm;
+        if (!v) return std::nullopt;
+        return measuring::TypedBallDiameterMm(*v, inch, measuring::kSphereDiameterRangeMm);
     };
-    // Any other entry is refused with the range and the window stays.
+    // Any other entry is refused with the range in the unit shown and the
+    // window stays.
     d.onOk = [this, typedMm, inch] {
         if (typedMm()) return true;
-        const double top = measuring::kSphereDiameterRangeMm.hi;
-        p_.ui.MsgBox(Msg(kMsgSphereDiameterRange) + " " +
-                         b::Format(inch ? top / 25.4 : top, "0.000") + (inch ? " inch" : " mm"),
+        p_.ui.MsgBox(measuring::WithBallRange(Msg(kMsgSphereDiameterRange),
+                                              measuring::kSphereDiameterRangeMm, inch),
                      platform::vbExclamation, p_.state.AppTitle);
         return false;
     };

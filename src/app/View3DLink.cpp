@@ -32,6 +32,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 #include "view3d/DimFigures.h"
@@ -126,9 +127,9 @@ view3d::Dx7Canvas& View3DLink::Window() {
         // Placement of the settings, in twips.
         auto twips = [this](const char* key, const char* def) {
             // A place or size beyond any screen (100000 pixels) reads as the
-            // key's default.
-            const double v = platform::basic::ValOr(Profile("SYSTEM", key, def),
-                                                    platform::basic::Val(def), {-1.5e6, 1.5e6});
+            // key's default, told among the replaced settings.
+            const double v = platform::profile::GetCheckedNumber("SYSTEM", key, def, 256,
+                                                                 SettingsFile(), {-1.5e6, 1.5e6});
             return platform::basic::ClampToInt(v / 15, -100000, 100000);
         };
         const int top = std::max(0, twips("GraphPosiTop", "15"));

@@ -34,18 +34,16 @@ bool InchHeldAsMm(const CommandCycle& c) {
     return cycle.Kernel().Unit == "INCH" && cycle.Kernel().LinearCard == "O";
 }
 
-// A typed diameter: a number, finite and not negative.
-std::optional<double> DiameterOf(const std::string& text) {
+// A typed diameter in the unit shown (inch unless `mm`), in millimetres when
+// it is a tip's; `noNumber` tells a text that is no number at all (message
+// 378) from a number outside the range (-1, 0 or 1e999 are numbers).
+std::optional<double> TypedTipMm(const std::string& text, bool mm, bool& noNumber) {
     const std::string t = b::Trim(text);
-    if (t.empty() || !b::IsNumeric(t)) return std::nullopt;
-    // Beyond the largest tip is told apart from no number by the caller.
-    return b::ValChecked(t, {0, b::kAnyFinite.hi});
-}
-
-// A tip's diameter in millimetres lies above 0 and at most kMaxProbeDiaMm;
-// anything else would compensate every probed point by nonsense.
-bool IsProbeDiaInRange(double mm) {
-    return mm > 0 && mm <= kMaxProbeDiaMm;
+    noNumber = t.empty() || !b::IsNumeric(t);
+    if (noNumber) return std::nullopt;
+    const std::optional<double> v = b::ValChecked(t);
+    if (!v) return std::nullopt;
+    return measuring::TypedBallDiameterMm(*v, !mm, measuring::kProbeDiameterRange);
 }
 
 } // namespace
@@ -185,13 +183,18 @@ void SwitchMcsWcs(CommandCycle& c, CoordState& s) {
         c.Host().RecordLearnStep();
 }
 
+std::string ProbeDiaRangeText(CommandCycle& c, bool inch) {
+    return measuring::WithBallRange(c.Msg(kMsgProbeDiaRange), measuring::kProbeDiameterRange, inch);
+}
+
 bool TellTipFault(CommandCycle& c, TipTable& tips, int tipNo) {
     const std::string fault = tips.RowFault(tipNo);
     if (fault.empty()) return false;
-    // A diameter out of range is told as a typed one is; offsets beyond the
-    // stage give nothing to measure with.
-    const int16_t msg = fault.rfind("D ", 0) == 0 ? kMsgProbeDiaRange : kMsgInvalidData;
-    c.Counters().prompt.MsgBox(c.Msg(msg) + "\r\n" + tips.File().string() + ", tip " +
+    // A diameter out of range is told as a typed one is, in the table's
+    // millimetres; offsets beyond the stage give nothing to measure with.
+    const std::string why =
+        fault.rfind("D ", 0) == 0 ? ProbeDiaRangeText(c, false) : c.Msg(kMsgInvalidData);
+    c.Counters().prompt.MsgBox(why + "\r\n" + tips.File().string() + ", tip " +
                                    std::to_string(tipNo) + ": " + fault,
                                platform::vbExclamation, c.Counters().appTitle);
     return true;
@@ -242,25 +245,30 @@ void SetProbeDia(CommandCycle& c, CoordState& s, TipTable& tips, CoordHost& h,
     const std::string shown = b::CStr(inchAsMm ? held / kMmPerInch : double(held));
     const std::optional<std::string> typed = ask(shown);
     if (!typed) return;
-    const std::optional<double> v = DiameterOf(*typed);
-    if (!v) {
+    const bool mm = c.Kernel().Unit == "mm";
+    bool noNumber = false;
+    const std::optional<double> dMm = TypedTipMm(*typed, mm, noNumber);
+    if (noNumber) {
         c.ShowMessage(378, platform::vbExclamation);
         return;
     }
-    const bool mm = c.Kernel().Unit == "mm";
-    if (!IsProbeDiaInRange(mm ? *v : *v * kMmPerInch)) {
-        c.ShowMessage(kMsgProbeDiaRange, platform::vbExclamation);
+    if (!dMm) {
+        // The range in the unit the keypad showed.
+        c.Counters().prompt.MsgBox(ProbeDiaRangeText(c, !mm), platform::vbExclamation,
+                                   c.Counters().appTitle);
         return;
     }
     // The row of the current tip, or nothing is written.
     const std::optional<int> tip = tips.TipNumber(s.TipText);
-    const double stored = mm ? double(static_cast<float>(*v)) : *v * kMmPerInch;
+    const double stored = mm ? double(static_cast<float>(*dMm)) : *dMm;
     if (!tip || !tips.PutDiameter(*tip, stored)) {
         c.ShowMessage(603, platform::vbInformation);
         return;
     }
-    c.State().ProbeDia = static_cast<float>(inchAsMm ? *v * kMmPerInch : *v);
-    const std::string caption = b::Format(*v, mm ? "0.000" : "0.0000");
+    // The diameter in the unit shown.
+    const double v = mm ? *dMm : *dMm / kMmPerInch;
+    c.State().ProbeDia = static_cast<float>(inchAsMm ? *dMm : v);
+    const std::string caption = b::Format(v, mm ? "0.000" : "0.0000");
     h.AddResultText(c.Msg(453) + caption);
     s.ProbeDiaText = b::Trim(*typed);
     c.Changed();
@@ -268,11 +276,10 @@ void SetProbeDia(CommandCycle& c, CoordState& s, TipTable& tips, CoordHost& h,
 }
 
 bool ReplayProbeDia(CommandCycle& c, const std::string& line) {
-    const std::optional<double> v = DiameterOf(line);
-    if (!v) return false;
     // The taught line holds the diameter in the display unit.
-    if (!IsProbeDiaInRange(c.Kernel().Unit == "mm" ? *v : *v * kMmPerInch)) return false;
-    c.State().ProbeDia = static_cast<float>(*v);
+    bool noNumber = false;
+    if (!TypedTipMm(line, c.Kernel().Unit == "mm", noNumber)) return false;
+    c.State().ProbeDia = static_cast<float>(b::ValChecked(b::Trim(line)).value_or(0));
     c.Changed();
     return true;
 }

@@ -95,12 +95,12 @@ void SwitchMcsWcs(measuring::CommandCycle& c, CoordState& s);
 // text that names no row of the table shows message 603 and changes nothing.
 bool LoadProbeTipData(measuring::CommandCycle& c, CoordState& s, TipTable& tips,
                       const std::string& tipText);
-// The largest probe tip diameter the program takes (mm). Touch-probe styli
-// end in balls well below it; a typed 1e9 or 0 is a slip of the keyboard.
-constexpr double kMaxProbeDiaMm = measuring::kMaxProbeDiameterMm;
-// The box that refuses a diameter outside (0, kMaxProbeDiaMm].
+// The box that refuses a diameter no tip has, its bounds at %1 and %2.
 constexpr int16_t kMsgProbeDiaRange = 1612;
 constexpr int16_t kMsgInvalidData = 1405;
+// That box's text with the bounds of measuring::kProbeDiameterRange in the
+// unit shown (inch when `inch`).
+std::string ProbeDiaRangeText(measuring::CommandCycle& c, bool inch);
 // A damaged row of tip `tipNo` (a diameter or offset out of range) is told
 // with the tip's number, the table's file and the field; false (nothing
 // told) for a usable or missing row.
@@ -108,9 +108,10 @@ bool TellTipFault(measuring::CommandCycle& c, TipTable& tips, int tipNo);
 
 // 411: `ask` shows the value keypad with the current diameter and returns
 // the typed text, or nothing for Cancel. The diameter goes into ProbeDia and
-// D of the current tip's row; a text that is no finite number at least 0 is
-// refused (message 378), a diameter not above 0 mm or above kMaxProbeDiaMm
-// (message kMsgProbeDiaRange); either changes nothing.
+// D of the current tip's row; a text that is no number is refused (message
+// 378), a number that is no tip's diameter (measuring::kProbeDiameterRange,
+// typed in the unit shown) with the range in that unit; either changes
+// nothing.
 void SetProbeDia(measuring::CommandCycle& c, CoordState& s, TipTable& tips, CoordHost& h,
                  const std::function<std::optional<std::string>(const std::string&)>& ask);
 // A replayed 411 step: ProbeDia from its parameter line; false (nothing

@@ -28,7 +28,7 @@ constexpr const char* kFindRow =
 } // namespace
 
 CoordTable::CoordTable(const std::filesystem::path& file)
-    : db_(platform::db::Database::Open(file, kLayout)) {
+    : db_(platform::db::Database::OpenOwn(file, kLayout, "the coordinate-system store")) {
     db_.CheckIntact("the coordinate-system store");
 }
 

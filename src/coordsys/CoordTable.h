@@ -24,7 +24,10 @@ enum class AddressCheck : uint8_t {
 
 class CoordTable {
 public:
-    // Opens the file; a new file gets rows 1 to 20 in the machine system.
+    // Opens the file, setting aside one that cannot be a coordinate-system
+    // table (empty, cut short, without its table:
+    // platform::db::Database::OpenOwn); a new file gets rows 1 to 20 in the
+    // machine system.
     explicit CoordTable(const std::filesystem::path& file);
 
     // Checks `text` as the store (up to 20) or the recall (below 20) takes it.

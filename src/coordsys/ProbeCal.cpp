@@ -148,9 +148,15 @@ void CalProbeCal(CommandCycle& c, FinishRun& run, const ProbeCalContext& x) {
     if (!FitBall(c, run, count == 4, cx, cy, cz, d)) return;
     // The tip centre runs on a sphere of the ball's diameter plus the tip's.
     const double tip = double(d) - double(x.sphereDia());
-    if (!(tip >= 0 &&
-          tip <= (ks.WorkUnitIsInch() ? kMaxProbeDiaMm / kMmPerInch : kMaxProbeDiaMm))) {
-        Trap(c, run);
+    // Held in inch or millimetres; a ball no tip has (0, or the sphere's
+    // diameter set wrong) is told with the range and what was found.
+    if (!measuring::TypedBallDiameterMm(tip, ks.WorkUnitIsInch(), measuring::kProbeDiameterRange)) {
+        run.flag = -1;
+        c.Counters().prompt.Beep();
+        const bool mm = ks.Unit == "mm";
+        c.Counters().prompt.MsgBox(ProbeDiaRangeText(c, !mm) + kCrLf + b::Trim(c.Msg(453)) + " " +
+                                       b::Format(Shown(c, tip), mm ? "0.000" : "0.0000"),
+                                   platform::vbInformation, c.Counters().appTitle);
         return;
     }
     cs.PosiOffsetX = cx, cs.PosiOffsetY = cy, cs.PosiOffsetZ = cz;

@@ -39,12 +39,10 @@ constexpr const char* kRowFields =
 } // namespace
 
 TipTable::TipTable(const std::filesystem::path& file, double tipDiameterMm)
-    : TipTable(file, tipDiameterMm, !std::filesystem::exists(file)) {}
-
-TipTable::TipTable(const std::filesystem::path& file, double tipDiameterMm, bool fresh)
-    : file_(file), db_(platform::db::Database::Open(file, kLayout)) {
+    : file_(file),
+      db_(platform::db::Database::OpenOwn(file, kLayout, "the probe-tip table", &fresh_)) {
     db_.CheckIntact("the probe-tip table");
-    if (!fresh || !measuring::kProbeDiameterRange.Holds(tipDiameterMm)) return;
+    if (!fresh_ || !measuring::kProbeDiameterRange.Holds(tipDiameterMm)) return;
     auto st = db_.Prepare("UPDATE TipData SET D = ?1 WHERE TipNo < 30");
     st.Bind(1, tipDiameterMm);
     st.Run();

@@ -25,7 +25,9 @@ struct TipRow {
 
 class TipTable {
 public:
-    // Opens the file; a new file gets rows 1 to 30 with no offsets, the
+    // Opens the file, setting aside one that cannot be a tip table (empty,
+    // cut short, without its table: platform::db::Database::OpenOwn); a new
+    // file gets rows 1 to 30 with no offsets, the
     // probe tips (1 to 29) with `tipDiameterMm` when that is a tip's
     // diameter (measuring::kProbeDiameterRange; else 0, which no tip loads
     // with), the camera (30) with 0.
@@ -49,8 +51,8 @@ public:
     bool PutDiameter(int tipNo, double d);
 
 private:
-    TipTable(const std::filesystem::path& file, double tipDiameterMm, bool fresh);
     std::filesystem::path file_;
+    bool fresh_ = false; // laid out by this open
     platform::db::Database db_;
 };
 

@@ -85,7 +85,7 @@ std::filesystem::path ElementMemory::DefaultFile() {
 }
 
 ElementMemory::ElementMemory(const std::filesystem::path& file)
-    : db_(platform::db::Database::Open(file, kLayout)) {
+    : db_(platform::db::Database::OpenOwn(file, kLayout, "the element memory")) {
     // A damaged file is refused as it is, before anything is written to it.
     db_.CheckIntact("the element memory");
     // An existing file: make sure the tables and every row are there.

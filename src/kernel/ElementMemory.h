@@ -36,9 +36,10 @@ struct ElemMemoRecord {
     std::array<float, 12> D{}; // D1..D12 at [0]..[11], millimetres
 };
 
-// The open element database. Opening creates the file with both tables and
-// rows 1..1000 when it is missing, and adds any of rows 1..1000 that a
-// damaged or older file lacks.
+// The open element database. Opening sets aside a file that cannot be one
+// (empty, cut short, without a table or field: platform::db::Database::
+// OpenOwn), creates the file with both tables and rows 1..1000 when it is
+// missing, and adds any of rows 1..1000 that a damaged or older file lacks.
 class ElementMemory {
 public:
     static std::filesystem::path DefaultFile(); // ProgramFolder() / "Elemmemo.db"

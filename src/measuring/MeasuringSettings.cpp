@@ -1,6 +1,7 @@
 #include "measuring/MeasuringSettings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "lights/control/LightLevels.h"
@@ -72,8 +73,38 @@ constexpr b::NumberRange kPlacement{-1e6, 1e6};
 } // namespace
 
 float ReadProbeDimeter(const std::string& iniFile) {
-    return platform::profile::GetCheckedFloat("SYSTEM", "ProbeDimeter", kShippedProbeDiameter, 6,
-                                              iniFile, kProbeDiameterRange);
+    constexpr int kReadLength = 6;
+    const float used = platform::profile::GetCheckedFloat(
+        "SYSTEM", "ProbeDimeter", kShippedProbeDiameter, kReadLength, iniFile, kProbeDiameterRange);
+    // A cut the reader took ("12.3456" as "12.34") changes the diameter.
+    const auto text = platform::profile::GetProfileText(
+        "SYSTEM", "ProbeDimeter", kShippedProbeDiameter, kReadLength, iniFile);
+    const auto whole = b::ValChecked(text.whole);
+    if (whole && static_cast<float>(*whole) != used)
+        platform::profile::NoteReplacedSetting(iniFile, "SYSTEM", "ProbeDimeter", text.whole,
+                                               b::CStr(used));
+    return used;
+}
+
+std::optional<double> TypedBallDiameterMm(double typed, bool inch, b::NumberRange rangeMm) {
+    const double mm = inch ? typed * 25.4 : typed;
+    if (!std::isfinite(mm)) return std::nullopt;
+    const float held = static_cast<float>(mm);
+    if (held < static_cast<float>(rangeMm.lo) || held > static_cast<float>(rangeMm.hi))
+        return std::nullopt;
+    return std::clamp(mm, rangeMm.lo, rangeMm.hi);
+}
+
+std::string WithBallRange(std::string message, b::NumberRange rangeMm, bool inch) {
+    // Millimetres with 3 decimals, inches with 4, as the diameter panel shows them.
+    const double scale = inch ? 1e4 : 1e3;
+    const double k = inch ? 1 / 25.4 : 1.0;
+    auto shown = [&](double v) {
+        return b::Format(v / scale, inch ? "0.0000" : "0.000") + (inch ? " inch" : " mm");
+    };
+    // Within a millionth of a step the figure is the bound itself.
+    message = b::Replace(message, "%1", shown(std::ceil(rangeMm.lo * k * scale - 1e-6)));
+    return b::Replace(message, "%2", shown(std::floor(rangeMm.hi * k * scale + 1e-6)));
 }
 
 void ReadMeasuringSettings(const std::string& iniFile, char decimalMark, MeasuringSettings& s) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,19 +24,37 @@ inline constexpr platform::basic::NumberRange kPicturePixel{0, 32767};
 // The largest probe tip diameter the program takes, in millimetres: as typed,
 // as [SYSTEM] ProbeDimeter and as a tip's row holds it.
 inline constexpr double kMaxProbeDiameterMm = 20;
-// A probe tip's diameter in millimetres: more than 0 (a tip of no size would
-// leave the probe compensation without a radius), at most kMaxProbeDiameterMm.
-inline constexpr platform::basic::NumberRange kProbeDiameterRange{std::numeric_limits<float>::min(),
+// The smallest ball the program takes, a probe tip's or the reference
+// sphere's, in millimetres: 0.01 mm, as the 32-bit float that holds it, so
+// that a ball typed as 0.01 and kept in a float is still one. No stylus ends
+// in a smaller ball; a smaller figure is a slip of the keyboard or of a file.
+inline constexpr double kMinBallDiameterMm = static_cast<double>(0.01f);
+// A probe tip's diameter in millimetres: at least kMinBallDiameterMm (a tip
+// of no size would leave the probe compensation without a radius), at most
+// kMaxProbeDiameterMm.
+inline constexpr platform::basic::NumberRange kProbeDiameterRange{kMinBallDiameterMm,
                                                                   kMaxProbeDiameterMm};
 // The tip diameter the shipped settings hold: what a missing or refused
 // [SYSTEM] ProbeDimeter reads as, and so what a new tip table starts with.
 inline constexpr const char* kShippedProbeDiameter = "2";
 
-// The reference sphere's diameter in millimetres: more than 0 and at most
-// 1000 mm. A calibration sphere is a few millimetres to a few centimetres;
-// a metre is more than any sphere under the probe of a stage can be.
-inline constexpr platform::basic::NumberRange kSphereDiameterRangeMm{
-    std::numeric_limits<float>::min(), 1000};
+// The reference sphere's diameter in millimetres: at least
+// kMinBallDiameterMm and at most 1000 mm. A calibration sphere is a few
+// millimetres to a few centimetres; a metre is more than any sphere under
+// the probe of a stage can be.
+inline constexpr platform::basic::NumberRange kSphereDiameterRangeMm{kMinBallDiameterMm, 1000};
+
+// A ball's diameter typed in the unit a keypad shows (inch when `inch`), in
+// millimetres, when it lies within `rangeMm` as the 32-bit float that holds
+// it; the bound itself for a value beyond it by less than that float's
+// rounding. So a diameter a keypad shows (the held float, in inch divided by
+// 25.4) is one it takes back. None for a value outside.
+std::optional<double> TypedBallDiameterMm(double typed, bool inch,
+                                          platform::basic::NumberRange rangeMm);
+// `message`, a catalogue text with the places %1 and %2, with the bounds of
+// `rangeMm` in the unit shown: "0.010 mm" and "20.000 mm", or "0.0004 inch"
+// and "0.7874 inch", each rounded inward so that the figure shown is taken.
+std::string WithBallRange(std::string message, platform::basic::NumberRange rangeMm, bool inch);
 
 struct MeasuringSettings {
     float LatchWaitTime = 1;
@@ -81,7 +100,10 @@ void ReadMeasuringSettings(const std::string& iniFile, char decimalMark, Measuri
 
 // [SYSTEM] ProbeDimeter, the diameter of the probe tip in millimetres, within
 // kProbeDiameterRange; a missing key reads as kShippedProbeDiameter, and so
-// does any other value, the key told as replaced. The one reader of the key.
+// does any other value, the key told as replaced. A value longer than the
+// key's read length is read cut after its fifth character where that keeps
+// a number ("12.3456" as 12.34), the key told with the number used. The one
+// reader of the key.
 float ReadProbeDimeter(const std::string& iniFile);
 
 } // namespace measuring

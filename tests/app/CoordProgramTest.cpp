@@ -28,6 +28,7 @@
 #include "image/frmIMAGE.h"
 #include "kernel/KernelState.h"
 #include "keyin/dialogs/frmVEPBNO.h"
+#include "platform/basic/Basic.h"
 #include "platform/basic/Pi.h"
 #include "platform/files/Files.h"
 #include "programlines/DeviceLines.h"
@@ -287,10 +288,14 @@ TEST_F(CoordProgram, ProbeDiameterOutOfRangeIsRefused) {
     coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 2);
     const double rowD = tips.Row(1)->D;
     const size_t records = application->Reports().Document().ResultRecords.size();
+    // The range in the keypad's millimetres, -1 included: a number.
+    const std::string range = platform::basic::Replace(
+        platform::basic::Replace(shell::GetMsgText(1612, &ui), "%1", "0.010 mm"), "%2",
+        "20.000 mm");
     const struct {
         const char* typed;
-        int16_t message;
-    } cases[] = {{"0", 1612}, {"1e9", 1612}, {"20.5", 1612}, {"-1", 378}};
+        std::string message;
+    } cases[] = {{"0", range}, {"1e9", range}, {"20.5", range}, {"-1", range}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.typed);
         ui.shown.clear();
@@ -302,7 +307,7 @@ TEST_F(CoordProgram, ProbeDiameterOutOfRangeIsRefused) {
         });
         ClickPanel("Panel3D26");
         ASSERT_EQ(ui.shown.size(), 1u);
-        EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(k.message, &ui));
+        EXPECT_EQ(ui.shown[0].text, k.message);
         EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 2);
         EXPECT_EQ(Vemm()->findChild<QLabel*>("pnlProbeDimeter")->text(),
                   "2.000"); // the held diameter

@@ -342,11 +342,16 @@ TEST_F(RunningProgram, TheSphereKeypadTakesOnlyASpheresDiameter) {
         return platform::profile::GetPrivateProfileString("SYSTEM", "OrgProbeDimeter", "", 32,
                                                           "Tav25D.INI");
     };
+    // The refusal with the bounds in the unit shown.
+    auto range = [this](const char* lo, const char* hi) {
+        return platform::basic::Replace(
+            platform::basic::Replace(shell::GetMsgText(1882, &ui), "%1", lo), "%2", hi);
+    };
     const std::string before = ini();
     EXPECT_DOUBLE_EQ(keypad({"0", "-1", "40000", "1E999", "abc"}), 25);
     ASSERT_EQ(ui.shown.size(), 5u);
     for (const auto& box : ui.shown)
-        EXPECT_EQ(box.text, shell::GetMsgText(1882, &ui) + " 1000.000 mm");
+        EXPECT_EQ(box.text, range("0.010 mm", "1000.000 mm"));
     EXPECT_EQ(vemm->OrgProbeDimeter(), 25);
     EXPECT_EQ(ini(), before);
     ui.shown.clear();
@@ -360,7 +365,7 @@ TEST_F(RunningProgram, TheSphereKeypadTakesOnlyASpheresDiameter) {
     ASSERT_EQ(VemmPanel(vemm, "Unit")->text(), "INCH");
     EXPECT_NEAR(keypad({"2000", "1"}), 30 / 25.4, 1e-5);
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1882, &ui) + " 39.370 inch");
+    EXPECT_EQ(ui.shown[0].text, range("0.0004 inch", "39.3700 inch"));
     EXPECT_FLOAT_EQ(vemm->OrgProbeDimeter(), 1);
     EXPECT_EQ(ini(), "25.4");
     QTest::mouseClick(VemmPanel(vemm, "Unit"), Qt::LeftButton);

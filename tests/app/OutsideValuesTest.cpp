@@ -80,12 +80,19 @@ const Damage kDamage[] = {
          Setting("SYSTEM", "GraphHeight", "1E300");
          Setting("SYSTEM", "GraphWidth", "1E999");
      },
-     [](app::Application& a, const TempHome&, platform::RecordingPrompt&) {
+     [](app::Application& a, const TempHome&, platform::RecordingPrompt& ui) {
          // Each key reads as its default: the view's default size, beside the
          // measuring window.
          const QRect r = a.View3D().Window().parentWidget()->geometry();
          EXPECT_TRUE(std::abs(r.left()) < 10000 && std::abs(r.top()) < 10000) << r.left();
          EXPECT_TRUE(r.width() < 1000 && r.height() < 1000) << r.width() << "x" << r.height();
+         // ... and is listed among the replaced settings, as any other.
+         std::string boxes;
+         for (const auto& box : ui.shown)
+             boxes += box.text + "\n";
+         for (const char* key : {"GraphPosiTop = \"1E999\"", "GraphPosiLeft = \"-1E300\"",
+                                 "GraphHeight = \"1E300\"", "GraphWidth = \"1E999\""})
+             EXPECT_NE(boxes.find(std::string("[SYSTEM] ") + key), std::string::npos) << boxes;
      }},
     {"EdgeOffsetsBeyondDouble",
      [](const TempHome&) {

@@ -18,6 +18,7 @@
 #include "WindowHand.h"
 #include "coordsys/TipTable.h"
 #include "keyin/dialogs/frmVEPBNO.h"
+#include "platform/basic/Basic.h"
 #include "platform/db/Database.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
@@ -59,6 +60,13 @@ struct ProbeTipRow : ProgramFixture {
             if (d.isVisible()) QTest::mouseClick(d.scmdCancel, Qt::LeftButton);
         });
         application->MainWindow()->StatusBar1_PanelClick("Tip");
+    }
+    // The refusal of a tip's diameter, with the range of the table's
+    // millimetres.
+    std::string TipRange() {
+        return platform::basic::Replace(
+            platform::basic::Replace(shell::GetMsgText(1612, &ui), "%1", "0.010 mm"), "%2",
+            "20.000 mm");
     }
     QLabel* DiameterPanel() {
         return application->MeasuringWindow()->findChild<QLabel*>("pnlProbeDimeter");
@@ -108,7 +116,7 @@ TEST_F(ProbeTipRow, ADiameterNoTipHasIsToldByTipAndFileAndMendedInTheProgram) {
     ChooseTip(1);
     ASSERT_EQ(ui.shown.size(), 1u);
     const std::string& box = ui.shown[0].text;
-    EXPECT_EQ(box.rfind(shell::GetMsgText(1612, &ui), 0), 0u) << box;
+    EXPECT_EQ(box.rfind(TipRange(), 0), 0u) << box;
     EXPECT_NE(box.find(TipFile().string() + ", tip 1: D = "), std::string::npos) << box;
     EXPECT_EQ(box.find(shell::GetMsgText(603, &ui)), std::string::npos) << box;
     EXPECT_EQ(application->Cycle().State().ProbeDia, 0);
@@ -183,7 +191,7 @@ TEST_F(ProbeTipOfNoSize, IsToldByTipAndFileAndMendedInTheProgram) {
     ChooseTip(1);
     ASSERT_EQ(ui.shown.size(), 1u);
     const std::string box = ui.shown[0].text;
-    EXPECT_EQ(box, shell::GetMsgText(1612, &ui) + "\r\n" + TipFile().string() + ", tip 1: D = 0");
+    EXPECT_EQ(box, TipRange() + "\r\n" + TipFile().string() + ", tip 1: D = 0");
     EXPECT_EQ(application->Cycle().State().ProbeDia, 3);
 
     // Another tip of no size is told by its own row.

@@ -307,10 +307,13 @@ TEST_F(TipCase, TypedDiameterRefusals) {
         const char* typed;
         const char* message;
     } cases[] = {
-        {"negative", "mm", "2", "-1", "M378"},
+        // A number that is no tip's diameter is answered with the range.
+        {"negative", "mm", "2", "-1", "M1612"},
         {"not a number", "mm", "2", "x", "M378"},
-        {"not finite", "mm", "2", "1e999", "M378"},
+        {"not finite", "mm", "2", "1e999", "M1612"},
         {"zero", "mm", "2", "0", "M1612"},
+        {"below the smallest tip", "mm", "2", "0.0099", "M1612"},
+        {"a thousandth of an inch below the smallest", "INCH", "2", "0.0003", "M1612"},
         {"beyond any stylus", "mm", "2", "1e9", "M1612"},
         {"just above the largest", "mm", "2", "20.001", "M1612"},
         {"an inch is 25.4 mm", "INCH", "2", "1", "M1612"},
@@ -333,7 +336,7 @@ TEST_F(TipCase, TypedDiameterRefusals) {
     EXPECT_TRUE(doc.doc.empty());
     // A replayed 411 line likewise.
     ks.Unit = "mm";
-    for (const char* line : {"-0.5", "nan", "0", "1e9", "20.5"})
+    for (const char* line : {"-0.5", "nan", "0", "0.005", "1e9", "20.5"})
         EXPECT_FALSE(ReplayProbeDia(cycle, line)) << line;
     EXPECT_EQ(cycle.State().ProbeDia, 2);
     EXPECT_TRUE(ReplayProbeDia(cycle, "20"));
@@ -400,6 +403,8 @@ TEST_F(TipCase, ADamagedTipRowIsToldByTipAndFileAndCanBeMended) {
         {"D", -1, false, "M1612\r\n"},
         {"D", 0, false, "M1612\r\n"}, // no tip: the compensation would have no radius
         {"D", 1e-300, false, "M1612\r\n"},
+        {"D", 0.009, false, "M1612\r\n"}, // below the smallest tip
+        {"D", 0.01, true, ""},
         {"X", 999999, true, ""},
         {"X", 1e300, false, "M1405\r\n"},
     };

@@ -2,9 +2,14 @@
 // and conversions.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+#include <string>
+
 #include "TempHome.h"
 #include "lights/control/LightLevels.h"
 #include "measuring/MeasuringSettings.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
@@ -165,9 +170,25 @@ TEST_F(SettingsFixture, ProbeDiameterAndLightLevelsWithinTheirRanges) {
         float diameter;
         bool listed;
     } diameters[] = {
-        {"2", 2, false},   {"20", 20, false},  {"0.5", 0.5f, false}, {"20.01", 2, true},
-        {"5000", 2, true}, {"1E300", 2, true}, {"1E30", 2, true},    {"1E-300", 2, true},
-        {"-1", 2, true},   {"inf", 2, true},   {"0", 2, true},       {"0.0000", 2, true},
+        {"2", 2, false},
+        {"20", 20, false},
+        {"0.5", 0.5f, false},
+        {"20.01", 2, true},
+        {"5000", 2, true},
+        {"1E300", 2, true},
+        {"1E30", 2, true},
+        {"1E-300", 2, true},
+        {"-1", 2, true},
+        {"inf", 2, true},
+        {"0", 2, true},
+        {"0.0000", 2, true},
+        // The smallest tip and below; a cut value is read cut and told.
+        {"0.01", 0.01f, false},
+        {"0.009", 2, true},
+        {"1E-30", 2, true},
+        {"12.3456", 12.34f, true},
+        {"0.0123", 0.012f, true},
+        {"12.340", 12.34f, false},
     };
     for (const auto& c : diameters) {
         SCOPED_TRACE(c.value);
@@ -209,4 +230,58 @@ TEST_F(SettingsFixture, ProbeDiameterAndLightLevelsWithinTheirRanges) {
         EXPECT_EQ(lights::ReadLightLevel("Tav25D.INI", static_cast<int16_t>(c.type[0] - '0'), 1),
                   c.read);
     }
+}
+
+// A ball's diameter typed in the keypad's unit: the bounds as the unit shows
+// them are taken, the figure a keypad shows for a held float is taken back
+// (as the bound itself when it is one), anything beyond is refused; the
+// range is told in that unit with figures that are taken.
+TEST(BallDiameter, TypedInTheUnitShownAndToldInIt) {
+    using measuring::kProbeDiameterRange;
+    using measuring::kSphereDiameterRangeMm;
+    const struct {
+        double typed;
+        bool inch;
+        platform::basic::NumberRange range;
+        std::optional<double> mm;
+    } cases[] = {
+        {0.01, false, kProbeDiameterRange, 0.01},
+        {double(0.01f), false, kProbeDiameterRange, double(0.01f)},
+        {0.0099, false, kProbeDiameterRange, std::nullopt},
+        {0, false, kProbeDiameterRange, std::nullopt},
+        {-1, false, kProbeDiameterRange, std::nullopt},
+        {20, false, kProbeDiameterRange, 20},
+        {20.001, false, kProbeDiameterRange, std::nullopt},
+        {0.0004, true, kProbeDiameterRange, 0.0004 * 25.4},
+        {0.0003, true, kProbeDiameterRange, std::nullopt},
+        {double(float(20 / 25.4)), true, kProbeDiameterRange, 20},
+        {0.7875, true, kProbeDiameterRange, std::nullopt},
+        {double(float(1000 / 25.4)), true, kSphereDiameterRangeMm, 1000},
+        {39.371, true, kSphereDiameterRangeMm, std::nullopt},
+        {std::numeric_limits<double>::infinity(), false, kSphereDiameterRangeMm, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.typed) + (c.inch ? " inch" : " mm"));
+        const auto mm = measuring::TypedBallDiameterMm(c.typed, c.inch, c.range);
+        ASSERT_EQ(mm.has_value(), c.mm.has_value());
+        if (mm) {
+            EXPECT_NEAR(*mm, *c.mm, 1e-6);
+            EXPECT_TRUE(c.range.Holds(*mm));
+        }
+    }
+    EXPECT_EQ(measuring::WithBallRange("[%1, %2]", kProbeDiameterRange, false),
+              "[0.010 mm, 20.000 mm]");
+    EXPECT_EQ(measuring::WithBallRange("[%1, %2]", kProbeDiameterRange, true),
+              "[0.0004 inch, 0.7874 inch]");
+    EXPECT_EQ(measuring::WithBallRange("[%1, %2]", kSphereDiameterRangeMm, true),
+              "[0.0004 inch, 39.3700 inch]");
+    // Each figure told is taken.
+    for (const bool inch : {false, true})
+        for (const auto& range : {kProbeDiameterRange, kSphereDiameterRangeMm}) {
+            const std::string told = measuring::WithBallRange("%1 %2", range, inch);
+            const double lo = std::stod(told),
+                         hi = std::stod(told.substr(told.find(' ', told.find(' ') + 1)));
+            EXPECT_TRUE(measuring::TypedBallDiameterMm(lo, inch, range)) << told;
+            EXPECT_TRUE(measuring::TypedBallDiameterMm(hi, inch, range)) << told;
+        }
 }

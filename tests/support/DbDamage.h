@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "TempHome.h"
+#include "platform/db/Database.h"
 #include "platform/files/Files.h"
 
 namespace dbdamage {
@@ -22,6 +24,24 @@ inline bool MisfileIndexEntry(const std::filesystem::path& file, int key, int ro
     if (at == std::string::npos || bytes->find(entry, at + 1) != std::string::npos) return false;
     (*bytes)[at + 3] = static_cast<char>(key + 1);
     return platform::files::ReplaceFile(file, *bytes);
+}
+
+// What a kill during the first making of `file` leaves when the file is made
+// in place: SQLite has written its journal beside it, the file itself is
+// still empty (so a journal of any first layout is the same). True when both
+// are in place.
+inline bool KilledDuringFirstMaking(const std::filesystem::path& file) {
+    TempHome scratch;
+    const auto made = scratch.file("made.db");
+    auto db = platform::db::Database::Open(made);
+    platform::db::Transaction tx(db);
+    db.ExecFixed("CREATE TABLE T (NO REAL, X REAL);"
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 30) "
+                 "INSERT INTO T SELECT x, 0 FROM n;");
+    const auto journal = platform::files::ReadWholeFile(made.string() + "-journal");
+    return journal && !journal->empty() && std::filesystem::file_size(made) == 0 &&
+           platform::files::ReplaceFile(file, "") &&
+           platform::files::ReplaceFile(file.string() + "-journal", *journal);
 }
 
 } // namespace dbdamage

@@ -1,14 +1,17 @@
 #pragma once
 // The few record-set operations the program needs, over the SQLite C API:
-// a database file opened (and laid out when new), prepared statements whose
+// a database file opened (and laid out when new, or set aside and laid out
+// anew when it cannot be the program's), prepared statements whose
 // values are always bound, never pasted into the SQL text, a transaction that
 // rolls back unless committed, and typed reads of the current row.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -27,6 +30,22 @@ private:
 };
 
 class Database;
+
+// A database file found unusable at its open and put aside, kept for
+// whoever wants to look at it; a new one was laid out under its name.
+struct SetAsideFile {
+    std::filesystem::path file;  // its name, which the new file now has
+    std::filesystem::path aside; // where it is kept
+    std::string what;            // what it is to the program ("the probe-tip table")
+    std::string reason;          // what was wrong with it ("it is empty")
+};
+
+// Told of each file set aside as it happens; files set aside while none is
+// set wait for the next one. Returns the one set before.
+using SetAsideReporter = std::function<void(const SetAsideFile&)>;
+SetAsideReporter SetSetAsideReporter(SetAsideReporter reporter);
+// The files set aside that wait for a reporter, taken from the wait.
+std::vector<SetAsideFile> TakeSetAsideFiles();
 
 // One prepared statement. Parameters are numbered from 1 as in the SQL text
 // ("?1", "?2" or plain "?"); columns of the current row from 0.
@@ -70,9 +89,20 @@ private:
 class Database {
 public:
     // Opens `file`, creating it when missing. `layout` (fixed SQL, several
-    // statements allowed) runs when the file was created by this call, inside
-    // one transaction, so a new file is either complete or removed again.
+    // statements allowed) lays a missing file out: it is made whole under a
+    // temporary name beside it and renamed into place, so a file under the
+    // name is complete or not there, whatever interrupts its making.
     static Database Open(const std::filesystem::path& file, std::string_view layout = {});
+    // Opens a file of the program's own laid out by `layout`, as Open does,
+    // and sets aside a file that cannot be one: empty, cut short, no
+    // database, or without a table or field that `layout` makes. Such a file
+    // is renamed "<stem> (damaged)<ext>" (a journal left beside it goes
+    // along), never removed; the reporter is told (file, where it went,
+    // `what`, why) and a new file is laid out in its place. A file whose
+    // pages are whole but damaged inside is left to CheckIntact. `laidOut`
+    // tells whether this call laid the file out.
+    static Database OpenOwn(const std::filesystem::path& file, std::string_view layout,
+                            std::string_view what, bool* laidOut = nullptr);
 
     Database(Database&& other) noexcept;
     Database& operator=(Database&& other) noexcept;

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/files/Files.h"
 
 using namespace platform::db;
 
@@ -128,4 +133,170 @@ TEST(Database, IntegrityCheckTakesASoundFileAndRefusesAMisfiledIndexEntry) {
         EXPECT_NE(what.find("the list " + file.string() + " is damaged"), std::string::npos)
             << what;
     }
+}
+
+namespace {
+
+// A table of several pages, so that a cut copy loses some of them.
+constexpr const char* kOwnLayout =
+    "CREATE TABLE T (NO INTEGER, NAME TEXT, V REAL);"
+    "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 400) "
+    "INSERT INTO T SELECT x, printf('%040d', x), x FROM n;";
+
+// The files set aside while one lives, as the reporter is told of them.
+struct SetAsideLog {
+    std::vector<SetAsideFile> told;
+    SetAsideReporter before;
+    SetAsideLog() {
+        before = SetSetAsideReporter([this](const SetAsideFile& f) { told.push_back(f); });
+    }
+    ~SetAsideLog() { SetSetAsideReporter(before); }
+};
+
+std::string Bytes(const std::filesystem::path& file) {
+    return platform::files::ReadWholeFile(file).value_or("(missing)");
+}
+
+void Write(const std::filesystem::path& file, const std::string& bytes) {
+    ASSERT_TRUE(platform::files::ReplaceFile(file, bytes));
+}
+
+int64_t Rows(Database& db) {
+    auto q = db.Prepare("SELECT COUNT(*) FROM T");
+    return q.Step() ? q.ColumnInt(0) : -1;
+}
+
+} // namespace
+
+// A file that cannot be the program's own is renamed aside with whatever
+// SQLite left beside it, told once with its name and reason, and a new one is
+// laid out in its place; a sound file is taken as it is.
+TEST(Database, OwnFileThatCannotBeOneIsSetAsideAndLaidOutAnew) {
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* reason; // empty: kept as it is
+    } cases[] = {
+        {"empty", [](const auto& f) { Write(f, ""); }, "it is empty"},
+        {"journal left by a kill during its making",
+         [](const auto& f) { ASSERT_TRUE(dbdamage::KilledDuringFirstMaking(f)); }, "it is empty"},
+        {"cut to half its pages",
+         [](const auto& f) {
+             { auto db = Database::Open(f, kOwnLayout); }
+             const std::string whole = Bytes(f);
+             Write(f, whole.substr(0, whole.size() / 2));
+         },
+         "it is cut short ("},
+        {"cut inside its header", [](const auto& f) { Write(f, "SQLite format 3"); },
+         "it is no database"},
+        {"no database", [](const auto& f) { Write(f, "NO,NAME\r\n1,one\r\n"); },
+         "it is no database"},
+        {"without its table",
+         [](const auto& f) { Database::Open(f, "CREATE TABLE OTHER (NO INTEGER);"); },
+         "it holds no table T"},
+        {"without a field",
+         [](const auto& f) { Database::Open(f, "CREATE TABLE T (NO INTEGER, NAME TEXT);"); },
+         "its table T holds no field V"},
+        {"sound, a row changed",
+         [](const auto& f) {
+             auto db = Database::Open(f, kOwnLayout);
+             db.ExecFixed("DELETE FROM T WHERE NO > 1");
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const auto file = home.file("own.db");
+        c.make(file);
+        const std::string before = Bytes(file);
+        const bool hadJournal = std::filesystem::exists(file.string() + "-journal");
+        SetAsideLog log;
+        bool laidOut = true;
+        auto db = Database::OpenOwn(file, kOwnLayout, "the list", &laidOut);
+        EXPECT_EQ(laidOut, *c.reason != '\0');
+        if (!laidOut) {
+            EXPECT_TRUE(log.told.empty());
+            EXPECT_EQ(Rows(db), 1);
+            continue;
+        }
+        EXPECT_EQ(Rows(db), 400);
+        ASSERT_EQ(log.told.size(), 1u);
+        const SetAsideFile& told = log.told[0];
+        EXPECT_EQ(told.file, file);
+        EXPECT_EQ(told.aside, home.file("own (damaged).db"));
+        EXPECT_EQ(told.what, "the list");
+        EXPECT_EQ(told.reason.rfind(c.reason, 0), 0u) << told.reason;
+        // Kept as it was, and what SQLite left beside it went along.
+        EXPECT_EQ(Bytes(told.aside), before);
+        EXPECT_EQ(std::filesystem::exists(told.aside.string() + "-journal"), hadJournal);
+        EXPECT_FALSE(std::filesystem::exists(file.string() + "-journal"));
+        // The next open takes the new file without a word.
+        db = Database(Database::OpenOwn(file, kOwnLayout, "the list", &laidOut));
+        EXPECT_FALSE(laidOut);
+        EXPECT_EQ(log.told.size(), 1u);
+    }
+}
+
+// A second damaged file does not overwrite the first one set aside; files
+// set aside before anyone listens are told when someone does.
+TEST(Database, SetAsideFilesAreKeptApartAndToldWhenAReporterComes) {
+    TempHome home;
+    const auto file = home.file("own.db");
+    SetAsideReporter before = SetSetAsideReporter({});
+    Write(file, "");
+    Database::OpenOwn(file, kOwnLayout, "the list");
+    Write(file, "x");
+    Database::OpenOwn(file, kOwnLayout, "the list");
+    std::vector<std::string> told;
+    SetSetAsideReporter([&told](const SetAsideFile& f) { told.push_back(f.aside.string()); });
+    EXPECT_EQ(told, (std::vector<std::string>{home.file("own (damaged).db").string(),
+                                              home.file("own (damaged) (2).db").string()}));
+    EXPECT_EQ(Bytes(home.file("own (damaged).db")), "");
+    EXPECT_EQ(Bytes(home.file("own (damaged) (2).db")), "x");
+    SetSetAsideReporter(before);
+}
+
+// A file whose pages are whole but whose index disagrees with its rows is
+// not set aside here: its integrity check refuses it as it is.
+TEST(Database, OwnFileDamagedInsideIsLeftToItsIntegrityCheck) {
+    TempHome home;
+    const auto file = home.file("own.db");
+    Database::Open(file, "CREATE TABLE N (NO INTEGER, NAME TEXT);"
+                         "CREATE INDEX N_NO ON N (NO);"
+                         "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
+                         "WHERE x < 100) INSERT INTO N SELECT x, '' FROM n;");
+    ASSERT_TRUE(dbdamage::MisfileIndexEntry(file, 17, 17));
+    const std::string bytes = Bytes(file);
+    SetAsideLog log;
+    auto db = Database::OpenOwn(file, "CREATE TABLE N (NO INTEGER, NAME TEXT);", "the list");
+    EXPECT_THROW(db.CheckIntact("the list"), DbError);
+    EXPECT_TRUE(log.told.empty());
+    EXPECT_EQ(Bytes(file), bytes);
+}
+
+// The first making is whole or not there: nothing but the finished file is
+// left in the folder, and a failed layout leaves nothing.
+TEST(Database, NewFileIsMadeAsideAndRenamedIntoPlace) {
+    TempHome home;
+    { auto db = Database::Open(home.file("t.db"), kOwnLayout); }
+    EXPECT_EQ(EntriesIn(home.path()), 1);
+    EXPECT_THROW(Database::OpenOwn(home.file("bad.db"), "CREATE TABLE A (X); NOT SQL;", "x"),
+                 DbError);
+    EXPECT_EQ(EntriesIn(home.path()), 1);
+}
+
+// A journal whose file was taken away is not rolled into the new file: it is
+// kept aside.
+TEST(Database, AJournalWithoutItsFileIsKeptAsideFromTheNewFile) {
+    TempHome home;
+    const auto file = home.file("own.db");
+    ASSERT_TRUE(dbdamage::KilledDuringFirstMaking(file));
+    const std::string journal = Bytes(file.string() + "-journal");
+    std::filesystem::remove(file);
+    SetAsideLog log;
+    auto db = Database::OpenOwn(file, kOwnLayout, "the list");
+    EXPECT_EQ(Rows(db), 400);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + "-journal"));
+    EXPECT_EQ(Bytes(home.file("own (damaged).db-journal")), journal);
 }
