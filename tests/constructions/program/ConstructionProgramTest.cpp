@@ -30,6 +30,7 @@
 #include "kernel/ElementMemory.h"
 #include "keyin/dialogs/frmVERECALL.h"
 #include "measuring/frmVEMM.h"
+#include "programlines/StepChecks.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
 
@@ -473,15 +474,22 @@ TEST_F(ConstructionProgram, TaughtConstructionsReplayToTheSameElementsAndReports
             name.replace(at, Message(720).size(), Message(470));
     EXPECT_EQ(Blocks(*application), expected);
 
-    // The intersection line's references replaced by elements not stored.
+    // The intersection line's references replaced by elements neither the
+    // program nor the element memory gives: refused before the run, naming
+    // the file, the line and the element.
+    std::string damaged;
     for (std::string& l : lines)
         if (l.rfind("#213R", 0) == 0) {
             const size_t items = l.find('/');
             l = "#213R401,402" + (items == std::string::npos ? "" : l.substr(items));
+            damaged = l;
         }
-    OpenSaved(*application, lines, "CONSTR.REP");
-    ASSERT_TRUE(TickToEnd(*application, 200));
+    ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "CONSTR.REP", lines));
+    OpenFromRunButton(application->MeasuringWindow(), "constr.rep");
+    EXPECT_FALSE(Replaying(*application));
     const std::string boxes = TakeBoxes(ui);
-    EXPECT_NE(boxes.find(Message(1405)), std::string::npos) << boxes;
-    EXPECT_NE(boxes.find("401"), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find("CONSTR.REP"), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find(damaged), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find(Message(partprogram::kMsgElementNotGiven) + " 401"), std::string::npos)
+        << boxes;
 }
