@@ -1,11 +1,11 @@
 #include "drawfiles/DxfCodePage.h"
 
+#include "platform/basic/Basic.h"
+
 #include <cerrno>
 #include <iconv.h>
 
 namespace drawfiles {
-
-namespace {
 
 bool ValidUtf8(std::string_view s) {
     for (size_t i = 0; i < s.size();) {
@@ -22,6 +22,8 @@ bool ValidUtf8(std::string_view s) {
     }
     return true;
 }
+
+namespace {
 
 void AppendUtf8(std::string& out, unsigned cp) {
     if (cp < 0x80) {
@@ -70,16 +72,9 @@ std::string Unescaped(std::string_view s) {
     return out;
 }
 
-std::string Upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return u;
-}
-
 // The name iconv knows a DXF code page by; empty for UTF-8.
 std::string IconvName(std::string_view codePage) {
-    const std::string u = Upper(codePage);
+    const std::string u = platform::basic::UCase(codePage);
     auto after = [&u](std::string_view prefix) {
         return u.rfind(prefix, 0) == 0 ? u.substr(prefix.size()) : std::string();
     };
@@ -114,7 +109,7 @@ bool Converted(std::string_view s, const std::string& from, std::string& out) {
 
 std::string DxfTextToUtf8(std::string_view raw, const DxfTextForm& form) {
     // AC1021 (AutoCAD 2007) and later versions write UTF-8.
-    const std::string ver = Upper(form.AcadVer);
+    const std::string ver = platform::basic::UCase(form.AcadVer);
     const bool utf8File = ver.size() == 6 && ver.rfind("AC", 0) == 0 && ver.substr(2) >= "1021";
     const bool named = !form.AcadVer.empty() || !form.CodePage.empty();
     const std::string from = utf8File                 ? std::string()

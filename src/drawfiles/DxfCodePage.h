@@ -18,4 +18,8 @@ struct DxfTextForm {
 // files default to) otherwise; so is a code page this system cannot read.
 std::string DxfTextToUtf8(std::string_view raw, const DxfTextForm& form);
 
+// True when `s` is well-formed UTF-8 (no overlong two-byte forms, no bytes
+// beyond U+10FFFF's lead, no cut sequence).
+bool ValidUtf8(std::string_view s);
+
 } // namespace drawfiles

@@ -3,30 +3,11 @@
 // with a reason, or every entity it gives has finite values, at most 10000
 // are held, and the layer names it gives are UTF-8.
 #include "FuzzCheck.h"
+#include "drawfiles/DxfCodePage.h"
 #include "drawfiles/DxfReader.h"
 
 #include <cmath>
 #include <string>
-
-namespace {
-
-bool Utf8(const std::string& s) {
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const size_t more = c < 0x80                ? 0
-                            : c >= 0xC2 && c < 0xE0 ? 1
-                            : c >= 0xE0 && c < 0xF0 ? 2
-                            : c >= 0xF0 && c < 0xF5 ? 3
-                                                    : 4;
-        if (more == 4 || i + more >= s.size() + (more == 0 ? 1 : 0)) return false;
-        for (size_t k = 1; k <= more; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-        i += more + 1;
-    }
-    return true;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > 200000) return 0;
@@ -51,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(std::isfinite(v));
     }
     for (const std::string& name : r.HiddenLayers)
-        FUZZ_CHECK(Utf8(name));
+        FUZZ_CHECK(drawfiles::ValidUtf8(name));
     for (const auto* counts : {&r.LeftOut, &r.PaperSpace, &r.Invisible, &r.Hidden})
         for (const auto& [kind, n] : *counts)
             FUZZ_CHECK(n >= 1);

@@ -3,7 +3,8 @@
 // (the DXF view simulates the stage on a drawing), no command that could
 // move an axis or turn the probe head reaches a device: moves, jogs,
 // joystick speeds, touch moves, home searches, controller-program starts and
-// head turns are refused here; stops always pass. Each channel asks the gate
+// head turns are refused here; stops always pass, and so does the read of
+// the controller's inputs, which holds the stop input. Each channel asks the gate
 // with the text it is about to send, just before it sends it.
 #include <cctype>
 #include <string_view>
@@ -53,6 +54,17 @@ inline bool ControllerStopsOnly(std::string_view text) {
     return any;
 }
 
+// The read of the digital inputs ("TI", with or without its bank): the
+// stop check reads the stop input through it, so that the stop button is
+// heard while the machine is held; it moves nothing.
+inline bool ControllerReadsInputs(std::string_view text) {
+    const std::string_view cmd = Trim(text);
+    if (!Upper2(cmd, "TI")) return false;
+    for (char c : cmd.substr(2))
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 // Serial box frames that only stop: the stop, the stop before a focus
 // sweep's next Z move, and a jog key's release (a held jog must end even
 // when the hold began after the key went down).
@@ -79,7 +91,7 @@ inline bool MotionGatePasses(bool held, MotionPath path, std::string_view text) 
     if (!held) return true;
     switch (path) {
     case MotionPath::Controller:
-        return gate_detail::ControllerStopsOnly(text);
+        return gate_detail::ControllerStopsOnly(text) || gate_detail::ControllerReadsInputs(text);
     case MotionPath::SerialBox:
         return gate_detail::BoxStopsOnly(text);
     case MotionPath::CncBox: {

@@ -28,6 +28,10 @@ TEST(MotionGate, HeldPassesStopsOnly) {
         {MotionPath::Controller, "HMX", false},
         {MotionPath::Controller, "STATE=1", false},
         {MotionPath::Controller, "TPX", false},
+        {MotionPath::Controller, "TI", true}, // the inputs, the stop input among them
+        {MotionPath::Controller, "TI1", true},
+        {MotionPath::Controller, "TIX", false},
+        {MotionPath::Controller, "TI;BGX", false},
         {MotionPath::Controller, "", false},
         {MotionPath::SerialBox, boxStop, true},
         {MotionPath::SerialBox, boxMove, false},
