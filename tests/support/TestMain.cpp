@@ -35,7 +35,7 @@ size_t PoolThreadsLeft() {
 void WaitForThePoolThreadsToEnd() {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (PoolThreadsLeft() > 0 && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::yield();
 }
 
 } // namespace
