@@ -20,6 +20,7 @@
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
 #include "programlines/DeviceLines.h"
+#include "quickpanel/frmVEQUICK.h"
 #include "shell/MDIFormType.h"
 
 namespace codes = partprogram::codes;
@@ -43,8 +44,8 @@ constexpr int16_t kMsgHiddenLayers = 1876;
 constexpr int16_t kMsgPaperSpace = 1897;
 constexpr int16_t kMsgInvisible = 1898;
 constexpr int16_t kMsgChooseTool = 1878;
-// The quick panel's tips of the search tools: rectangle, circle, arc.
-constexpr int16_t kMsgRectangleTool = 1077, kMsgCircleTool = 1079, kMsgArcTool = 1080;
+// The search tools that teach a line, a circle and an arc from the drawing.
+constexpr int16_t kFindBox = 17, kFindCircle = 19, kFindArc = 20;
 constexpr int16_t kMsgTouchSkipped = 1867;
 constexpr int16_t kMsgLearnOff = 420;
 constexpr int16_t kMsgLoaded = 279;
@@ -293,11 +294,12 @@ void DxfLink::DoubleClicked() {
     // points one by one), and the operator is told which tool to choose.
     if (scene.Mode == "SimLearn" && !lineTool && (type == "LI" || type == "CI" || type == "AR") &&
         !drawfiles::SearchToolFits(autoTools_->AutoToolKind(), type)) {
-        const int16_t tool = type == "LI"   ? kMsgRectangleTool
-                             : type == "CI" ? kMsgCircleTool
-                                            : kMsgArcTool;
-        p_.ui.MsgBox(Msg(kMsgChooseTool) + " " + Msg(tool), platform::vbInformation,
-                     p_.state.AppTitle);
+        // Named as the panel shows it: the button's caption and its tab.
+        const auto tool = quickpanel::frmVEQUICK::ToolButtonOf(type == "LI"   ? kFindBox
+                                                               : type == "CI" ? kFindCircle
+                                                                              : kFindArc);
+        p_.ui.MsgBox(Msg(kMsgChooseTool) + " " + tool.caption + " (" + tool.tab + ")",
+                     platform::vbInformation, p_.state.AppTitle);
         return;
     }
     if (!onEntity || p_.state.FixedPointCount) {

@@ -75,6 +75,10 @@ RunSwitch RunSwitchOf(int tool) {
 
 enum Tab { kP1, kP2, kTool1, kTool2, kMove, kJY, kZoom, kTabs };
 constexpr const char* kCaptions[kTabs] = {"P1", "P2", "Tool1", "Tool2", "Move", "JY", "Zoom"};
+// The buttons below 30 are on the first tool page, the rest on the second.
+constexpr Tab PageOf(const ToolButton& t) {
+    return t.index < 30 ? kTool1 : kTool2;
+}
 
 constexpr const char* kZoomCaptions[] = {"20 X", "30 X", "40 X", "60 X", "80 X", "120 X", "160 X"};
 
@@ -134,8 +138,8 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
         tool2->addWidget(add(index, tr(caption), pages[kTool2]), 0, column++);
     int n1 = 0, n2 = 4;
     for (const ToolButton& t : kToolButtons) {
-        const bool first = t.index < 30;
-        QPushButton* b = add(t.index, tr(t.caption), pages[first ? kTool1 : kTool2]);
+        const bool first = PageOf(t) == kTool1;
+        QPushButton* b = add(t.index, tr(t.caption), pages[PageOf(t)]);
         int& n = first ? n1 : n2;
         (first ? tool1 : tool2)->addWidget(b, n / 4, n % 4);
         ++n;
@@ -584,6 +588,12 @@ int16_t frmVEQUICK::ToolCommandOf(int index) {
     for (const ToolButton& t : kToolButtons)
         if (t.index == index) return t.command;
     return -1;
+}
+
+frmVEQUICK::ToolButtonPlace frmVEQUICK::ToolButtonOf(int16_t command) {
+    for (const ToolButton& t : kToolButtons)
+        if (t.command == command) return {t.caption, kCaptions[PageOf(t)]};
+    return {};
 }
 
 } // namespace quickpanel

@@ -33,6 +33,13 @@ public:
     QPushButton* cmdRepeat(int index) const;
     // The image tool command a tool button sends; -1 for other buttons.
     static int16_t ToolCommandOf(int index);
+    // Where the operator finds the tool button that sends `command`: its
+    // caption and its tab's ("Find Circle", "Tool2"); empty for a command no
+    // tool button sends.
+    struct ToolButtonPlace {
+        std::string caption, tab;
+    };
+    static ToolButtonPlace ToolButtonOf(int16_t command);
 
     // The load: pages hidden, zoom buttons for the kind of zoom, tab
     // captions, the program buttons' looks, the window's caption. Repeatable

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -986,12 +987,16 @@ TEST_F(DxfTeachOnController, DoubleClickWithoutItsSearchToolSaysWhichToChoose) {
         const char* what;
         int quickKey; // 0: no tool chosen
         bool line;
-        int tool; // the message naming the tool to choose
+        const char* tool; // the button to choose, as the panel shows it
     };
-    const Case cases[] = {{"a line, no tool", 0, true, 1077},
-                          {"a circle, no tool", 0, false, 1079},
-                          {"a line under the circle search tool", 33, true, 1077},
-                          {"a circle under the box search tool", 31, false, 1079}};
+    // The first tool page's Circle is no search tool: it leaves the circle
+    // untaught and the same button named.
+    const Case cases[] = {
+        {"a line, no tool", 0, true, "Find Box (Tool2)"},
+        {"a circle, no tool", 0, false, "Find Circle (Tool2)"},
+        {"a line under the circle search tool", 33, true, "Find Box (Tool2)"},
+        {"a circle under the box search tool", 31, false, "Find Circle (Tool2)"},
+        {"a circle under the first page's Circle", 22, false, "Find Circle (Tool2)"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.quickKey) QuickPanelButton(c.quickKey);
@@ -1000,11 +1005,20 @@ TEST_F(DxfTeachOnController, DoubleClickWithoutItsSearchToolSaysWhichToChoose) {
         const size_t before = taught();
         DoubleClick(at);
         ASSERT_EQ(ui.shown.size(), 1u);
-        EXPECT_EQ(ui.shown[0].text, Msg(1878) + " " + Msg(c.tool));
+        EXPECT_EQ(ui.shown[0].text, Msg(1878) + " " + c.tool);
         EXPECT_EQ(taught(), before);
     }
-    // The tool chosen: the circle is taught, nothing said.
-    QuickPanelButton(33);
+    // The button named, found by its caption on its tab and chosen: the
+    // circle is taught, nothing said.
+    auto* tabs = Main().findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+    ASSERT_NE(tabs, nullptr);
+    QPushButton* named = nullptr;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == "Tool2")
+            for (QPushButton* b : tabs->widget(i)->findChildren<QPushButton*>())
+                if (b->text() == "Find Circle") named = b;
+    ASSERT_NE(named, nullptr);
+    QuickPanelButton(named->objectName().mid(QStringLiteral("cmdRepeat_").size()).toInt());
     const QPoint at = onBore();
     ui.shown.clear();
     const size_t before = taught();
