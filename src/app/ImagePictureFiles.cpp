@@ -23,21 +23,20 @@ constexpr int16_t kMsgNoScanner = 1450;
 } // namespace
 
 void ImageLink::WirePictureFiles(shell::MDIFormType& main) {
+    // The capture source decides, each time the items' enabling is brought
+    // up to date: only the IV4 card opens and saves pictures here; the still
+    // picture has no freeze, save or grid picture.
+    auto source = [this] { return p_.w.image ? p_.w.image->CaptureSource() : int16_t{0}; };
+    for (const char* m : {"mnuImageOpen", "mnuImageSave"})
+        main.SetItemCondition(m, [source] { return source() == 1; });
+    for (const char* m : {"mnuFREEZE", "mnuLoadGridPicture"})
+        main.SetItemCondition(m, [source] { return source() != -1; });
     main.WireItem("mnuImageOpen", [this] { mnuImageOpen_Click(); });
     main.WireItem("mnuImageSave", [this] { mnuImageSave_Click(); });
     main.WireItem("mnuLoadGridPicture", [this] { mnuLoadGridPicture_Click(); });
     main.WireItem("ClearGridPicture", [this] { ClearGridPicture_Click(); });
     main.WireItem("mnuTwainSelect", [this] { mnuTwainSelect_Click(); });
     main.WireItem("mnuCapture", [this] { mnuCapture_Click(); });
-    // Wiring enables the items; the capture source decides again. Only the
-    // IV4 card opens and saves pictures here; the still picture has no
-    // freeze, save or grid picture.
-    const int16_t source = p_.w.image ? p_.w.image->CaptureSource() : 0;
-    SetMenuEnabled("mnuImageOpen", source == 1);
-    SetMenuEnabled("mnuImageSave", source == 1);
-    if (source == -1)
-        for (const char* m : {"mnuFREEZE", "mnuLoadGridPicture"})
-            SetMenuEnabled(m, false);
 }
 
 std::string ImageLink::ChooseFile(bool save, const char* filter, const char* title) {
@@ -169,7 +168,16 @@ void ImageLink::ClearGridPicture_Click() {
 
 void ImageLink::mnuTwainSelect_Click() {
     if (!p_.w.image || p_.w.image->CaptureSource() != -1) return;
-    scanner_->SelectSource();
+    // The source choice, with the one source the machine has; none is told
+    // as the capture tells it.
+    if (!scanner_->Available()) {
+        p_.ui.MsgBox(GetMsgText(kMsgNoScanner), platform::vbOKOnly, p_.state.AppTitle);
+        return;
+    }
+    const std::string offer = "Sources:\n    " + scanner_->SourceName() + "\n\nSelect this source?";
+    if (p_.ui.MsgBox(offer, platform::vbOKCancel + platform::vbQuestion, "Select Source") ==
+        platform::vbOK)
+        scanner_->SelectSource();
 }
 
 void ImageLink::mnuCapture_Click() {

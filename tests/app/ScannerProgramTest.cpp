@@ -1,7 +1,8 @@
 // The scanner in the running program with the still picture as the source:
 // Twain Capture and the "FREEZ" key put the simulated page into the image
 // window through "temp101.bmp", where the image circle tool measures its
-// disc; with no scanner the operator is told.
+// disc; Twain Select offers the one source; with no scanner the operator is
+// told.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -31,8 +32,19 @@ TEST_F(ScannerProgram, CaptureAndTheFreezKeyBringThePageAndTheCircleToolMeasures
     StartCalibrated("[SYSTEM]\nGrabCard=-1\nTwainIcon=1\n");
     ASSERT_EQ(Window().CaptureSource(), -1);
     ASSERT_TRUE(Main().MenuItem("mnuCapture")->isVisible());
-    ChooseMenuItem(Main(), Main().MenuItem("mnuTwainSelect"));
-    EXPECT_EQ(Scanner().selections, 1);
+    // A still picture has no live video to freeze, save or lay a grid on.
+    for (const char* item : {"mnuFREEZE", "mnuImageSave", "mnuLoadGridPicture"})
+        EXPECT_FALSE(Main().MenuItem(item)->isEnabled()) << item;
+    // Twain Select offers the one source: Cancel keeps the choice, OK takes it.
+    ui.answers = {platform::vbCancel, platform::vbOK};
+    for (int selected : {0, 1}) {
+        ChooseMenuItem(Main(), Main().MenuItem("mnuTwainSelect"));
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].title, "Select Source");
+        EXPECT_NE(ui.shown[0].text.find(Scanner().SourceName()), std::string::npos);
+        EXPECT_EQ(Scanner().selections, selected);
+        ui.shown.clear();
+    }
     ChooseMenuItem(Main(), Main().MenuItem("mnuCapture"));
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(Scanner().scans, 1);
@@ -68,8 +80,13 @@ TEST_F(ScannerProgram, NoScannerIsToldAndThePictureKept) {
     StartCalibrated("[SYSTEM]\nGrabCard=-1\n");
     Scanner().page.reset();
     const int before = PictureGray(100, 100);
-    ChooseMenuItem(Main(), Main().MenuItem("mnuCapture"));
-    ASSERT_FALSE(ui.shown.empty());
-    EXPECT_EQ(ui.shown.back().text, shell::GetMsgText(1450));
+    for (const char* item : {"mnuTwainSelect", "mnuCapture"}) {
+        SCOPED_TRACE(item);
+        ui.shown.clear();
+        ChooseMenuItem(Main(), Main().MenuItem(item));
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown.back().text, shell::GetMsgText(1450));
+    }
+    EXPECT_EQ(Scanner().selections, 0);
     EXPECT_EQ(PictureGray(100, 100), before);
 }

@@ -3,6 +3,7 @@
 // and one page scanned as a gray picture. The simulated scanner holds one
 // page, or none.
 #include <optional>
+#include <string>
 
 #include "platform/devices/PictureFiles.h"
 
@@ -12,7 +13,9 @@ class Scanner {
 public:
     virtual ~Scanner() = default;
     virtual bool Available() = 0;
-    // The operator's choice of source; false when it fails.
+    // The source the selection offers, as the operator reads it.
+    virtual std::string SourceName() = 0;
+    // The operator's choice of that source; false when it fails.
     virtual bool SelectSource() = 0;
     // One page; false when the scan fails.
     virtual bool Scan(GrayPicture& page) = 0;
@@ -30,6 +33,7 @@ public:
     int selections = 0, scans = 0;
 
     bool Available() override { return page.has_value(); }
+    std::string SourceName() override { return "Simulated scanner (printed disc page)"; }
     bool SelectSource() override {
         ++selections;
         return page.has_value();
