@@ -44,8 +44,6 @@ constexpr int16_t kMsgHiddenLayers = 1876;
 constexpr int16_t kMsgPaperSpace = 1897;
 constexpr int16_t kMsgInvisible = 1898;
 constexpr int16_t kMsgChooseTool = 1878;
-// The search tools that teach a line, a circle and an arc from the drawing.
-constexpr int16_t kFindBox = 17, kFindCircle = 19, kFindArc = 20;
 constexpr int16_t kMsgTouchSkipped = 1867;
 constexpr int16_t kMsgLearnOff = 420;
 constexpr int16_t kMsgLoaded = 279;
@@ -295,9 +293,8 @@ void DxfLink::DoubleClicked() {
     if (scene.Mode == "SimLearn" && !lineTool && (type == "LI" || type == "CI" || type == "AR") &&
         !drawfiles::SearchToolFits(autoTools_->AutoToolKind(), type)) {
         // Named as the panel shows it: the button's caption and its tab.
-        const auto tool = quickpanel::frmVEQUICK::ToolButtonOf(type == "LI"   ? kFindBox
-                                                               : type == "CI" ? kFindCircle
-                                                                              : kFindArc);
+        const auto tool = quickpanel::frmVEQUICK::ToolButtonOf(
+            static_cast<int16_t>(drawfiles::SearchToolFor(type)));
         p_.ui.MsgBox(Msg(kMsgChooseTool) + " " + tool.caption + " (" + tool.tab + ")",
                      platform::vbInformation, p_.state.AppTitle);
         return;

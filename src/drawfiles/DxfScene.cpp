@@ -61,6 +61,12 @@ bool SearchToolFits(int32_t toolKind, const std::string& type) {
     return false;
 }
 
+int32_t SearchToolFor(const std::string& type) {
+    for (int32_t kind : {17, 19, 20})
+        if (SearchToolFits(kind, type)) return kind;
+    return 0;
+}
+
 // --- entities and records ----------------------------------------------------
 
 void DxfScene::Reset() {

@@ -55,6 +55,9 @@ struct DxfWindowPoint {
 // (19) a circle, the arc search tool (20) an arc, the ring-sector search
 // tool (21) a circle or an arc.
 bool SearchToolFits(int32_t toolKind, const std::string& type);
+// The search tool to choose for an element of `type` (LI 17, CI 19, AR 20);
+// 0 for a type no search tool takes.
+int32_t SearchToolFor(const std::string& type);
 
 class DxfScene {
 public:
