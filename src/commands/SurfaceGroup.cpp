@@ -143,6 +143,12 @@ void FailExit(CommandCycle& c, int16_t& flag, const std::exception& e, bool alwa
     flag = -1;
     c.Counters().prompt.Beep();
     if (c.Kernel().AutoRecogOn == -1 && !always) return;
+    // Points that do not determine the shape: that reason alone.
+    if (dynamic_cast<const kernel::IllConditionedFit*>(&e)) {
+        c.Counters().prompt.MsgBox(c.Msg(kernel::kMsgIllConditioned), platform::vbInformation,
+                                   c.Counters().appTitle);
+        return;
+    }
     const std::string text = c.Msg(372) + "\r\nERROR CODE IS " + std::to_string(ErrorNumber(e)) +
                              "\r\n\"" + e.what() + "\"";
     c.Counters().prompt.MsgBox(text, platform::vbInformation, c.Counters().appTitle);
@@ -897,14 +903,12 @@ void CalCylinderMeasu(CommandCycle& c, int16_t& flag) {
     AxisFinish(
         c, flag, 6,
         [&](const int n, FitArray& x, FitArray& y, FitArray& z, auto& ks, auto& st, auto& cs) {
-            // Points 1..3 and 4..6 on two sections: the cylinder of those six,
-            // whatever more was taken. Otherwise (sections of four or more,
-            // points anywhere) points 1..6 are no two sections of the
-            // cylinder, and every taken point goes into the fit.
-            const int used = n == 6 || kernel::TriplesOnTwoSections(x, y, z) ? 6 : n;
+            // Every taken point goes into the fit. Points 1..3 and 4..6 on
+            // two sections (or the six points of the command) give the
+            // section circles, the rest the fitted cylinder's own axis.
+            const bool sections = n == 6 || kernel::TriplesOnTwoSections(x, y, z);
             kernel::CylinderState fit;
-            kernel::FitCylinder(fit, x, y, z, 1e-6, &c.Counters().prompt,
-                                static_cast<int16_t>(used));
+            kernel::FitCylinder(fit, x, y, z, 1e-6, &c.Counters().prompt, static_cast<int16_t>(n));
             const V3 P{static_cast<float>(fit.CylOutPtX), static_cast<float>(fit.CylOutPtY),
                        static_cast<float>(fit.CylOutPtZ)};
             const V3 L{static_cast<float>(fit.CylOutDirL), static_cast<float>(fit.CylOutDirM),
@@ -914,7 +918,7 @@ void CalCylinderMeasu(CommandCycle& c, int16_t& flag) {
             // about the line through their centres. Every point: the fitted
             // cylinder's own axis and diameter stand in for them.
             float D1 = 0, D2 = 0;
-            if (used == 6) {
+            if (sections) {
                 V3 C1, C2, axis;
                 V3 p1 = Pt(ks.PointBuf[1]), p4 = Pt(ks.PointBuf[4]);
                 if (!Sections(c, C1, C2, axis, p1, p4, D1, D2)) {

@@ -122,9 +122,8 @@ protected:
             // truth below.
             EXPECT_GE(n, params + 1) << name << ": fitted from too few points";
             return true;
-        } catch (const kernel::IllConditionedFit& e) {
+        } catch (const kernel::IllConditionedFit&) {
             ++t.ill[ci];
-            EXPECT_STREQ(e.what(), "M1637") << name;
         } catch (const kernel::FloatError&) {
             ++t.failed[ci];
         }

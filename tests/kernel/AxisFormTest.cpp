@@ -6,11 +6,11 @@
 // distance of its points from the fitted axis, worked out here.
 //
 // Layouts the points determine are fitted even when not taken on sections
-// (exact points of a cone section of five points and two more, within
-// 0.1 um of the truth; twelve points scattered on a bore, against a
-// least-squares fit of this test's own); points that do not determine the
-// shape are refused as such, never fitted wrong (five and two points with
-// form: the scatter tilts the axis by degrees).
+// (twelve points scattered on a bore, against a least-squares fit of this
+// test's own); points that do not determine the shape are refused as such,
+// never fitted wrong: a cone's section of five points and two more pins the
+// tilt of its axis only at second order, and two squares at the same angles
+// on a tapered bore lie exactly on two cylinders across the part.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -166,6 +166,13 @@ TEST_F(AxisForm, CylindersOfRealPartsAreFittedWithTheirForm) {
                 kernel::CylinderState st;
                 try {
                     kernel::FitCylinder(st, pts.x, pts.y, pts.z, 1e-6, nullptr, pts.n);
+                } catch (const kernel::IllConditionedFit&) {
+                    // Two squares at the same angles of a tapered bore lie
+                    // exactly on two cylinders across it: neither is the part.
+                    ++refused;
+                    if (!(l.sameAngles && f.form == Form::Taper))
+                        ADD_FAILURE() << name << ": refused as open";
+                    continue;
                 } catch (const kernel::FloatError& e) {
                     ++refused;
                     ADD_FAILURE() << name << ": refused (" << e.what() << ")";
@@ -176,6 +183,7 @@ TEST_F(AxisForm, CylindersOfRealPartsAreFittedWithTheirForm) {
                 const double off = std::fabs(st.CylOutDia - truth);
                 worstDia = std::fmax(worstDia, off / FormSize(f, gap));
                 EXPECT_LE(off, 3 * FormSize(f, gap) * 2) << name;
+
                 const Vec3D at{st.CylOutPtX, st.CylOutPtY, st.CylOutPtZ};
                 const Vec3D d{st.CylOutDirL, st.CylOutDirM, st.CylOutDirN};
                 EXPECT_NEAR(st.CylOutForm, FormAbout(pts, at, d), 1e-9) << name;
@@ -213,7 +221,7 @@ TEST_F(AxisForm, ConesOfRealPartsAreFittedWithTheirForm) {
                                     kernel::kConeCycleLimit, kernel::kConeLineSearchLimit, pts.n);
                 } catch (const kernel::IllConditionedFit&) {
                     ++refused;
-                    if (!l.open || f.size == 0) ADD_FAILURE() << name << ": refused as open";
+                    if (!l.open) ADD_FAILURE() << name << ": refused as open";
                     continue;
                 } catch (const kernel::FloatError& e) {
                     ++refused;

@@ -249,8 +249,6 @@ TEST_F(AxisLayoutRefusals, PlanarOrCollinearPointsAreRefused) {
         twice.Push(boss.At(3.5 * i, 20 + 77 * i));
     twice.Push(twice.At(3));
     sets = {{"circle", circle}, {"plane", plane}, {"line", line}, {"five points", twice}};
-    // The cylinder and the cone give the one catalogue text for it.
-    const std::string open = "M" + std::to_string(kernel::kMsgIllConditioned);
     for (const auto& [name, p] : sets) {
         SCOPED_TRACE(name);
         kernel::CylinderState cs;
@@ -267,8 +265,12 @@ TEST_F(AxisLayoutRefusals, PlanarOrCollinearPointsAreRefused) {
                                     kernel::kConeCycleLimit, kernel::kConeLineSearchLimit, p.n);
                 else
                     kernel::FitCylinder(cs, p.x, p.y, p.z, 1e-6, nullptr, p.n);
+            } catch (const kernel::IllConditionedFit&) {
+                // The points do not determine the shape: the finish words it.
             } catch (const kernel::FloatError& e) {
-                EXPECT_EQ(e.what(), open) << (cone ? "cone" : "cylinder");
+                // A cone's angle that points on one plane cannot tell from
+                // zero is refused as no cone.
+                EXPECT_TRUE(cone) << "cylinder: " << e.what();
             }
         }
     }

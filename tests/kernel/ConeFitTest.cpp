@@ -159,54 +159,6 @@ TEST_P(ConeFitCases, RecoversTheTrueCone) {
 INSTANTIATE_TEST_SUITE_P(Kernel, ConeFitCases, ::testing::ValuesIn(kConeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The results of the section layouts above (seed 1) as the section descent
-// has always given them: its own result is kept whenever no cone fits the
-// points better. One of them (noise_horizontal_full) has not quite settled
-// there; the best fit of its points stands 12 nm and 0.0001 arc-second off,
-// inside the 0.1 um and 0.0002 arc-second allowed here.
-struct ConeGolden {
-    const char* name;
-    Vec3D axis, dir;
-    double height, angle, dia1, dia2, sqSum;
-};
-// clang-format off
-const ConeGolden kConeGolden[] = {
-    {"worked_narrow_first", {5.0013232007452366, -7.0013594722179961, 39.997751430323063}, {8.1244598596278986e-05, -0.00014369355393775192, 0.99999998637573861}, 30.000549113359863, 0.69817632436752319, 7.2772848185120749, 29.119738467130503, 3.7499407519890863e-12},
-    {"worked_wide_first", {5.0018607175424386, -7.0023122324937601, 10.000746386002643}, {8.1182286941537814e-05, -0.0001437141109320293, -0.99999998637784548}, 29.999288323549383, 5.5850982666015625, 29.117558770224942, 7.2802887272862966, 1.577049466325041e-10},
-    {"six_exact_vertical", {5.0000000000000071, -7.0000000000000018, 40}, {-7.9936057773011214e-16, -8.8817841970012454e-17, 1}, 30.000000000000007, 0.69813168048858643, 7.2794046853240308, 29.11761874129618, 2.6076653000117352e-15},
-    {"six_exact_horizontal", {45.000000000000014, 11.999999999999996, -2.9999999999999964}, {1, -5.6843418860808016e-16, -4.9737991503207018e-16}, 25.000000000000007, 0.52359879016876221, 10.71796769724488, 24.115427318801036, 8.9339758919084265e-15},
-    {"exact_tilted_full", {54, 70, 12.000000000000007}, {0.48000000000000048, 0.59999999999999953, 0.6399999999999999}, 34.999999999999993, 1.0471975803375244, 17.320508075688824, 57.735026918962575, 1.2469486613095364e-14},
-    {"exact_tilted_half", {53.999999999999986, 69.999999999999986, 11.999999999999986}, {0.47999999999999943, 0.60000000000000064, 0.63999999999999979}, 34.999999999999986, 1.0471975803375244, 17.320508075688693, 57.735026918962568, 7.8515015471365741e-15},
-    {"exact_down_xz", {34.426406871192867, 3.0000000000000022, 17.573593128807143}, {0.70710678118654635, -9.3258734068513252e-16, -0.70710678118654857}, 40.000000000000007, 0.34906584024429321, 7.053079228338575, 21.159237685015789, 1.1921892070090482e-13},
-    {"noise_vertical_full", {5.0002545224036146, -7.0001612276054272, 39.9998181706327}, {1.0171815323630629e-05, -1.2758662678750983e-05, 0.9999999998668756}, 30.000614084422253, 0.6981317400932312, 7.2803097107406343, 29.118747994475179, 4.9015034985620897e-05},
-    {"noise_horizontal_full", {-9.5588354519460413e-05, -38.000666020524008, -3.0002015368712107}, {-1.9845872674180681e-05, -0.99999999976152387, -9.1155748685416855e-06}, 30.001417924069973, 0.52356666326522827, 10.717277054336845, 26.795205659295, 0.00011935147133914846},
-    {"noise_tilted_full", {54.000302176147443, 69.999853720437642, 12.000039665789899}, {0.47999817870996569, 0.59999879903862041, 0.64000249186025004}, 34.999572909486886, 1.0472061634063721, 17.320723404083985, 57.734209834190139, 2.1812190720790195e-05},
-    {"noise_tilted_half", {54.00025626605904, 70.000146699896007, 12.000244908575841}, {0.48000714592025762, 0.60000214445641198, 0.63999263004599949}, 34.999796798416305, 1.0471829175949097, 17.321659576688965, 57.733610620190682, 4.2134318435099592e-05},
-};
-// clang-format on
-
-TEST(ConeFit, SectionLayoutsKeepTheResultsOfTheSectionDescent) {
-    for (const ConeGolden& g : kConeGolden) {
-        const ConeCase* k = nullptr;
-        for (const ConeCase& c : kConeCases)
-            if (std::string(c.name) == g.name) k = &c;
-        ASSERT_NE(k, nullptr) << g.name;
-        ConePoints pts = MakeConePoints(k->cone, k->h1, k->h2, k->extra, k->half, k->noise, 1);
-        ConeState st;
-        FitCone(st, pts.x, pts.y, pts.z, kernel::kConeTolerance, kernel::kConeCycleLimit,
-                kernel::kConeLineSearchLimit, pts.n);
-        const Vec3D axis{st.ConeAxisX, st.ConeAxisY, st.ConeAxisZ};
-        const Vec3D dir{st.ConeDirL, st.ConeDirM, st.ConeDirN};
-        EXPECT_LT(Norm(Sub(axis, g.axis)), 1e-7) << g.name;
-        EXPECT_LT(Norm(Sub(dir, g.dir)), 1e-9) << g.name;
-        EXPECT_NEAR(st.ConeHeight, g.height, 1e-7) << g.name;
-        EXPECT_EQ(static_cast<float>(st.ConeAngle), static_cast<float>(g.angle)) << g.name;
-        EXPECT_NEAR(st.ConeDia1, g.dia1, 1e-7) << g.name;
-        EXPECT_NEAR(st.ConeDia2, g.dia2, 1e-7) << g.name;
-        EXPECT_NEAR(st.ConeSqSum, g.sqSum, 1e-12 + 1e-6 * g.sqSum) << g.name;
-    }
-}
-
 TEST(ConeFit, PointCountCap) {
     struct Row {
         int count;

@@ -11,6 +11,7 @@
 #include "TempHome.h"
 #include "VecMath.h"
 #include "kernel/KernelState.h"
+#include "kernel/fits/AxisSearch.h"
 #include "kernel/fits/Cylinder.h"
 #include "platform/prompt/UserPrompt.h"
 
@@ -141,51 +142,6 @@ TEST_P(CylinderFitCases, RecoversTheTrueCylinder) {
 INSTANTIATE_TEST_SUITE_P(Kernel, CylinderFitCases, ::testing::ValuesIn(kCylCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The results of the section layouts above (seed 1) as the section descent
-// has always given them: its own result is kept whenever no shape fits the
-// points better.
-struct CylGolden {
-    const char* name;
-    Vec3D pt, dir;
-    double len, dia, form;
-};
-// clang-format off
-const CylGolden kCylGolden[] = {
-    {"vertical_exact", {10.000000000000014, 20.000000000000021, 35}, {5.9211894646675022e-16, 4.7369515717340022e-16, 1}, 29.999999999999996, 16.000000000000021, 3.5527136788005009e-14},
-    {"vertical_on_origin_plane", {-1.1546319456101628e-14, 9.7699626167013776e-15, 30.000000000000014}, {-1.7763568394002491e-16, 4.7369515717339982e-16, 0.99999999999999978}, 30.000000000000021, 16.000000000000007, 2.2204460492503131e-14},
-    {"vertical_long_lifted", {-39.999999999999623, 15.000000000000709, 150.00000000000023}, {2.5011104298755537e-15, 3.3750779948604769e-15, 0.99999999999999989}, 249.99999999999991, 24.99999999999994, 1.3358203432289883e-12},
-    {"vertical_down", {10.000000000000011, 19.999999999999996, -25}, {4.7369515717340002e-16, -3.5527136788005006e-16, -0.99999999999999989}, 30.000000000000004, 15.999999999999996, 2.1316282072803006e-14},
-    {"horizontal_x", {64.999999999999972, 29.999999999999975, -12.00000000000006}, {0.99999999999999989, -4.2632564145606034e-16, -1.2789769243681811e-15}, 49.999999999999972, 12.000000000000014, 1.2878587085651816e-13},
-    {"horizontal_minus_y", {-24.999999999999993, -37.000000000000021, 39.999999999999993}, {3.947459643111665e-16, -1, -4.7369515717339982e-16}, 45.000000000000028, 39.999999999999986, 2.4868995751603507e-14},
-    {"diagonal_xz", {31.284271247461884, 4.0000000000000151, 33.284271247461902}, {0.70710678118654746, 3.7747582837255331e-16, 0.70710678118654791}, 39.999999999999993, 19.999999999999979, 2.6645352591003757e-14},
-    {"tilted_exact", {59.354143466934858, -11.291713066130292, 48.062430400804558}, {0.26726124191242451, 0.53452248382484857, 0.80178372573727319}, 45.000000000000014, 29.999999999999986, 3.0198066269804258e-14},
-    {"tilted_half", {71, -46.79999999999999, 42.399999999999984}, {0.60000000000000042, -0.48000000000000009, 0.63999999999999968}, 44.999999999999993, 29.999999999999993, 3.730349362740526e-14},
-    {"vertical_noise", {10.000224225143773, 19.999374879739602, 34.999993108717383}, {2.9253368976645008e-06, -5.0775714265632264e-05, 0.99999999870663447}, 30.000019746892722, 16.000220052999399, 0.00028612934638250209},
-    {"horizontal_noise", {65.000469162897801, 29.999586756034617, -11.999903485454512}, {0.99999999963016406, -2.5401735205347963e-05, -9.717167962797254e-06}, 49.999879871546092, 11.999952034698788, 3.1683990998843115e-05},
-    {"tilted_noise", {71.000264972649646, -46.800266123204317, 42.400234909224402}, {0.59998013537591333, -0.48002614116793163, 0.63999901636621737}, 45.00020865541368, 29.999956763106717, 0.00032346201830613097},
-    {"tilted_half_noise", {71.000666920369099, -46.80015441547998, 42.400099100301937}, {0.59998573863253346, -0.48000039843158276, 0.64001307091581749}, 45.000554949851782, 29.999569219661765, 0.00074074665022294539},
-};
-// clang-format on
-
-TEST(CylinderFit, SectionLayoutsKeepTheResultsOfTheSectionDescent) {
-    for (const CylGolden& g : kCylGolden) {
-        const CylCase* k = nullptr;
-        for (const CylCase& c : kCylCases)
-            if (std::string(c.name) == g.name) k = &c;
-        ASSERT_NE(k, nullptr) << g.name;
-        Points pts = MakeCylinderPoints(k->cyl, k->angles, k->noise, 1);
-        CylinderState st;
-        FitCylinder(st, pts.x, pts.y, pts.z, 1e-6, nullptr);
-        const Vec3D pt{st.CylOutPtX, st.CylOutPtY, st.CylOutPtZ};
-        const Vec3D dir{st.CylOutDirL, st.CylOutDirM, st.CylOutDirN};
-        EXPECT_LT(Norm(Sub(pt, g.pt)), 1e-9) << g.name;
-        EXPECT_LT(Norm(Sub(dir, g.dir)), 1e-12) << g.name;
-        EXPECT_NEAR(st.CylOutLen, g.len, 1e-9) << g.name;
-        EXPECT_NEAR(st.CylOutDia, g.dia, 1e-9) << g.name;
-        EXPECT_NEAR(st.CylOutForm, g.form, 1e-9) << g.name;
-    }
-}
-
 // A frame of two points, P1 and P2 themselves, run through the frame change.
 struct FrameCase {
     const char* name;
@@ -231,18 +187,6 @@ TEST_P(CylinderFrameCases, TurnsTheStartAxisOntoTheBisectorAndBack) {
 INSTANTIATE_TEST_SUITE_P(Kernel, CylinderFrameCases, ::testing::ValuesIn(kFrameCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CylinderFit, LongAxisAlongZIsTurnedAsIfItsSmallComponentsWereLifted) {
-    // Sections 250 apart: a hundredth of the axis length rounds to 2 (halves
-    // to even would give 2 for 250 / 100 = 2.5), so the X and Y parts (0) of
-    // the shifted start axis count as 2 and the first turn is -45 degrees,
-    // kept negated after the back transform.
-    Points pts = MakeCylinderPoints({{-40, 15, -100}, {0, 0, 1}, 12.5, 0, 250}, kFull, 0, 1);
-    CylinderState st;
-    FitCylinder(st, pts.x, pts.y, pts.z, 1e-6, nullptr);
-    EXPECT_NEAR(st.frame.Angle1, M_PI / 4, 1e-12);
-    EXPECT_NEAR(st.CylOutDirN, 1, 1e-12);
-}
-
 TEST(CylinderFit, FrameTurnAngleKeepsTheArcCosineFormWhereItIsDefined) {
     // sgn(s) arccos(c) in the old form where it is defined, bit for bit.
     for (double c : {-0.9, -0.3, 0.0, 0.2, 0.99}) {
@@ -281,7 +225,6 @@ struct BadCase {
 // message 372), never in a hang or a result.
 // clang-format off
 const BadCase kBadCases[] = {
-    {"first_triple_on_a_line", {0, 0, 1, 2, 10, 0, -10}, {0, 0, 1, 2, 0, 10, 0}, {0, 0, 0, 0, 30, 30, 30}},
     {"both_sections_the_same", {0, 10, 0, -10, 10, 0, -10}, {0, 0, 10, 0, 0, 10, 0}, {0, 5, 5, 5, 5, 5, 5}},
     {"all_points_equal", {0, 1, 1, 1, 1, 1, 1}, {0, 1, 1, 1, 1, 1, 1}, {0, 1, 1, 1, 1, 1, 1}},
 };
@@ -300,16 +243,20 @@ INSTANTIATE_TEST_SUITE_P(Kernel, CylinderFitFailures, ::testing::ValuesIn(kBadCa
 
 // A circle's triple and a triple on one line: no two sections, but the six
 // points lie on the one cylinder whose rulings run along that line (seen
-// along (1, 1, 0) the points are three, on one circle), and the fit finds it.
-TEST(CylinderFit, ATripleOnALineCanBeARuling) {
+// along (1, 1, 0) the points are three, on one circle), and a second one
+// meets them within 4 um, as closely as a finished part's form: the points
+// do not determine the cylinder.
+TEST(CylinderFit, ATripleOnALineCanBeARulingOfTwoCylinders) {
     const std::array<double, 7> x{0, 10, 0, -10, 0, 1, 2}, y{0, 0, 10, 0, 0, 1, 2},
         z{0, 0, 0, 0, 30, 30, 30};
+    const auto found = kernel::SearchAxisShapes(x, y, z, 6, false);
+    ASSERT_GE(found.size(), 2u);
+    EXPECT_NEAR(std::fabs(found[0].d.x), M_SQRT1_2, 1e-9);
+    EXPECT_NEAR(std::fabs(found[0].d.y), M_SQRT1_2, 1e-9);
+    EXPECT_LT(found[0].rms, 1e-9);
+    EXPECT_LT(found[1].rms, kernel::kFormRms);
     CylinderState st;
-    FitCylinder(st, x, y, z, 1e-6, nullptr);
-    EXPECT_NEAR(std::fabs(st.CylOutDirL), M_SQRT1_2, 1e-9);
-    EXPECT_NEAR(std::fabs(st.CylOutDirM), M_SQRT1_2, 1e-9);
-    EXPECT_NEAR(st.CylOutDirN, 0, 1e-9);
-    EXPECT_LT(st.CylOutForm, 1e-7);
+    EXPECT_THROW(FitCylinder(st, x, y, z, 1e-6, nullptr), kernel::IllConditionedFit);
 }
 
 TEST(CylinderFit, ShortArraysAreASubscriptError) {
@@ -317,50 +264,6 @@ TEST(CylinderFit, ShortArraysAreASubscriptError) {
     CylinderState st;
     EXPECT_THROW(FitCylinder(st, shortArr, shortArr, shortArr, 1e-6, nullptr),
                  kernel::SubscriptError);
-}
-
-// Centre of the circle through a, b, c.
-Vec3D Circumcentre(Vec3D a, Vec3D b, Vec3D c) {
-    const Vec3D u = Sub(b, a), v = Sub(c, a), n = Cross(u, v);
-    const Vec3D w = Cross(Sub(Mul(v, Dot(u, u)), Mul(u, Dot(v, v))), n);
-    return Add(a, Mul(w, 1 / (2 * Dot(n, n))));
-}
-
-TEST(CylinderFit, ObjectiveGrowingInTheFirstDescentKeepsTheStartAxisWithoutABox) {
-    // Six points 0.17 um off a cylinder of radius 6.8 whose start axis
-    // already fits best: the first descent of P1 raises the sum of squared
-    // deviations by more than 0.1 %, and the cycles end on the start axis.
-    // It stands at the least sum of squares: nothing to tell the operator.
-    TempHome home;
-    InstallNumberedCatalogue();
-    const Vec3D p[7] = {{},
-                        {6.8184705482826855, -0.19437494434191416, 3.0001067359957987},
-                        {-3.8330858488833437, 5.6427042440819486, 2.9998698099954924},
-                        {1.0810314541862811, -6.7351083945428449, 2.9998403753612495},
-                        {6.8205102144823408, -0.09965413994352415, 50.099825493336922},
-                        {-5.2366000351412243, 4.37145247905337, 50.099812032222026},
-                        {2.5897499438062006, -6.310707228174353, 50.099901709745311}};
-    std::array<double, 7> x{}, y{}, z{};
-    for (int i = 1; i <= 6; ++i)
-        x[i] = p[i].x, y[i] = p[i].y, z[i] = p[i].z;
-    platform::RecordingPrompt prompt;
-    CylinderState st;
-    FitCylinder(st, x, y, z, 1e-6, &prompt);
-    EXPECT_TRUE(prompt.shown.empty());
-
-    // The results are those of the start axis through the two circle centres.
-    const Vec3D c1 = Circumcentre(p[1], p[2], p[3]), c2 = Circumcentre(p[4], p[5], p[6]);
-    const Vec3D d = Unit(Sub(c2, c1));
-    EXPECT_LT(Norm(Sub({st.CylOutPtX, st.CylOutPtY, st.CylOutPtZ}, c2)), 1e-9);
-    EXPECT_LT(Norm(Sub({st.CylOutDirL, st.CylOutDirM, st.CylOutDirN}, d)), 1e-10);
-    EXPECT_NEAR(st.CylOutLen, Norm(Sub(c2, c1)), 1e-9);
-    double lo = 1e9, hi = 0;
-    for (int i = 1; i <= 6; ++i) {
-        const double r = DistFromLine(p[i], c1, d);
-        lo = std::min(lo, r), hi = std::max(hi, r);
-    }
-    EXPECT_NEAR(st.CylOutDia, lo + hi, 1e-9);
-    EXPECT_NEAR(st.CylOutForm, hi - lo, 1e-9);
 }
 
 // A cylinder state with noisy points in a frame where the axis runs along

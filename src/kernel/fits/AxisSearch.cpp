@@ -4,11 +4,10 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <optional>
+#include <tuple>
 #include <vector>
 
 #include "kernel/fits/FitMath.h"
-#include "shell/messages/Messages.h"
 
 namespace kernel {
 
@@ -47,107 +46,221 @@ double LineAngle(Vec3D a, Vec3D b) {
     return std::atan2(Norm3(Cross(a, b)), std::fabs(Dot(a, b)));
 }
 
-// Points 1..n about their centroid m.
+// The direction of the line a, turned into the upper hemisphere (ties on
+// the equator broken on y, then x), so that a line has one direction.
+Vec3D Upward(Vec3D a) {
+    const bool flip = a.z < 0 || (a.z == 0 && (a.y < 0 || (a.y == 0 && a.x < 0)));
+    return flip ? Mul(a, -1) : a;
+}
+
+// Points 1..n about their centroid m, in the order of their coordinates
+// (nothing below reads the order they were taken in); `number` holds each
+// one's number as taken, `scale` their RMS distance from the centroid.
 struct Points {
     std::vector<Vec3D> p;
+    std::vector<int> number;
     Vec3D m;
+    double scale = 1;
 };
 
 Points Load(std::span<const double> x, std::span<const double> y, std::span<const double> z,
             int n) {
+    std::vector<std::tuple<double, double, double, int>> sorted;
+    sorted.reserve(static_cast<size_t>(std::max(n, 0)));
+    for (int i = 1; i <= n; ++i)
+        sorted.emplace_back(x[i], y[i], z[i], i);
+    std::sort(sorted.begin(), sorted.end());
     Points P;
-    P.p.reserve(static_cast<size_t>(std::max(n, 0)));
-    for (int i = 1; i <= n; ++i)
-        P.m = Add(P.m, Mul({x[i], y[i], z[i]}, 1.0 / n));
-    for (int i = 1; i <= n; ++i)
-        P.p.push_back(Sub({x[i], y[i], z[i]}, P.m));
+    for (const auto& [px, py, pz, i] : sorted)
+        P.m = Add(P.m, Mul({px, py, pz}, 1.0 / n));
+    double spread = 0;
+    for (const auto& [px, py, pz, i] : sorted) {
+        P.p.push_back(Sub({px, py, pz}, P.m));
+        P.number.push_back(i);
+        spread += Dot(P.p.back(), P.p.back());
+    }
+    P.scale = n > 0 && spread > 0 ? std::sqrt(spread / n) : 1;
     return P;
 }
 
-// Seen along unit d: the circle (cone: with r^2 quadratic in the height)
-// fitted algebraically to the points, as a shape about the centroid, and the
-// sum of its squared algebraic residuals (-1 when there is no fit). The
-// shape (beyond its direction d) stands only when `real`: its squared
-// radius came out positive.
-struct SectionView {
-    double ss = -1;
-    bool real = false;
-    AxisShape shape;
-    // A start for the refinement: a real shape with a finite sum.
-    bool Starts() const { return real && ss >= 0; }
+// ---- The score of a direction -------------------------------------------
+
+// Moments of the points (about the centroid, over their scale) up to the
+// fourth order, and of their squared distance from the centroid with them.
+struct Moments {
+    double n = 0;
+    double s2[3][3]{}, s3[3][3][3]{}, s4[3][3][3][3]{};
+    double q1[3]{}, q2[3][3]{}; // sum |q|^2 q, sum |q|^2 q q'
+    double q0 = 0, q4 = 0;      // sum |q|^2, sum |q|^4
 };
 
-SectionView SectionFit(const Points& P, Vec3D d, bool cone) {
-    SectionView view;
-    view.shape.d = d;
-    Vec3D e1, e2;
-    Basis(d, e1, e2);
-    const int np = cone ? 5 : 3;
-    // Each point seen along d: across (u, v) and along (t), worked out once
-    // for the sums and the residuals.
-    std::vector<std::array<double, 3>> seen(P.p.size());
-    for (size_t i = 0; i < P.p.size(); ++i)
-        seen[i] = {Dot(P.p[i], e1), Dot(P.p[i], e2), Dot(P.p[i], d)};
-    std::array<std::array<double, 5>, 5> a{};
-    std::array<double, 5> b{};
-    for (const auto& [u, v, t] : seen) {
-        const double row[5] = {u, v, 1, t, t * t};
-        const double rhs = u * u + v * v;
-        for (int j = 0; j < np; ++j) {
-            for (int k = j; k < np; ++k)
-                a[j][k] += row[j] * row[k];
-            b[j] += row[j] * rhs;
+Moments MomentsOf(const Points& P) {
+    Moments M;
+    M.n = static_cast<double>(P.p.size());
+    for (const Vec3D& pt : P.p) {
+        const double q[3] = {pt.x / P.scale, pt.y / P.scale, pt.z / P.scale};
+        const double r2 = q[0] * q[0] + q[1] * q[1] + q[2] * q[2];
+        M.q0 += r2;
+        M.q4 += r2 * r2;
+        for (int i = 0; i < 3; ++i) {
+            M.q1[i] += r2 * q[i];
+            for (int j = 0; j < 3; ++j) {
+                const double qij = q[i] * q[j];
+                M.s2[i][j] += qij;
+                M.q2[i][j] += r2 * qij;
+                for (int k = 0; k < 3; ++k) {
+                    const double qijk = qij * q[k];
+                    M.s3[i][j][k] += qijk;
+                    for (int l = 0; l < 3; ++l)
+                        M.s4[i][j][k][l] += qijk * q[l];
+                }
+            }
         }
     }
-    // The matrix is symmetric: its lower half is the upper one's.
-    for (int j = 0; j < np; ++j)
+    return M;
+}
+
+using V3 = std::array<double, 3>;
+
+V3 Arr(Vec3D a) {
+    return {a.x, a.y, a.z};
+}
+double S2(const double (&m)[3][3], const V3& a, const V3& b) {
+    double s = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            s += m[i][j] * a[i] * b[j];
+    return s;
+}
+double S3(const Moments& M, const V3& a, const V3& b, const V3& c) {
+    double s = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const double ab = a[i] * b[j];
+            for (int k = 0; k < 3; ++k)
+                s += M.s3[i][j][k] * ab * c[k];
+        }
+    return s;
+}
+double S4dddd(const Moments& M, const V3& d) {
+    double dd[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            dd[i][j] = d[i] * d[j];
+    double s = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                for (int l = 0; l < 3; ++l)
+                    s += M.s4[i][j][k][l] * dd[i][j] * dd[k][l];
+    return s;
+}
+
+// Seen along unit d: the circle (cone: with its squared radius quadratic in
+// the height) fitted algebraically to the points, as a shape about the
+// centroid in the points' scale, and its score: the sum of squared
+// algebraic residuals over four times the mean squared radius, which is
+// about the sum of squared orthogonal distances (infinite when the fit has
+// no real radius).
+struct View {
+    double score = std::numeric_limits<double>::infinity();
+    AxisShape shape;
+};
+
+View ViewAlong(const Moments& M, Vec3D dir, bool cone) {
+    View view;
+    view.shape.d = dir;
+    Vec3D e1v, e2v;
+    Basis(dir, e1v, e2v);
+    const V3 d = Arr(dir), e1 = Arr(e1v), e2 = Arr(e2v);
+    // Rows (u, v, 1, t, t^2), right-hand side rho^2 = |q|^2 - t^2; the
+    // points lie about their centroid, so the sums of u, v and t vanish.
+    const double stt = S2(M.s2, d, d), sttt = S3(M, d, d, d), s4 = S4dddd(M, d);
+    const double utt = S3(M, e1, d, d), vtt = S3(M, e2, d, d);
+    std::array<std::array<double, 5>, 5> a{};
+    a[0][0] = S2(M.s2, e1, e1), a[0][1] = S2(M.s2, e1, e2), a[1][1] = S2(M.s2, e2, e2);
+    a[2][2] = M.n;
+    a[0][3] = S2(M.s2, e1, d), a[1][3] = S2(M.s2, e2, d), a[3][3] = stt;
+    a[0][4] = utt, a[1][4] = vtt, a[2][4] = stt, a[3][4] = sttt, a[4][4] = s4;
+    for (int j = 0; j < 5; ++j)
         for (int k = 0; k < j; ++k)
             a[j][k] = a[k][j];
-    // Points on two sections only (a cone probed at two heights) leave t^2
-    // tied to 1 and t: r^2 linear in t passes through both sections exactly.
-    int used = np;
-    if (!fitmath::SolveDense(a, b, used)) {
-        if (!cone) return view;
-        used = 4;
-        for (int j = 0; j < 5; ++j)
-            b[j] = 0;
-        for (const auto& [u, v, t] : seen) {
-            const double row[4] = {u, v, 1, t};
-            for (int j = 0; j < 4; ++j)
-                b[j] += row[j] * (u * u + v * v);
-        }
+    const double q2dd = S2(M.q2, d, d);
+    std::array<double, 5> b{};
+    b[0] = e1[0] * M.q1[0] + e1[1] * M.q1[1] + e1[2] * M.q1[2] - utt;
+    b[1] = e2[0] * M.q1[0] + e2[1] * M.q1[1] + e2[2] * M.q1[2] - vtt;
+    b[2] = M.q0 - stt;
+    b[3] = d[0] * M.q1[0] + d[1] * M.q1[1] + d[2] * M.q1[2] - sttt;
+    b[4] = q2dd - s4;
+    const double rho4 = M.q4 - 2 * q2dd + s4;
+    const std::array<double, 5> rhs = b;
+    // Points on two heights only (a cone probed as two sections) tie t^2 to
+    // 1 and t: r^2 linear in t meets both sections, and the quadratic term
+    // would be left to rounding.
+    const double t2Left = s4 - (stt > 0 ? sttt * sttt / stt : 0) - stt * stt / M.n;
+    int used = cone ? (t2Left > 1e-9 * s4 ? 5 : 4) : 3;
+    // A cone's r^2 = (r0 + k t)^2 grows with t^2 at k^2 >= 0; a negative
+    // quadratic term is a sphere or an ellipsoid about d, which meets any
+    // two circles on parallel planes seen from any side: it is held at 0.
+    if (!fitmath::SolveDense(a, b, used) || (used == 5 && b[4] < 0)) {
+        if (used != 5) return view;
+        used = 4, b = rhs;
         if (!fitmath::SolveDense(a, b, used)) return view;
-        b[4] = 0;
     }
-    // u^2 + v^2 = 2 u0 u + 2 v0 v + g + e t + f t^2.
+    double fitted = 0;
+    for (int j = 0; j < used; ++j)
+        fitted += b[j] * rhs[j];
+    const double ss = std::fmax(0.0, rho4 - fitted);
     const double u0 = b[0] / 2, v0 = b[1] / 2;
-    double ss = 0;
-    for (const auto& [u, v, t] : seen) {
-        const double row[5] = {u, v, 1, t, t * t};
-        double fit = 0;
-        for (int j = 0; j < used; ++j)
-            fit += row[j] * b[j];
-        const double e = u * u + v * v - fit;
-        ss += e * e;
-    }
-    view.ss = std::isfinite(ss) ? ss : -1;
     const double r2 = b[2] + u0 * u0 + v0 * v0;
-    if (r2 > 0) {
-        view.real = true;
-        view.shape.c = Add(Mul(e1, u0), Mul(e2, v0));
-        view.shape.r0 = std::sqrt(r2);
-        view.shape.k = cone ? b[3] / (2 * view.shape.r0) : 0;
-    }
+    const double meanR2 = r2 + (used == 5 ? b[4] * stt / M.n : 0);
+    if (!(r2 > 0 && meanR2 > 0) || !std::isfinite(ss)) return view;
+    view.score = ss / (4 * meanR2);
+    view.shape.c = Add(Mul(e1v, u0), Mul(e2v, v0));
+    view.shape.r0 = std::sqrt(r2);
+    view.shape.k = used >= 4 ? b[3] / (2 * view.shape.r0) : 0;
     return view;
 }
 
-// Principal axes of vectors about `about`: the unit eigenvectors of their
-// scatter matrix, the least spread first.
-template <class Vs> std::array<Vec3D, 3> ScatterAxes(const Vs& vs, Vec3D about) {
+// ---- The lattice of directions ------------------------------------------
+
+// Directions spread evenly over the upper hemisphere (a Fibonacci lattice)
+// and, for each, the others within about two spacings (a line and its
+// opposite being one), made once.
+struct Lattice {
+    static constexpr int kCount = 1200;
+    std::vector<Vec3D> dirs;
+    std::vector<std::vector<int>> near;
+    double spacing = 0;
+
+    Lattice() {
+        const double golden = std::numbers::pi * (3 - std::sqrt(5.0));
+        for (int i = 0; i < kCount; ++i) {
+            const double z = (i + 0.5) / kCount;
+            const double r = std::sqrt(1 - z * z);
+            dirs.push_back({r * std::cos(golden * i), r * std::sin(golden * i), z});
+        }
+        spacing = std::sqrt(2 * std::numbers::pi / kCount);
+        const double reach = std::cos(2.2 * spacing);
+        near.resize(dirs.size());
+        for (size_t i = 0; i < dirs.size(); ++i)
+            for (size_t j = 0; j < dirs.size(); ++j)
+                if (i != j && std::fabs(Dot(dirs[i], dirs[j])) >= reach)
+                    near[i].push_back(static_cast<int>(j));
+    }
+};
+
+const Lattice& TheLattice() {
+    static const Lattice lattice;
+    return lattice;
+}
+
+// Principal axes of the points: the unit eigenvectors of their scatter
+// matrix, the least spread first.
+std::array<Vec3D, 3> PrincipalAxes(const Points& P) {
     std::array<std::array<double, 3>, 3> m{};
-    for (const Vec3D& q : vs) {
-        const Vec3D w = Sub(q, about);
-        const double v[3] = {w.x, w.y, w.z};
+    for (const Vec3D& q : P.p) {
+        const double v[3] = {q.x, q.y, q.z};
         for (size_t i = 0; i < 3; ++i)
             for (size_t j = 0; j < 3; ++j)
                 m[i][j] += v[i] * v[j];
@@ -161,50 +274,81 @@ template <class Vs> std::array<Vec3D, 3> ScatterAxes(const Vs& vs, Vec3D about) 
     return out;
 }
 
-// The axis from the normals of local planes: the plane through each point
-// and its nearest neighbours. On a cylinder every normal stands at right
-// angles to the axis, on a cone at one angle to it: the normals (turned
-// away from the centroid) lie on a plane across the axis.
-bool NormalsAxis(const Points& P, Vec3D& d) {
-    const size_t n = P.p.size();
-    const size_t k = std::min<size_t>(n - 1, 6);
-    if (k < 3) return false;
-    std::vector<Vec3D> normals;
-    std::vector<std::pair<double, size_t>> near(n);
-    for (size_t i = 0; i < n; ++i) {
-        for (size_t j = 0; j < n; ++j) {
-            const Vec3D w = Sub(P.p[j], P.p[i]);
-            near[j] = {Dot(w, w), j};
-        }
-        std::partial_sort(near.begin(), near.begin() + static_cast<long>(k + 1), near.end());
-        std::vector<Vec3D> local;
-        Vec3D mean;
-        for (size_t j = 0; j <= k; ++j) {
-            local.push_back(P.p[near[j].second]);
-            mean = Add(mean, Mul(P.p[near[j].second], 1.0 / static_cast<double>(k + 1)));
-        }
-        Vec3D nrm = ScatterAxes(local, mean)[0];
-        if (Dot(nrm, P.p[i]) < 0) nrm = Mul(nrm, -1);
-        normals.push_back(nrm);
-    }
-    Vec3D mean;
-    for (const Vec3D& v : normals)
-        mean = Add(mean, Mul(v, 1.0 / static_cast<double>(n)));
-    d = ScatterAxes(normals, mean)[0];
-    return std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z);
+// The points lie on one plane, to rounding.
+bool OnOnePlane(const Points& P) {
+    const Vec3D nrm = PrincipalAxes(P)[0];
+    double worst = 0;
+    for (const Vec3D& q : P.p)
+        worst = std::fmax(worst, std::fabs(Dot(q, nrm)));
+    return !(worst > 1e-9 * P.scale);
 }
 
-// Directions spread evenly over the upper hemisphere (a Fibonacci lattice).
-std::vector<Vec3D> HemisphereDirections(int count) {
-    std::vector<Vec3D> dirs;
-    const double golden = std::numbers::pi * (3 - std::sqrt(5.0));
-    for (int i = 0; i < count; ++i) {
-        const double z = (i + 0.5) / count;
-        const double r = std::sqrt(1 - z * z);
-        dirs.push_back({r * std::cos(golden * i), r * std::sin(golden * i), z});
+// The view from d followed down the score: a compass search on the sphere
+// about the current direction, its step halved whenever no neighbour is
+// better, from `step` down to a tenth of a micro-radian.
+View Descend(const Moments& M, View view, double step, bool cone) {
+    constexpr int kTurns = 8;
+    constexpr int kMaxViews = 800;
+    int views = 0;
+    while (step > 1e-7 && views < kMaxViews) {
+        Vec3D e1, e2;
+        Basis(view.shape.d, e1, e2);
+        View best = view;
+        for (int i = 0; i < kTurns; ++i) {
+            const double a = 2 * std::numbers::pi * i / kTurns;
+            const Vec3D d = Unit(
+                Add(view.shape.d, Add(Mul(e1, step * std::cos(a)), Mul(e2, step * std::sin(a)))));
+            const View v = ViewAlong(M, d, cone);
+            ++views;
+            if (v.score < best.score) best = v;
+        }
+        if (best.score < view.score)
+            view = best;
+        else
+            step /= 2;
     }
-    return dirs;
+    return view;
 }
+
+// The directions to refine: the bottoms of the valleys of the score whose
+// lattice minima are best (at most `count`), and of the principal axes.
+std::vector<View> ValleyBottoms(const Points& P, const Moments& M, bool cone, size_t count) {
+    const Lattice& L = TheLattice();
+    std::vector<View> views(L.dirs.size());
+    for (size_t i = 0; i < L.dirs.size(); ++i)
+        views[i] = ViewAlong(M, L.dirs[i], cone);
+    // A lattice minimum: no neighbour scores better (ties to the lower index).
+    std::vector<size_t> minima;
+    for (size_t i = 0; i < views.size(); ++i) {
+        if (!std::isfinite(views[i].score)) continue;
+        bool least = true;
+        for (int j : L.near[i]) {
+            const double sj = views[static_cast<size_t>(j)].score;
+            least = least &&
+                    (views[i].score < sj || (views[i].score == sj && i < static_cast<size_t>(j)));
+        }
+        if (least) minima.push_back(i);
+    }
+    std::stable_sort(minima.begin(), minima.end(),
+                     [&](size_t a, size_t b) { return views[a].score < views[b].score; });
+    std::vector<View> starts;
+    for (size_t i = 0; i < minima.size() && i < count; ++i)
+        starts.push_back(views[minima[i]]);
+    for (Vec3D d : PrincipalAxes(P))
+        starts.push_back(ViewAlong(M, Upward(d), cone));
+    std::vector<View> bottoms;
+    for (const View& s : starts) {
+        if (!std::isfinite(s.score)) continue;
+        const View b = Descend(M, s, 0.5 * L.spacing, cone);
+        bool known = false;
+        for (const View& o : bottoms)
+            known = known || LineAngle(o.shape.d, b.shape.d) < 1e-5;
+        if (!known) bottoms.push_back(b);
+    }
+    return bottoms;
+}
+
+// ---- The orthogonal refinement ------------------------------------------
 
 // Orthogonal deviation of point q (about the centroid) from shape s (about
 // the centroid), with what its derivatives need.
@@ -229,10 +373,6 @@ inline Deviation DeviationOf(const AxisShape& s, Vec3D q, double cosA) {
     v.nrm = v.rho > 0 ? Mul(radial, 1 / v.rho) : Vec3D{};
     v.e = (v.rho - (s.r0 + s.k * v.t)) * cosA;
     return v;
-}
-
-Deviation DeviationOf(const AxisShape& s, Vec3D q) {
-    return DeviationOf(s, q, CosHalf(s.k));
 }
 
 // The deviation alone (as DeviationOf's).
@@ -314,7 +454,7 @@ bool Refine(const Points& P, bool cone, AxisShape& s) {
     // The normal equations of a step taken are those of the next iteration:
     // worked out with the step's sum of squares, they are not worked out again.
     Normal N = NormalEquations(P, s, np), next;
-    for (int it = 0; it < 100; ++it) {
+    for (int it = 0; it < 200; ++it) {
         if (it > 0) N = next;
         if (!std::isfinite(N.ss)) return false;
         bool improved = false, done = false, first = true;
@@ -363,153 +503,64 @@ bool Refine(const Points& P, bool cone, AxisShape& s) {
     return std::isfinite(s.rms) && s.r0 > 0;
 }
 
-// Standard errors of the shape's parameters for deviations of size sigma:
-// position across the axis, direction, radius and (cone) half angle.
-// At the ends of the points' span along the axis: the axis across it and
-// the radius.
-struct StdErrors {
-    double pos = 0, dir = 0, radius = 0, angle = 0;
-    double endPos = 0, endRadius = 0;
-};
+// ---- Shapes compared ----------------------------------------------------
 
-bool ErrorsOf(const Points& P, const AxisShape& s, bool cone, double sigma, StdErrors& out) {
-    const int np = cone ? 6 : 5;
-    const Normal N = NormalEquations(P, s, np);
-    std::array<double, 6> var{};
-    for (int k = 0; k < np; ++k) {
-        std::array<double, 6> e{};
-        e[k] = 1;
-        if (!fitmath::SolveDense(N.A, e, np)) return false;
-        var[k] = std::fmax(0.0, e[k]) * sigma * sigma;
-    }
-    out.pos = std::sqrt(std::fmax(var[0], var[1]));
-    out.dir = std::sqrt(std::fmax(var[2], var[3]));
-    out.radius = std::sqrt(var[4]);
-    out.angle = cone ? std::sqrt(var[5]) / (1 + s.k * s.k) : 0;
-    double lo = 0, hi = 0;
+// The heights of the points along s (about s.c): the lowest and the highest.
+void Span(const Points& P, const AxisShape& s, double& lo, double& hi) {
+    lo = hi = 0;
     for (size_t i = 0; i < P.p.size(); ++i) {
         const double t = Dot(Sub(P.p[i], s.c), s.d);
         lo = i == 0 ? t : std::fmin(lo, t);
         hi = i == 0 ? t : std::fmax(hi, t);
     }
-    const double half = std::fmax(std::fabs(lo), std::fabs(hi));
-    out.endPos = std::hypot(out.pos, out.dir * half);
-    out.endRadius = std::hypot(out.radius, cone ? std::sqrt(var[5]) * half : 0);
-    return true;
 }
 
-// Two shapes the bounds cannot tell apart.
-bool SameShape(const AxisShape& a, const AxisShape& b, double pos, double dir) {
-    if (LineAngle(a.d, b.d) > dir) return false;
-    // Axis of b at the foot of the centroid of a's axis point.
-    const Vec3D w = Sub(a.c, b.c);
-    const double t = Dot(w, b.d);
-    if (Norm3(Sub(w, Mul(b.d, t))) > pos) return false;
-    const double rb = b.r0 + b.k * t;
-    if (std::fabs(a.r0 - rb) > pos) return false;
-    return std::fabs(std::atan(a.k) - std::atan(Dot(a.d, b.d) < 0 ? -b.k : b.k)) <= dir;
+// How far shape b stands from shape a at the heights t of a's axis: the
+// distance between the axes and between the radii there.
+double ApartAt(const AxisShape& a, const AxisShape& b, double t) {
+    const Vec3D pa = Add(a.c, Mul(a.d, t));
+    const Vec3D w = Sub(pa, b.c);
+    const double tb = Dot(w, b.d);
+    const double across = Norm3(Sub(w, Mul(b.d, tb)));
+    // Each radius grows along its own shape's direction.
+    const double ra = a.r0 + a.k * t, rb = b.r0 + b.k * tb;
+    return std::fmax(across, std::fabs(ra - rb));
 }
 
-// Circle through a, b, c: centre, radius, unit normal of its plane.
-bool Circle3(Vec3D A, Vec3D B, Vec3D C, Vec3D& ctr, double& r, Vec3D& nrm) {
-    const Vec3D u = Sub(B, A), v = Sub(C, A);
-    const Vec3D w = Cross(u, v);
-    const double w2 = Dot(w, w);
-    if (!(w2 > 0)) return false;
-    const Vec3D off =
-        Mul(Add(Mul(Cross(w, u), Dot(v, v)), Mul(Cross(v, w), Dot(u, u))), 1 / (2 * w2));
-    ctr = Add(A, off);
-    r = Norm3(off);
-    nrm = Mul(w, 1 / std::sqrt(w2));
-    return std::isfinite(r);
+// How far b stands from a over the span of the points along a's axis.
+double Apart(const Points& P, const AxisShape& a, const AxisShape& b) {
+    double lo = 0, hi = 0;
+    Span(P, a, lo, hi);
+    return std::fmax(ApartAt(a, b, lo), ApartAt(a, b, hi));
 }
 
-// How far two triples are from two sections of one cylinder or cone: the
-// planes' tilt to each other and to the line through the circles' centres
-// (and, for a cylinder, the radii's difference). Infinite when a triple
-// gives no circle.
-double SectionScore(std::span<const double> x, std::span<const double> y, std::span<const double> z,
-                    std::array<int, 3> t1, std::array<int, 3> t2, bool cone) {
-    auto P = [&](int i) { return Vec3D{x[i], y[i], z[i]}; };
-    Vec3D c1, c2, n1, n2;
-    double r1 = 0, r2 = 0;
-    if (!Circle3(P(t1[0]), P(t1[1]), P(t1[2]), c1, r1, n1) ||
-        !Circle3(P(t2[0]), P(t2[1]), P(t2[2]), c2, r2, n2))
-        return std::numeric_limits<double>::infinity();
-    const Vec3D ax = Sub(c2, c1);
-    const double len = Norm3(ax);
-    if (!(len > 0)) return std::numeric_limits<double>::infinity();
-    double score = Norm3(Cross(n1, n2)) + Norm3(Cross(n1, ax)) / len;
-    if (!cone) score += std::fabs(r1 - r2) / (r1 + r2);
-    return score;
+// Shapes the search met twice.
+bool SameShape(const Points& P, const AxisShape& a, const AxisShape& b) {
+    return LineAngle(a.d, b.d) < 1e-6 && Apart(P, a, b) < 1e-5 * std::fmax(1.0, P.scale);
 }
 
-// A split scoring worse than this is no pair of sections.
-constexpr double kSectionScore = 0.05;
-
-// Points taken as two sections by hand: each triple about one height, the
-// planes of the two a little tilted (some ten degrees) to each other and to
-// the axis. Random points score far worse.
-constexpr double kSectionTaken = 0.6;
-
-// How far the axis of a shape fitted to points on two sections may stand
-// off the line through the sections' centres, radians (some twenty degrees:
-// the centre of the circle through three points of a tilted section lies
-// off the axis).
-constexpr double kSectionTilt = 0.35;
-
-// The line through the centres of the circles through points 1..3 and 4..6.
-bool SectionAxis(std::span<const double> x, std::span<const double> y, std::span<const double> z,
-                 Vec3D& d) {
-    Vec3D c1, c2, n1, n2;
-    double r1 = 0, r2 = 0;
-    auto Pt = [&](int i) { return Vec3D{x[i], y[i], z[i]}; };
-    if (!Circle3(Pt(1), Pt(2), Pt(3), c1, r1, n1) || !Circle3(Pt(4), Pt(5), Pt(6), c2, r2, n2) ||
-        !(Norm3(Sub(c2, c1)) > 0))
-        return false;
-    d = Unit(Sub(c2, c1));
-    return true;
-}
-
-// Whether shape s (about the centroid) stands at the least sum of squares
-// of its points: one Gauss-Newton step from it would not move its axis
-// (fitmath::IsSettled).
-bool IsSettled(const Points& P, const AxisShape& s, bool cone) {
-    if (!std::isfinite(s.rms)) return false;
-    Vec3D e1, e2;
-    Basis(s.d, e1, e2);
-    auto residuals = [&](const std::array<double, 6>& q, std::vector<double>& r) {
-        AxisShape m = s;
-        m.c = Add(s.c, Add(Mul(e1, q[0]), Mul(e2, q[1])));
-        m.d = Unit(Add(s.d, Add(Mul(e1, q[2]), Mul(e2, q[3]))));
-        m.r0 = q[4], m.k = q[5];
-        const double cosA = CosHalf(m.k);
-        for (size_t i = 0; i < P.p.size(); ++i)
-            r[i] = DeviationAlone(m, P.p[i], cosA);
+// Best first; equal sums of squares by their values, so that the order
+// never depends on how the shapes were found.
+void SortShapes(std::vector<AxisShape>& shapes) {
+    auto key = [](const AxisShape& s) {
+        const Vec3D d = Upward(s.d);
+        return std::make_tuple(s.rms, d.x, d.y, d.z, s.r0);
     };
-    double spread = 0;
-    for (const Vec3D& q : P.p)
-        spread += Dot(q, q) / static_cast<double>(P.p.size());
-    const double hp = 1e-6 * std::fmax(1.0, std::sqrt(spread));
-    const std::array<double, 6> h{hp, hp, 1e-7, 1e-7, hp, 1e-7};
-    // Floors: 0.01 um and 0.08 arc-seconds.
-    const std::array<double, 6> floor{1e-5, 1e-5, 4e-7, 4e-7, 0, 0};
-    return fitmath::IsSettled(residuals, {0, 0, 0, 0, s.r0, s.k}, cone ? 6 : 5, 4, h, floor,
-                              P.p.size());
+    std::sort(shapes.begin(), shapes.end(),
+              [&](const AxisShape& a, const AxisShape& b) { return key(a) < key(b); });
 }
 
-// The shape of the axis P1 -> P2 (caller's frame) with its radius (and
-// growth) fitted along it, about the centroid.
-AxisShape ShapeOfAxis(const Points& P, Vec3D P1, Vec3D P2, bool cone) {
+// The start of the refinement from a view: its axis, and the radius (cone:
+// and the growth) fitted to the points' distances from it against their
+// heights (the view's own radius terms are left open by points on two
+// heights).
+AxisShape StartOf(const Points& P, Vec3D d, Vec3D c, bool cone) {
     AxisShape s;
-    s.d = Unit(Sub(P2, P1));
-    const Vec3D a = Sub(P1, P.m);
-    s.c = Sub(a, Mul(s.d, Dot(a, s.d)));
-    const double n = static_cast<double>(P.p.size());
-    double st = 0, sr = 0, stt = 0, str = 0;
+    s.d = d, s.c = c;
+    double n = 0, st = 0, sr = 0, stt = 0, str = 0;
     for (const Vec3D& q : P.p) {
-        const Deviation v = DeviationOf(s, q);
-        st += v.t, sr += v.rho, stt += v.t * v.t, str += v.t * v.rho;
+        const Deviation v = DeviationOf(s, q, 1);
+        n += 1, st += v.t, sr += v.rho, stt += v.t * v.t, str += v.t * v.rho;
     }
     s.r0 = sr / n;
     const double den = n * stt - st * st;
@@ -517,95 +568,186 @@ AxisShape ShapeOfAxis(const Points& P, Vec3D P1, Vec3D P2, bool cone) {
         s.k = (n * str - st * sr) / den;
         s.r0 = (sr - s.k * st) / n;
     }
-    SetStats(P, s);
     return s;
 }
 
-AxisShape ToCaller(AxisShape s, const Points& P) {
-    s.c = Add(s.c, P.m);
-    return s;
-}
-
-std::vector<AxisShape> Search(const Points& P, bool cone, bool stopAtFloor,
-                              const Vec3D* firstAxis) {
+// Every shape the search leads to, about the centroid, best first, equal
+// ones once.
+std::vector<AxisShape> Search(const Points& P, bool cone) {
+    const Moments M = MomentsOf(P);
     std::vector<AxisShape> found;
-    // The refinement from the section fit along a direction.
-    auto tryView = [&](const SectionView& view) {
-        AxisShape s = view.shape;
-        if (!view.Starts() || !Refine(P, cone, s)) return false;
+    for (const View& v : ValleyBottoms(P, M, cone, 12)) {
+        AxisShape s = StartOf(P, v.shape.d, Mul(v.shape.c, P.scale), cone);
+        if (!Refine(P, cone, s)) continue;
+        bool known = false;
         for (const AxisShape& f : found)
-            if (SameShape(f, s, 1e-6, 1e-8)) return false;
-        found.push_back(s);
-        return stopAtFloor && s.rms <= fitmath::kResolution;
+            known = known || SameShape(P, f, s);
+        if (!known) found.push_back(s);
+    }
+    SortShapes(found);
+    return found;
+}
+
+// ---- The judgement -------------------------------------------------------
+
+// The scatter of the points about shape s: its RMS over the degrees of
+// freedom the points leave, never below what rounding leaves.
+double ScatterOf(const AxisShape& s, int n, int np) {
+    const double sigma = s.rms * std::sqrt(static_cast<double>(n) / std::max(1, n - np));
+    return std::fmax(sigma, kRoundingRms);
+}
+
+// The largest scatter points whose scatter about their best shape is
+// `sigma` over `dof` degrees of freedom are consistent with (the upper end
+// of its 95 % confidence interval): a second shape that meets them within
+// it cannot be told from the first. Few degrees of freedom say little of
+// the scatter (six points of a cylinder leave one), none say nothing.
+double ScatterAllowed(double sigma, int dof) {
+    // The 5 % points of the chi-square distribution for 1..30 degrees.
+    static constexpr double kChi2[] = {
+        0.00393, 0.103,  0.352,  0.711,  1.145,  1.635,  2.167,  2.733,  3.325,  3.940,
+        4.575,   5.226,  5.892,  6.571,  7.261,  7.962,  8.672,  9.390,  10.117, 10.851,
+        11.591,  12.338, 13.091, 13.848, 14.611, 15.379, 16.151, 16.928, 17.708, 18.493};
+    if (dof < 1) return std::numeric_limits<double>::infinity();
+    double chi2 = 0;
+    if (dof <= 30) {
+        chi2 = kChi2[dof - 1];
+    } else {
+        // Wilson and Hilferty's approximation.
+        const double k = dof, c = 1 - 2 / (9 * k) - 1.645 * std::sqrt(2 / (9 * k));
+        chi2 = k * c * c * c;
+    }
+    return sigma * std::sqrt(dof / chi2);
+}
+
+// Two shapes stand apart beyond this, mm, at the scatter sigma.
+double DistinctBound(double sigma) {
+    return std::fmax(kPosBound, 3 * sigma + fitmath::kResolution);
+}
+
+// How far from s the shapes reach whose sums of squares stay within
+// `allow` of its own (the normal equations at s): the largest move of the
+// axis across or of the radius at either end of the points' span. Infinite
+// when the normal equations are singular.
+double Reach(const Points& P, const AxisShape& s, bool cone, double allow) {
+    const int np = cone ? 6 : 5;
+    const Normal N = NormalEquations(P, s, np);
+    std::array<std::array<double, 6>, 6> inv{};
+    for (int k = 0; k < np; ++k) {
+        std::array<double, 6> e{};
+        e[static_cast<size_t>(k)] = 1;
+        if (!fitmath::SolveDense(N.A, e, np)) return std::numeric_limits<double>::infinity();
+        for (int j = 0; j < np; ++j)
+            inv[static_cast<size_t>(j)][static_cast<size_t>(k)] = e[static_cast<size_t>(j)];
+    }
+    // g' inv g for g the move of a quantity at height t.
+    auto quad = [&](std::array<double, 6> g) {
+        double q = 0;
+        for (size_t a = 0; a < 6; ++a)
+            for (size_t b = 0; b < 6; ++b)
+                q += g[a] * inv[a][b] * g[b];
+        return std::fmax(q, 0.0);
     };
-    auto tryFrom = [&](Vec3D d) { return tryView(SectionFit(P, d, cone)); };
-    // Starting directions, the likeliest and cheapest first: the axis the
-    // layout of the points suggests (the normal of their sections), the
-    // principal axes of the points, the axis of the local normals (its
-    // neighbour search costs n^2). None depends on the order of the points.
-    if (firstAxis && tryFrom(*firstAxis)) return found;
-    // The principal axes in the order of how well the points seen along
-    // them lie on a circle (cone: its section): on a part about as long as
-    // it is wide they say little by their spread alone, and a refinement
-    // from a cross direction runs long into a wrong minimum.
-    std::vector<std::pair<double, SectionView>> axes;
-    for (Vec3D d : ScatterAxes(P.p, Vec3D{})) {
-        SectionView view = SectionFit(P, d, cone);
-        const double c = view.ss;
-        axes.push_back({c < 0 ? std::numeric_limits<double>::infinity() : c, std::move(view)});
+    double lo = 0, hi = 0;
+    Span(P, s, lo, hi);
+    double worst = 0;
+    for (const double t : {lo, hi}) {
+        const double across = quad({1, 0, t, 0, 0, 0}) + quad({0, 1, 0, t, 0, 0});
+        const double radius = quad({0, 0, 0, 0, 1, cone ? t : 0});
+        worst = std::fmax(worst, std::sqrt(allow * std::fmax(across, radius)));
     }
-    std::stable_sort(axes.begin(), axes.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [cost, view] : axes)
-        if (tryView(view)) return found;
-    Vec3D nd;
-    if (NormalsAxis(P, nd) && tryFrom(nd)) return found;
-    // Directions over the hemisphere, ranked by how well a circle (cone:
-    // its section) fits the points seen along them; the best few apart
-    // from each other are refined.
-    std::vector<std::pair<double, SectionView>> ranked;
-    for (Vec3D d : HemisphereDirections(64)) {
-        SectionView view = SectionFit(P, d, cone);
-        if (view.ss >= 0) ranked.push_back({view.ss, std::move(view)});
-    }
-    std::sort(ranked.begin(), ranked.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Vec3D> picked;
-    for (const auto& [cost, view] : ranked) {
-        const Vec3D d = view.shape.d;
-        bool apart = true;
-        for (Vec3D q : picked)
-            apart = apart && LineAngle(q, d) > 0.35;
-        if (!apart) continue;
-        picked.push_back(d);
-        if (tryView(view) || picked.size() >= 4) break;
-    }
-    return found;
+    return std::isfinite(worst) ? worst : std::numeric_limits<double>::infinity();
 }
 
-void SortByRms(std::vector<AxisShape>& shapes) {
-    std::stable_sort(shapes.begin(), shapes.end(),
-                     [](const AxisShape& a, const AxisShape& b) { return a.rms < b.rms; });
+// A section's plane stands within this of a plane across the axis,
+// radians: a hand's touches a few tenths of a millimetre off their section
+// and its plane a few degrees off square tilt the plane of three touches
+// on a section of a few millimetres by up to some fifteen degrees.
+constexpr double kSectionTilt = 20 * std::numbers::pi / 180;
+
+// Sections stand apart along the axis: the widest is less than this share
+// of the narrowest gap between them, and that gap is more than the form a
+// turned or bored face shows to a probe, mm.
+constexpr double kSectionGap = 0.5;
+constexpr double kSectionsApart = 2 * fitmath::kResidualSteps * fitmath::kResolution;
+
+// Of two shapes across whose axes the points lie as sections, the one
+// whose section planes stand within this share of the other's tilt is the
+// sections' shape.
+constexpr double kClearlyLess = 2;
+// Tilts that differ by less than this, radians, are alike however small.
+constexpr double kTiltNoise = 1 * std::numbers::pi / 180;
+
+// Every group of three points or more lies on a plane across the axis d
+// (within kSectionTilt).
+// The largest tilt against a plane across the axis d of the planes of the
+// groups of three points or more.
+double GroupTilt(const Points& P, const std::vector<int>& group, int groups, Vec3D d) {
+    double worst = 0;
+    for (int g = 0; g < groups; ++g) {
+        Points members;
+        Vec3D m;
+        for (size_t i = 0; i < P.p.size(); ++i)
+            if (group[i] == g) members.p.push_back(P.p[i]), m = Add(m, P.p[i]);
+        if (members.p.size() < 3) continue;
+        m = Mul(m, 1.0 / static_cast<double>(members.p.size()));
+        for (Vec3D& q : members.p)
+            q = Sub(q, m);
+        worst = std::fmax(worst, LineAngle(PrincipalAxes(members)[0], d));
+    }
+    return worst;
 }
 
-std::vector<AxisShape> SortedSearch(const Points& P, bool cone, bool stopAtFloor,
-                                    const Vec3D* firstAxis = nullptr) {
-    auto found = Search(P, cone, stopAtFloor, firstAxis);
-    SortByRms(found);
-    return found;
-}
-
-// The shape meets its points within the noise floor: an RMS within
-// kRmsFloors floors and a largest deviation within kFormSteps floors or
-// kFormShare of the diameter. Few points taken anywhere cannot tell a part's
-// form from a shape that misses the part: beyond this, they leave it open.
-bool WithinNoise(const Points& P, const AxisShape& s) {
-    double rhoMax = 0;
-    for (const Vec3D& q : P.p)
-        rhoMax = std::fmax(rhoMax, DeviationOf(s, q).rho);
-    const double floor = fitmath::kResolution;
-    const double formBound = std::fmax(kFormSteps * floor, kFormShare * 2 * rhoMax);
-    return s.rms <= kRmsFloors * floor && s.maxDev <= formBound;
+// Points that lie as sections across the axis of s: their heights along it
+// fall into groups, each group narrower than the gaps that part it from the
+// others, two of them of three points or more, the planes of those within
+// kSectionTilt of a plane across the axis. Returns the largest tilt of the
+// planes of the clearest such grouping (the one whose widest group is the
+// least share of its narrowest gap), or infinity when there is none.
+// `group` receives each point's group (0 the lowest), in the order of P.
+double SectionsAcross(const Points& P, const AxisShape& s, std::vector<int>& group) {
+    const size_t n = P.p.size();
+    std::vector<std::pair<double, size_t>> h(n);
+    for (size_t i = 0; i < n; ++i)
+        h[i] = {Dot(Sub(P.p[i], s.c), s.d), i};
+    std::sort(h.begin(), h.end());
+    // Cuts at the largest gaps, fewest groups first.
+    std::vector<size_t> gaps(n > 0 ? n - 1 : 0);
+    for (size_t i = 0; i + 1 < n; ++i)
+        gaps[i] = i;
+    std::stable_sort(gaps.begin(), gaps.end(), [&](size_t a, size_t b) {
+        return h[a + 1].first - h[a].first > h[b + 1].first - h[b].first;
+    });
+    double clearest = std::numeric_limits<double>::infinity(), tilt = clearest;
+    // Two points or so taken between the sections stand apart too.
+    for (size_t cuts = 1; cuts <= n / 3 + 2 && cuts <= gaps.size(); ++cuts) {
+        std::vector<size_t> at(gaps.begin(), gaps.begin() + static_cast<long>(cuts));
+        std::sort(at.begin(), at.end());
+        double narrowest = std::numeric_limits<double>::infinity(), widest = 0;
+        size_t first = 0, big = 0;
+        for (size_t g = 0; g <= cuts; ++g) {
+            const size_t last = g < cuts ? at[g] : n - 1;
+            widest = std::fmax(widest, h[last].first - h[first].first);
+            if (g < cuts) narrowest = std::fmin(narrowest, h[last + 1].first - h[last].first);
+            big += last - first + 1 >= 3 ? 1 : 0;
+            first = last + 1;
+        }
+        const double ratio = widest / narrowest;
+        if (!(ratio < kSectionGap) || !(narrowest > kSectionsApart) || big < 2 ||
+            !(ratio < clearest))
+            continue;
+        std::vector<int> g(n, 0);
+        size_t k = 0;
+        for (size_t i = 0; i < n; ++i) {
+            g[h[i].second] = static_cast<int>(k);
+            if (k < cuts && i == at[k]) ++k;
+        }
+        const double t = GroupTilt(P, g, static_cast<int>(cuts) + 1, s.d);
+        if (!(t <= kSectionTilt)) continue;
+        clearest = ratio, tilt = t;
+        group = std::move(g);
+    }
+    return tilt;
 }
 
 // The points can be touches of the shape: no deviation beyond the bound of
@@ -615,411 +757,193 @@ bool WithinNoise(const Points& P, const AxisShape& s) {
 bool Follows(const Points& P, const AxisShape& s) {
     const double cosA = CosHalf(s.k);
     fitmath::Residuals r;
-    double spread = 0;
-    for (const Vec3D& q : P.p) {
+    for (const Vec3D& q : P.p)
         r.Add(DeviationAlone(s, q, cosA));
-        spread += Dot(q, q);
-    }
-    return fitmath::ResidualsPass(r, std::sqrt(spread / static_cast<double>(P.p.size())));
+    return fitmath::ResidualsPass(r, P.scale);
 }
 
-// Points of one section lie on one plane within this, mm: the form a
-// turned or bored face shows to a probe, far below the distance between
-// sections.
-constexpr double kRingFlatness = fitmath::kResidualSteps * fitmath::kResolution;
-
-// Section planes are parallel within this, radians.
-constexpr double kRingParallel = 0.05;
-
-// Largest distance of points first..last - 1 from their own best plane, and
-// that plane's unit normal.
-double Flatness(const Points& P, size_t first, size_t last, Vec3D& normal) {
-    Vec3D m;
-    const double k = 1.0 / static_cast<double>(last - first);
-    for (size_t i = first; i < last; ++i)
-        m = Add(m, Mul(P.p[i], k));
-    std::vector<Vec3D> local(P.p.begin() + static_cast<long>(first),
-                             P.p.begin() + static_cast<long>(last));
-    normal = ScatterAxes(local, m)[0];
-    double worst = 0;
-    for (const Vec3D& q : local)
-        worst = std::fmax(worst, std::fabs(Dot(Sub(q, m), normal)));
-    return worst;
+// The standard error of a cone's half angle at the scatter sigma; negative
+// when the normal equations are singular.
+double AngleError(const Points& P, const AxisShape& s, double sigma) {
+    const Normal N = NormalEquations(P, s, 6);
+    std::array<double, 6> e{};
+    e[5] = 1;
+    if (!fitmath::SolveDense(N.A, e, 6)) return -1;
+    return std::sqrt(std::fmax(0.0, e[5])) * sigma / (1 + s.k * s.k);
 }
 
-// Points taken section after section, as an operator probes a bore or a
-// shaft: runs of three or more points in the order taken, each run on one
-// plane, the planes parallel and apart. True with the mean normal of the
-// planes when the points are so taken, in at least two sections and not
-// only as the two triples of a six-point command (SectionScore's case).
-bool RingAxis(const Points& P, Vec3D& axis, int* second = nullptr) {
-    const size_t n = P.p.size();
-    if (n < 7) return false;
-    std::vector<std::pair<size_t, size_t>> runs;
-    std::vector<Vec3D> normals;
-    for (size_t i = 0; i < n;) {
-        size_t j = i + 3;
-        if (j > n) return false;
-        Vec3D nrm;
-        if (!(Flatness(P, i, j, nrm) <= kRingFlatness)) return false;
-        while (j < n) {
-            Vec3D wider;
-            if (!(Flatness(P, i, j + 1, wider) <= kRingFlatness)) break;
-            nrm = wider;
-            ++j;
-        }
-        // A run not parallel to the first ends the test at once: points
-        // taken anywhere fall into triples on planes at random angles, and
-        // each further run costs two plane fits.
-        if (!normals.empty() && LineAngle(nrm, normals[0]) > kRingParallel) return false;
-        runs.push_back({i, j});
-        normals.push_back(nrm);
-        i = j;
-    }
-    if (runs.size() < 2) return false;
-    Vec3D sum;
-    for (Vec3D v : normals)
-        sum = Add(sum, Dot(v, normals[0]) < 0 ? Mul(v, -1) : v);
-    axis = Unit(sum);
-    if (second) *second = static_cast<int>(runs[1].first) + 1;
-    // The sections stand apart along the axis: points on one plane are no
-    // sections of an axis at all.
-    double lo = 0, hi = 0;
-    for (size_t r = 0; r < runs.size(); ++r) {
-        const double t = Dot(P.p[runs[r].first], axis);
-        lo = r == 0 ? t : std::fmin(lo, t);
-        hi = r == 0 ? t : std::fmax(hi, t);
-    }
-    return hi - lo > 2 * kRingFlatness;
-}
-
-// The scatter of measured points about the shape fitted to them: its RMS
-// deviation over the degrees of freedom the points leave. Points whose
-// deviations stay far below the scale resolution are exact (keyed in, or
-// from the simulated machine): their scatter is what rounding leaves, and
-// only a shape they do not pin down at all shows large errors with it.
-// Measured points are judged at the resolution.
-double ScatterOf(const AxisShape& s, int n, int np) {
-    const double sigma = s.rms * std::sqrt(static_cast<double>(n) / std::max(1, n - np));
-    const double floor = fitmath::kResolution;
-    return sigma >= 0.1 * floor ? floor : std::fmax(sigma, 1e-9);
-}
-
-// A cone taken as one section and two points elsewhere: all points but two
-// on one plane within kRingFlatness, the two standing off it. True with the
-// first point (1-based) on the other side than point 1 (the section when
-// point 1 stands off it, else the first point off it) and the unit normal
-// of the section's plane.
-bool OneSectionAndTwo(const Points& P, int& second, Vec3D& axis) {
-    const size_t n = P.p.size();
-    if (n < 7) return false;
-    // Two points stand off the plane at most: three of points 1..5 lie on it.
-    for (size_t a = 0; a < 5; ++a)
-        for (size_t b = a + 1; b < 5; ++b)
-            for (size_t c = b + 1; c < 5; ++c) {
-                const Vec3D nrm = Cross(Sub(P.p[b], P.p[a]), Sub(P.p[c], P.p[a]));
-                if (!(Norm3(nrm) > 0)) continue;
-                const Vec3D u = Unit(nrm);
-                std::vector<Vec3D> plane;
-                for (const Vec3D& q : P.p)
-                    if (std::fabs(Dot(Sub(q, P.p[a]), u)) <= 2 * kRingFlatness) plane.push_back(q);
-                if (plane.size() != n - 2) continue;
-                // The plane of the section's own points holds them; the
-                // two others stand off it.
-                Vec3D m;
-                for (const Vec3D& q : plane)
-                    m = Add(m, Mul(q, 1.0 / static_cast<double>(n - 2)));
-                const Vec3D normal = ScatterAxes(plane, m)[0];
-                std::vector<bool> on(n);
-                size_t count = 0;
-                for (size_t i = 0; i < n; ++i) {
-                    const double off = std::fabs(Dot(Sub(P.p[i], m), normal));
-                    on[i] = off <= kRingFlatness;
-                    count += on[i] ? 1 : 0;
-                    if (!on[i] && !(off > 2 * kRingFlatness)) count = n;
-                }
-                if (count != n - 2) continue;
-                for (size_t i = 1; i < n; ++i)
-                    if (on[i] != on[0]) {
-                        second = static_cast<int>(i) + 1;
-                        break;
-                    }
-                axis = normal;
-                return true;
-            }
-    return false;
-}
-
-// The weakest direction of a cone's normal equations, followed along the
-// best fits with it held (the profile): parameters in the units of the
-// bounds of a measured axis (each over its bound: kPosBound across and in
-// radius, kDirBound in direction and half angle), from the cone s about
-// the centroid.
-class Profile {
-public:
-    Profile(const Points& P, const AxisShape& s)
-        : P_(P), s_(s),
-          N_(NormalEquations(P, s, 6)), D_{kPosBound, kPosBound, kDirBound,
-                                           kDirBound, kPosBound, kDirBound * (1 + s.k * s.k)} {
-        std::array<std::array<double, 6>, 6> scaled{};
-        for (int a = 0; a < 6; ++a)
-            for (int b = 0; b < 6; ++b)
-                scaled[a][b] = D_[a] * N_.A[a][b] * D_[b];
-        fitmath::SymmetricEigen(scaled, value_, v_);
-    }
-
-    // How much a step of one unit raises the sum of squares along the
-    // i-th weakest direction, at first order.
-    double Value(int i) const { return value_[static_cast<size_t>(i)]; }
-    double Ss0() const { return N_.ss; }
-
-    // The shape with the weakest direction held at t and the others (w,
-    // from the start given) fitted by Gauss-Newton steps; its sum of
-    // squares. False when they cannot be fitted.
-    bool At(double t, AxisShape& shape, double& ss) const {
-        std::array<double, 6> w{};
-        return At(t, shape, ss, w);
-    }
-    bool At(double t, AxisShape& shape, double& ss, std::array<double, 6>& w) const {
-        const size_t n = P_.p.size();
-        // The other directions w[1..5] as the parameters 0..4 of the step.
-        auto residuals = [&](const std::array<double, 6>& q, std::vector<double>& r) {
-            std::array<double, 6> wq{};
-            for (size_t j = 1; j < 6; ++j)
-                wq[j] = q[j - 1];
-            Deviations(Params(t, wq), r);
-        };
-        constexpr double h = 1e-4;
-        double last = std::numeric_limits<double>::infinity();
-        std::array<double, 6> lastW = w;
-        for (int it = 0; it < 30; ++it) {
-            std::array<double, 6> q{};
-            for (size_t j = 1; j < 6; ++j)
-                q[j - 1] = w[j];
-            fitmath::GaussNewton gn;
-            const bool stepped =
-                fitmath::GaussNewtonStep(residuals, q, 5, {h, h, h, h, h, h}, n, gn);
-            // Done once a step no longer lowers the sum of squares: the
-            // step before stands.
-            if (!(gn.ss < last * (1 - 1e-9))) {
-                if (!(gn.ss < last)) w = lastW;
-                break;
-            }
-            if (!stepped) return false;
-            last = gn.ss, lastW = w;
-            double size = 0;
-            for (size_t j = 1; j < 6; ++j) {
-                w[j] += gn.step[j - 1];
-                size = std::fmax(size, std::fabs(gn.step[j - 1]));
-            }
-            if (!std::isfinite(size)) return false;
-            if (size < 1e-9) break;
-        }
-        std::vector<double> r(n);
-        shape = Shape(Params(t, w));
-        Deviations(Params(t, w), r);
-        ss = 0;
-        for (double e : r)
-            ss += e * e;
-        return std::isfinite(ss);
-    }
-
-private:
-    std::array<double, 6> Params(double t, const std::array<double, 6>& w) const {
-        std::array<double, 6> q{};
-        for (size_t a = 0; a < 6; ++a) {
-            q[a] = t * v_[a][0];
-            for (size_t j = 1; j < 6; ++j)
-                q[a] += w[j] * v_[a][j];
-        }
-        return q;
-    }
-    AxisShape Shape(const std::array<double, 6>& q) const {
-        std::array<double, 6> step{};
-        for (size_t a = 0; a < 6; ++a)
-            step[a] = D_[a] * q[a];
-        return Moved(s_, N_, step, true);
-    }
-    void Deviations(const std::array<double, 6>& q, std::vector<double>& r) const {
-        const AxisShape m = Shape(q);
-        const double cA = CosHalf(m.k);
-        for (size_t i = 0; i < P_.p.size(); ++i)
-            r[i] = DeviationAlone(m, P_.p[i], cA);
-    }
-
-    const Points& P_;
-    AxisShape s_;
-    Normal N_;
-    std::array<double, 6> D_;
-    std::array<double, 6> value_{};
-    std::array<std::array<double, 6>, 6> v_{};
-};
-
-// The cone s (about the centroid) taken on along the weakest direction of
-// its normal equations to the least sum of squares on its profile (a
-// golden-section search): where the refinement creeps along a direction
-// the points settle at second order only. s unchanged when that finds no
-// better shape.
-void SettleWeakest(const Points& P, AxisShape& s) {
-    const Profile prof(P, s);
-    AxisShape shape;
-    double f0 = 0;
-    std::array<double, 6> w0{};
-    if (!prof.At(0, shape, f0, w0)) return;
-    // Each fit of the other directions starts from theirs at 0.
-    auto f = [&](double t) {
-        double ss = 0;
-        auto w = w0;
-        return prof.At(t, shape, ss, w) ? ss : std::numeric_limits<double>::infinity();
+// Of the shapes that meet the points within their scatter, the sections'
+// shape: the one across whose axis the points lie as sections with the
+// least tilt of their planes, clearly less than any distinct other's. When
+// two shapes show sections about as clearly (points taken at the same
+// angles on two sections also lie as sections across a cylinder at right
+// angles to the part), the best fit of those whose sections are the runs
+// of points as they were taken, the sections the operator probed; when
+// none is, IllConditionedFit. Points no more than the shape has parameters
+// (`runsOnly`: six of a cone) meet several shapes exactly, each perhaps
+// with groups of its own: only the runs as taken name their sections.
+AxisShape SectionsShape(const Points& P, const std::vector<const AxisShape*>& within, double bound,
+                        bool runsOnly) {
+    struct Candidate {
+        const AxisShape* shape;
+        double tilt;
+        bool runs; // each section a run of points as taken
     };
-    // A bracket: the profile rises at both ends.
-    double H = 1e-3;
-    while (H < 0.5 / kDirBound && !(f(H) > f0 && f(-H) > f0))
-        H *= 2;
-    const double t = fitmath::GoldenSection(f, -H, H, 1e-9 * H, 80);
-    double ss = 0;
-    if (!prof.At(t, shape, ss, w0) || !(ss < f0) || !(shape.r0 > 0)) return;
-    SetStats(P, shape);
-    if (shape.rms < s.rms) s = shape;
-}
-
-// One section and two points: the refinement creeps along the tilt the
-// section settles at second order only; taken on along it, the refinements
-// from the several starts that stopped near the best meet. The shapes
-// (about the centroid) sorted again, best first.
-void SettleNearBest(const Points& P, std::vector<AxisShape>& found) {
-    if (found.empty()) return;
-    const double reach = found[0].rms + fitmath::kResolution;
-    for (AxisShape& f : found)
-        for (int round = 0; round < 4 && f.rms <= reach; ++round) {
-            const double before = f.rms;
-            SettleWeakest(P, f);
-            if (!(f.rms < 0.5 * before)) break;
+    std::vector<Candidate> found;
+    for (const AxisShape* s : within) {
+        std::vector<int> group;
+        const double tilt = SectionsAcross(P, *s, group);
+        if (!std::isfinite(tilt)) continue;
+        std::vector<int> ofNumber(P.p.size() + 1, 0);
+        for (size_t i = 0; i < P.p.size(); ++i)
+            ofNumber[static_cast<size_t>(P.number[i])] = group[i];
+        int changes = 0, groups = 0;
+        for (size_t k = 1; k <= P.p.size(); ++k) {
+            groups = std::max(groups, ofNumber[k] + 1);
+            changes += k > 1 && ofNumber[k] != ofNumber[k - 1] ? 1 : 0;
         }
-    SortByRms(found);
-}
-
-// Whether the points pin the cone s (about the centroid) within the bounds
-// of a measured axis at kConditionSigmas times the scatter sigma, where a
-// second cone may fit them beyond the reach of the normal equations. A cone
-// taken as one section and two points elsewhere is such a case: the section
-// pins the axis point in its plane and the radius there, the tilt of the
-// axis and the angle (three unknowns) meet only the two further points at
-// first order, and the section's ellipse settles the third at second order.
-// Along that direction the sum of squares grows with the fourth power of the
-// step (exact points), or, the scatter having shifted the best fit off the
-// truth, it falls to a second minimum as low as the first on the other side
-// of it, some degrees off. The points pin the cone when (unless the normal
-// equations pin it, `firstOrder`) every other direction raises the sum of
-// squares beyond (kConditionSigmas sigma)^2 at half a bound's step, and the
-// weakest one does on its profile from a step of one bound out to some
-// thirty degrees of tilt, with no second minimum on the way below that or
-// within the noise floor (WithinNoise).
-bool PinnedAtSecondOrder(const Points& P, const AxisShape& s, double sigma, bool firstOrder) {
-    const Profile prof(P, s);
-    const double need = kConditionSigmas * kConditionSigmas * sigma * sigma;
-    if (!firstOrder && !(prof.Value(1) >= 2 * need)) return false;
-    const double within = prof.Ss0() + need;
-    constexpr double far = 0.5 / kDirBound;
-    for (const double side : {1.0, -1.0}) {
-        std::array<double, 6> w{};
-        AxisShape shape;
-        double ss = 0, before = prof.Ss0(), tBefore = 0;
-        // Steps of a quarter from half a bound's step: warm starts of the
-        // fit of the other directions.
-        for (double t = std::sqrt(0.5); t <= far; t *= 1.25) {
-            // A profile that cannot be followed leaves the cone open.
-            if (!prof.At(side * t, shape, ss, w)) return false;
-            if (!(ss > within)) return false;
-            // A dip between the last two steps: its bottom.
-            double next = 0;
-            std::array<double, 6> wn = w;
-            if (ss < before && tBefore > 0 && prof.At(side * t * 1.25, shape, next, wn) &&
-                next >= ss) {
-                auto f = [&](double u) {
-                    double fu = 0;
-                    std::array<double, 6> wu = w;
-                    return prof.At(side * u, shape, fu, wu)
-                               ? fu
-                               : std::numeric_limits<double>::infinity();
-                };
-                const double bottom = fitmath::GoldenSection(f, tBefore, t * 1.25, 1e-9 * t, 60);
-                // So few points cannot tell two shapes apart that both
-                // meet them within the noise floor: the scatter of measured
-                // points shifts the best fit between such minima.
-                std::array<double, 6> wb = w;
-                if (prof.At(side * bottom, shape, next, wb)) {
-                    SetStats(P, shape);
-                    if (!(next > within) || WithinNoise(P, shape)) return false;
-                }
-            }
-            before = ss, tBefore = t;
-        }
+        const bool runs = changes == groups - 1;
+        if (runs || !runsOnly) found.push_back({s, tilt, runs});
     }
-    return true;
+    if (found.empty()) throw IllConditionedFit();
+    const auto clearest = std::min_element(found.begin(), found.end(),
+                                           [](auto& a, auto& b) { return a.tilt < b.tilt; });
+    // Shapes whose sections are about as clear, distinct from the clearest.
+    const double reach = kClearlyLess * clearest->tilt + kTiltNoise;
+    std::vector<const Candidate*> asClear{&*clearest};
+    for (const Candidate& c : found)
+        if (c.tilt <= reach && Apart(P, *clearest->shape, *c.shape) > bound) asClear.push_back(&c);
+    if (asClear.size() == 1) return *clearest->shape;
+    // The best fit of those whose sections are the runs as taken.
+    const Candidate* taken = nullptr;
+    for (const Candidate* c : asClear)
+        if (c->runs && (!taken || c->shape->rms < taken->shape->rms)) taken = c;
+    if (!taken) throw IllConditionedFit();
+    return *taken->shape;
+}
+
+// The shape kept of those found (best first), judged: the best when the
+// points determine it, else the sections' shape, else IllConditionedFit.
+AxisShape Judge(const Points& P, const std::vector<AxisShape>& all, bool cone) {
+    const int n = static_cast<int>(P.p.size()), np = cone ? 6 : 5;
+    const AxisShape& best = all[0];
+    const double sigma = ScatterOf(best, n, np);
+    const double bound = DistinctBound(sigma);
+    // Next to the best: the shapes whose RMS stays within the scatter.
+    const double allow = std::fmax(0.0, n * sigma * sigma - n * best.rms * best.rms);
+    std::vector<const AxisShape*> within{&best};
+    // Points no more than the shape has parameters meet several shapes
+    // exactly: only sections tell which they mean.
+    bool open = n <= np || Reach(P, best, cone, allow) > bound;
+    // Elsewhere: the minima within the scatter the points allow, or within
+    // the form a finished part shows (a few points may meet a shape far off
+    // the part more closely than the part itself).
+    const double allowed = std::fmax(ScatterAllowed(sigma, n - np), kFormRms);
+    for (size_t i = 1; i < all.size(); ++i)
+        if (all[i].rms <= allowed) {
+            within.push_back(&all[i]);
+            open = open || Apart(P, best, all[i]) > bound;
+        }
+    if (!open) return best;
+    return SectionsShape(P, within, bound, n <= np);
+}
+
+// Turns s to run from the first section (the points taken with point 1:
+// its group when the points lie as sections across s, else point 1
+// alone) towards the others; the point that
+// stands for the second section, and whether points 1..3 and 4..6 stand
+// for two sections.
+void Orient(const Points& P, AxisShape& s, AxisFitChoice& choice) {
+    const size_t n = P.p.size();
+    std::vector<int> group;
+    const bool sections = std::isfinite(SectionsAcross(P, s, group));
+    // Not as sections: point 1 stands for its section.
+    std::vector<int> ofNumber(n + 1, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const auto k = static_cast<size_t>(P.number[i]);
+        ofNumber[k] = sections ? group[i] : (k == 1 ? 0 : 1);
+    }
+    const int firstGroup = ofNumber[1];
+    double first = 0, rest = 0;
+    int nf = 0, nr = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = Dot(Sub(P.p[i], s.c), s.d);
+        if (ofNumber[static_cast<size_t>(P.number[i])] == firstGroup)
+            first += t, ++nf;
+        else
+            rest += t, ++nr;
+    }
+    if (nf > 0 && nr > 0 && first / nf > rest / nr) s.d = Mul(s.d, -1), s.k = -s.k;
+    choice.secondSection = 4;
+    for (size_t k = 1; k <= n && sections; ++k)
+        if (ofNumber[k] != firstGroup) {
+            choice.secondSection = static_cast<int>(k);
+            break;
+        }
+    const bool triples = n >= 6 && ofNumber[2] == ofNumber[1] && ofNumber[3] == ofNumber[1] &&
+                         ofNumber[5] == ofNumber[4] && ofNumber[6] == ofNumber[4] &&
+                         ofNumber[4] != ofNumber[1];
+    choice.triplesAsSections = sections ? triples : n == 6;
 }
 
 } // namespace
 
-bool SplitIntoSections(std::span<const double> x, std::span<const double> y,
-                       std::span<const double> z, bool cone, std::array<int, 7>& order) {
-    double best = kSectionScore;
-    bool found = false;
-    for (int a = 2; a <= 6; ++a)
-        for (int b = a + 1; b <= 6; ++b) {
-            std::array<int, 3> t1{1, a, b}, t2{};
-            int k = 0;
-            for (int i = 2; i <= 6; ++i)
-                if (i != a && i != b) t2[k++] = i;
-            const double score = SectionScore(x, y, z, t1, t2, cone);
-            // Points already in section order need no other split.
-            if (a == 2 && b == 3 && score < kSectionScore) return false;
-            if (score < best) {
-                best = score, found = true;
-                order = {0, t1[0], t1[1], t1[2], t2[0], t2[1], t2[2]};
-            }
-        }
-    return found;
+AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y,
+                            std::span<const double> z, int n, bool cone) {
+    const Points P = Load(x, y, z, n);
+    // Points on one plane lie on a whole family of cylinders and cones.
+    if (OnOnePlane(P)) throw IllConditionedFit();
+    const std::vector<AxisShape> all = Search(P, cone);
+    // No start led to any shape: the points leave it open.
+    if (all.empty()) throw IllConditionedFit();
+    AxisShape kept = Judge(P, all, cone);
+    if (!Follows(P, kept))
+        throw FloatError(cone ? "the cone does not follow its points"
+                              : "the cylinder does not follow its points");
+    if (cone) {
+        const double e = AngleError(P, kept, ScatterOf(kept, n, 6));
+        if (!(e >= 0 && std::fabs(std::atan(kept.k)) > kConditionSigmas * e))
+            throw FloatError("division by zero: equal radial distances");
+    }
+    AxisFitChoice choice;
+    Orient(P, kept, choice);
+    // Points on the shape within the resolution stand at its least sum of
+    // squares as far as they can tell.
+    choice.atMinimum = kept.converged || kept.maxDev <= fitmath::kResolution;
+    kept.c = Add(kept.c, P.m);
+    choice.shape = kept;
+    return choice;
 }
 
 bool TriplesOnTwoSections(std::span<const double> x, std::span<const double> y,
                           std::span<const double> z) {
-    auto P = [&](int i) { return Vec3D{x[i], y[i], z[i]}; };
-    const Vec3D n1 = Cross(Sub(P(2), P(1)), Sub(P(3), P(1)));
-    const Vec3D n2 = Cross(Sub(P(5), P(4)), Sub(P(6), P(4)));
-    if (!(Norm3(n1) > 0 && Norm3(n2) > 0) || !(LineAngle(n1, n2) <= kRingParallel)) return false;
-    // The second triple stands off the plane of the first.
-    return std::fabs(Dot(Sub(P(4), P(1)), Unit(n1))) > 2 * kRingFlatness;
+    // Section planes parallel within this, radians; apart by more than the
+    // form a turned or bored face shows to a probe.
+    constexpr double kParallel = 0.05;
+    constexpr double kApart = 2 * fitmath::kResidualSteps * fitmath::kResolution;
+    auto Pt = [&](int i) { return Vec3D{x[i], y[i], z[i]}; };
+    const Vec3D n1 = Cross(Sub(Pt(2), Pt(1)), Sub(Pt(3), Pt(1)));
+    const Vec3D n2 = Cross(Sub(Pt(5), Pt(4)), Sub(Pt(6), Pt(4)));
+    if (!(Norm3(n1) > 0 && Norm3(n2) > 0) || !(LineAngle(n1, n2) <= kParallel)) return false;
+    return std::fabs(Dot(Sub(Pt(4), Pt(1)), Unit(n1))) > kApart;
 }
 
 std::vector<AxisShape> SearchAxisShapes(std::span<const double> x, std::span<const double> y,
                                         std::span<const double> z, int n, bool cone) {
     const Points P = Load(x, y, z, n);
-    Vec3D ringAxis;
-    const bool rings = RingAxis(P, ringAxis);
-    auto found = SortedSearch(P, cone, false, rings ? &ringAxis : nullptr);
+    auto found = Search(P, cone);
     for (AxisShape& s : found)
-        s = ToCaller(s, P);
+        s.c = Add(s.c, P.m);
     return found;
 }
 
-void OrientAxisShape(std::span<const double> x, std::span<const double> y,
-                     std::span<const double> z, int n, AxisShape& s, Vec3D& P1, Vec3D& P2,
-                     int second) {
-    auto T = [&](int i) { return Dot(Sub({x[i], y[i], z[i]}, s.c), s.d); };
-    double t13 = 0, t46 = 0;
-    if (second != 4 && second > 1 && second <= n) {
-        t13 = T(1), t46 = T(second);
-    } else {
-        for (int i = 1; i <= 3 && i + 3 <= n; ++i)
-            t13 += T(i), t46 += T(i + 3);
-    }
-    if (t46 < t13) s.d = Mul(s.d, -1), s.k = -s.k;
+void AxisEnds(std::span<const double> x, std::span<const double> y, std::span<const double> z,
+              int n, const AxisShape& s, Vec3D& P1, Vec3D& P2) {
     double lo = 0, hi = 0;
     for (int i = 1; i <= n; ++i) {
-        const double t = T(i);
-        if (i == 1 || t < lo) lo = t;
-        if (i == 1 || t > hi) hi = t;
+        const double t = Dot(Sub({x[i], y[i], z[i]}, s.c), s.d);
+        lo = i == 1 ? t : std::fmin(lo, t);
+        hi = i == 1 ? t : std::fmax(hi, t);
     }
     P1 = Add(s.c, Mul(s.d, lo));
     P2 = Add(s.c, Mul(s.d, hi));
@@ -1048,301 +972,6 @@ bool PlaceOnTriplePlanes(std::span<const double> x, std::span<const double> y,
     // The direction runs from P1 towards P2.
     if (t2 < t1) s.d = Mul(s.d, -1), s.k = -s.k;
     return true;
-}
-
-namespace {
-
-// Points 1..3 and 4..6 taken as two sections along an axis: each triple's
-// heights along it within this share of the distance between the two
-// triples' mean heights (an operator's touches by hand stay within a few
-// tenths of a millimetre of their section), and its plane within
-// kSectionTilt of a plane across the axis.
-constexpr double kSectionBand = 0.2;
-
-// How the points were taken, as far as their layout tells before any shape.
-struct Layout {
-    // Sections of three or more points, one after another, on parallel
-    // planes: their mean normal.
-    bool rings = false;
-    Vec3D ringAxis;
-    // A cone's section and two points off it: the section's normal.
-    bool oneSection = false;
-    Vec3D sectionNormal;
-    // Points 1..3 and 4..6 of `order` (the caller's point numbers) may be two
-    // sections: the section descent runs on them.
-    bool triples = false;
-    std::array<int, 7> order{0, 1, 2, 3, 4, 5, 6};
-    // The first point of the second section.
-    int second = 4;
-
-    const Vec3D* FirstAxis() const {
-        return rings ? &ringAxis : (oneSection ? &sectionNormal : nullptr);
-    }
-};
-
-Layout ReadLayout(const Points& P, std::span<const double> x, std::span<const double> y,
-                  std::span<const double> z, int n, bool cone) {
-    Layout l;
-    l.rings = RingAxis(P, l.ringAxis, &l.second);
-    l.oneSection = cone && !l.rings && OneSectionAndTwo(P, l.second, l.sectionNormal);
-    // Sections taken exactly come first: six points whose own order mixes
-    // them may still look like two sections taken by hand.
-    const double score = SectionScore(x, y, z, {1, 2, 3}, {4, 5, 6}, cone);
-    l.triples = !l.rings && !l.oneSection &&
-                (score < kSectionScore || (n == 6 && SplitIntoSections(x, y, z, cone, l.order)) ||
-                 score < kSectionTaken);
-    return l;
-}
-
-// The heights of the points of the triples along unit d: both within
-// kSectionBand of the distance between them, and each triple's plane within
-// kSectionTilt of a plane across d.
-bool TriplesAcross(const Points& P, const std::array<int, 7>& order, Vec3D d) {
-    double mean[2] = {0, 0}, span[2] = {0, 0}, width[2] = {0, 0};
-    for (int s = 0; s < 2; ++s) {
-        double lo = 0, hi = 0;
-        for (int i = 0; i < 3; ++i) {
-            const Vec3D& q =
-                P.p[static_cast<size_t>(order[static_cast<size_t>(1 + 3 * s + i)] - 1)];
-            const double t = Dot(q, d);
-            lo = i == 0 ? t : std::fmin(lo, t);
-            hi = i == 0 ? t : std::fmax(hi, t);
-            mean[s] += t / 3;
-            for (int j = 0; j < i; ++j) {
-                const Vec3D& o =
-                    P.p[static_cast<size_t>(order[static_cast<size_t>(1 + 3 * s + j)] - 1)];
-                const Vec3D w = Sub(q, o);
-                width[s] = std::fmax(width[s], Norm3(Sub(w, Mul(d, Dot(w, d)))));
-            }
-        }
-        span[s] = hi - lo;
-    }
-    const double gap = std::fabs(mean[1] - mean[0]);
-    for (int s = 0; s < 2; ++s)
-        if (!(span[s] <= kSectionBand * gap && span[s] <= std::tan(kSectionTilt) * width[s]))
-            return false;
-    return gap > 0;
-}
-
-// The shapes the sections lead to: the section descent's own result and
-// the refinements from it and from the line through the triples' circles.
-struct SectionRoute {
-    bool ran = false; // the descent ended on a result
-    AxisShape descent;
-    bool settled = false; // it stands at the least sum of squares
-    std::vector<AxisShape> shapes;
-};
-
-SectionRoute RunSectionRoute(const Points& P, const Layout& l, std::span<const double> x,
-                             std::span<const double> y, std::span<const double> z, bool cone,
-                             const SectionDescent& descent) {
-    SectionRoute route;
-    if (!l.triples) return route;
-    std::array<double, 7> ox{}, oy{}, oz{};
-    std::span<const double> sx = x, sy = y, sz = z;
-    if (l.order != std::array<int, 7>{0, 1, 2, 3, 4, 5, 6}) {
-        for (size_t i = 1; i <= 6; ++i) {
-            const auto k = static_cast<size_t>(l.order[i]);
-            ox[i] = x[k], oy[i] = y[k], oz[i] = z[k];
-        }
-        sx = ox, sy = oy, sz = oz;
-    }
-    auto add = [&](const AxisShape& s) {
-        for (const AxisShape& f : route.shapes)
-            if (SameShape(f, s, 1e-6, 1e-8)) return;
-        route.shapes.push_back(s);
-    };
-    // The line through the triples' circles: the descent starts on it, and
-    // runs only when the triples lie across it (elsewhere its premise, two
-    // sections across the axis, does not hold).
-    Vec3D sd;
-    if (!SectionAxis(sx, sy, sz, sd)) return route;
-    if (TriplesAcross(P, l.order, sd)) {
-        try {
-            const auto [p1, p2] = descent(sx, sy, sz);
-            route.descent = ShapeOfAxis(P, p1, p2, cone);
-            route.ran = std::isfinite(route.descent.rms);
-        } catch (const FloatError&) {
-            // No result of the descent: the other starts decide.
-        }
-    }
-    // The descent's result when it stands at the least sum of squares, else
-    // the refinement from it (the result itself when that leads nowhere);
-    // and the refinement from the line.
-    if (route.ran) {
-        route.settled = IsSettled(P, route.descent, cone);
-        route.descent.converged = route.settled;
-        AxisShape s = route.descent;
-        add(route.settled || !Refine(P, cone, s) ? route.descent : s);
-    }
-    const SectionView view = SectionFit(P, sd, cone);
-    AxisShape s = view.shape;
-    if (view.Starts() && Refine(P, cone, s)) add(s);
-    SortByRms(route.shapes);
-    return route;
-}
-
-// Every shape found, best first, equal ones once: the section route's and
-// the search's. With enough points to rule out a second shape through them
-// the search stops at the first shape within the noise floor, and is not
-// run when the sections have led to one.
-std::vector<AxisShape> AllShapes(const Points& P, const Layout& l, const SectionRoute& route,
-                                 bool cone, int n) {
-    const int np = cone ? 6 : 5;
-    const bool stopAtFloor = n >= 2 * np;
-    std::vector<AxisShape> all = route.shapes;
-    if (!(stopAtFloor && !all.empty() && all[0].rms <= fitmath::kResolution))
-        for (const AxisShape& s : SortedSearch(P, cone, stopAtFloor, l.FirstAxis())) {
-            bool known = false;
-            for (const AxisShape& f : all)
-                known = known || SameShape(f, s, 1e-6, 1e-8);
-            if (!known) all.push_back(s);
-        }
-    if (l.oneSection) SettleNearBest(P, all);
-    SortByRms(all);
-    return all;
-}
-
-// Shape b meets the points clearly better than shape a: less than half its
-// RMS and by more than the form a part shows (kFormSteps floors), so that no
-// scatter of a real part's points can make the difference.
-bool ClearlyBetter(const AxisShape& b, const AxisShape& a) {
-    return b.rms < 0.5 * a.rms && a.rms - b.rms > kFormSteps * fitmath::kResolution;
-}
-
-// The kept shape and how its points were taken along its axis.
-struct Pick {
-    AxisShape shape;
-    bool asSections = false;   // the points lie on sections across its axis
-    bool fromSections = false; // the section descent's own result
-};
-
-// The best shape, unless the points lie on sections across the axis of a
-// shape that meets them about as well: then the sections' shape, the one
-// the operator meant (points on sections of a cylinder may also lie on
-// another one through them). Which shape meets the points better is
-// decided by their sums of squares alone.
-Pick PickShape(const Points& P, const Layout& l, const SectionRoute& route,
-               const std::vector<AxisShape>& all) {
-    auto across = [&](const AxisShape& s) {
-        if (l.rings) return LineAngle(s.d, l.ringAxis) <= kSectionTilt;
-        return l.triples && TriplesAcross(P, l.order, s.d);
-    };
-    Pick pick;
-    pick.shape = all[0];
-    for (const AxisShape& s : all)
-        if (across(s)) {
-            if (!ClearlyBetter(all[0], s)) pick.shape = s;
-            break;
-        }
-    pick.asSections = across(pick.shape);
-    // The descent's own result, when it stands at the least sum of squares
-    // and meets the points as well as the kept shape.
-    if (pick.asSections && route.ran && across(route.descent) &&
-        route.descent.rms <= 1.01 * pick.shape.rms + 1e-6 && route.settled) {
-        pick.shape = route.descent;
-        pick.fromSections = true;
-    }
-    return pick;
-}
-
-[[noreturn]] void RefuseAsOpen(platform::UserPrompt* prompt) {
-    throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
-}
-
-// Points taken anywhere must pin their best shape down: one point more than
-// it has parameters, no second shape meeting them as well within their
-// scatter, standard errors within the bounds of a measured axis (or, a cone
-// of one section and two points, pinned at second order). The standard
-// error of the half angle at which a cone can be told from a cylinder
-// (`angleError`): the first-order one, or the bound the second order pins
-// it to when the first order leaves it open.
-void RequireDetermined(const Points& P, const Layout& l, const std::vector<AxisShape>& all,
-                       bool cone, bool few, double& angleError, platform::UserPrompt* prompt) {
-    const int n = static_cast<int>(P.p.size()), np = cone ? 6 : 5;
-    const AxisShape& best = all[0];
-    if (n < np + 1 || (few && !WithinNoise(P, best))) RefuseAsOpen(prompt);
-    // A best shape that does not follow its points is refused as such by
-    // the caller, whatever else might fit them.
-    if (!Follows(P, best)) return;
-    const double floor = fitmath::kResolution;
-    const double sigma = ScatterOf(best, n, np);
-    const double band = sigma >= floor ? floor : std::fmax(10 * sigma, 1e-6);
-    for (size_t i = 1; i < all.size(); ++i)
-        if (all[i].rms <= best.rms + band && !SameShape(best, all[i], kPosBound, kDirBound))
-            RefuseAsOpen(prompt);
-    const double m = kConditionSigmas;
-    StdErrors e;
-    const bool pinned = ErrorsOf(P, best, cone, sigma, e) &&
-                        ((m * e.pos <= kPosBound && m * e.dir <= kDirBound &&
-                          m * e.radius <= kPosBound && m * e.angle <= kDirBound) ||
-                         (m * e.endPos <= kPosBound && m * e.endRadius <= kPosBound &&
-                          m * e.dir <= kDirOpen && m * e.angle <= kDirOpen));
-    if (pinned) {
-        if (l.oneSection && !PinnedAtSecondOrder(P, best, sigma, true)) RefuseAsOpen(prompt);
-        angleError = e.angle;
-        return;
-    }
-    if (!(l.oneSection && PinnedAtSecondOrder(P, best, sigma, false))) RefuseAsOpen(prompt);
-    angleError = kDirBound / m;
-}
-
-// The kept shape follows its points (a shape put through them beyond the
-// bound of Follows was not fitted to them: FloatError), and few points not
-// taken on sections meet it within the noise (else IllConditionedFit).
-void RequireFollows(const Points& P, const AxisShape& s, bool few, bool cone,
-                    platform::UserPrompt* prompt) {
-    const bool follows = Follows(P, s);
-    if (few && !(follows && WithinNoise(P, s))) RefuseAsOpen(prompt);
-    if (!follows)
-        throw FloatError(cone ? "the cone does not follow its points"
-                              : "the cylinder does not follow its points");
-}
-
-// A cone whose angle the points cannot tell from zero is a cylinder:
-// FloatError. `angleError` is the standard error of the half angle when
-// known (RequireDetermined), else negative.
-void RequireConeAngle(const Points& P, const AxisShape& s, double angleError) {
-    const int n = static_cast<int>(P.p.size());
-    StdErrors e;
-    if (angleError < 0 && ErrorsOf(P, s, true, ScatterOf(s, n, 6), e)) angleError = e.angle;
-    if (!(angleError >= 0 && std::fabs(std::atan(s.k)) > kConditionSigmas * angleError))
-        throw FloatError("division by zero: equal radial distances");
-}
-
-} // namespace
-
-AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y,
-                            std::span<const double> z, int n, bool cone,
-                            const SectionDescent& descent, platform::UserPrompt* prompt) {
-    const Points P = Load(x, y, z, n);
-    const int np = cone ? 6 : 5;
-
-    const Layout layout = ReadLayout(P, x, y, z, n, cone);
-    const SectionRoute route = RunSectionRoute(P, layout, x, y, z, cone, descent);
-    const std::vector<AxisShape> all = AllShapes(P, layout, route, cone, n);
-    // No start led to any shape: the points leave it open.
-    if (all.empty()) RefuseAsOpen(prompt);
-    const Pick pick = PickShape(P, layout, route, all);
-
-    // Few points (one more than the shape has parameters, or two for six
-    // points) not taken on sections cannot tell the form of a part from a
-    // shape that misses it: theirs must meet them within the noise.
-    const bool few = n < np + 2 && !pick.asSections;
-    double angleError = -1;
-    if (!pick.asSections) RequireDetermined(P, layout, all, cone, few, angleError, prompt);
-    RequireFollows(P, pick.shape, few, cone, prompt);
-    if (cone) RequireConeAngle(P, pick.shape, angleError);
-
-    AxisFitChoice choice;
-    choice.fromSections = pick.fromSections;
-    choice.secondSection = layout.rings || layout.oneSection ? layout.second : 4;
-    // Points on the shape within the resolution stand at its least sum of
-    // squares as far as they can tell.
-    choice.atMinimum =
-        pick.fromSections || pick.shape.converged || pick.shape.maxDev <= fitmath::kResolution;
-    choice.shape = ToCaller(pick.shape, P);
-    return choice;
 }
 
 } // namespace kernel

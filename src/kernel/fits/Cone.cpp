@@ -5,7 +5,6 @@
 
 #include "kernel/KernelState.h"
 #include "kernel/fits/AxisSearch.h"
-#include "kernel/fits/AxisStart.h"
 #include "platform/basic/Pi.h"
 
 namespace kernel {
@@ -174,98 +173,6 @@ void MinimizeConeAxisPt(ConeState& st, int16_t limit, const Vec3D& M, const Vec3
 
 namespace {
 
-// The fit from the section start on points 1..n (the descent of the axis
-// points within the section planes); results in the cone outputs, the axis
-// points in the caller's frame in st.frame.P1, P2.
-void FitFromSections(ConeState& st, std::span<const double> x, std::span<const double> y,
-                     std::span<const double> z, double tolerance, int16_t cycleLimit,
-                     int16_t lineSearchLimit, int16_t n) {
-    AxisFitFrame& f = st.frame;
-    LoadFitPoints(f, x, y, z, n, "cone point arrays");
-    st.ConeTol = tolerance;
-    const double R = StartSectionAxis(f, true);
-    st.ConeAxisLen = Dist(f.P1, f.P2);
-    Vec3D P1 = f.P1, P2 = f.P2;
-    CalConeResidual(st, P1, P2);
-    const double SS0 = st.ConeResSum;
-    st.ConeMeanRad = R;
-    const double T = 2 * (tolerance * R) * (tolerance * R) * n / 12;
-    double SS1 = SS0, SS2 = SS0;
-    int k = 0;
-    // Half-angle values of the start axis's own profile line (the one just
-    // evaluated, from P2 towards P1; from P1 towards P2 the slope changes
-    // sign). They stand when the very first step is rejected: near-perfect
-    // points, where the start axis already fits.
-    double A1 = HalfAngleDeg(st.ConeSlope);
-    double A2 = HalfAngleDeg(-st.ConeSlope);
-
-    const double reject = std::sqrt(std::sqrt(tolerance));
-    const double stagnate = std::sqrt(tolerance);
-    // One half of a cycle: axis point P descends in its section plane with
-    // the other point held. A sum of squares risen beyond the rejection
-    // margin over the other half's keeps P and its half-angle: false.
-    auto descend = [&](Vec3D& P, const Vec3D& other, const Vec3D& plane, double& SS, double SSOther,
-                       double& A) {
-        const Vec3D savedP = P;
-        const double savedA = A;
-        MinimizeConeAxisPt(st, lineSearchLimit, P, other, plane);
-        P = {st.ConeNewPtX, st.ConeNewPtY, st.ConeNewPtZ};
-        SS = st.ConeNewResSum;
-        A = HalfAngleDeg(st.ConeSlope);
-        if (SS > SSOther + reject * MaxDbl(SS, SSOther)) {
-            P = savedP;
-            A = savedA;
-            return false;
-        }
-        return true;
-    };
-    for (;;) {
-        if (!descend(P1, P2, f.U, SS1, SS2, A1)) break;
-        ++k;
-        if (!descend(P2, P1, f.V, SS2, SS1, A2)) break;
-
-        if (MinDbl(SS1, SS2) < T) break;
-        if (std::fabs(SS1 - SS2) < stagnate * MaxDbl(SS1, SS2) &&
-            k > static_cast<double>(cycleLimit) / 3)
-            break;
-        if (k > cycleLimit) break;
-    }
-
-    st.ConeAxisLen = Dist(P1, P2);
-    // The section diameters belong to the axis the fit keeps, never to a
-    // trial it rejected.
-    CalConeAxisCoords(st, P1, P2);
-    f.P1 = P1;
-    f.P2 = P2;
-    MoveAxisBackFromFitFrame(f);
-    P1 = f.P1;
-    P2 = f.P2;
-
-    const double H = st.ConeAxisLen;
-    st.ConeDirL = (P2.x - P1.x) / H;
-    st.ConeDirM = (P2.y - P1.y) / H;
-    st.ConeDirN = (P2.z - P1.z) / H;
-    // Place of the foot of point i on the axis: 0 at P2, 1 at P1.
-    auto foot = [&](int i) {
-        const Vec3D p = FramePt(f, i);
-        return ((p.x - P2.x) * (P1.x - P2.x) + (p.y - P2.y) * (P1.y - P2.y) +
-                (p.z - P2.z) * (P1.z - P2.z)) /
-               (H * H);
-    };
-    const double s1 = foot(1), s4 = foot(4);
-    const Vec3D foot1{P2.x + s1 * (P1.x - P2.x), P2.y + s1 * (P1.y - P2.y),
-                      P2.z + s1 * (P1.z - P2.z)};
-    st.ConeHeight = std::fabs(s1 - s4) * H;
-    // Radial distances from the kept axis.
-    st.ConeDia1 = 2 * st.ConeR[1];
-    st.ConeDia2 = 2 * st.ConeR[6];
-    st.ConeAngle = DegToRadV(static_cast<float>(A1 + 180 - A2));
-    st.ConeSqSum = SS1;
-    st.ConeAxisX = foot1.x + st.ConeHeight * st.ConeDirL;
-    st.ConeAxisY = foot1.y + st.ConeHeight * st.ConeDirM;
-    st.ConeAxisZ = foot1.z + st.ConeHeight * st.ConeDirN;
-}
-
 // The results of a shape the search found, in the terms of the section
 // fit: the direction from points 1..3 towards 4..6, the height between the
 // feet of points 1 and 4, the axis point at the level of point 4, the
@@ -275,7 +182,7 @@ void FitFromSections(ConeState& st, std::span<const double> x, std::span<const d
 void StoreShape(ConeState& st, std::span<const double> x, std::span<const double> y,
                 std::span<const double> z, int16_t n, AxisShape s, int second) {
     AxisFitFrame& f = st.frame;
-    OrientAxisShape(x, y, z, n, s, f.P1, f.P2, second);
+    AxisEnds(x, y, z, n, s, f.P1, f.P2);
     const Vec3D d = s.d;
     double sr = 0, stt = 0, sr2 = 0, str = 0;
     for (int i = 1; i <= n; ++i) {
@@ -321,13 +228,9 @@ void FitCone(ConeState& st, std::span<const double> x, std::span<const double> y
     // leave no room for the two axis points after the last point.
     if (!IsConePtCountOk(n)) throw SubscriptError("cone point count");
     RequireFitPoints(x, y, z, n, "cone point arrays");
-    auto descent = [&](std::span<const double> px, std::span<const double> py,
-                       std::span<const double> pz) {
-        FitFromSections(st, px, py, pz, tolerance, cycleLimit, lineSearchLimit, n);
-        return std::array{st.frame.P1, st.frame.P2};
-    };
-    const AxisFitChoice c = ChooseAxisFit(x, y, z, n, true, descent, nullptr);
-    if (!c.fromSections) StoreShape(st, x, y, z, n, c.shape, c.secondSection);
+    st.ConeTol = tolerance;
+    const AxisFitChoice c = ChooseAxisFit(x, y, z, n, true);
+    StoreShape(st, x, y, z, n, c.shape, c.secondSection);
 }
 
 } // namespace kernel

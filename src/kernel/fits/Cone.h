@@ -1,12 +1,10 @@
 #pragma once
-// Right circular cone fit (module Cone_6n). Points 1 to 3 lie on one section
-// of the cone and 4 to 6 on another; the start axis joins the centres of the
-// circles through the two triples. Every further point takes part in the fit.
-// For an axis P1-P2 each point has an axial coordinate t and a radial distance
-// r; on a cone t is linear in r, so the axis is judged by the residual sum of
-// the least-squares profile line t = a.r + b. P1 (in the plane of points 1..3)
-// and P2 (in the plane of points 4..6) move in turn by a plane-bound descent
-// until the residual no longer improves. All arithmetic is 64-bit.
+// Right circular cone fit: the least-squares cone of all the points taken,
+// found by the search over every axis direction of AxisSearch.h. The
+// section descent here (for an axis P1-P2 each point's axial coordinate t
+// against its radial distance r, judged by the residual of the profile line
+// t = a.r + b, P1 and P2 moving within the planes of points 1..3 and 4..6)
+// is kept as procedures of its own. All arithmetic is 64-bit.
 //
 // Arithmetic faults throw kernel::FloatError, a point count outside
 // kConeMinPtCount..kConeMaxPtCount kernel::SubscriptError; the cone finish
@@ -61,13 +59,15 @@ struct ConeState {
     double ConeSqSum = 0;  // residual sum of the last P1 step
 };
 
-// Fits the points at indices 1..n of x, y, z (the spans must hold index n).
-// The caller's arrays are read only. Points 1..3 and 4..6 on two sections
-// take the section descent, whose result is kept when it fits the points as
-// well as the best shape of the search (AxisSearch.h), as the cylinder's is
-// (Cylinder.h); otherwise the search's shape gives the results. FloatError
-// when no cone follows the points (or the points lie on a cylinder),
-// IllConditionedFit when they do not determine it.
+// Fits the points at indices 1..n of x, y, z (the spans must hold index n):
+// the least-squares cone of all of them, as ChooseAxisFit (AxisSearch.h)
+// finds and judges it. The caller's arrays are read only. Results in the
+// cone outputs, in the terms of the section fit: the direction from the
+// first section (point 1's) towards the others, so that the included angle
+// is the angle when the cone widens that way and its complement to 360
+// degrees when it narrows. FloatError when no cone follows the points (or
+// the points lie on a cylinder), IllConditionedFit when they do not
+// determine it.
 void FitCone(ConeState& st, std::span<const double> x, std::span<const double> y,
              std::span<const double> z, double tolerance, int16_t cycleLimit,
              int16_t lineSearchLimit, int16_t n);

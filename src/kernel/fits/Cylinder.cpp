@@ -5,7 +5,6 @@
 
 #include "kernel/KernelState.h"
 #include "kernel/fits/AxisSearch.h"
-#include "kernel/fits/AxisStart.h"
 #include "platform/basic/Basic.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/messages/Messages.h"
@@ -403,96 +402,16 @@ void MinimizeAxisPt(CylinderState& st, const Vec3D& P, const Vec3D& Q, const Vec
 
 namespace {
 
-// The fit from the section start on points 1..n (the descent of the axis
-// points within the section planes); results in st.CylOut*, the axis points
-// in the caller's frame in st.frame.P1, P2. The cycles end on the last
-// accepted state when a descent makes the objective grow or the cycle limit
-// is passed; whether that state is the least sum of squares is judged by
-// the choice of the kept shape (ChooseAxisFit), not by how the cycles ended.
-void FitFromSections(CylinderState& st, std::span<const double> x, std::span<const double> y,
-                     std::span<const double> z, double tolerance, int16_t n) {
-    AxisFitFrame& f = st.frame;
-    LoadFitPoints(f, x, y, z, n, "cylinder points");
-    st.CylTol = tolerance;
-    const double R = StartSectionAxis(f, false);
-    st.CylMeanRad = R;
-
-    Vec3D p1 = f.P1, p2 = f.P2;
-    CalAxisDistStats(st, p1, p2);
-    double F1 = st.CylSqDev, F2 = st.CylSqDev;
-    struct Saved {
-        Vec3D p1, p2;
-        double max, min, sum, sqDev, spread;
-    } saved{p1,
-            p2,
-            st.CylDistMax,
-            st.CylDistMin,
-            st.CylDistSum,
-            st.CylSqDev,
-            st.CylDistMax - st.CylDistMin};
-    auto keepDistances = [&] {
-        saved.max = st.CylDistMax;
-        saved.min = st.CylDistMin;
-        saved.sum = st.CylDistSum;
-        saved.sqDev = st.CylSqDev;
-        saved.spread = st.CylSpread;
-    };
-
-    const double T = (tolerance * R) * (tolerance * R) * n / 12;
-    const double allowance = std::sqrt(tolerance);
-    int k = 0;
-    for (;;) {
-        MinimizeAxisPt(st, p1, p2, f.U);
-        p1 = {st.CylNewPtX, st.CylNewPtY, st.CylNewPtZ};
-        F1 = st.CylNewSqDev;
-        if (F1 > F2 + allowance * MaxDbl(F1, F2)) break;
-        saved.p1 = p1;
-        keepDistances();
-
-        MinimizeAxisPt(st, p2, p1, f.V);
-        p2 = {st.CylNewPtX, st.CylNewPtY, st.CylNewPtZ};
-        F2 = st.CylNewSqDev;
-        ++k;
-        if (F2 > F1 + allowance * MaxDbl(F1, F2)) break;
-        saved.p2 = p2;
-        keepDistances();
-
-        if (MinDbl(F1, F2) < T) break;
-        if (std::fabs(F2 - F1) < allowance * MaxDbl(F1, F2) && k > kCylCycleLimit / 3) break;
-        if (k > kCylCycleLimit) break;
-    }
-
-    f.P1 = saved.p1;
-    f.P2 = saved.p2;
-    st.CylDistMax = saved.max;
-    st.CylDistMin = saved.min;
-    st.CylDistSum = saved.sum;
-    st.CylSqDev = saved.sqDev;
-    st.CylSpread = saved.spread;
-
-    st.CylOutLen = Dist(f.P1, f.P2);
-    MoveAxisBackFromFitFrame(f);
-
-    st.CylOutPtX = f.P2.x;
-    st.CylOutPtY = f.P2.y;
-    st.CylOutPtZ = f.P2.z;
-    st.CylOutDirL = (f.P2.x - f.P1.x) / st.CylOutLen;
-    st.CylOutDirM = (f.P2.y - f.P1.y) / st.CylOutLen;
-    st.CylOutDirN = (f.P2.z - f.P1.z) / st.CylOutLen;
-    st.CylOutDia = st.CylDistMin + st.CylDistMax;
-    st.CylOutForm = st.CylSpread;
-}
-
 // The results of a shape the search found: the axis points at the levels
 // of the lowest and the highest point, the distances of points 1..n from
 // the axis.
 void StoreShape(CylinderState& st, std::span<const double> x, std::span<const double> y,
-                std::span<const double> z, int16_t n, AxisShape s, int second) {
+                std::span<const double> z, int16_t n, AxisShape s, bool triples) {
     AxisFitFrame& f = st.frame;
-    OrientAxisShape(x, y, z, n, s, f.P1, f.P2, second);
-    // Six points: the axis points lie in the planes of points 1..3 and 4..6,
-    // as the section descent would leave them, wherever the points are.
-    if (n == 6) PlaceOnTriplePlanes(x, y, z, s, f.P1, f.P2);
+    AxisEnds(x, y, z, n, s, f.P1, f.P2);
+    // Points 1..3 and 4..6 that stand for two sections: the axis points lie
+    // in the planes of the two triples, as the sections give them.
+    if (triples) PlaceOnTriplePlanes(x, y, z, s, f.P1, f.P2);
     const Vec3D d = s.d;
     double lo = 0, hi = 0, sum = 0;
     for (int i = 1; i <= n; ++i) {
@@ -520,19 +439,14 @@ void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const d
     if (n < kAxisFitMinPtCount || n > kAxisFitMaxPtCount)
         throw SubscriptError("cylinder point count");
     RequireFitPoints(x, y, z, n, "cylinder points");
-    auto descent = [&](std::span<const double> px, std::span<const double> py,
-                       std::span<const double> pz) {
-        FitFromSections(st, px, py, pz, tolerance, n);
-        return std::array{st.frame.P1, st.frame.P2};
-    };
-    const AxisFitChoice c = ChooseAxisFit(x, y, z, n, false, descent, prompt);
+    st.CylTol = tolerance;
+    const AxisFitChoice c = ChooseAxisFit(x, y, z, n, false);
     // The operator is told only when the cylinder handed on may not be the
     // least-squares one.
     if (!c.atMinimum)
         ShowMessage(prompt, shell::GetMsgText(kMsgObjectiveGrew, prompt) + " " +
                                 shell::GetMsgText(kMsgLastAccepted, prompt));
-    if (c.fromSections) return;
-    StoreShape(st, x, y, z, n, c.shape, c.secondSection);
+    StoreShape(st, x, y, z, n, c.shape, c.triplesAsSections);
 }
 
 } // namespace kernel

@@ -1,10 +1,9 @@
 #pragma once
-// Cylinder fit (module Cylinder_6n). On six points, three around one section
-// and three around another, the axis is the line through P1, in the plane of
-// points 1 to 3, and P2, in the plane of points 4 to 6; the two points move
-// in turn within their planes until the point distances from the axis vary
-// as little as possible. Points taken anywhere else on the surface take the
-// search of AxisSearch.h. Everything is computed in 64-bit floats.
+// Cylinder fit: the least-squares cylinder of all the points taken, found by
+// the search over every axis direction of AxisSearch.h. The section descent
+// here (two axis points moving within the planes of points 1..3 and 4..6)
+// and the frame procedures it runs on are kept as procedures of their own.
+// Everything is computed in 64-bit floats.
 //
 // The start axis, the 3 x 3 Cramer solver and the back transform work on an
 // AxisFitFrame; the cone fit (Cone.h) runs the same procedures on a frame of
@@ -106,24 +105,19 @@ constexpr int16_t kAxisFitMinPtCount = 6;
 constexpr int16_t kAxisFitMaxPtCount = kFitPtLast - 2;
 
 // Fits the points at indices 1..n of x, y, z (caller's coordinates; the
-// spans must hold index n) with the tolerance (1e-6 from the finish); the
-// cylinder command passes the six points of two sections, or every point taken
-// when points 1..6 are no two sections. Results in st.CylOut*.
-//
-// Points 1..3 and 4..6 on two sections (as taken, or six points in another
-// order): the axis points descend within the section planes. The cycles end
-// on the last accepted state when a descent makes the objective grow or the
-// cycle limit is passed. The descent's result is kept when it stands at the
-// least sum of squares and meets the points as well as the shape
-// ChooseAxisFit (AxisSearch.h) keeps, which otherwise gives the result: the
-// axis points at the levels of the lowest and highest point (six points:
-// where the axis meets the planes of points 1..3 and 4..6), the direction
-// from points 1..3 towards 4..6. Messages 1466 and 1467 in one box through
-// `prompt` (may be null) only when the cylinder handed on may not be the
-// least-squares one (its refinement stopped short and its points do not lie
-// on it within the resolution). Throws FloatError when no shape follows the
-// points, IllConditionedFit (a FloatError) when the points do not determine
-// it, SubscriptError for a count outside 6..119 or spans too short.
+// spans must hold index n): the least-squares cylinder of all of them, as
+// ChooseAxisFit (AxisSearch.h) finds and judges it; the tolerance (1e-6
+// from the finish) is kept in st.CylTol. Results in st.CylOut*: the axis
+// points where the axis meets the planes of points 1..3 and 4..6 when those
+// stand for two sections, else at the levels of the lowest and the highest
+// point; the direction from the first section towards the others; the
+// diameter and form from the largest and smallest distance of the points.
+// Messages 1466 and 1467 in one box through `prompt` (may be null) only
+// when the cylinder handed on may not be the least-squares one (its
+// refinement stopped short and its points do not lie on it within the
+// resolution). Throws FloatError when no shape follows the points,
+// IllConditionedFit (a FloatError) when the points do not determine it,
+// SubscriptError for a count outside 6..119 or spans too short.
 void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const double> y,
                  std::span<const double> z, double tolerance, platform::UserPrompt* prompt,
                  int16_t n = 6);

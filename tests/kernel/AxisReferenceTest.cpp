@@ -1,0 +1,265 @@
+// Cylinders and cones against the test's own least-squares reference
+// (AxisReference.h), over every layout an operator probes: hand sections,
+// the same sections probed in turn, points anywhere on full, half and
+// quarter turns, short and thin shapes; exact, 2 um and 10 um of scatter.
+//
+// Each set is fitted in five orders (as drawn and four shuffles). A set
+// the points determine gives one answer in every order. A success lies
+// within 3 x scatter + 1 um (and 0.05 degree) of the reference minimum
+// (or, when the reference finds a second shape within the scatter, of one
+// of the shapes within it: which of them the sections name may depend on
+// the order the points were taken in); a refusal is allowed only where the
+// reference finds a second shape within the scatter (or a cone's angle it
+// cannot tell from zero). A cone probed as sections keeps its included
+// angle (it widens from point 1's section on).
+//
+// CI runs a fixed seed. tests/kernel/axis_reference_check runs the same
+// check on fresh seeds (TAV_AXIS_SEED, TAV_AXIS_SETS).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "AxisReference.h"
+#include "kernel/KernelState.h"
+#include "kernel/fits/AxisSearch.h"
+#include "kernel/fits/Cone.h"
+#include "kernel/fits/Cylinder.h"
+
+using namespace axisref;
+
+namespace {
+
+// What a fit reported: its axis line, a cylinder's diameter (largest plus
+// smallest distance of the points from the axis), a cone's included angle
+// and diameter at point 1; or the kind of its refusal.
+struct Outcome {
+    enum Kind { Fitted, Open, Failed } kind = Fitted;
+    Vec3D at, d;
+    double dia = 0, angle = 0, dia1 = 0;
+    double Half() const { return std::min(angle, 2 * std::numbers::pi - angle) / 2; }
+};
+
+Outcome Fit(const Pts& p, bool cone) {
+    FitPoints f;
+    for (const Vec3D& q : p)
+        f.Push(q);
+    Outcome o;
+    try {
+        if (cone) {
+            kernel::ConeState st;
+            kernel::FitCone(st, f.x, f.y, f.z, kernel::kConeTolerance, kernel::kConeCycleLimit,
+                            kernel::kConeLineSearchLimit, f.n);
+            o.at = {st.ConeAxisX, st.ConeAxisY, st.ConeAxisZ};
+            o.d = {st.ConeDirL, st.ConeDirM, st.ConeDirN};
+            o.angle = st.ConeAngle;
+            o.dia1 = st.ConeDia1;
+        } else {
+            kernel::CylinderState st;
+            kernel::FitCylinder(st, f.x, f.y, f.z, 1e-6, nullptr, f.n);
+            o.at = {st.CylOutPtX, st.CylOutPtY, st.CylOutPtZ};
+            o.d = {st.CylOutDirL, st.CylOutDirM, st.CylOutDirN};
+            o.dia = st.CylOutDia;
+        }
+    } catch (const kernel::IllConditionedFit&) {
+        o.kind = Outcome::Open;
+    } catch (const kernel::FloatError&) {
+        o.kind = Outcome::Failed;
+    }
+    return o;
+}
+
+// How far a reported shape stands from `ref` over the points: the axis at
+// the ends of their span along ref, the diameter (cylinder: against ref's
+// largest plus smallest distance; cone: at point 1), mm; the direction and
+// the half angle, radians.
+struct Off {
+    double pos = 0, dia = 0, dir = 0, half = 0;
+};
+
+Off Compare(const Outcome& o, const Shape& ref, const Pts& p, bool cone) {
+    Off a;
+    a.dir = LineAngle(o.d, ref.d);
+    const Shape line{o.at, Unit(o.d)};
+    double lo = 1e300, hi = -1e300, dlo = 1e300, dhi = 0;
+    for (const Vec3D& q : p) {
+        lo = std::min(lo, ref.Height(q)), hi = std::max(hi, ref.Height(q));
+        dlo = std::min(dlo, ref.Dist(q)), dhi = std::max(dhi, ref.Dist(q));
+    }
+    for (double t : {lo, hi})
+        a.pos = std::max(a.pos, line.Dist(Add(ref.c, Mul(ref.d, t))));
+    if (cone) {
+        a.dia = std::fabs(o.dia1 - 2 * ref.Dist(p[0]));
+        a.half = std::fabs(o.Half() - std::fabs(std::atan(ref.k)));
+    } else {
+        a.dia = std::fabs(o.dia - (dlo + dhi));
+    }
+    return a;
+}
+
+// The same answer in two orders.
+bool SameAnswer(const Outcome& a, const Outcome& b, bool cone) {
+    if (a.kind != b.kind) return false;
+    if (a.kind != Outcome::Fitted) return true;
+    const Shape line{a.at, Unit(a.d)};
+    return LineAngle(a.d, b.d) <= 1e-7 && line.Dist(b.at) <= 1e-5 &&
+           (cone ? std::fabs(a.Half() - b.Half()) <= 1e-6 : std::fabs(a.dia - b.dia) <= 1e-5);
+}
+
+// What the reference says of a set: its best shape, the shapes within the
+// scatter (it starts from the truth, from what the fit reported and from
+// the shapes its search met, so a minimum the fit found is one of its own), whether a second
+// distinct one meets the points within it (with a margin, so that a set on the border may go either
+// way), and the scatter.
+struct Verdict {
+    std::vector<Shape> within;
+    bool second = false;
+    bool coneFlat = false; // a cone's angle within three errors of zero
+    double sigma = 0;
+};
+
+// The shape a fit reported, as a start for the reference: its axis, and
+// the radius (cone: and the growth) that fits the points best along it.
+Shape Reported(const Outcome& o, const Pts& p, bool cone) {
+    Shape s{o.at, Unit(o.d)};
+    double n = 0, st = 0, sr = 0, stt = 0, str = 0;
+    for (const Vec3D& q : p) {
+        const double t = s.Height(q), r = s.Dist(q);
+        n += 1, st += t, sr += r, stt += t * t, str += t * r;
+    }
+    s.r0 = sr / n;
+    const double den = n * stt - st * st;
+    if (cone && den > 0) s.k = (n * str - st * sr) / den, s.r0 = (sr - s.k * st) / n;
+    return s;
+}
+
+Verdict Judge(const Set& s, const std::vector<Outcome>& reported, std::mt19937& rng) {
+    const int n = static_cast<int>(s.p.size()), np = s.cone ? 6 : 5;
+    std::vector<Shape> from{s.truth};
+    for (const Outcome& o : reported)
+        if (o.kind == Outcome::Fitted) from.push_back(Reported(o, s.p, s.cone));
+    // The shapes the fit's search met, as further starts: the reference
+    // refines each itself.
+    FitPoints fp;
+    for (const Vec3D& q : s.p)
+        fp.Push(q);
+    for (const kernel::AxisShape& a : kernel::SearchAxisShapes(fp.x, fp.y, fp.z, fp.n, s.cone))
+        from.push_back({a.c, a.d, a.r0, a.k});
+    const std::vector<Shape> minima = Minima(s.p, from, s.cone, rng);
+    Verdict v;
+    const Shape& best = minima.front();
+    const double rms = Rms(s.p, best);
+    v.sigma = std::max(rms * std::sqrt(static_cast<double>(n) / std::max(1, n - np)), 1e-6);
+    const double bound = std::max(0.010, 3 * v.sigma + kUm);
+    // Generous: 1.5 times the scatter, and shapes two thirds of the bound
+    // apart count as a second shape.
+    const double sig = 1.5 * v.sigma;
+    const double allow = std::max(0.0, n * sig * sig - n * rms * rms);
+    v.within.push_back(best);
+    v.second = Reach(s.p, best, s.cone, allow) > bound / 1.5;
+    // Elsewhere: minima within the largest scatter the points are
+    // consistent with (95 %), which few degrees of freedom leave wide, or
+    // within the 10 um of a finished part's form.
+    const int dof = n - np;
+    const double chi2 = dof == 1    ? 0.00393
+                        : dof == 2  ? 0.103
+                        : dof == 3  ? 0.352
+                        : dof == 4  ? 0.711
+                        : dof == 5  ? 1.145
+                        : dof == 6  ? 1.635
+                        : dof == 7  ? 2.167
+                        : dof == 8  ? 2.733
+                        : dof == 9  ? 3.325
+                        : dof >= 10 ? dof - 1.645 * std::sqrt(2.0 * dof)
+                                    : 0;
+    const double allowed =
+        dof > 0 ? std::max(1.5 * v.sigma * std::sqrt(dof / chi2), 0.015) : INFINITY;
+    for (size_t i = 1; i < minima.size(); ++i)
+        if (Rms(s.p, minima[i]) <= allowed) {
+            v.within.push_back(minima[i]);
+            v.second = v.second || Apart(s.p, best, minima[i]) > bound / 1.5;
+        }
+    if (s.cone) {
+        const Vec3D m = Centroid(s.p);
+        const auto A = NormalMatrix(s.p, Moved(best, {}, m), 6, m);
+        std::array<double, 6> e{0, 0, 0, 0, 0, 1};
+        const double se = Solve(A, e, 6) ? std::sqrt(std::max(0.0, e[5])) * v.sigma : INFINITY;
+        v.coneFlat = std::fabs(std::atan(best.k)) <= 3 * se;
+    }
+    return v;
+}
+
+unsigned EnvOr(const char* name, unsigned fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : fallback;
+}
+
+TEST(AxisReference, EveryLayoutGivesTheLeastSquaresShapeInEveryOrder) {
+    const unsigned seed = EnvOr("TAV_AXIS_SEED", 20261216);
+    const unsigned sets = EnvOr("TAV_AXIS_SETS", 3);
+    std::printf("[axis reference] seed %u, %u sets per family\n", seed, sets);
+    int total = 0, fittedAll = 0, refusedAll = 0;
+    for (const Family& f : Families()) {
+        std::mt19937 rng(seed ^ static_cast<unsigned>(std::hash<std::string>{}(f.Name())));
+        int fitted = 0, refused = 0;
+        double worstPos = 0, worstDir = 0;
+        for (unsigned i = 0; i < sets; ++i) {
+            const Set s = Draw(f, rng);
+            const std::string name = s.name + ", set " + std::to_string(i);
+            // The drawn order and four shuffles.
+            std::vector<Pts> orders{s.p};
+            for (int k = 0; k < 4; ++k) {
+                orders.push_back(orders.back());
+                std::shuffle(orders.back().begin(), orders.back().end(), rng);
+            }
+            std::vector<Outcome> outcomes;
+            for (const Pts& o : orders)
+                outcomes.push_back(Fit(o, s.cone));
+            const Outcome& first = outcomes.front();
+            const Verdict v = Judge(s, outcomes, rng);
+            for (size_t k = 0; k < outcomes.size(); ++k) {
+                const Outcome& o = outcomes[k];
+                const std::string at = name + (k ? ", order " + std::to_string(k) : "");
+                // A set the points determine gives one answer in every order.
+                if (!v.second)
+                    EXPECT_TRUE(SameAnswer(first, o, s.cone)) << at << ": another answer";
+                if (o.kind != Outcome::Fitted) {
+                    if (k == 0) ++refused;
+                    EXPECT_TRUE(v.second || (o.kind == Outcome::Failed && v.coneFlat))
+                        << at << ": refused, but the reference finds one shape within the scatter";
+                    continue;
+                }
+                if (k == 0) ++fitted;
+                const double bound = 3 * v.sigma + kUm;
+                Off nearest;
+                double worst = INFINITY;
+                for (const Shape& ref : v.within) {
+                    const Off a = Compare(o, ref, orders[k], s.cone);
+                    const double w = std::max({a.pos / bound, a.dia / 2 / bound,
+                                               a.dir / (0.05 * kDeg), a.half / (0.05 * kDeg)});
+                    if (w < worst) worst = w, nearest = a;
+                    if (!v.second) break;
+                }
+                EXPECT_LE(worst, 1)
+                    << at << ": " << nearest.pos / kUm << " um, " << nearest.dia / 2 / kUm
+                    << " um in radius, " << nearest.dir / kDeg << " deg, " << nearest.half / kDeg
+                    << " deg in half angle from the reference (bound " << bound / kUm << " um)";
+                worstPos = std::max(worstPos, nearest.pos);
+                worstDir = std::max(worstDir, nearest.dir);
+                // Sections keep the cone's included angle: it widens from
+                // point 1's section on.
+                if (k == 0 && s.cone &&
+                    (f.layout == Layout::Sections || f.layout == Layout::InTurn) &&
+                    LineAngle(o.d, s.truth.d) < 5 * kDeg)
+                    EXPECT_LT(o.angle, std::numbers::pi) << at << ": the complement of the angle";
+            }
+        }
+        total += static_cast<int>(sets), fittedAll += fitted, refusedAll += refused;
+        std::printf("[axis reference] %-40s %3d fitted, %3d refused; worst %.3g um, %.3g deg\n",
+                    f.Name().c_str(), fitted, refused, worstPos / kUm, worstDir / kDeg);
+    }
+    std::printf("[axis reference] %d sets: %d fitted, %d refused\n", total, fittedAll, refusedAll);
+}
+
+} // namespace
