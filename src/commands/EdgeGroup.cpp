@@ -108,7 +108,7 @@ int16_t& AxisOf(CommandCycle& c, int16_t& fallback) {
 }
 
 // Unit direction of the points 1..n: the eigenvector of the largest
-// eigenvalue of their scatter matrix (Jacobi rotations), turned to point
+// eigenvalue of their scatter matrix, turned to point
 // from the first toward the last point (toward the point farthest from the
 // first when those two coincide). False when all points coincide.
 bool LineDirection(const kernel::KernelState& ks, int n, float& L, float& M, float& N) {
@@ -119,7 +119,7 @@ bool LineDirection(const kernel::KernelState& ks, int n, float& L, float& M, flo
     }
     for (double& v : c)
         v /= n;
-    double a[3][3] = {};
+    std::array<std::array<double, 3>, 3> a{};
     for (int i = 1; i <= n; ++i) {
         const auto& p = ks.PointBuf[static_cast<size_t>(i)];
         const double d[3] = {p.V1 - c[0], p.V2 - c[1], p.V3 - c[2]};
@@ -128,24 +128,10 @@ bool LineDirection(const kernel::KernelState& ks, int n, float& L, float& M, flo
                 a[r][k] += d[r] * d[k];
     }
     if (a[0][0] + a[1][1] + a[2][2] <= 0) return false;
-    double v[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int sweep = 0; sweep < 50; ++sweep) {
-        const double off = a[0][1] * a[0][1] + a[0][2] * a[0][2] + a[1][2] * a[1][2];
-        if (off < 1e-30) break;
-        for (int p = 0; p < 2; ++p)
-            for (int q = p + 1; q < 3; ++q) {
-                if (a[p][q] == 0) continue;
-                const double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
-                const double t =
-                    (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
-                const double cs = 1 / std::sqrt(t * t + 1), sn = t * cs;
-                kernel::fitmath::JacobiRotate(a, v, p, q, cs, sn);
-            }
-    }
-    int best = 0;
-    for (int k = 1; k < 3; ++k)
-        if (a[k][k] > a[best][best]) best = k;
-    double d[3] = {v[0][best], v[1][best], v[2][best]};
+    std::array<double, 3> values{};
+    std::array<std::array<double, 3>, 3> v{};
+    kernel::fitmath::SymmetricEigen(a, values, v);
+    double d[3] = {v[0][2], v[1][2], v[2][2]}; // the largest eigenvalue's
     const auto& p1 = ks.PointBuf[1];
     const kernel::ElemRecord* far = &ks.PointBuf[static_cast<size_t>(n)];
     auto dist2 = [&p1](const kernel::ElemRecord& p) {

@@ -63,62 +63,34 @@ bool Deviations(const Shape& s, const std::vector<std::pair<double, double>>& ti
     return true;
 }
 
-double SumSq(const std::vector<double>& r) {
-    double s = 0;
-    for (double d : r)
-        s += d * d;
-    return s;
-}
-
-// Gauss-Newton steps on the five shape parameters from `s`, with a central-
-// difference Jacobian; a step that does not lower the sum of squares is
-// halved. False when the steps do not settle.
+// Gauss-Newton steps on the five shape parameters from `s` (fitmath's, a
+// step that does not lower the sum of squares halved). False when the steps
+// do not settle.
 bool Settle(Shape& s, const std::vector<std::pair<double, double>>& tips, double offset) {
     if (tips.size() < 5) return false;
-    std::vector<double> r, rp, rm;
-    if (!Deviations(s, tips, offset, r)) return false;
-    double ss = SumSq(r);
     const double size = std::max(s.q[2], s.q[3]);
-    const std::array<double, 5> h = {1e-6 * size, 1e-6 * size, 1e-6 * size, 1e-6 * size, 1e-6};
-    for (int step = 0; step < 50; ++step) {
-        std::array<std::vector<double>, 5> J;
-        for (int k = 0; k < 5; ++k) {
-            Shape plus = s, minus = s;
-            plus.q[k] += h[k], minus.q[k] -= h[k];
-            if (!Deviations(plus, tips, offset, rp) || !Deviations(minus, tips, offset, rm))
-                return false;
-            J[k].resize(tips.size());
-            for (size_t i = 0; i < tips.size(); ++i)
-                J[k][i] = (rp[i] - rm[i]) / (2 * h[k]);
-        }
-        std::array<std::array<double, 5>, 5> n{};
-        std::array<double, 5> g{};
-        for (int j = 0; j < 5; ++j) {
-            for (int k = 0; k < 5; ++k)
-                for (size_t i = 0; i < tips.size(); ++i)
-                    n[j][k] += J[j][i] * J[k][i];
-            for (size_t i = 0; i < tips.size(); ++i)
-                g[j] -= J[j][i] * r[i];
-        }
-        if (!kernel::fitmath::SolveDense(n, g, 5)) return false;
+    const std::array<double, 6> h = {1e-6 * size, 1e-6 * size, 1e-6 * size, 1e-6 * size, 1e-6, 0};
+    const kernel::fitmath::ResidualFn deviations = [&](const std::array<double, 6>& q,
+                                                       std::vector<double>& r) {
+        Shape t;
+        std::copy_n(q.begin(), t.q.size(), t.q.begin());
+        if (!Deviations(t, tips, offset, r))
+            r.assign(tips.size(), std::numeric_limits<double>::quiet_NaN());
+    };
+    // A step below a billionth of the size moves the shape no more.
+    const auto small = [size](const std::array<double, 6>& step) {
         double move = 0;
         for (int k = 0; k < 4; ++k)
-            move = std::max(move, std::fabs(g[k]));
-        move = std::max(move, std::fabs(g[4]) * size);
-        bool lowered = false;
-        for (double f = 1; f > 1e-3 && !lowered; f /= 2) {
-            Shape t = s;
-            for (int k = 0; k < 5; ++k)
-                t.q[k] += f * g[k];
-            std::vector<double> rt;
-            if (Deviations(t, tips, offset, rt) && SumSq(rt) <= ss) {
-                s = t, r = std::move(rt), ss = SumSq(r), lowered = true;
-            }
-        }
-        // No step lowers the sum: the shape stands at its least squares.
-        if (!lowered || move < 1e-9 * size) return true;
-    }
-    return false;
+            move = std::max(move, std::fabs(step[k]));
+        move = std::max(move, std::fabs(step[4]) * size);
+        return move < 1e-9 * size;
+    };
+    std::array<double, 6> q{};
+    std::copy(s.q.begin(), s.q.end(), q.begin());
+    const bool settled =
+        kernel::fitmath::SettleLeastSquares(deviations, q, 5, h, tips.size(), 50, small);
+    std::copy_n(q.begin(), s.q.size(), s.q.begin());
+    return settled;
 }
 
 } // namespace

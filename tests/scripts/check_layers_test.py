@@ -60,6 +60,22 @@ class PlantedTree(unittest.TestCase):
         self.assertIn(old, text)
         write(self.path(rel), text.replace(old, new, 1))
 
+    def assertEachRefused(self, cases):
+        """Plants each (file, lines, what the check says) at once after the
+        file's first include and runs the check once: each is refused at the
+        line its directive starts on."""
+        for rel, lines, _ in cases:
+            self.add_line_after(rel, "#include", lines)
+        rc, err = run_check(self.tmp)
+        self.assertEqual(rc, 1, err)
+        for rel, lines, said in cases:
+            with self.subTest(include=lines, file=rel):
+                physical = lines.split("\n")
+                directive = [p for i, p in enumerate(physical)
+                             if i == 0 or not physical[i - 1].endswith("\\")][-1]
+                line = read(self.path(rel)).split("\n").index(directive) + 1
+                self.assertRegex(err, rf"{re.escape(rel)}:{line}: " + said)
+
     def assertRefused(self, *expected):
         rc, err = run_check(self.tmp)
         self.assertEqual(rc, 1, err)
@@ -71,7 +87,7 @@ class PlantedTree(unittest.TestCase):
         self.assertEqual(rc, 0, err)
 
     def test_include_forms(self):
-        # (file, include line, what the check says); each planted alone.
+        # (file, include lines, what the check says), planted at once.
         cases = [
             ("src/counters/CommPort.cpp", '#include "../kernel/ElemRecord.h"',
              r'includes "\.\./kernel/ElemRecord\.h", a path out of its directory'),
@@ -84,13 +100,66 @@ class PlantedTree(unittest.TestCase):
             ("src/keyin/Keyin.cpp", '#include "dialogs/RecallKeypad.h"',
              r'includes "dialogs/RecallKeypad\.h", found beside it in '
              r"src/keyin/dialogs/RecallKeypad\.h, a header of keyin/dialogs"),
+            # A header name holds no comment: the compiler reads the whole path.
+            ("src/kernel/Solver.cpp", '#include "commands//Arming.h"',
+             r'includes "commands//Arming\.h" from commands, which stands after kernel'),
+            ("src/kernel/Solver.cpp", "#include <commands//Arming.h> // the arming",
+             r"includes <commands//Arming\.h> from commands, which stands after kernel"),
+            ("src/kernel/Solver.cpp", '/* the arming */ #include "commands/Arming.h"',
+             r'includes "commands/Arming\.h" from commands, which stands after kernel'),
+            # A line splice inside the directive.
+            ("src/kernel/Solver.cpp", '#inc\\\nlude "commands/Arming.h"',
+             r'includes "commands/Arming\.h" from commands, which stands after kernel'),
+            # The header named by a macro.
+            ("src/kernel/Solver.cpp",
+             '#define PLANTED_QUOTED "commands/Arming.h"\n#define PLANTED PLANTED_QUOTED\n'
+             "#include PLANTED",
+             r'includes PLANTED \("commands/Arming\.h"\) from commands, which stands after '
+             r"kernel"),
+            ("src/kernel/Solver.cpp", "#define PLANTED_ARMING <commands/Arming.h>\n"
+             "#include PLANTED_ARMING",
+             r"includes PLANTED_ARMING \(<commands/Arming\.h>\) from commands"),
+            ("src/kernel/Solver.cpp", "#define PLANTED_NAME(x) #x\n"
+             "#include PLANTED_NAME(commands/Arming.h)",
+             r"includes PLANTED_NAME\(commands/Arming\.h\), which names no header the check "
+             r"can read"),
+            ("src/kernel/Solver.cpp", "#include PLANTED_ELSEWHERE",
+             r"includes PLANTED_ELSEWHERE, which names no header the check can read"),
         ]
-        for rel, include, said in cases:
-            with self.subTest(include=include, file=rel):
-                original = read(self.path(rel))
-                line = self.add_line_after(rel, "#include", include)
-                self.assertRefused(rf"{re.escape(rel)}:{line}: " + said)
-                write(self.path(rel), original)
+        self.assertEachRefused(cases)
+
+    def test_include_outside_the_declared_dependencies(self):
+        # (file, include lines, what the check says), planted at once. The
+        # folder of the header stands lower, but the library does not link it.
+        cases = [
+            ("src/focus/FocusArea.cpp", '#include "programlines/CommandCodes.h"',
+             r"includes \"programlines/CommandCodes\.h\", a header of programlines, which "
+             r"focus does not link: declare the dependency in src/focus/CMakeLists\.txt"),
+            ("src/lights/control/LightController.cpp", "#include <kernel/Solver.h>",
+             r"includes <kernel/Solver\.h>, a header of kernel, which lights_control does not "
+             r"link"),
+            # The widget-free part of a folder including its window's header.
+            ("src/counters/CommPort.cpp", '#include "counters/frmCounter.h"',
+             r'includes "counters/frmCounter\.h", a header of counters, which counters_core '
+             r"does not link"),
+            ("src/counters/PointWait.h", '#include "frmSimulator.h"',
+             r'includes "frmSimulator\.h", a header of counters, which counters_core does not '
+             r"link"),
+            # A macro hides nothing.
+            ("src/focus/FocusArea.cpp",
+             '#define PLANTED_CODES "programlines/CommandCodes.h"\n#include PLANTED_CODES',
+             r'includes PLANTED_CODES \("programlines/CommandCodes\.h"\), a header of '
+             r"programlines, which focus does not link"),
+        ]
+        self.assertEachRefused(cases)
+
+    def test_include_passes_once_the_dependency_is_declared(self):
+        self.add_line_after("src/focus/FocusArea.cpp", "#include",
+                            '#include "programlines/CommandCodes.h"')
+        self.replace("src/focus/CMakeLists.txt", "platform_devices)",
+                     "platform_devices programlines)")
+        rc, err = run_check(self.tmp)
+        self.assertEqual(rc, 0, err)
 
     def test_bare_include_of_own_folder_passes(self):
         self.add_line_after("src/kernel/Solver.cpp", "#include", '#include "ElemRecord.h"')
@@ -134,8 +203,8 @@ class PlantedTree(unittest.TestCase):
             ("src/kernel/CMakeLists.txt", "DEPS platform_basic", "DEPS measuring_core platform_basic",
              r"src/kernel/CMakeLists\.txt:1: kernel links measuring_core of measuring, which "
              r"stands after kernel"),
-            ("src/kernel/CMakeLists.txt", "shell_messages)",
-             "shell_messages)\n# the view\ntarget_link_libraries(kernel PRIVATE view3d)",
+            ("src/kernel/CMakeLists.txt", "shell_messages programlines)",
+             "shell_messages programlines)\n# the view\ntarget_link_libraries(kernel PRIVATE view3d)",
              r"src/kernel/CMakeLists\.txt:3: kernel links view3d of view3d"),
             ("src/platform/serial/CMakeLists.txt", "platform_profile)",
              "platform_profile counters_core)", r"platform_serial links counters_core of counters"),
@@ -169,12 +238,14 @@ class PlantedTree(unittest.TestCase):
 
     def test_command_code_literal(self):
         rel = "src/kernel/Solver.cpp"
-        # (line, refused), all planted at once.
+        # (line, the codes refused in it), all planted at once.
         cases = [
-            ('static const char* const kCode = "141";', True),
-            ('static const char* const kCodes[] = {"512", "998"};', True),
-            ('// "141" named in a comment', False),
-            ('static const char* const kNotACode = "140";', False),
+            ('static const char* const kCode = "141";', ["141"]),
+            ('static const char* const kCodes[] = {"512", "998"};', ["512", "998"]),
+            ('// "141" named in a comment', []),
+            ('static const char* const kNotACode = "140";', []),
+            # A "//" in a string starts no comment.
+            ('static const char* const kPair[] = {"a//b", "141"};', ["141"]),
         ]
         for line, _ in cases:
             self.add_line_after(rel, "namespace", line)
@@ -186,7 +257,7 @@ class PlantedTree(unittest.TestCase):
             said = re.findall(rf"{re.escape(rel)}:{at}: the literal \"(\d{{3}})\" is a command code",
                               err)
             with self.subTest(line=line):
-                self.assertEqual(len(said), line.count('"') // 2 if refused else 0, err)
+                self.assertEqual(said, refused, err)
 
     def test_function_over_the_most_lines(self):
         def function(name, lines, indent=""):

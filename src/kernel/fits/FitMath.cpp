@@ -43,4 +43,31 @@ bool IsSettled(const ResidualFn& f, const std::array<double, 6>& q, int np, int 
     return true;
 }
 
+bool SettleLeastSquares(const ResidualFn& f, std::array<double, 6>& q, int np,
+                        const std::array<double, 6>& h, size_t m, int steps,
+                        const std::function<bool(const std::array<double, 6>& step)>& small) {
+    std::vector<double> rt(m);
+    for (int it = 0; it < steps; ++it) {
+        GaussNewton gn;
+        if (!GaussNewtonStep(f, q, np, h, m, gn)) return false;
+        // A shape beside q the residuals could not be taken of.
+        for (int k = 0; k < np; ++k)
+            if (!std::isfinite(gn.A[k][k])) return false;
+        bool lowered = false;
+        for (double part = 1; part > 1e-3 && !lowered; part /= 2) {
+            auto t = q;
+            for (int k = 0; k < np; ++k)
+                t[k] += part * gn.step[k];
+            f(t, rt);
+            double ss = 0;
+            for (double d : rt)
+                ss += d * d;
+            // A non-finite sum is never taken.
+            if (ss <= gn.ss) q = t, lowered = true;
+        }
+        if (!lowered || small(gn.step)) return true;
+    }
+    return false;
+}
+
 } // namespace kernel::fitmath

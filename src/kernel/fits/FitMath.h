@@ -183,4 +183,16 @@ bool GaussNewtonStep(const ResidualFn& f, const std::array<double, 6>& q, int np
 bool IsSettled(const ResidualFn& f, const std::array<double, 6>& q, int np, int nq,
                const std::array<double, 6>& h, const std::array<double, 6>& floor, size_t m);
 
+// Least squares by Gauss-Newton steps from q (the first np parameters,
+// central-difference Jacobian with steps h, m residuals; a shape the
+// residuals cannot be taken of gives non-finite ones). Each step is taken
+// whole, or halved down to 1/512 of it, so that the sum of squares does not
+// rise. Settled, true, when no such step lowers it or when `small` finds the
+// step solved negligible (it is taken first). False when a step cannot be
+// formed (residuals or Jacobian not finite, the normal matrix singular) or
+// after `steps` steps without settling. q holds the last shape taken.
+bool SettleLeastSquares(const ResidualFn& f, std::array<double, 6>& q, int np,
+                        const std::array<double, 6>& h, size_t m, int steps,
+                        const std::function<bool(const std::array<double, 6>& step)>& small);
+
 } // namespace kernel::fitmath

@@ -1,0 +1,74 @@
+// The shared Gauss-Newton descent: it settles a nonlinear fit from a start
+// off the answer, halves a step that would raise the sum of squares (the
+// undamped step runs away on this arctangent), and refuses a start the
+// residuals cannot be taken of or a fit that does not settle in its steps.
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kernel/fits/FitMath.h"
+
+namespace fm = kernel::fitmath;
+
+namespace {
+
+// Radial deviations from the circle (q0, q1) of radius q2; a radius that is
+// not positive gives no residuals.
+fm::ResidualFn CircleDeviations(const std::vector<std::array<double, 2>>& pts) {
+    return [pts](const std::array<double, 6>& q, std::vector<double>& r) {
+        for (size_t i = 0; i < pts.size(); ++i)
+            r[i] = q[2] > 0 ? std::hypot(pts[i][0] - q[0], pts[i][1] - q[1]) - q[2]
+                            : std::numeric_limits<double>::quiet_NaN();
+    };
+}
+
+bool Below(const std::array<double, 6>& step, double limit, int np) {
+    for (int k = 0; k < np; ++k)
+        if (!(std::fabs(step[k]) < limit)) return false;
+    return true;
+}
+
+} // namespace
+
+TEST(FitMath, SettleLeastSquares) {
+    std::vector<std::array<double, 2>> arc;
+    for (int i = 0; i < 7; ++i) // a third of the circle (3, -2) of radius 5
+        arc.push_back({3 + 5 * std::cos(0.35 * i), -2 + 5 * std::sin(0.35 * i)});
+    const fm::ResidualFn circle = CircleDeviations(arc);
+    const fm::ResidualFn arctan = [](const std::array<double, 6>& q, std::vector<double>& r) {
+        r[0] = std::atan(q[0]);
+    };
+    const std::array<double, 6> h = {1e-6, 1e-6, 1e-6, 0, 0, 0};
+    const auto tiny = [](const std::array<double, 6>& s) { return Below(s, 1e-12, 3); };
+    const auto never = [](const std::array<double, 6>&) { return false; };
+    struct Case {
+        const char* name;
+        const fm::ResidualFn& f;
+        std::array<double, 6> start;
+        int np, steps;
+        bool tinyStop, settles;
+        std::array<double, 3> answer;
+    };
+    const Case cases[] = {
+        {"circle from a start off the answer", circle, {2, -1, 4}, 3, 50, true, true, {3, -2, 5}},
+        // Whole steps from 2 land at -3.5, 13.9, ... ever farther out.
+        {"arctangent from beyond its undamped reach", arctan, {2}, 1, 50, true, true, {0}},
+        {"a start the residuals cannot be taken of", circle, {2, -1, -4}, 3, 50, true, false, {}},
+        {"not settled within its steps", circle, {2, -1, 4}, 3, 2, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto q = c.start;
+        const size_t m = c.np == 1 ? 1 : arc.size();
+        const bool settled = c.tinyStop
+                                 ? fm::SettleLeastSquares(c.f, q, c.np, h, m, c.steps, tiny)
+                                 : fm::SettleLeastSquares(c.f, q, c.np, h, m, c.steps, never);
+        ASSERT_EQ(settled, c.settles);
+        if (!c.settles) continue;
+        for (int k = 0; k < c.np; ++k)
+            EXPECT_NEAR(q[k], c.answer[k], 1e-9) << "parameter " << k;
+    }
+}
