@@ -2,6 +2,7 @@
 
 #include "platform/basic/Basic.h"
 
+#include <QString>
 #include <cerrno>
 #include <iconv.h>
 
@@ -72,12 +73,27 @@ std::string Unescaped(std::string_view s) {
     return out;
 }
 
-// The name iconv knows a DXF code page by; empty for UTF-8.
+// The name iconv knows a DXF code page by; empty for UTF-8. Besides the
+// ANSI_, DOS and ISO8859- names, drawing programs write the older names of
+// the East Asian code pages (KSC5601, GB2312, BIG5, JIS, JOHAB), which mean
+// the Windows code pages of those scripts.
 std::string IconvName(std::string_view codePage) {
     const std::string u = platform::basic::UCase(codePage);
     auto after = [&u](std::string_view prefix) {
         return u.rfind(prefix, 0) == 0 ? u.substr(prefix.size()) : std::string();
     };
+    static const struct {
+        const char* name;
+        const char* iconv;
+    } kOlderNames[] = {
+        {"KSC5601", "CP949"},   {"KS_C_5601-1987", "CP949"},
+        {"GB2312", "CP936"},    {"BIG5", "CP950"},
+        {"JIS", "CP932"},       {"SJIS", "CP932"},
+        {"SHIFT_JIS", "CP932"}, {"SHIFT-JIS", "CP932"},
+        {"JOHAB", "CP1361"},    {"MAC-ROMAN", "MACINTOSH"},
+    };
+    for (const auto& n : kOlderNames)
+        if (u == n.name) return n.iconv;
     if (u == "UTF8" || u == "UTF-8") return {};
     if (!after("ANSI_").empty()) return "CP" + after("ANSI_");
     if (!after("DOS").empty()) return "CP" + after("DOS");
@@ -126,6 +142,13 @@ std::string DxfTextToUtf8(std::string_view raw, const DxfTextForm& form) {
             AppendUtf8(text, static_cast<unsigned char>(c));
     }
     return Unescaped(text);
+}
+
+std::string DxfNameKey(std::string_view raw, const DxfTextForm& form) {
+    const std::string text = DxfTextToUtf8(raw, form);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+        .toUpper()
+        .toStdString();
 }
 
 } // namespace drawfiles

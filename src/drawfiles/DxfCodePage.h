@@ -1,8 +1,9 @@
 #pragma once
 // The text of a DXF file in UTF-8. Files of AutoCAD 2007 and later
 // ($ACADVER AC1021 on) are UTF-8; older ones are written in the code page
-// their header names ($DWGCODEPAGE, e.g. ANSI_1252, ANSI_932, DOS437). A
-// letter the code page lacks is written as \U+XXXX in any version.
+// their header names ($DWGCODEPAGE, e.g. ANSI_1252, ANSI_932, DOS437,
+// KSC5601). A letter the code page lacks is written as \U+XXXX in any
+// version.
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ struct DxfTextForm {
 // as UTF-8 when it is valid UTF-8 and as ANSI_1252 (the code page older
 // files default to) otherwise; so is a code page this system cannot read.
 std::string DxfTextToUtf8(std::string_view raw, const DxfTextForm& form);
+
+// A name as DXF compares names (layers): read in the file's code page first,
+// then in capitals, so that in a double-byte code page a second byte that is
+// an ASCII letter stays part of its letter.
+std::string DxfNameKey(std::string_view raw, const DxfTextForm& form);
 
 // True when `s` is well-formed UTF-8 (no overlong two-byte forms, no bytes
 // beyond U+10FFFF's lead, no cut sequence).

@@ -293,11 +293,13 @@ bool IsSubEntity(std::string_view v) {
     return v == "VERTEX" || v == "SEQEND" || v == "ATTRIB";
 }
 
-// The layers the layer table hides (frozen, or switched off by a negative
-// colour number), by their names in capitals, as DXF layer names ignore
-// letter case; each with its name as written (in the file's code page).
-using HiddenLayers = std::map<std::string, std::string, std::less<>>;
+// The names of the layers the layer table hides (frozen, or switched off by
+// a negative colour number), as written (in the file's code page).
+using HiddenLayerNames = std::vector<std::string>;
 
+// ASCII letters in capitals: for handles and for the "*PAPER_SPACE" block
+// records, whose bytes are ASCII in every code page. Layer names are
+// compared by DxfNameKey.
 std::string Capitals(std::string_view s) {
     std::string c(s);
     for (char& ch : c)
@@ -318,9 +320,8 @@ struct LayerEntry {
             (p.Code == 70 ? flags : colour) = n ? *n : 0;
         }
     }
-    void End(HiddenLayers& hidden) {
-        if (open && !name.empty() && ((flags & 1) != 0 || colour < 0))
-            hidden.emplace(Capitals(name), name);
+    void End(HiddenLayerNames& hidden) {
+        if (open && !name.empty() && ((flags & 1) != 0 || colour < 0)) hidden.push_back(name);
         open = false, name.clear(), flags = colour = 0;
     }
 };
@@ -329,7 +330,7 @@ struct LayerEntry {
 // hidden, the handles of the paper-space block records (a layout's
 // entities name one as their owner), the file's version and code page.
 struct FileFacts {
-    HiddenLayers hidden;
+    HiddenLayerNames hidden;
     std::vector<std::string> paperOwners; // handles in capitals
     DxfTextForm form;
 };
@@ -410,6 +411,35 @@ bool ReadUpToEntities(Lines& lines, Pair& p, DxfReadResult& out, FileFacts& fact
     return false;
 }
 
+// The hidden layers by the names the entities give. DXF layer names ignore
+// letter case; they are compared in the file's code page, as letters, never
+// as bytes: in a double-byte code page a letter's second byte may be an
+// ASCII letter.
+class HiddenLayers {
+public:
+    explicit HiddenLayers(const FileFacts& facts) : form_(facts.form) {
+        for (const std::string& name : facts.hidden)
+            byKey_.emplace(DxfNameKey(name, form_), DxfTextToUtf8(name, form_));
+    }
+    // The hidden layer named `written` (as an entity writes it), in UTF-8;
+    // null when that layer is not hidden.
+    const std::string* Find(std::string_view written) {
+        if (byKey_.empty()) return nullptr;
+        auto seen = seen_.find(written);
+        if (seen == seen_.end()) {
+            const auto h = byKey_.find(DxfNameKey(written, form_));
+            seen =
+                seen_.emplace(std::string(written), h == byKey_.end() ? nullptr : &h->second).first;
+        }
+        return seen->second;
+    }
+
+private:
+    DxfTextForm form_;
+    std::map<std::string, std::string, std::less<>> byKey_;       // key: the UTF-8 name
+    std::map<std::string, const std::string*, std::less<>> seen_; // the names met so far
+};
+
 } // namespace
 
 std::string DxfUnitName(int u) {
@@ -450,15 +480,15 @@ DxfReadResult ReadDxfText(std::string_view text, DxfReadMode mode, const DxfPixe
         FileFacts facts;
         if (!ReadUpToEntities(lines, p, out, facts)) return out;
         // An entity on a hidden layer is counted with its kind and layer.
+        HiddenLayers hidden(facts);
         auto onHiddenLayer = [&](const Codes& c, std::string_view kind) {
             const auto layer = c.Found.find(8);
             if (layer == c.Found.end()) return false;
-            const auto h = facts.hidden.find(Capitals(TrimBlanks(layer->second.Value)));
-            if (h == facts.hidden.end()) return false;
+            const std::string* name = hidden.Find(TrimBlanks(layer->second.Value));
+            if (!name) return false;
             Count(out.Hidden, kind);
             auto& names = out.HiddenLayers;
-            const std::string name = DxfTextToUtf8(h->second, facts.form);
-            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+            if (std::find(names.begin(), names.end(), *name) == names.end()) names.push_back(*name);
             return true;
         };
         // Only model space is drawn: an entity of a paper-space layout (a

@@ -86,7 +86,8 @@ std::filesystem::path ElementMemory::DefaultFile() {
 
 ElementMemory::ElementMemory(const std::filesystem::path& file)
     : db_(platform::db::Database::OpenOwn(file, kLayout, "the element memory")) {
-    // A damaged file is refused as it is, before anything is written to it.
+    // OpenOwn set a damaged file aside; one damaged since is refused as it
+    // is, before anything is written to it.
     db_.CheckIntact("the element memory");
     // An existing file: make sure the tables and every row are there.
     platform::db::Transaction tx(db_);

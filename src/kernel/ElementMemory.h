@@ -37,8 +37,8 @@ struct ElemMemoRecord {
 };
 
 // The open element database. Opening sets aside a file that cannot be one
-// (empty, cut short, without a table or field: platform::db::Database::
-// OpenOwn), creates the file with both tables and rows 1..1000 when it is
+// (empty, cut short, damaged, without a table or field: platform::db::
+// Database::OpenOwn), creates the file with both tables and rows 1..1000 when it is
 // missing, and adds any of rows 1..1000 that a damaged or older file lacks.
 class ElementMemory {
 public:

@@ -1,6 +1,7 @@
 // The tip and coordinate-system databases as a kill during their first
-// making left them (empty, with or without SQLite's journal beside them):
-// the operator is told once which file was set aside and where, and the tip
+// making left them (empty, with or without SQLite's journal beside them),
+// with a header byte SQLite cannot read by, or with a page overwritten: the
+// operator is told once which file was set aside, why and where, and the tip
 // loads and a work system is stored and recalled on a new file.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "WindowHand.h"
 #include "coordsys/Alignment.h"
 #include "coordsys/CoordAddressDialog.h"
+#include "coordsys/CoordTable.h"
 #include "coordsys/TipTable.h"
 #include "keyin/dialogs/frmVEPBNO.h"
 #include "platform/files/Files.h"
@@ -23,17 +25,31 @@
 
 namespace {
 
+enum class Harm {
+    Empty,      // a kill during its first making left it empty
+    Journal,    // the same, with SQLite's journal beside it
+    HeaderByte, // one byte of its header changed: a schema format SQLite does not read
+    Page,       // its table's page overwritten, as a failing disk leaves it
+};
+
 struct Damage {
     const char* name;
     const char* file;
-    bool journal; // the journal of the interrupted making beside the file
+    Harm harm;
+    const char* reason; // as the box gives it
 };
 
 const Damage kDamages[] = {
-    {"EmptyTipTable", "TIPDATA.db", false},
-    {"TipTableWithJournal", "TIPDATA.db", true},
-    {"EmptyCoordTable", "Coord.db", false},
-    {"CoordTableWithJournal", "Coord.db", true},
+    {"EmptyTipTable", "TIPDATA.db", Harm::Empty, "it is empty"},
+    {"TipTableWithJournal", "TIPDATA.db", Harm::Journal, "it is empty"},
+    {"TipTableHeaderByte", "TIPDATA.db", Harm::HeaderByte,
+     "SQLite cannot read it (unsupported file format)"},
+    {"TipTablePage", "TIPDATA.db", Harm::Page, "it is damaged ("},
+    {"EmptyCoordTable", "Coord.db", Harm::Empty, "it is empty"},
+    {"CoordTableWithJournal", "Coord.db", Harm::Journal, "it is empty"},
+    {"CoordTableHeaderByte", "Coord.db", Harm::HeaderByte,
+     "SQLite cannot read it (unsupported file format)"},
+    {"CoordTablePage", "Coord.db", Harm::Page, "it is damaged ("},
 };
 
 struct DamagedDatabase : ProgramFixture, ::testing::WithParamInterface<Damage> {
@@ -44,12 +60,31 @@ struct DamagedDatabase : ProgramFixture, ::testing::WithParamInterface<Damage> {
         const std::filesystem::path f = File();
         return f.parent_path() / (f.stem().string() + " (damaged)" + f.extension().string());
     }
+    std::string damaged; // the damaged file's bytes
     void BeforeStart() override {
         CopyShippedSettings();
-        if (GetParam().journal)
+        const Harm harm = GetParam().harm;
+        if (harm == Harm::Journal) {
             ASSERT_TRUE(dbdamage::KilledDuringFirstMaking(File()));
-        else
+        } else if (harm == Harm::Empty) {
             ASSERT_TRUE(platform::files::ReplaceFile(File(), ""));
+        } else {
+            if (std::string(GetParam().file) == "TIPDATA.db")
+                coordsys::TipTable(File(), 2);
+            else
+                coordsys::CoordTable{File()};
+            std::string bytes = platform::files::ReadWholeFile(File()).value();
+            const size_t page = (static_cast<unsigned char>(bytes[16]) << 8) |
+                                static_cast<unsigned char>(bytes[17]);
+            ASSERT_GE(bytes.size(), 2 * page);
+            if (harm == Harm::HeaderByte)
+                bytes[47] = 9;
+            else
+                for (size_t i = 0; i < 16; ++i)
+                    bytes[bytes.size() - page + i] = static_cast<char>(0xA5 ^ i);
+            ASSERT_TRUE(platform::files::ReplaceFile(File(), bytes));
+        }
+        damaged = platform::files::ReadWholeFile(File()).value();
     }
     // Tip `key` chosen in the tip window, which the status bar's tip panel
     // opens.
@@ -106,12 +141,14 @@ TEST_P(DamagedDatabase, IsSetAsideWithOneMessageAndANewOneServes) {
     const std::string& box = ui.shown[0].text;
     EXPECT_EQ(box.rfind(shell::GetMsgText(1973, &ui) + "\n" + File().string() + " (", 0), 0u)
         << box;
-    EXPECT_NE(box.find("it is empty; " + shell::GetMsgText(1966, &ui) + " " + Aside().string()),
+    EXPECT_NE(box.find(GetParam().reason), std::string::npos) << box;
+    EXPECT_NE(box.find("; " + shell::GetMsgText(1966, &ui) + " " + Aside().string()),
               std::string::npos)
         << box;
-    // Kept, with its journal; none is left beside the new file.
-    EXPECT_EQ(platform::files::ReadWholeFile(Aside()), std::string());
-    EXPECT_EQ(std::filesystem::exists(Aside().string() + "-journal"), GetParam().journal);
+    // Kept as it was, with its journal; none is left beside the new file.
+    EXPECT_EQ(platform::files::ReadWholeFile(Aside()), damaged);
+    EXPECT_EQ(std::filesystem::exists(Aside().string() + "-journal"),
+              GetParam().harm == Harm::Journal);
     EXPECT_FALSE(std::filesystem::exists(File().string() + "-journal"));
 
     // Done again, nothing more is told.
@@ -122,5 +159,5 @@ TEST_P(DamagedDatabase, IsSetAsideWithOneMessageAndANewOneServes) {
     EXPECT_EQ(ui.shown.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(KilledWhileMade, DamagedDatabase, ::testing::ValuesIn(kDamages),
+INSTANTIATE_TEST_SUITE_P(KilledOrDamaged, DamagedDatabase, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });

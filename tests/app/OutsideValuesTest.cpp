@@ -161,14 +161,14 @@ const Damage kDamage[] = {
      },
      [](app::Application& a, const TempHome& home, platform::RecordingPrompt& ui) {
          const auto file = home.file("Elemmemo.db");
-         const std::string bytes = platform::files::ReadWholeFile(file).value();
-         ui.shown.clear();
-         // Refused at open, told naming the file, and kept as it is.
-         EXPECT_EQ(a.Measuring().Memory(), nullptr);
+         // Set aside as it is, told once naming the file, and a new memory serves.
+         ASSERT_NE(a.Measuring().Memory(), nullptr);
+         EXPECT_NE(a.Measuring().Memory()->Read(17), std::nullopt);
          ASSERT_EQ(ui.shown.size(), 1u);
-         EXPECT_NE(ui.shown[0].text.find(file.string() + " is damaged"), std::string::npos)
+         EXPECT_NE(ui.shown[0].text.find(file.string() + " (the element memory): it is damaged ("),
+                   std::string::npos)
              << ui.shown[0].text;
-         EXPECT_EQ(platform::files::ReadWholeFile(file).value(), bytes);
+         EXPECT_TRUE(std::filesystem::exists(home.file("Elemmemo (damaged).db")));
      }},
 };
 

@@ -532,6 +532,15 @@ TEST(DxfReader, ReadsLayerNamesInTheFilesCodePage) {
          "e",
          "Maße"},                                    // a code page not known here
         {"AC1015", "ANSI_1252", "\x81", "\xC2\x81"}, // a byte ANSI_1252 leaves out
+        // The older names of the East Asian code pages, in any letter case.
+        {"AC1015", "KSC5601", "\xB7\xB9\xC0\xCC\xBE\xEE", "레이어"},
+        {"AC1009", "ksc5601", "\xB7\xB9\xC0\xCC\xBE\xEE", "레이어"},
+        {"AC1015", "GB2312", "\xCD\xBC\xB2\xE3", "图层"},
+        {"AC1015", "ANSI_936", "\xCD\xBC\xB2\xE3", "图层"},
+        {"AC1015", "BIG5", "\xB9\xCF\xBC\x68", "圖層"},
+        {"AC1015", "ANSI_950", "\xB9\xCF\xBC\x68", "圖層"},
+        {"AC1015", "JIS", "\x83\x8C\x83\x43\x83\x84", "レイヤ"},
+        {"AC1015", "Ansi_932", "\x83\x8C\x83\x43\x83\x84", "レイヤ"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.read);
@@ -550,6 +559,58 @@ TEST(DxfReader, ReadsLayerNamesInTheFilesCodePage) {
         const DxfReadResult r = ReadDxfText(header + tables + Entities(body));
         ASSERT_TRUE(r.Ok()) << r.Detail;
         EXPECT_EQ(r.HiddenLayers, (std::vector<std::string>{c.read}));
+    }
+}
+
+// Layer names ignore letter case, as letters of the file's code page: in a
+// double-byte code page a letter's second byte may be an ASCII letter, and
+// two layers whose bytes differ only there are two layers. A frozen layer
+// and a visible one holding the drawing: the drawing is shown.
+TEST(DxfReader, ComparesLayerNamesAsLettersOfTheFilesCodePage) {
+    const struct {
+        const char* codePage;
+        const char* frozen; // the frozen layer's name as written
+        const char* entity; // the layer a line names
+        bool same;          // whether that is the frozen layer
+        const char* read;   // the frozen layer's name, in UTF-8
+    } cases[] = {
+        {"ANSI_932", "\x83\x73\x83\x93", "\x83\x53\x83\x93", false, "ピン"}, // and ゴン
+        {"JIS", "\x83\x73\x83\x93", "\x83\x53\x83\x93", false, "ピン"},
+        {"ANSI_949", "\xB0\x61", "\xB0\x41", false, "캻"}, // and 캚
+        {"KSC5601", "\xB0\x61", "\xB0\x41", false, "캻"},
+        {"ANSI_950", "\xA4\x73", "\xA4\x53", false, "山"}, // and 又
+        {"BIG5", "\xA4\x73", "\xA4\x53", false, "山"},
+        {"ANSI_936", "\xB2\x73", "\xB2\x53", false, "瞫"}, // and 睸
+        {"GB2312", "\xB2\x73", "\xB2\x53", false, "瞫"},
+        {"ANSI_932", "\x83\x73\x83\x93", "\x83\x73\x83\x93", true, "ピン"},
+        {"ANSI_1252", "Frozen", "FROZEN", true, "Frozen"},
+        {"ANSI_1251", "\xF1\xEB\xEE\xE9", "\xD1\xCB\xCE\xC9", true, "слой"}, // СЛОЙ
+        {"ANSI_1252", "\xE9t\xE9", "\xC9T\xC9", true, "été"},                // ÉTÉ
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.codePage) + " " + c.read);
+        const std::string header = "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$ACADVER\r\n1\r\nAC1009\r\n"
+                                   "9\r\n$DWGCODEPAGE\r\n3\r\n" +
+                                   std::string(c.codePage) + "\r\n0\r\nENDSEC\r\n";
+        const std::string tables =
+            Dxf({{"0", "SECTION"}, {"2", "TABLES"}, {"0", "TABLE"}, {"2", "LAYER"}}) +
+            "0\r\nLAYER\r\n2\r\n" + c.frozen + "\r\n70\r\n1\r\n" + "0\r\nLAYER\r\n2\r\n" +
+            c.entity + "\r\n70\r\n0\r\n" + Dxf({{"0", "ENDTAB"}, {"0", "ENDSEC"}});
+        const std::string body = "0\r\nLINE\r\n8\r\n" + std::string(c.entity) +
+                                 "\r\n10\r\n0\r\n20\r\n0\r\n11\r\n5\r\n21\r\n0\r\n" +
+                                 "0\r\nCIRCLE\r\n8\r\n" + c.frozen +
+                                 "\r\n10\r\n1\r\n20\r\n1\r\n40\r\n2\r\n";
+        const DxfReadResult r = ReadDxfText(header + tables + Entities(body));
+        ASSERT_TRUE(r.Ok()) << r.Detail;
+        EXPECT_EQ(r.HiddenLayers, (std::vector<std::string>{c.read}));
+        if (c.same) {
+            EXPECT_TRUE(r.Entities.empty());
+            EXPECT_EQ(r.Hidden, (DxfKindCounts{{"LINE", 1}, {"CIRCLE", 1}}));
+        } else {
+            ASSERT_EQ(r.Entities.size(), 1u);
+            EXPECT_EQ(r.Entities[0].Type, "LI");
+            EXPECT_EQ(r.Hidden, (DxfKindCounts{{"CIRCLE", 1}}));
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace kernel;
 
@@ -114,36 +115,52 @@ TEST_F(ElemMemoFixture, ReopeningRestoresLostRowsAndKeepsData) {
     EXPECT_EQ(q.ColumnInt(0), 1000);
 }
 
-TEST_F(ElemMemoFixture, DamagedFileIsRefusedAsItIs) {
-    SetRecord1(Circle(1, 2, 3, 4));
-    host.mno = "5";
-    ASSERT_TRUE(SaveElemToMemo(ks, *memo, host, 1));
-    memo.reset();
-    // A page of the rows overwritten, as a failing disk leaves it.
-    const auto file = home.file("Elemmemo.db");
-    std::string bytes = platform::files::ReadWholeFile(file).value();
-    const size_t pageSize =
-        (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
-    ASSERT_GT(bytes.size(), 4 * pageSize);
-    for (size_t i = 0; i < 64; ++i)
-        bytes[3 * pageSize + i] = static_cast<char>(0xA5 ^ i);
-    ASSERT_TRUE(platform::files::ReplaceFile(file, bytes));
-    try {
-        ElementMemory damaged;
-        FAIL() << "a damaged element memory was opened";
-    } catch (const platform::db::DbError& e) {
-        EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
+// A file damaged inside (a page of the rows overwritten, as a failing disk
+// leaves it; an index entry that disagrees with its row) is set aside as it
+// is, told once, and a new memory with every row serves.
+TEST_F(ElemMemoFixture, DamagedFileIsSetAsideAsItIs) {
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> damage;
+    } cases[] = {
+        {"a page overwritten",
+         [](const std::filesystem::path& file) {
+             std::string bytes = platform::files::ReadWholeFile(file).value();
+             const size_t pageSize = (static_cast<unsigned char>(bytes[16]) << 8) |
+                                     static_cast<unsigned char>(bytes[17]);
+             ASSERT_GT(bytes.size(), 4 * pageSize);
+             for (size_t i = 0; i < 64; ++i)
+                 bytes[3 * pageSize + i] = static_cast<char>(0xA5 ^ i);
+             ASSERT_TRUE(platform::files::ReplaceFile(file, bytes));
+         }},
+        {"an index entry misfiled",
+         [](const std::filesystem::path& file) {
+             ASSERT_TRUE(dbdamage::MisfileIndexEntry(file, 17, 17));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        memo.emplace();
+        SetRecord1(Circle(1, 2, 3, 4));
+        host.mno = "5";
+        ASSERT_TRUE(SaveElemToMemo(ks, *memo, host, 1));
+        memo.reset();
+        const auto file = home.file("Elemmemo.db");
+        c.damage(file);
+        const std::string bytes = platform::files::ReadWholeFile(file).value();
+        platform::db::TakeSetAsideFiles();
+        memo.emplace();
+        const auto told = platform::db::TakeSetAsideFiles();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].file, file);
+        EXPECT_EQ(told[0].reason.rfind("it is damaged (", 0), 0u) << told[0].reason;
+        EXPECT_EQ(platform::files::ReadWholeFile(told[0].aside).value(), bytes);
+        std::filesystem::remove(told[0].aside);
+        EXPECT_EQ(memo->Read(5)->Symbol, "");
+        auto q = memo->db().Prepare("SELECT COUNT(*) FROM ELEMMEMO");
+        ASSERT_TRUE(q.Step());
+        EXPECT_EQ(q.ColumnInt(0), 1000);
     }
-    EXPECT_EQ(platform::files::ReadWholeFile(file).value(), bytes); // nothing written
-}
-
-TEST_F(ElemMemoFixture, MisfiledIndexEntryIsRefusedAsItIs) {
-    memo.reset();
-    const auto file = home.file("Elemmemo.db");
-    ASSERT_TRUE(dbdamage::MisfileIndexEntry(file, 17, 17));
-    const std::string bytes = platform::files::ReadWholeFile(file).value();
-    EXPECT_THROW(ElementMemory damaged, platform::db::DbError);
-    EXPECT_EQ(platform::files::ReadWholeFile(file).value(), bytes); // nothing written
 }
 
 TEST_F(ElemMemoFixture, StoreWritesRowDrawsAndLogs) {

@@ -16,9 +16,112 @@ namespace platform::db {
 
 namespace {
 
+// Whether SQLite's answer `rc` is about the file rather than the statement
+// (a full disk, a lock, no access, damage): its message then names the file.
+bool AboutTheFile(int rc) {
+    switch (rc & 0xFF) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOLFS:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// `text`, followed by the name of the file when `rc` is about the file.
+std::string Named(std::string text, int rc, const std::string& file) {
+    if (AboutTheFile(rc) && !file.empty()) text += ": " + file;
+    return text;
+}
+
+std::string FileOf(sqlite3* db) {
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return name ? name : "";
+}
+
 [[noreturn]] void Throw(sqlite3* db, int rc) {
     std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw DbError(rc, text);
+    throw DbError(rc, Named(std::move(text), rc, FileOf(db)));
+}
+
+// Whether SQLite's answer `rc` to a reading of fixed SQL says the file is
+// no usable database (damaged, no database, a format SQLite does not read),
+// as opposed to a file that cannot be reached now (busy, locked, no access,
+// a failed read), which is kept as it is.
+bool SaysUnusable(int rc) {
+    switch (rc & 0xFF) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+    case SQLITE_ERROR: // "unsupported file format", an unknown schema
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Runs fixed `sql` on `db` and hands `row` the text of each row's first
+// column until it returns false. Throws DbError with SQLite's bare message.
+void EachRow(sqlite3* db, const std::string& sql, const std::function<bool(std::string)>& row) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string text = sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+        throw DbError(rc, text);
+    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (!row(text ? text : "")) {
+            rc = SQLITE_DONE;
+            break;
+        }
+    }
+    const std::string text = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) throw DbError(rc, text);
+}
+
+// What SQLite finds wrong in `db`, in its first words; empty when nothing.
+// Its full integrity check (which, unlike the quick check, also finds index
+// entries that disagree with their rows, so a lookup by number misses a
+// stored row) and one read of every row of every table. Throws DbError,
+// with SQLite's bare message, when the file cannot be read.
+std::string Findings(sqlite3* db) {
+    std::string verdict = "no answer";
+    EachRow(db, "PRAGMA integrity_check", [&verdict](std::string text) {
+        verdict = std::move(text);
+        return false;
+    });
+    if (verdict != "ok") {
+        // The first line that names a fault, past "*** in database main ***".
+        size_t at = 0;
+        while (verdict.compare(at, 3, "***") == 0 && verdict.find('\n', at) != std::string::npos)
+            at = verdict.find('\n', at) + 1;
+        return verdict.substr(at, verdict.find('\n', at) - at);
+    }
+    std::vector<std::string> tables;
+    EachRow(db, "SELECT name FROM sqlite_master WHERE type = 'table'", [&tables](std::string t) {
+        tables.push_back(std::move(t));
+        return true;
+    });
+    for (const std::string& table : tables) {
+        // Names come from the file's own schema: quoted as identifiers.
+        std::string quoted = "\"";
+        for (char c : table)
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        quoted += '"';
+        EachRow(db, "SELECT * FROM " + quoted, [](const std::string&) { return true; });
+    }
+    return {};
 }
 
 struct Reporting {
@@ -111,43 +214,72 @@ std::map<std::string, std::set<std::string>> TablesOfLayout(std::string_view lay
     return tables;
 }
 
+// Why SQLite, which read the existing `file`, can still not keep it: its
+// header names a write format SQLite does not write (so the file opens for
+// reading only, and every change to it fails). Empty when it can.
+std::string WriteFormatFault(const std::filesystem::path& file) {
+    unsigned char header[19] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return {};
+    // Byte 18: 1 for the rollback journal, 2 for write-ahead logging.
+    if (header[18] == 1 || header[18] == 2) return {};
+    return "its header names a write format SQLite does not write (" + std::to_string(header[18]) +
+           ")";
+}
+
+// Closes the connection it holds on leaving.
+struct Connection {
+    sqlite3* db = nullptr;
+    ~Connection() { sqlite3_close(db); }
+};
+
 // Why the existing `file` cannot be a file of `layout`, in the operator's
 // words; empty when it can. Reading it rolls back what an interrupted write
 // left in a journal beside it. Throws for a file that could not be read at
-// all (locked, no access), which is no reason to set it aside.
+// all (locked, busy, no access, a failed read), which is no reason to set it
+// aside: only what SQLite itself says is no usable database is.
 std::string Unfit(const std::filesystem::path& file, std::string_view layout) {
     std::error_code ec;
     if (std::filesystem::file_size(file, ec) == 0 && !ec) return "it is empty";
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    Connection c;
+    int rc = sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
-        const std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        sqlite3_close(db);
+        const std::string text = c.db ? sqlite3_errmsg(c.db) : sqlite3_errstr(rc);
         throw DbError(rc, text + ": " + file.string());
     }
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(c.db, 2000);
+    // A fault that SQLite does not call damage is the file's state now.
+    auto unless = [&file](const DbError& e) {
+        if (!SaysUnusable(e.code())) throw DbError(e.code(), e.what() + (": " + file.string()));
+    };
     std::map<std::string, std::set<std::string>> found;
-    std::string reason;
     try {
-        found = TablesOf(db);
+        found = TablesOf(c.db);
     } catch (const DbError& e) {
-        sqlite3_close(db);
-        if (e.code() == SQLITE_NOTADB) return "it is no database";
-        if (e.code() != SQLITE_CORRUPT) throw DbError(e.code(), e.what() + (": " + file.string()));
-        reason = CutShort(file);
-        return reason.empty() ? std::string("its tables cannot be read (") + e.what() + ")"
-                              : reason;
+        unless(e);
+        if ((e.code() & 0xFF) == SQLITE_NOTADB) return "it is no database";
+        const std::string cut = CutShort(file);
+        if (!cut.empty()) return cut;
+        if ((e.code() & 0xFF) == SQLITE_CORRUPT)
+            return std::string("its tables cannot be read (") + e.what() + ")";
+        return std::string("SQLite cannot read it (") + e.what() + ")";
     }
-    sqlite3_close(db);
-    reason = CutShort(file);
-    if (!reason.empty()) return reason;
+    for (const std::string& reason : {CutShort(file), WriteFormatFault(file)})
+        if (!reason.empty()) return reason;
     for (const auto& [table, fields] : TablesOfLayout(layout)) {
         const auto it = found.find(table);
         if (it == found.end()) return "it holds no table " + table;
         for (const std::string& f : fields)
             if (!it->second.count(f)) return "its table " + table + " holds no field " + f;
     }
-    return {};
+    std::string finding;
+    try {
+        finding = Findings(c.db);
+    } catch (const DbError& e) {
+        unless(e);
+        finding = e.what();
+    }
+    return finding.empty() ? finding : "it is damaged (" + finding + ")";
 }
 
 // Renames `file` (and what SQLite left beside it) to a free "<stem>
@@ -166,6 +298,17 @@ std::filesystem::path SetAside(const std::filesystem::path& file) {
         throw DbError(SQLITE_CANTOPEN, file.string() + " cannot be set aside as " + aside.string() +
                                            ": " + ec.message());
     return aside;
+}
+
+// Rethrows `failed`, what stopped the laying out of `file` under a temporary
+// name; a fault of the file names the file, not the temporary one.
+[[noreturn]] void RethrowFor(const std::exception_ptr& failed, const std::filesystem::path& file) {
+    try {
+        std::rethrow_exception(failed);
+    } catch (const DbError& e) {
+        if (!AboutTheFile(e.code())) throw;
+        throw DbError(e.code(), Named(sqlite3_errstr(e.code()), e.code(), file.string()));
+    }
 }
 
 } // namespace
@@ -293,7 +436,7 @@ Database Database::Open(const std::filesystem::path& file, std::string_view layo
                 }
             },
             &why);
-        if (failed) std::rethrow_exception(failed);
+        if (failed) RethrowFor(failed, file);
         if (!made) throw DbError(SQLITE_CANTOPEN, why);
     }
     sqlite3* raw = nullptr;
@@ -321,9 +464,10 @@ Database Database::OpenOwn(const std::filesystem::path& file, std::string_view l
             return Open(file);
         }
         const std::filesystem::path aside = SetAside(file);
+        // Told as it is set aside, even when no new file can be laid out.
+        Tell({file, aside, std::string(what), reason});
         Database db = Open(file, layout);
         if (laidOut) *laidOut = true;
-        Tell({file, aside, std::string(what), reason});
         return db;
     }
     // A journal without its file (the file was moved away by hand) would be
@@ -365,27 +509,7 @@ Statement Database::Prepare(std::string_view sql) {
 void Database::CheckIntact(std::string_view what) {
     std::string finding;
     try {
-        // One row "ok", or up to 100 rows naming what is wrong.
-        auto check = Prepare("PRAGMA integrity_check");
-        const std::string verdict = check.Step() ? check.ColumnText(0) : "no answer";
-        if (verdict != "ok") {
-            finding = verdict;
-        } else {
-            std::vector<std::string> tables;
-            auto names = Prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
-            while (names.Step())
-                tables.push_back(names.ColumnText(0));
-            for (const std::string& table : tables) {
-                // Names come from the file's own schema: quoted as identifiers.
-                std::string quoted = "\"";
-                for (char c : table)
-                    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-                quoted += '"';
-                auto rows = Prepare("SELECT * FROM " + quoted);
-                while (rows.Step()) {
-                }
-            }
-        }
+        finding = Findings(db_);
     } catch (const DbError& e) {
         finding = e.what();
     }
@@ -401,7 +525,7 @@ void Database::ExecFixed(std::string_view sql) {
     if (rc != SQLITE_OK) {
         std::string description = message ? message : sqlite3_errstr(rc);
         sqlite3_free(message);
-        throw DbError(rc, description);
+        throw DbError(rc, Named(std::move(description), rc, FileOf(db_)));
     }
 }
 

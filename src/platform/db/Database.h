@@ -18,7 +18,9 @@ struct sqlite3_stmt;
 
 namespace platform::db {
 
-// A failed database operation: SQLite's result code and its description.
+// A failed database operation: SQLite's result code and its description,
+// which names the file when the fault is the file's (a full disk, a lock,
+// no access, damage).
 class DbError : public std::runtime_error {
 public:
     DbError(int code, const std::string& description)
@@ -95,12 +97,14 @@ public:
     static Database Open(const std::filesystem::path& file, std::string_view layout = {});
     // Opens a file of the program's own laid out by `layout`, as Open does,
     // and sets aside a file that cannot be one: empty, cut short, no
-    // database, or without a table or field that `layout` makes. Such a file
-    // is renamed "<stem> (damaged)<ext>" (a journal left beside it goes
-    // along), never removed; the reporter is told (file, where it went,
-    // `what`, why) and a new file is laid out in its place. A file whose
-    // pages are whole but damaged inside is left to CheckIntact. `laidOut`
-    // tells whether this call laid the file out.
+    // database, a header SQLite cannot read or write by, without a table or
+    // field that `layout` makes, or damaged inside (what CheckIntact finds).
+    // Such a file is renamed "<stem> (damaged)<ext>" (a journal left beside
+    // it goes along), never removed; the reporter is told (file, where it
+    // went, `what`, why) and a new file is laid out in its place. A file
+    // that cannot be read now (locked, busy, no access, a failed read) is
+    // not set aside: the open throws, naming it. `laidOut` tells whether
+    // this call laid the file out.
     static Database OpenOwn(const std::filesystem::path& file, std::string_view layout,
                             std::string_view what, bool* laidOut = nullptr);
 

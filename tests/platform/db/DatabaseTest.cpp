@@ -3,11 +3,15 @@
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <cerrno>
+#include <unistd.h>
 
 #include "platform/files/Files.h"
 
@@ -161,6 +165,23 @@ void Write(const std::filesystem::path& file, const std::string& bytes) {
     ASSERT_TRUE(platform::files::ReplaceFile(file, bytes));
 }
 
+// `file` with its byte at `offset` set to `value` (a negative offset counts
+// from the end).
+void ChangeByte(const std::filesystem::path& file, long offset, char value) {
+    std::string bytes = Bytes(file);
+    bytes.at(offset < 0 ? bytes.size() - static_cast<size_t>(-offset)
+                        : static_cast<size_t>(offset)) = value;
+    Write(file, bytes);
+}
+
+// A file of kOwnLayout with its byte at `offset` set to `value`.
+std::function<void(const std::filesystem::path&)> Damaged(long offset, char value) {
+    return [offset, value](const std::filesystem::path& f) {
+        { auto db = Database::Open(f, kOwnLayout); }
+        ChangeByte(f, offset, value);
+    };
+}
+
 int64_t Rows(Database& db) {
     auto q = db.Prepare("SELECT COUNT(*) FROM T");
     return q.Step() ? q.ColumnInt(0) : -1;
@@ -197,6 +218,16 @@ TEST(Database, OwnFileThatCannotBeOneIsSetAsideAndLaidOutAnew) {
         {"without a field",
          [](const auto& f) { Database::Open(f, "CREATE TABLE T (NO INTEGER, NAME TEXT);"); },
          "its table T holds no field V"},
+        // One byte of the header: the schema format, the write format,
+        // the magic text, the bytes each page keeps spare.
+        {"schema format unknown", Damaged(47, 9),
+         "SQLite cannot read it (unsupported file format)"},
+        {"write format unknown", Damaged(18, 3),
+         "its header names a write format SQLite does not write (3)"},
+        {"magic text changed", Damaged(0, 'Q'), "it is no database"},
+        {"spare bytes per page changed", Damaged(20, 1), "it is damaged (On tree page"},
+        // Damage inside: the last page (a leaf of T) no page SQLite knows.
+        {"a page damaged", Damaged(-4096, 0x7F), "it is damaged ("},
         {"sound, a row changed",
          [](const auto& f) {
              auto db = Database::Open(f, kOwnLayout);
@@ -257,22 +288,130 @@ TEST(Database, SetAsideFilesAreKeptApartAndToldWhenAReporterComes) {
     SetSetAsideReporter(before);
 }
 
-// A file whose pages are whole but whose index disagrees with its rows is
-// not set aside here: its integrity check refuses it as it is.
-TEST(Database, OwnFileDamagedInsideIsLeftToItsIntegrityCheck) {
+// A file whose pages are whole but whose index disagrees with its rows (a
+// lookup by number would miss a stored row) is set aside as well.
+TEST(Database, OwnFileWhoseIndexDisagreesWithItsRowsIsSetAside) {
     TempHome home;
     const auto file = home.file("own.db");
-    Database::Open(file, "CREATE TABLE N (NO INTEGER, NAME TEXT);"
-                         "CREATE INDEX N_NO ON N (NO);"
-                         "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
-                         "WHERE x < 100) INSERT INTO N SELECT x, '' FROM n;");
+    const char* layout = "CREATE TABLE N (NO INTEGER, NAME TEXT);"
+                         "CREATE INDEX N_NO ON N (NO);";
+    Database::Open(file, std::string(layout) +
+                             "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
+                             "WHERE x < 100) INSERT INTO N SELECT x, '' FROM n;");
     ASSERT_TRUE(dbdamage::MisfileIndexEntry(file, 17, 17));
     const std::string bytes = Bytes(file);
     SetAsideLog log;
-    auto db = Database::OpenOwn(file, "CREATE TABLE N (NO INTEGER, NAME TEXT);", "the list");
-    EXPECT_THROW(db.CheckIntact("the list"), DbError);
+    auto db = Database::OpenOwn(file, layout, "the list");
+    EXPECT_NO_THROW(db.CheckIntact("the list"));
+    ASSERT_EQ(log.told.size(), 1u);
+    EXPECT_EQ(log.told[0].reason.rfind("it is damaged (", 0), 0u) << log.told[0].reason;
+    EXPECT_EQ(Bytes(home.file("own (damaged).db")), bytes);
+}
+
+// A sound file that cannot be read now (another program holds it, or it
+// may not be read) is never set aside: the open fails naming the file, and
+// the file stays as it is.
+TEST(Database, OwnFileHeldOrUnreadableIsKeptAsItIs) {
+    TempHome home;
+    const auto file = home.file("own.db");
+    { auto db = Database::Open(file, kOwnLayout); }
+    const std::string bytes = Bytes(file);
+    SetAsideLog log;
+    {
+        auto holder = Database::Open(file);
+        holder.ExecFixed("BEGIN EXCLUSIVE; UPDATE T SET V = 0;");
+        try {
+            Database::OpenOwn(file, kOwnLayout, "the list");
+            FAIL() << "a held file was opened";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), SQLITE_BUSY);
+            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        }
+    }
+    if (geteuid() != 0) { // the superuser reads any file
+        std::filesystem::permissions(file, std::filesystem::perms::none);
+        EXPECT_THROW(Database::OpenOwn(file, kOwnLayout, "the list"), DbError);
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::owner_write);
+    }
     EXPECT_TRUE(log.told.empty());
     EXPECT_EQ(Bytes(file), bytes);
+    EXPECT_FALSE(std::filesystem::exists(home.file("own (damaged).db")));
+}
+
+namespace {
+
+// A full disk under one folder: SQLite's writes of files there fail with
+// ENOSPC while one lives.
+class FullDisk {
+public:
+    explicit FullDisk(const std::filesystem::path& folder) {
+        folder_() = std::filesystem::canonical(folder).string() + "/";
+        vfs_ = sqlite3_vfs_find(nullptr);
+        vfs_->xSetSystemCall(vfs_, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&Write));
+    }
+    ~FullDisk() { vfs_->xSetSystemCall(vfs_, "pwrite64", nullptr); }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    static std::string& folder_() {
+        static std::string f;
+        return f;
+    }
+    static ssize_t Write(int fd, const void* buf, size_t count, off_t offset) {
+        char target[4096] = {};
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, static_cast<size_t>(n)).rfind(folder_(), 0) == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return pwrite(fd, buf, count, offset);
+    }
+    sqlite3_vfs* vfs_ = nullptr;
+};
+
+} // namespace
+
+// On a full disk a change, and the laying out of a new file, fail naming the
+// file (never the temporary one it is made under), the file keeps what it
+// held, and nothing is left half-made.
+TEST(Database, FullDiskNamesTheFile) {
+    TempHome home;
+    const auto file = home.file("own.db");
+    auto db = Database::OpenOwn(file, kOwnLayout, "the list");
+    const auto damaged = home.file("damaged.db");
+    Write(damaged, "x");
+    SetAsideLog log;
+    {
+        FullDisk full(home.path());
+        try {
+            Transaction tx(db);
+            db.Prepare("UPDATE T SET V = 0").Run();
+            tx.Commit();
+            FAIL() << "a change was written to a full disk";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code() & 0xFF, SQLITE_FULL);
+            EXPECT_EQ(std::string(e.what()), "database or disk is full: " + file.string());
+        }
+        try {
+            Database::OpenOwn(home.file("new.db"), kOwnLayout, "the list");
+            FAIL() << "a new file was laid out on a full disk";
+        } catch (const DbError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "database or disk is full: " + home.file("new.db").string());
+        }
+        // A damaged file is set aside and told, though none can replace it.
+        EXPECT_THROW(Database::OpenOwn(damaged, kOwnLayout, "the list"), DbError);
+        ASSERT_EQ(log.told.size(), 1u);
+        EXPECT_EQ(Bytes(log.told[0].aside), "x");
+    }
+    auto sum = db.Prepare("SELECT SUM(V) FROM T");
+    ASSERT_TRUE(sum.Step());
+    EXPECT_EQ(sum.ColumnDouble(0), 400 * 401 / 2);
+    EXPECT_FALSE(std::filesystem::exists(home.file("new.db")));
+    EXPECT_EQ(EntriesIn(home.path()), 2);
 }
 
 // The first making is whole or not there: nothing but the finished file is
