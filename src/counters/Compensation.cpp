@@ -290,15 +290,17 @@ bool LoadKorrErr(CounterContext& ctx, CompGridSink* grid) {
             n.X = static_cast<float>(-10 + 10 * ((k - 1) % 35));
             n.Y = static_cast<float>(-10 + 10 * ((k - 1) / 35));
             if (fields.empty()) continue;
-            // DX and DY: a line of one field lacks DY, a third field is
-            // more than a node holds.
-            if (fields.size() != 2)
-                throw LoadFailure{kMsgGridLine, at, fields.size() < 2 ? 2 : 3,
-                                  fields.size() < 2 ? std::string() : fields[2]};
+            // DX and DY, in this order the first field that is not one
+            // named: a line of one number lacks DY, a third field is more
+            // than a node holds.
+            for (size_t f = 0; f < 2; ++f) {
+                const std::string text = f < fields.size() ? fields[f] : std::string();
+                if (!b::IsNumeric(text, '.'))
+                    throw LoadFailure{kMsgGridLine, at, static_cast<int>(f + 1), text};
+            }
+            if (fields.size() > 2) throw LoadFailure{kMsgGridLine, at, 3, fields[2]};
             const std::string& xs = fields[0];
             const std::string& ys = fields[1];
-            if (!b::IsNumeric(xs, '.')) throw LoadFailure{kMsgGridLine, at, 1, xs};
-            if (!b::IsNumeric(ys, '.')) throw LoadFailure{kMsgGridLine, at, 2, ys};
             n.DX = static_cast<float>(FieldNumber(xs, at, 1));
             n.DY = static_cast<float>(FieldNumber(ys, at, 2));
             texts[static_cast<size_t>(k)] = {xs, ys};

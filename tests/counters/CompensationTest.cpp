@@ -710,6 +710,7 @@ std::vector<ScaleCase> DamagedTables() {
         {"grid tab", "KORR.ERR", grid("0.001\t0"), true},
         {"grid one number", "KORR.ERR", grid("0.5"), false, 9, 2, "", kMsgGridLine},
         {"grid one number and a tab", "KORR.ERR", grid("0.5\t"), false, 9, 2, "", kMsgGridLine},
+        {"grid text and three fields", "KORR.ERR", grid("x 0 0.2"), false, 9, 1, "x", kMsgGridLine},
         {"grid three numbers", "KORR.ERR", grid("0.001\t0\t0.2"), false, 9, 3, "0.2", kMsgGridLine},
         {"grid byte-order mark", "KORR.ERR", bom + grid("0.001 0"), true},
         {"grid CR only", "KORR.ERR",
