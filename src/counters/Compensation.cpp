@@ -41,13 +41,15 @@ void CheckRowCount(const std::vector<std::string>& lines) {
             throw LoadFailure{kMsgTableTooLong, static_cast<int>(i + 1)};
 }
 
-// The file's lines without their ends: CR LF, LF or CR alone.
+// The file's lines without their ends: CR LF, LF or CR alone. A UTF-8
+// byte-order mark before the first line (as an editor may save the file)
+// is no part of it.
 std::vector<std::string> ReadLines(const char* name) {
     auto path = platform::files::FindNoCase(platform::files::ProgramFolder(), name);
     auto text = platform::files::ReadWholeFile(path);
     if (!text) throw LoadFailure{kMsgTableMissing};
     std::vector<std::string> lines;
-    size_t start = 0;
+    size_t start = text->rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
     while (start < text->size()) {
         const size_t end = text->find_first_of("\r\n", start);
         if (end == std::string::npos) {
@@ -259,31 +261,52 @@ bool LoadCoordTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
     return true;
 }
 
+// The fields of a grid line: the runs of text between blanks and tabs, as a
+// spreadsheet or an editor separates them.
+std::vector<std::string> GridFields(std::string_view line) {
+    std::vector<std::string> fields;
+    size_t at = line.find_first_not_of(" \t");
+    while (at != std::string_view::npos) {
+        const size_t end = line.find_first_of(" \t", at);
+        fields.emplace_back(line.substr(at, end == std::string_view::npos ? end : end - at));
+        at = end == std::string_view::npos ? end : line.find_first_not_of(" \t", end);
+    }
+    return fields;
+}
+
 bool LoadKorrErr(CounterContext& ctx, CompGridSink* grid) {
-    auto nodes = std::make_unique<decltype(CompTables::KorrErrGrid)>(ctx.comp.KorrErrGrid);
+    // A grid read again starts clean: a node takes only what its line holds.
+    auto nodes = std::make_unique<decltype(CompTables::KorrErrGrid)>();
     std::vector<std::array<std::string, 2>> texts(1226); // each node's DX and DY as read
     const bool read = ReadReported(ctx, "KORR.ERR", [&] {
         auto lines = ReadLines("KORR.ERR");
         for (int k = 1; k <= 1225; ++k) {
             // Six header lines come first.
             const int at = 6 + k;
-            std::string line = b::Trim(Line(lines, static_cast<size_t>(at - 1)));
+            const auto fields = GridFields(Line(lines, static_cast<size_t>(at - 1)));
             KorrNode& n = (*nodes)[k];
-            // A node's place follows from its line, so a blank line (which
-            // leaves its node as it was) does not move the nodes after it.
+            // A node's place follows from its line, so a blank line (a node
+            // that corrects nothing) does not move the nodes after it.
             n.X = static_cast<float>(-10 + 10 * ((k - 1) % 35));
             n.Y = static_cast<float>(-10 + 10 * ((k - 1) / 35));
-            size_t blank = line.find(' ');
-            if (blank == std::string::npos) continue;
-            std::string xs = line.substr(0, blank), ys = b::Trim(line.substr(blank + 1));
-            if (!b::IsNumeric(xs, '.')) throw LoadFailure{kMsgGridLine, at, 1, xs};
-            if (!b::IsNumeric(ys, '.')) throw LoadFailure{kMsgGridLine, at, 2, ys};
+            if (fields.empty()) continue;
+            // DX and DY, in this order the first field that is not one
+            // named: a line of one number lacks DY, a third field is more
+            // than a node holds.
+            for (size_t f = 0; f < 2; ++f) {
+                const std::string text = f < fields.size() ? fields[f] : std::string();
+                if (!b::IsNumeric(text, '.'))
+                    throw LoadFailure{kMsgGridLine, at, static_cast<int>(f + 1), text};
+            }
+            if (fields.size() > 2) throw LoadFailure{kMsgGridLine, at, 3, fields[2]};
+            const std::string& xs = fields[0];
+            const std::string& ys = fields[1];
             n.DX = static_cast<float>(FieldNumber(xs, at, 1));
             n.DY = static_cast<float>(FieldNumber(ys, at, 2));
             texts[static_cast<size_t>(k)] = {xs, ys};
         }
         if (const auto f = GridFault(*nodes)) {
-            // A node that a blank line left as it was is named by its value.
+            // A node of a blank line is named by its value, 0.
             const KorrNode& n = (*nodes)[static_cast<size_t>(f->row)];
             std::string text = texts[static_cast<size_t>(f->row)][f->col - 1];
             if (text.empty()) text = b::CStr(static_cast<double>(f->col == 1 ? n.DX : n.DY));
@@ -306,12 +329,17 @@ bool LoadKorrErr(CounterContext& ctx, CompGridSink* grid) {
 // the last row that holds a value (an empty row reads 0, 0) and, when that
 // row's reading is negative, the empty row after it, towards whose reading 0
 // the correction runs to 0. 0 for an axis without a value.
-int AxisRows(const std::array<std::array<float, 7>, 101>& m, int axis) {
+int LastFilledRow(const std::array<std::array<float, 7>, 101>& m, int axis) {
     const int c = 2 * axis, e = c - 1;
     int last = 0;
     for (int r = 1; r <= 99; ++r)
         if (m[r][e] != 0 || m[r][c] != 0) last = r;
-    return last > 0 && m[last][c] < 0 ? last + 1 : last;
+    return last;
+}
+
+int AxisRows(const std::array<std::array<float, 7>, 101>& m, int axis) {
+    const int last = LastFilledRow(m, axis);
+    return last > 0 && m[last][2 * axis] < 0 ? last + 1 : last;
 }
 
 } // namespace
@@ -328,10 +356,11 @@ std::optional<CorrectionFault> AxisTableFault(const std::array<std::array<float,
             // one correction.
             const double distance = static_cast<double>(m[r][c]) - m[r - 1][c];
             if (distance < 0) return CorrectionFault{r, c, kMsgReadingFalls};
-            // Of the two rows, the one of the larger correction is named.
+            // The rows above were a table; this row breaks it and is named,
+            // unless it is the empty row after the table's last one.
             if (!ChangeWithin(corr(r) - corr(r - 1), distance,
                               Slack({m[r][e], m[r][c], m[r - 1][e], m[r - 1][c]})))
-                return CorrectionFault{std::abs(corr(r)) >= std::abs(corr(r - 1)) ? r : r - 1, e};
+                return CorrectionFault{r > LastFilledRow(m, axis) ? r - 1 : r, e};
         }
     }
     return std::nullopt;
@@ -358,12 +387,9 @@ std::optional<CorrectionFault> CoordTableFault(const std::array<std::array<float
                 const double change =
                     (static_cast<double>(ref) - rd) - (static_cast<double>(ref2) - rd2);
                 if (distance < 0) return CorrectionFault{r, c, kMsgReadingFalls};
+                // The rows above were a table; this row breaks it.
                 if (!ChangeWithin(change, distance, Slack({ref, rd, ref2, rd2})))
-                    return CorrectionFault{std::abs(static_cast<double>(ref) - rd) >=
-                                                   std::abs(static_cast<double>(ref2) - rd2)
-                                               ? r
-                                               : last,
-                                           c};
+                    return CorrectionFault{r, c};
             }
             ++rows;
             last = r;

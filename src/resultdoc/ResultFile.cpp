@@ -10,6 +10,12 @@ namespace {
 
 constexpr char kCrLf[] = "\r\n";
 
+bool HoldsSectionMarker(const ResultRecord& rec) {
+    for (int16_t j = 1; j <= rec.LastLine(); ++j)
+        if (rec.Lines[static_cast<size_t>(j)] == kSectionMarker) return true;
+    return false;
+}
+
 // One block's group of lines, each ended by CR LF.
 void AppendBlock(std::string& out, const ResultRecord& rec) {
     // The heading and the text lines are written without the blanks at
@@ -24,7 +30,10 @@ void AppendBlock(std::string& out, const ResultRecord& rec) {
     // The detail's lines are the pieces between its CR LF pairs, the piece
     // after the last one included (empty for a detail whose lines all end
     // with CR LF). A CR alone inside a line stays part of that line, so the
-    // file gives back the same text.
+    // file gives back the same text. The detail ends with its bare tag,
+    // also a detail without its last line end (which reading gives that
+    // line end) and the empty detail of a block that shows one: so the
+    // reader tells a block cut after any of its values.
     const std::string& text = rec.DetailText;
     const char* tag = rec.DetailKind == 2 ? "#$$" : "#@@";
     for (size_t from = 0; !text.empty();) {
@@ -33,11 +42,13 @@ void AppendBlock(std::string& out, const ResultRecord& rec) {
         out += tag;
         if (end == std::string::npos) {
             out.append(text, from, std::string::npos);
+            if (from < text.size()) (out += kCrLf) += tag;
             break;
         }
         out.append(text, from, end - from);
         from = end + 2;
     }
+    if (text.empty() && HoldsSectionMarker(rec)) (out += kCrLf) += tag;
     out += kCrLf;
 }
 
@@ -90,9 +101,38 @@ std::string WithCrLf(std::string_view bytes) {
     return out;
 }
 
+// How the blocks of a file end, which tells a file cut at a line end. This
+// program ends every detail with its bare tag, also the empty detail of a
+// block that shows one (its section marker line). When every block closed
+// before the last one ends that way, a last block that does not (its detail
+// not ended, or its marker without the detail) was cut after a whole line.
+// A file whose own blocks end otherwise (written by hand or by another
+// program) shows no such rule and is read as it is.
+struct BlockEnds {
+    bool marked = false;  // the current block holds the section marker
+    bool bareTag = false; // the current detail's last line is its bare tag
+    int tagged = 0;       // blocks closed before that ended as this program ends them
+    int open = 0;         // blocks closed before that ended otherwise
+
+    // The current block ends (a name or an empty line follows).
+    void Closed(bool inDetail, bool inLines) {
+        if (inDetail) ++(bareTag ? tagged : open);
+        if (inLines && marked) ++open;
+        marked = bareTag = false;
+    }
+    // Whether the file's last block, ending the file, was cut.
+    bool LastCut(bool inDetail, bool inLines) const {
+        if (tagged == 0 || open > 0) return false;
+        return (inDetail && !bareTag) || (inLines && marked);
+    }
+};
+
 } // namespace
 
 ResultFileRead ParseResultFile(std::string_view file, const ReadProgress& progress) {
+    // A UTF-8 byte-order mark (as an editor may save the file) is no part
+    // of the first line.
+    if (file.substr(0, 3) == "\xEF\xBB\xBF") file.remove_prefix(3);
     const std::string converted = WithCrLf(file);
     const std::string_view bytes = converted.empty() ? file : std::string_view(converted);
     ResultFileRead read;
@@ -108,6 +148,7 @@ ResultFileRead ParseResultFile(std::string_view file, const ReadProgress& progre
     int16_t detailKind = 0;
     int32_t lineNo = 0;
     int32_t detailBreaks = 0; // CRs in the current block's detail
+    BlockEnds ends;
     // The detail's last line read keeps its line end, so that the split
     // that shows and saves the detail keeps it too.
     auto closeDetail = [&]() {
@@ -140,10 +181,8 @@ ResultFileRead ParseResultFile(std::string_view file, const ReadProgress& progre
             const std::string last = platform::basic::LTrim(bytes.substr(start, end - start));
             const bool detail = last.rfind("#@@", 0) == 0 || last.rfind("#$$", 0) == 0;
             if (!detail || (!crKept && last.size() > 3)) return refuse(lineNo, kMsgCutOff);
-        } else if (lf == start || bytes[lf - 1] != '\r') {
-            return refuse(lineNo, kMsgCutOff);
-        } else {
-            --end;
+        } else if (lf > start && bytes[lf - 1] == '\r') {
+            --end; // an LF alone among CR LF (a file edited elsewhere) ends its line too
         }
         const std::string line =
             platform::basic::LTrim(bytes.substr(start, end - start)); // blanks before the tag
@@ -152,6 +191,7 @@ ResultFileRead ParseResultFile(std::string_view file, const ReadProgress& progre
         if (line.empty()) {
             if (at == At::Heading) return refuse(lineNo, kMsgCutOff);
             if (!closeDetail()) return refuse(lineNo - 1, kMsgFileTooLong);
+            ends.Closed(at == At::Detail, at == At::Lines);
             at = At::None; // a removed block, or the end of one
             continue;
         }
@@ -164,6 +204,7 @@ ResultFileRead ParseResultFile(std::string_view file, const ReadProgress& progre
         if (line[0] == 'N') {
             if (at == At::Heading) return refuse(lineNo - 1, kMsgCutOff);
             if (!closeDetail()) return refuse(lineNo - 1, kMsgFileTooLong);
+            ends.Closed(at == At::Detail, at == At::Lines);
             if (static_cast<int>(read.records.size()) > kMaxFileRecords)
                 return refuse(lineNo, kMsgFileTooLong);
             detailBreaks = 0;
@@ -179,6 +220,7 @@ ResultFileRead ParseResultFile(std::string_view file, const ReadProgress& progre
             if (rec->LineCount == kMaxBlockLines) return refuse(lineNo, kMsgFileTooLong);
             ++rec->LineCount;
             rec->Lines.push_back(value);
+            if (value == kSectionMarker) ends.marked = true;
         } else if ((tag == "#$$" || tag == "#@@") && (at == At::Lines || at == At::Detail)) {
             const int16_t kind = tag == "#$$" ? 2 : 1;
             if (at == At::Detail && kind != detailKind) return refuse(lineNo, kMsgUnknownLine);
@@ -189,6 +231,7 @@ ResultFileRead ParseResultFile(std::string_view file, const ReadProgress& progre
             if (detailBreaks >= kMaxBlockLines) return refuse(lineNo, kMsgFileTooLong);
             if (at == At::Detail) rec->DetailText += kCrLf;
             rec->DetailText += rest;
+            ends.bareTag = rest.empty();
             rec->DetailKind = kind;
             detailKind = kind;
             at = At::Detail;
@@ -196,7 +239,8 @@ ResultFileRead ParseResultFile(std::string_view file, const ReadProgress& progre
             return refuse(lineNo, kMsgUnknownLine);
         }
     }
-    if (at == At::Heading) return refuse(lineNo, kMsgCutOff);
+    if (at == At::Heading || ends.LastCut(at == At::Detail, at == At::Lines))
+        return refuse(lineNo, kMsgCutOff);
     if (!closeDetail()) return refuse(lineNo, kMsgFileTooLong);
     if (progress) progress(bytes.size(), bytes.size());
     return read;

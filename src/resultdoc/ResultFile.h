@@ -6,7 +6,10 @@
 //   "#%%" + each text line (heading and text lines without blanks at their
 //   end, which reading drops), "#$$" (tolerance table) or "#@@" (plain items)
 //   + each line of the detail text between its CR LF pairs (a CR alone stays
-//   inside its line), the piece after its last CR LF included;
+//   inside its line), the piece after its last CR LF included, and a bare
+//   tag after a piece that is not empty (so every detail ends with its bare
+//   tag; a block whose lines hold the section marker and whose detail is
+//   empty gets the bare tag alone);
 // a removed block is one empty line where record order puts it. Reading gives block i the owner i;
 // the element kind, the points and the ring slot are not stored.
 #include <cstdint>
@@ -49,8 +52,13 @@ inline constexpr int16_t kMsgEmptyFile = 1960;         // holds nothing at all
 // line (a value included) or a block, a line out of its place or with an
 // unknown tag, or more blocks, lines or detail line breaks (every CR, alone
 // or before its LF) than a document holds is refused as a whole. A file
-// whose lines all end with LF alone or all with CR alone is read as the
-// same file with CR LF.
+// whose blocks all end as this program ends them (their details with the
+// bare tag) but whose last block does not (its detail without the bare
+// tag, or its section marker without a detail) was cut at a line end and is
+// refused on its last line. A file whose lines all end with LF alone or all
+// with CR alone is read as the same file with CR LF; in a file of CR LF an
+// LF alone ends its line too. A UTF-8 byte-order mark at the start is read
+// past.
 // Every detail line read is kept: a detail whose last line is not followed
 // by an empty one gets its line end, so it shows and saves that line.
 // `progress`, when given, is told every kProgressLines lines how many of the

@@ -272,6 +272,34 @@ TEST_F(CounterFixture, KorrErrWithAWrongLineKeepsThePreviousGrid) {
     EXPECT_FLOAT_EQ(comp.KorrErrGrid[1225].DX, 1225 * kDx);
 }
 
+TEST_F(CounterFixture, KorrErrOfTabsCorrectsAsOfBlanksAndAReloadStartsClean) {
+    WriteProgramFile("KORR.ERR", KorrErr(0));
+    ASSERT_TRUE(LoadCompTable(ctx, 4));
+    const auto blanks = comp.KorrErrGrid;
+    // The same grid as a spreadsheet saves it, DX and DY a tab apart.
+    std::string tabs = KorrErr(0);
+    for (size_t at = tabs.find("  -"); at != std::string::npos; at = tabs.find("  -", at))
+        tabs.replace(at, 2, "\t");
+    WriteProgramFile("KORR.ERR", tabs);
+    comp = CompTables{};
+    ASSERT_TRUE(LoadCompTable(ctx, 4));
+    for (int k = 1; k <= 1225; ++k) {
+        EXPECT_EQ(comp.KorrErrGrid[k].DX, blanks[k].DX) << k;
+        EXPECT_EQ(comp.KorrErrGrid[k].DY, blanks[k].DY) << k;
+    }
+    float x = 10, y = 20;
+    ApplyGridCorr(ctx, x, y);
+    EXPECT_NEAR(x, 10 + 108 * kDx, 1e-5);
+    // Read again with node 5's line blank: node 5 corrects nothing, as in
+    // a grid read first; nothing of the grid before stays.
+    WriteProgramFile("KORR.ERR", KorrErr(5));
+    ASSERT_TRUE(LoadCompTable(ctx, 4));
+    EXPECT_EQ(comp.KorrErrGrid[5].DX, 0);
+    EXPECT_EQ(comp.KorrErrGrid[5].DY, 0);
+    EXPECT_FLOAT_EQ(comp.KorrErrGrid[6].DX, 6 * kDx);
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
 TEST_F(CounterFixture, GridCorrectionInInchConvertsXYOnly) {
     WriteProgramFile("KORR.ERR", KorrErr(0));
     ASSERT_TRUE(LoadCompTable(ctx, 4));
@@ -595,6 +623,25 @@ std::vector<ScaleCase> DamagedTables() {
                                          {Field(250.5), Field(250)}});
     const std::string coordRising =
         CoordX({{Field(-150), Field(-150.4)}, {z, z}, {Field(150), Field(150.3)}});
+    // 50 rows 2 mm apart corrected by 0.5, then row 51 `last`: the row
+    // where the table goes flat holds the fault and is named.
+    auto flatAt51 = [](double corrected, double reading) {
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (int r = 1; r <= 50; ++r)
+            rows.push_back({Field(2 * (r - 1) + 0.5), Field(2 * (r - 1))});
+        rows.push_back({Field(corrected), Field(reading)});
+        return rows;
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    // A grid of 0.001 0 on every node line, line 9 `line9`.
+    auto grid = [](const std::string& line9) {
+        std::string t;
+        for (int h = 0; h < 6; ++h)
+            t += "header\r\n";
+        for (int k = 1; k <= 1225; ++k)
+            t += (k == 3 ? line9 : std::string("0.001 0")) + "\r\n";
+        return t;
+    };
     return {
         {"falling row", "COMP.SET",
          CompSetX({{z, z},
@@ -647,6 +694,25 @@ std::vector<ScaleCase> DamagedTables() {
          false, 9, 1, "0,001", kMsgGridLine},
         {"grid nan", "KORR.ERR", KorrErrBy([](int k) { return k == 3 ? "nan" : "0.001"; }), false,
          9, 1, "nan", kMsgGridLine},
+        {"byte-order mark", "COMP.SET", bom + rising, true},
+        {"reading flat at row 51", "COMP.SET", CompSetX(flatAt51(98.4, 98)), false, 51, 1,
+         "000098.40000"},
+        {"corrected value flat at row 51", "COMP.SET", CompSetX(flatAt51(98.5, 98.1)), false, 51, 1,
+         "000098.50000"},
+        {"coord byte-order mark", "COMP2.SET", bom + coordRising, true},
+        {"coord reading flat", "COMP2.SET",
+         CoordX({{z, z}, {Field(50), Field(50.4)}, {Field(50.1), Field(50.4)}}), false, 4, 2,
+         "000050.40000"},
+        // Grid lines as a spreadsheet or an editor writes them: tabs
+        // between, before and after the fields; a line that is not DX and
+        // DY is refused naming the field that is missing or too many.
+        {"grid tabs", "KORR.ERR", grid("\t0.001 \t 0\t"), true},
+        {"grid tab", "KORR.ERR", grid("0.001\t0"), true},
+        {"grid one number", "KORR.ERR", grid("0.5"), false, 9, 2, "", kMsgGridLine},
+        {"grid one number and a tab", "KORR.ERR", grid("0.5\t"), false, 9, 2, "", kMsgGridLine},
+        {"grid text and three fields", "KORR.ERR", grid("x 0 0.2"), false, 9, 1, "x", kMsgGridLine},
+        {"grid three numbers", "KORR.ERR", grid("0.001\t0\t0.2"), false, 9, 3, "0.2", kMsgGridLine},
+        {"grid byte-order mark", "KORR.ERR", bom + grid("0.001 0"), true},
         {"grid CR only", "KORR.ERR",
          lineEnds(KorrErrBy([](int k) { return std::to_string((k - 1) % 35 * 0.005); }), "\r"),
          true},

@@ -132,7 +132,6 @@ TEST(ResultFiles, DamagedFilesAreRefusedWhole) {
         {"cut inside a line", "NNo. 1\r\n#**   \r\n#%%CIRC", 3, kMsgCutOff},
         {"cut after a name", "NNo. 1\r\n#**   \r\nNNo. 2\r\n", 3, kMsgCutOff},
         {"a name without heading", "NNo. 1\r\nNNo. 2\r\n#**   \r\n", 1, kMsgCutOff},
-        {"a line end without CR among CR LF", "NNo. 1\r\n#**   \n#%%a\r\n", 2, kMsgCutOff},
         {"LF alone, cut inside a value", "NNo. 1\n#**   \n#%%###\n#@@X = 3", 4, kMsgCutOff},
         {"CR alone, cut inside a value", "NNo. 1\r#**   \r#%%###\r#@@X = 3", 4, kMsgCutOff},
         {"unknown tag", "NNo. 1\r\n#**   \r\n#&&x\r\n", 3, kMsgUnknownLine},
@@ -358,6 +357,104 @@ TEST(ResultFiles, ACutFileIsRefusedOnItsLineAndOtherLineEndsOpen) {
             EXPECT_EQ(r.errorLine, std::count(cut.begin(), cut.begin() + q, c.end) + 1) << p;
         }
     }
+}
+
+// A saved document of ten blocks, cut at a line end inside a block, or
+// opened as other programs leave it: a block cut after a whole line is
+// refused on that line (so a file opened is never shorter than what was
+// saved), and a byte-order mark or line ends of both kinds open the same
+// document.
+TEST(ResultFiles, ABlockCutAtALineEndIsRefusedAndForeignFormsOpen) {
+    ResultDocState doc;
+    for (int i = 1; i <= 10; ++i)
+        AddMeasurement(doc, i, {"CIRCLE"},
+                       "X = " + std::to_string(i) + ".0000\r\nY = 1.5000\r\nD = 20.0030\r\n");
+    const std::string whole = ResultFileText(doc);
+    const size_t six = whole.find("NNo. 6\r\n");
+    ASSERT_NE(six, std::string::npos);
+    // The file up to the end of block 6's line that starts with `line`.
+    auto upTo = [&](const std::string& line) {
+        const size_t at = whole.find("\r\n" + line, six);
+        return whole.substr(0, whole.find("\r\n", at + 2) + 2);
+    };
+    auto lf = [](const std::string& text) {
+        return std::regex_replace(text, std::regex("\r\n"), "\n");
+    };
+    std::string mixed = whole; // every other line end an LF alone
+    for (size_t at = mixed.find("\r\n"), n = 0; at != std::string::npos;
+         at = mixed.find("\r\n", at + 1), ++n)
+        if (n % 2 == 1) mixed.erase(at, 1);
+    // The first `lines` lines of `text`.
+    auto head = [](const std::string& text, size_t lines) {
+        size_t end = 0;
+        for (size_t n = 0; n < lines; ++n)
+            end = text.find('\n', end) + 1;
+        return text.substr(0, end);
+    };
+    const std::string cutX = upTo("#@@X");
+    const size_t toX = static_cast<size_t>(std::count(cutX.begin(), cutX.end(), '\n'));
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* what;
+        std::string bytes;
+        int blocks; // 0: refused as cut on the file's last line
+    } cases[] = {
+        {"whole", whole, 10},
+        {"cut after X", cutX, 0},
+        {"cut after the last value", upTo("#@@D"), 0},
+        {"cut after the marker", upTo("#%%###"), 0},
+        {"cut after X, LF alone", lf(cutX), 0},
+        {"cut after X and its CR", cutX.substr(0, cutX.size() - 1), 0},
+        {"a byte-order mark", bom + whole, 10},
+        {"a byte-order mark, LF alone", bom + lf(whole), 10},
+        {"CR LF and LF alone", mixed, 10},
+        {"CR LF and LF alone, cut after X", head(mixed, toX), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResultFileRead read = ParseResultFile(c.bytes);
+        if (c.blocks == 0) {
+            EXPECT_EQ(read.errorMessage, kMsgCutOff);
+            const std::string text = c.bytes.back() == '\r' ? c.bytes + "\n" : c.bytes;
+            EXPECT_EQ(read.errorLine, std::count(text.begin(), text.end(), '\n'));
+            EXPECT_EQ(read.records.size(), 1u);
+            continue;
+        }
+        ASSERT_TRUE(read.ok()) << read.errorLine << " " << read.errorMessage;
+        ASSERT_EQ(read.records.size(), static_cast<size_t>(c.blocks) + 1);
+        ResultDocState back;
+        InstallReadDocument(back, std::move(read.records));
+        EXPECT_EQ(ResultFileText(back), whole);
+    }
+}
+
+// Blocks this program wrote without their detail's last line end, or with
+// the section marker and no detail (a report of no ticked item), are saved
+// ending as every block does, so a file whose last block is such a block
+// opens whole; a file of such blocks written before opens as it did.
+TEST(ResultFiles, EveryBlockSavedEndsSoThatACutShows) {
+    ResultDocState doc;
+    AddMeasurement(doc, 1, {"CIRCLE"}, "X = 1.0000\r\n");
+    AddMeasurement(doc, 2, {"LINE"}, "A = 0.5\r\nFLATNESS"); // a judgement left without its end
+    AddMeasurement(doc, 3, {"POINT"}, "");
+    TextDecaler::AddResultText(doc, nullptr, 3, kSectionMarker, 0);
+    for (bool lastFirst : {false, true}) {
+        SCOPED_TRACE(lastFirst);
+        if (lastFirst) std::swap(doc.DocOrder[1], doc.DocOrder[2]);
+        const std::string saved = ResultFileText(doc);
+        EXPECT_NE(saved.find("#@@FLATNESS\r\n#@@\r\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("#%%POINT\r\n#%%###\r\n#@@\r\n"), std::string::npos) << saved;
+        ResultFileRead read = ParseResultFile(saved);
+        ASSERT_TRUE(read.ok()) << read.errorLine << " " << read.errorMessage;
+        EXPECT_EQ(read.records.size(), 4u);
+    }
+    // As a file of old held them: no bare tag after those two blocks.
+    const std::string old = "NNo. 1\r\n#**   \r\n#%%###\r\n#@@X = 1\r\n#@@\r\n"
+                            "NNo. 3\r\n#**   \r\n#%%###\r\n"
+                            "NNo. 2\r\n#**   \r\n#%%###\r\n#@@A = 0.5\r\n#@@FLATNESS\r\n";
+    ResultFileRead read = ParseResultFile(old);
+    ASSERT_TRUE(read.ok()) << read.errorLine << " " << read.errorMessage;
+    EXPECT_EQ(read.records[3].DetailText, "A = 0.5\r\nFLATNESS\r\n");
 }
 
 // ---------------------------------------------------------------- undo

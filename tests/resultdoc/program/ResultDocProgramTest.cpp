@@ -272,9 +272,10 @@ TEST_F(ResultDocProgram, DamagedFilesAreRefusedAndTheDocumentKept) {
 
 // The three bores saved, then the file as a failed copy or another system
 // leaves it: cut inside the last block's X value ("X = 3" of "X = 30..."),
-// the later lines gone, it is refused naming the file and the line; with its
-// lines ended by LF alone or CR alone it opens whole and saves the same
-// bytes the program wrote.
+// or at the end of that line, the later lines gone, it is refused naming the
+// file and the line; with its lines ended by LF alone or CR alone, by both
+// kinds, or after a byte-order mark it opens whole and saves the same bytes
+// the program wrote.
 TEST_F(ResultDocProgram, ACutFileIsRefusedWithItsLineAndOtherLineEndsOpenWhole) {
     ShowFrame();
     ThreeBores();
@@ -289,31 +290,42 @@ TEST_F(ResultDocProgram, ACutFileIsRefusedWithItsLineAndOtherLineEndsOpenWhole) 
     std::smatch value;
     const std::string fromX = saved.substr(at);
     ASSERT_TRUE(std::regex_search(fromX, value, std::regex("^#@@X\\s*=\\s*-?[0-9]")));
-    const std::string cut = saved.substr(0, at + static_cast<size_t>(value.length(0)));
-    const auto line = std::count(cut.begin(), cut.end(), '\n') + 1;
-    ASSERT_TRUE(platform::files::ReplaceFile(folder / "cut.tav", cut));
+    const std::string inValue = saved.substr(0, at + static_cast<size_t>(value.length(0)));
+    const std::string atLineEnd = saved.substr(0, saved.find("\r\n", at) + 2);
     Tool("tlbtnNew");
     const size_t boxes = ui.shown.size();
-    WithFile(folder / "cut.tav", "tlbtnOpen");
-    ASSERT_EQ(ui.shown.size(), boxes + 1);
-    const std::string& refusal = ui.shown.back().text;
-    EXPECT_EQ(refusal.rfind(Msg(1628), 0), 0u) << refusal;
-    EXPECT_NE(refusal.find((folder / "cut.tav").string() + ":" + std::to_string(line) + ": " +
-                           Msg(resultdoc::kMsgCutOff)),
-              std::string::npos)
-        << refusal;
-    EXPECT_EQ(Edit().tvOutLine->topLevelItemCount(), 0);
+    for (const std::string& cut : {inValue, atLineEnd}) {
+        const auto line = std::count(cut.begin(), cut.end() - 1, '\n') + 1; // the X line
+        ASSERT_TRUE(platform::files::ReplaceFile(folder / "cut.tav", cut));
+        const size_t before = ui.shown.size();
+        WithFile(folder / "cut.tav", "tlbtnOpen");
+        ASSERT_EQ(ui.shown.size(), before + 1);
+        const std::string& refusal = ui.shown.back().text;
+        EXPECT_EQ(refusal.rfind(Msg(1628), 0), 0u) << refusal;
+        EXPECT_NE(refusal.find((folder / "cut.tav").string() + ":" + std::to_string(line) + ": " +
+                               Msg(resultdoc::kMsgCutOff)),
+                  std::string::npos)
+            << refusal;
+        EXPECT_EQ(Edit().tvOutLine->topLevelItemCount(), 0);
+    }
 
+    std::string mixed = saved; // every other line end an LF alone
+    for (size_t p = mixed.find("\r\n"), n = 0; p != std::string::npos;
+         p = mixed.find("\r\n", p + 1), ++n)
+        if (n % 2 == 1) mixed.erase(p, 1);
     const struct {
         const char* name;
-        const char* end;
-    } copies[] = {{"lf.tav", "\n"}, {"cr.tav", "\r"}};
+        std::string bytes;
+    } copies[] = {{"lf.tav", std::regex_replace(saved, std::regex("\r\n"), "\n")},
+                  {"cr.tav", std::regex_replace(saved, std::regex("\r\n"), "\r")},
+                  {"mixed.tav", mixed},
+                  {"bom.tav", "\xEF\xBB\xBF" + saved}};
     for (const auto& c : copies) {
-        const std::string bytes = std::regex_replace(saved, std::regex("\r\n"), c.end);
+        const std::string& bytes = c.bytes;
         ASSERT_TRUE(platform::files::ReplaceFile(folder / c.name, bytes));
         Tool("tlbtnNew");
         WithFile(folder / c.name, "tlbtnOpen");
-        EXPECT_EQ(ui.shown.size(), boxes + 1) << c.name << ": " << ui.shown.back().text;
+        EXPECT_EQ(ui.shown.size(), boxes + 2) << c.name << ": " << ui.shown.back().text;
         EXPECT_EQ(NodeNames(), names) << c.name;
         EXPECT_TRUE(Edit().windowTitle().endsWith(c.name));
         EXPECT_EQ(resultdoc::ResultFileText(Doc()), saved) << c.name;
