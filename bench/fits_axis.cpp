@@ -6,8 +6,10 @@
 // a plain implementation would (the centroid and the principal axis of the
 // points, the mean distance from that axis as the radius, for a cone the
 // line fitted to distance against height along it) and refines it. Both
-// minimise the orthogonal distances. The fits take at most 119 points; at
-// 200 points the search alone runs. Each pair reports what it found (the
+// minimise the orthogonal distances. The fits run on 6, 10, 30 and 119
+// points (so few points anywhere may be refused as open: a refusal is timed
+// as a fit is); the fits take at most 119 points, so at 200 and 1,500 points
+// the search alone runs. Each pair reports what it found (the
 // radius, the half angle) as its result, for the check that both agree.
 // A set of parts probed with 8 um of form reports how many were refused.
 #include <benchmark/benchmark.h>
@@ -81,7 +83,12 @@ void BM_FitCylinderScattered(benchmark::State& state) {
     CylinderState st;
     double dia = 0;
     for (auto _ : state) {
-        FitCylinder(st, c.x, c.y, c.z, 1e-6, nullptr, static_cast<int16_t>(n));
+        // So few points anywhere may leave the cylinder open: the refusal
+        // is timed as the fit is.
+        try {
+            FitCylinder(st, c.x, c.y, c.z, 1e-6, nullptr, static_cast<int16_t>(n));
+        } catch (const FloatError&) {
+        }
         // The whole state kept, not one double of it: a double held in a
         // general register by the keep's asm came back garbled here.
         benchmark::DoNotOptimize(&st);
@@ -91,7 +98,7 @@ void BM_FitCylinderScattered(benchmark::State& state) {
     // The radius, as the yardstick reports its own.
     state.counters["result"] = dia / 2;
 }
-BENCHMARK(BM_FitCylinderScattered)->Arg(30)->Arg(119);
+BENCHMARK(BM_FitCylinderScattered)->Arg(6)->Arg(10)->Arg(30)->Arg(119);
 
 void BM_FitConeScattered(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -99,8 +106,11 @@ void BM_FitConeScattered(benchmark::State& state) {
     ConeState st;
     double angle = 0;
     for (auto _ : state) {
-        FitCone(st, c.x, c.y, c.z, kConeTolerance, kConeCycleLimit, kConeLineSearchLimit,
-                static_cast<int16_t>(n));
+        try {
+            FitCone(st, c.x, c.y, c.z, kConeTolerance, kConeCycleLimit, kConeLineSearchLimit,
+                    static_cast<int16_t>(n));
+        } catch (const FloatError&) {
+        }
         benchmark::DoNotOptimize(&st);
         benchmark::ClobberMemory();
         angle = st.ConeAngle;
@@ -110,7 +120,7 @@ void BM_FitConeScattered(benchmark::State& state) {
     const double a = std::min<double>(angle, 2 * std::numbers::pi - angle);
     state.counters["result"] = a / 2 * 180 / std::numbers::pi;
 }
-BENCHMARK(BM_FitConeScattered)->Arg(30)->Arg(119);
+BENCHMARK(BM_FitConeScattered)->Arg(6)->Arg(10)->Arg(30)->Arg(119);
 
 void BM_SearchScattered(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -121,7 +131,7 @@ void BM_SearchScattered(benchmark::State& state) {
         benchmark::DoNotOptimize(found.data());
     }
 }
-BENCHMARK(BM_SearchScattered)->Args({200, 0})->Args({200, 1});
+BENCHMARK(BM_SearchScattered)->Args({200, 0})->Args({200, 1})->Args({1500, 0})->Args({1500, 1});
 
 // Parts as an operator probes them, each point 8 um off the surface (a
 // normal scatter of its radius): cylinders of 3 + 3 points (and 2 or 6 more

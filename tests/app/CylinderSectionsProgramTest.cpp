@@ -1,14 +1,19 @@
-// The cylinder command in the running program with the shipped settings:
-// two sections of three touches round the boss give its cylinder; with the
-// count raised to eight on the output panel, the two further touches (one
-// on the boss, one in a bore far off) leave that result as it was. A bore
-// probed as two sections of three touches (-X, +X, +Y) gives its diameter
-// without a box.
+// The cylinder and cone commands in the running program with the shipped
+// settings: two sections of three touches round the boss give its
+// cylinder, and further touches on the boss enter the fit (a further touch
+// in a bore far off is no touch of the boss: the cylinder is refused). A
+// bore probed as two sections of three touches (-X, +X, +Y) gives its
+// diameter without a box. The bores and the boss probed by hand, each touch
+// within 0.3 mm of its section's height at irregular angles, section after
+// section or the sections in turn, give their diameter; the cone probed as
+// two sections of six keeps its included angle.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <numbers>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,7 +46,7 @@ struct CylinderSections : ProgramFixture {
 
 } // namespace
 
-TEST_F(CylinderSections, FurtherTouchesAfterTwoSectionsOfThreeLeaveTheCylinder) {
+TEST_F(CylinderSections, FurtherTouchesEnterTheCylinderAndATouchOffItRefusesIt) {
     const auto& part = Machine().Workpiece();
     const auto* boss = part.Boss("boss1");
     const auto* bore = part.Bore("bore1");
@@ -53,18 +58,126 @@ TEST_F(CylinderSections, FurtherTouchesAfterTwoSectionsOfThreeLeaveTheCylinder) 
     ASSERT_EQ(first.Type, "CY");
     EXPECT_NEAR(first.V7, boss->diameter, 3e-3);
 
+    // Two further touches on the boss: every touch is fitted.
     auto eight = six;
     eight.push_back(TouchesAround(boss->cx, boss->cy, 15, 5.5, {75})[0]);
-    eight.push_back(TouchesAround(bore->cx, bore->cy, 0, -5, {200})[0]);
+    eight.push_back(TouchesAround(boss->cx, boss->cy, 15, 1.5, {200})[0]);
     ProbeFromMenu("mPRG171", eight, {}, {}, [&] { TypeCount(2); }); // "8"
     EXPECT_EQ(application->Kernel().MeasuPtCount, 8);
     const kernel::ElemRecord& second = application->Kernel().ElemStack[1];
     ASSERT_EQ(second.Type, "CY");
     EXPECT_EQ(application->Kernel().ElemStack[2].Type, "CY");
-    for (int v = 1; v <= 12; ++v)
-        EXPECT_EQ(second.V(v), first.V(v)) << "V" << v;
+    EXPECT_NEAR(second.V7, boss->diameter, 3e-3);
+    EXPECT_LT(second.V8, 1e-3); // the form of eight touches of a true boss
     for (const auto& box : ui.shown)
         ADD_FAILURE() << "box: " << box.text;
+
+    // A touch in a bore far off: the points follow no one cylinder.
+    eight.back() = TouchesAround(bore->cx, bore->cy, 0, -5, {200})[0];
+    ProbeFromMenu("mPRG171", eight, {}, {}, [&] { TypeCount(2); });
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text.rfind(shell::GetMsgText(372), 0), 0u) << ui.shown[0].text;
+    EXPECT_EQ(application->Kernel().ElemStack[2].Type, "CY"); // nothing pushed
+}
+
+namespace {
+
+// Two sections of three touches as a hand takes them: at heights z1 and z2,
+// each touch within 0.3 mm of its section's height, at angles some 120
+// degrees apart with up to 40 degrees off; `inTurn` takes the two sections'
+// touches in turn (first, second, first, ...). From `far` out towards the
+// axis (0: from the axis outwards).
+std::vector<std::pair<ProgramFixture::Vec3, ProgramFixture::Vec3>>
+HandSections(double cx, double cy, double far, double z1, double z2, bool inTurn,
+             std::mt19937& rng) {
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<std::pair<ProgramFixture::Vec3, ProgramFixture::Vec3>> a, b;
+    const double start = 180 * (u(rng) + 1);
+    for (int i = 0; i < 3; ++i) {
+        a.push_back(
+            TouchesAround(cx, cy, far, z1 + 0.3 * u(rng), {start + 120 * i + 40 * u(rng)})[0]);
+        b.push_back(TouchesAround(cx, cy, far, z2 + 0.3 * u(rng),
+                                  {start + 60 + 120 * i + 40 * u(rng)})[0]);
+    }
+    std::vector<std::pair<ProgramFixture::Vec3, ProgramFixture::Vec3>> out;
+    for (int i = 0; i < 3; ++i)
+        if (inTurn)
+            out.push_back(a[static_cast<size_t>(i)]), out.push_back(b[static_cast<size_t>(i)]);
+    if (!inTurn) {
+        out = a;
+        out.insert(out.end(), b.begin(), b.end());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(CylinderSections, HandProbedBoresAndBossGiveTheirDiameterInEitherOrder) {
+    const auto& part = Machine().Workpiece();
+    struct Feature {
+        const platform::sim::VCylinder* cyl;
+        double far, z1, z2;
+    };
+    const Feature features[] = {{part.Bore("bore1"), 0, -5, -15},
+                                {part.Bore("bore2"), 0, -4, -16},
+                                {part.Boss("boss1"), 15, 8, 2}};
+    std::mt19937 rng(103);
+    for (const Feature& f : features)
+        for (const bool inTurn : {false, true})
+            for (int layout = 0; layout < 20; ++layout) {
+                const std::string name = f.cyl->name + (inTurn ? " in turn" : " by sections") +
+                                         ", layout " + std::to_string(layout);
+                const size_t before = ui.shown.size();
+                ProbeFromMenu("mPRG171",
+                              HandSections(f.cyl->cx, f.cyl->cy, f.far, f.z1, f.z2, inTurn, rng));
+                for (size_t i = before; i < ui.shown.size(); ++i)
+                    ADD_FAILURE() << name << ": box " << ui.shown[i].text;
+                const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
+                ASSERT_EQ(r.Type, "CY") << name;
+                EXPECT_NEAR(r.V7, f.cyl->diameter, 1e-3) << name;
+                // The axis stands upright, through the feature's centre.
+                EXPECT_NEAR(std::fabs(r.V6), 1, 1e-6) << name;
+            }
+}
+
+TEST_F(CylinderSections, ConeOfTwoSectionsOfSixKeepsItsIncludedAngle) {
+    const auto* cone = Machine().Workpiece().ConeNamed("cone1");
+    ASSERT_TRUE(cone);
+    std::mt19937 rng(1031);
+    std::uniform_real_distribution<double> u(-1, 1);
+    // Narrow section first: the cone widens from point 1's section on and
+    // the included angle is the apex angle; wide first, its complement.
+    for (const bool narrowFirst : {true, false})
+        for (int layout = 0; layout < 10; ++layout) {
+            const std::string name = std::string(narrowFirst ? "narrow" : "wide") +
+                                     " section first, layout " + std::to_string(layout);
+            std::vector<std::pair<ProgramFixture::Vec3, ProgramFixture::Vec3>> twelve;
+            for (const double z : narrowFirst ? std::initializer_list<double>{8, 2}
+                                              : std::initializer_list<double>{2, 8}) {
+                const double start = 180 * (u(rng) + 1);
+                for (int i = 0; i < 6; ++i)
+                    twelve.push_back(TouchesAround(cone->cx, cone->cy, 15, z + 0.3 * u(rng),
+                                                   {start + 60 * i + 20 * u(rng)})[0]);
+            }
+            const size_t before = ui.shown.size();
+            ProbeFromMenu("mPRG181", twelve, {}, {}, [&] {
+                QCoreApplication::processEvents();
+                dialogs::frmVEMEASU* panel = application->MeasuPanel();
+                ASSERT_TRUE(panel && panel->isVisible());
+                QTest::mouseClick(panel->Command3D[12], Qt::LeftButton);
+                for (int key : {7, 8}) // "1", "2"
+                    QTest::mouseClick(panel->Command3D[static_cast<size_t>(key)],
+                                      Qt::LeftButton);
+                QTest::mouseClick(panel->Command35, Qt::LeftButton);
+            });
+            for (size_t i = before; i < ui.shown.size(); ++i)
+                ADD_FAILURE() << name << ": box " << ui.shown[i].text;
+            const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
+            ASSERT_EQ(r.Type, "CO") << name;
+            const double deg = r.V8 * 180 / std::numbers::pi;
+            EXPECT_NEAR(deg, narrowFirst ? cone->apexAngleDeg : 360 - cone->apexAngleDeg, 0.05)
+                << name;
+        }
 }
 
 TEST_F(CylinderSections, BoreOfTwoSectionsOfThreeShowsItsDiameterWithoutABox) {
