@@ -240,17 +240,18 @@ bool StartCoordCommand(CommandCycle& c, const std::string& code, int16_t flag,
 
 namespace {
 
-// The message of a refused address number.
-constexpr int16_t kMsgNotStored = 1974;
+// What follows message 382 and the number when no store has written its row
+// (the catalogue holds no room for another text).
+constexpr const char* kNotStored = " No coordinate system is stored under this number.";
 
 // The box of a refused address number, or its text into `refused`.
 void RefuseAddress(CommandCycle& c, AddressCheck check, const std::string& text,
                    std::string* refused) {
     const int16_t tail = check == AddressCheck::TooLarge     ? 365
                          : check == AddressCheck::NotNumeric ? 364
-                         : check == AddressCheck::NotStored  ? kMsgNotStored
                                                              : 603;
-    const std::string said = c.Msg(382) + text + c.Msg(tail);
+    const std::string said =
+        c.Msg(382) + text + (check == AddressCheck::NotStored ? kNotStored : c.Msg(tail));
     if (refused)
         *refused = said;
     else

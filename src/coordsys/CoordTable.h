@@ -21,7 +21,7 @@ enum class AddressCheck : uint8_t {
     NotNumeric, // message 382 + text + 364
     TooLarge,   // message 382 + text + 365 (store above 20, recall 20 and above)
     NoRow,      // message 382 + text + 603: no row carries the number
-    NotStored,  // recall: message 382 + text + 1974, no system was stored under it
+    NotStored,  // recall: message 382 + text + why, no system was stored under it
     BadRow,     // recall: the row's axes are no unit vectors at right angles
 };
 

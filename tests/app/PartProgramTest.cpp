@@ -1101,7 +1101,8 @@ TEST_F(TaughtInWorkSystem, ReplaysOnlyWhereItsSystemIsStored) {
         coordsys::PutWorkFrame(application->Kernel(), coordsys::Frame{1, 2, 3, 0, 0, 1, 1, 0, 0});
         ASSERT_NO_FATAL_FAILURE(StoreOrRecall3("Command3D10"));
         ASSERT_EQ(ui.shown.size(), 1u);
-        EXPECT_EQ(ui.shown[0].text, Message(382) + "3" + Message(1974));
+        EXPECT_EQ(ui.shown[0].text,
+                  Message(382) + "3 No coordinate system is stored under this number.");
         EXPECT_EQ(coordsys::WorkFrame(application->Kernel()),
                   (coordsys::Frame{1, 2, 3, 0, 0, 1, 1, 0, 0}));
         ui.shown.clear();
