@@ -647,7 +647,6 @@ TEST_F(ReplayedLines, CoordinateStepsTakeTheirChoicesFromTheirLines) {
          [&] { EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 2.5f); },
          0},
         {"a probe diameter below 0", {"#411/", "-1"}, [] {}, 1405},
-        {"a probe tip that is no whole number", {"#512.1 OR 1=1"}, [] {}, 1405},
         {"a tip number without a row", {"#512.77"}, [] {}, 603},
     };
     for (const Case& c : cases) {

@@ -390,6 +390,7 @@ TEST(ProgramFile, DamagedCopiesAreRefusedNamingTheirLine) {
         {"MEMO 7.5", {"MEMO 7.5"}, 1, "1 to 1000"},
         // A tip change.
         {"a tip that is no whole number", {"#512.x"}, 1, "no whole number"},
+        {"a tip with more after its number", {"#512.1 OR 1=1"}, 1, "no whole number"},
     };
     // Element memory holds circles under 700 and 701; the store holds a
     // system under 5 only.
