@@ -416,22 +416,26 @@ void CoordLink::SelProbeTip(int16_t flag) {
     st.CurMeasuCode = saved;
 }
 
-bool CoordLink::OpenCoordTable() {
+bool CoordLink::OpenCoordTable(std::string* refused) {
     try {
         if (!coordTable_)
             coordTable_ = std::make_unique<coordsys::CoordTable>(platform::files::ProgramFolder() /
                                                                  "Coord.db");
     } catch (const std::exception& e) {
-        p_.ui.MsgBox(std::string("Coordinate-system table cannot be opened: ") + e.what(),
-                     platform::vbExclamation, p_.state.AppTitle);
+        const std::string said =
+            std::string("Coordinate-system table cannot be opened: ") + e.what();
+        if (refused)
+            *refused = said;
+        else
+            p_.ui.MsgBox(said, platform::vbExclamation, p_.state.AppTitle);
         return false;
     }
     return true;
 }
 
-bool CoordLink::AddressDone(bool store, const std::string& text) {
-    const bool done = store ? coordsys::StoreWorkSystem(*p_.cycle, *coordTable_, text)
-                            : coordsys::RecallWorkSystem(*p_.cycle, *coordTable_, text);
+bool CoordLink::AddressDone(bool store, const std::string& text, std::string* refused) {
+    const bool done = store ? coordsys::StoreWorkSystem(*p_.cycle, *coordTable_, text, refused)
+                            : coordsys::RecallWorkSystem(*p_.cycle, *coordTable_, text, refused);
     if (!done) return false;
     p_.coord.AddressText = text;
     // The address after a blank, in a text-only block of its own (record
@@ -443,9 +447,15 @@ bool CoordLink::AddressDone(bool store, const std::string& text) {
     return true;
 }
 
-bool CoordLink::AddressStep(bool store, const std::string& address) {
-    if (!OpenCoordTable()) return false;
-    return AddressDone(store, address);
+bool CoordLink::AddressStep(bool store, const std::string& address, std::string& refused) {
+    if (!OpenCoordTable(&refused)) return false;
+    return AddressDone(store, address, &refused);
+}
+
+bool CoordLink::AddressStored(int address) {
+    std::string unused;
+    if (!OpenCoordTable(&unused)) return true;
+    return coordTable_->Stored(address);
 }
 
 bool CoordLink::WorkSystemIsMachine() {
@@ -459,7 +469,7 @@ std::string CoordLink::StoredAddressOfWorkSystem() {
     if (address.empty() || !OpenCoordTable()) return {};
     const auto n = platform::basic::ValChecked(address);
     if (!n) return {};
-    auto row = coordTable_->Row(*n);
+    auto row = coordTable_->Stored(*n) ? coordTable_->Row(*n) : std::nullopt;
     if (!row) return {};
     // The row in the unit the system is held in; a system changed since
     // (a later alignment or origin) is no longer the row's.
@@ -500,7 +510,9 @@ void CoordLink::StartAddress(bool store) {
         auto shown = [this, store](const std::string& typed) -> std::optional<coordsys::Frame> {
             const bool inch = p_.kernel.WorkUnitIsInch();
             if (store) return coordsys::WorkFrame(p_.kernel);
-            auto row = coordTable_->Row(platform::basic::ValChecked(typed).value_or(0));
+            const double n = platform::basic::ValChecked(typed).value_or(0);
+            // A row no store has written shows nothing: it holds no system.
+            auto row = coordTable_->Stored(n) ? coordTable_->Row(n) : std::nullopt;
             if (row && inch) row->OrgX /= 25.4f, row->OrgY /= 25.4f, row->OrgZ /= 25.4f;
             return row;
         };

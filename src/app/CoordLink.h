@@ -61,7 +61,8 @@ public:
     bool StartProbeStep(const std::string& code) override;
     // Commands 561 and 562: the store or recall dialog, not modal.
     void StartAddress(bool store) override;
-    bool AddressStep(bool store, const std::string& address) override;
+    bool AddressStep(bool store, const std::string& address, std::string& refused) override;
+    bool AddressStored(int address) override;
     bool WorkSystemIsMachine() override;
     std::string StoredAddressOfWorkSystem() override;
 
@@ -93,10 +94,11 @@ private:
 
     AppParts& p_;
     ProgramSeam& program_;
-    // The coordinate-system table opened on first use; false (shown) when it cannot be.
-    bool OpenCoordTable();
+    // The coordinate-system table opened on first use; false when it cannot
+    // be (shown, or what would be shown put into `refused`).
+    bool OpenCoordTable(std::string* refused = nullptr);
     // The store or recall of the typed address done, logged and reported.
-    bool AddressDone(bool store, const std::string& text);
+    bool AddressDone(bool store, const std::string& text, std::string* refused = nullptr);
     View3DSeam& view3d_;
     LateSeam<ProbeHeadSeam> probeHead_;
     ReportSeam& report_;

@@ -411,7 +411,8 @@ ProgramLink::CheckedProgram(const std::filesystem::path& path, bool whole) {
             return std::nullopt; // an unreadable row holds nothing the run could recall
         }
     };
-    auto lines = partprogram::ReadCheckedProgram(path, fault, stored);
+    const auto storedAddress = [this](int address) { return S().coord.AddressStored(address); };
+    auto lines = partprogram::ReadCheckedProgram(path, fault, stored, storedAddress);
     if (lines && whole && lines->size() > partprogram::kMaxWholeFileLines) {
         fault = {0, {}, "the file has more than 32767 lines"};
         lines.reset();

@@ -204,7 +204,7 @@ public:
     void SetWorkPlane() override;
     void ApplyRotation() override;
     void ResetCoordSys() override;
-    bool AddressStep(bool store, const std::string& address) override;
+    bool AddressStep(bool store, const std::string& address, std::string& refused) override;
     void SwitchMcsWcs() override;
     bool StartProbeStep(const std::string& code) override;
     bool IsTypedElement(const std::string& code) override;

@@ -404,8 +404,8 @@ void ProgramLink::ApplyRotation() {
     S().coord.ApplyRotation();
 }
 
-bool ProgramLink::AddressStep(bool store, const std::string& address) {
-    return S().coord.AddressStep(store, address);
+bool ProgramLink::AddressStep(bool store, const std::string& address, std::string& refused) {
+    return S().coord.AddressStep(store, address, refused);
 }
 
 void ProgramLink::ResetCoordSys() {

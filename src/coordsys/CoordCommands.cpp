@@ -240,22 +240,32 @@ bool StartCoordCommand(CommandCycle& c, const std::string& code, int16_t flag,
 
 namespace {
 
-// The box of a refused address number.
-void ShowRefusedAddress(CommandCycle& c, AddressCheck check, const std::string& text) {
+// What follows message 382 and the number when no store has written its row
+// (the catalogue holds no room for another text).
+constexpr const char* kNotStored = " No coordinate system is stored under this number.";
+
+// The box of a refused address number, or its text into `refused`.
+void RefuseAddress(CommandCycle& c, AddressCheck check, const std::string& text,
+                   std::string* refused) {
     const int16_t tail = check == AddressCheck::TooLarge     ? 365
                          : check == AddressCheck::NotNumeric ? 364
                                                              : 603;
-    c.Counters().prompt.MsgBox(c.Msg(382) + text + c.Msg(tail), platform::vbExclamation,
-                               c.Msg(362));
+    const std::string said =
+        c.Msg(382) + text + (check == AddressCheck::NotStored ? kNotStored : c.Msg(tail));
+    if (refused)
+        *refused = said;
+    else
+        c.Counters().prompt.MsgBox(said, platform::vbExclamation, c.Msg(362));
 }
 
 } // namespace
 
-bool StoreWorkSystem(CommandCycle& c, CoordTable& table, const std::string& text) {
+bool StoreWorkSystem(CommandCycle& c, CoordTable& table, const std::string& text,
+                     std::string* refused) {
     const AddressCheck check =
         table.Store(text, WorkFrame(c.Kernel()), c.Kernel().WorkUnitIsInch());
     if (check != AddressCheck::Valid) {
-        ShowRefusedAddress(c, check, text);
+        RefuseAddress(c, check, text, refused);
         return false;
     }
     // Written where the store happened: after the lines before it.
@@ -266,11 +276,12 @@ bool StoreWorkSystem(CommandCycle& c, CoordTable& table, const std::string& text
     return true;
 }
 
-bool RecallWorkSystem(CommandCycle& c, CoordTable& table, const std::string& text) {
+bool RecallWorkSystem(CommandCycle& c, CoordTable& table, const std::string& text,
+                      std::string* refused) {
     Frame f = WorkFrame(c.Kernel());
     const AddressCheck check = table.Recall(text, f, c.Kernel().WorkUnitIsInch());
     if (check != AddressCheck::Valid) {
-        ShowRefusedAddress(c, check, text);
+        RefuseAddress(c, check, text, refused);
         return false;
     }
     PutWorkFrame(c.Kernel(), f);

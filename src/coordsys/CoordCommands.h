@@ -34,10 +34,14 @@ bool RecallFromMemory(measuring::CommandCycle& c, int elemNo, const std::string&
 
 // OK of the store and recall dialogs: the work system into / out of the row
 // of the typed address number. A refused number shows its box (title
-// message 362) and changes nothing; the store's log line goes to the top of
-// the result log, the recall's to its end. True when done.
-bool StoreWorkSystem(measuring::CommandCycle& c, CoordTable& table, const std::string& text);
-bool RecallWorkSystem(measuring::CommandCycle& c, CoordTable& table, const std::string& text);
+// message 362) and changes nothing; given `refused`, the box is not shown
+// and its text goes there instead (a run names its file and line with it).
+// The store's log line goes to the top of the result log, the recall's to
+// its end. True when done.
+bool StoreWorkSystem(measuring::CommandCycle& c, CoordTable& table, const std::string& text,
+                     std::string* refused = nullptr);
+bool RecallWorkSystem(measuring::CommandCycle& c, CoordTable& table, const std::string& text,
+                      std::string* refused = nullptr);
 
 // Registers the finishes of the codes above; 532, 542 and 544 read their
 // choice from `s`, which must outlive the table's use.

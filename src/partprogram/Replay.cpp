@@ -38,6 +38,7 @@ void Replay::Passed(bool running) {
 void Replay::StartRun() {
     auto& c = host_.Cycle();
     auto& st = c.State();
+    fileBase_ = 0;
     host_.SetRunMode(RunMode::Replaying);
     st.RepeatActive = true;
     run_.StepDone = -1;
@@ -64,6 +65,7 @@ bool Replay::LoadRepeatChunk(bool boundary) {
         return false;
     }
     std::vector<std::string> lines = program_.Lines();
+    fileBase_ = run_.RepeatChunkStart - static_cast<int64_t>(lines.size());
     run_.RepeatChunkStart = LoadChunk(SplitLines(*bytes), run_.RepeatChunkStart, lines);
     program_.Replace(std::move(lines));
     if (boundary) {
@@ -140,12 +142,28 @@ void Replay::EndAtOperatorsStop() {
     Tell(host_.Msg(kMsgRunStopped) + where, platform::vbInformation);
 }
 
-void Replay::RefuseLine(const std::string& line, const std::string& why) {
+void Replay::RefuseLine(const std::string& line, const std::string& why, int index) {
+    if (host_.Cycle().State().RepeatActive) {
+        StopAt(index < 0 ? no_ : index, kMsgBadLine, why);
+        return;
+    }
+    // A line run on its own: no file, no run.
     host_.Beep();
-    if (host_.Cycle().State().RepeatActive) EndRepeatRun();
     Tell(host_.Msg(kMsgBadLine) + "\r\n\"" + line + "\"" +
              (why.empty() ? std::string() : ": " + why),
          platform::vbInformation);
+}
+
+void Replay::StopAt(int index, int message, const std::string& why) {
+    const int at = std::clamp(index, 0, std::max(program_.Count() - 1, 0));
+    const int64_t fileLine = fileBase_ + at + 1;
+    ProgramFault fault{static_cast<int>(fileLine), PrintableLine(program_.Line(at)), why};
+    std::string text = DescribeFault(run_.RepeatFilePath, fault);
+    // A run of the list alone has no file to name.
+    if (run_.RepeatFilePath.empty()) text = text.substr(text.find('\n') + 1);
+    host_.Beep();
+    if (host_.Cycle().State().RepeatActive) EndRepeatRun();
+    Tell(host_.Msg(static_cast<int16_t>(message)) + "\r\n" + text, platform::vbExclamation);
 }
 
 void Replay::Tick() {
@@ -216,7 +234,8 @@ bool Replay::WaitsOnNothing() {
 void Replay::EndWaitingOnNothing() {
     // The line the run stands after: the last one it ran.
     const int last = std::clamp<int>(no_ - 1, 0, std::max(program_.Count() - 1, 0));
-    ProgramFault fault{last + 1, PrintableLine(program_.Line(last)), {}};
+    ProgramFault fault{
+        static_cast<int>(fileBase_ + last + 1), PrintableLine(program_.Line(last)), {}};
     fault.message = kMsgRunWaitsOnNothing;
     std::string text = DescribeFault(run_.RepeatFilePath, fault,
                                      [this](int n) { return host_.Msg(static_cast<int16_t>(n)); });
@@ -266,8 +285,9 @@ void Replay::SwitchTolerance(bool tolLines) {
 
 void Replay::RunMemoLine(const std::string& line) {
     const auto number = ReadMemoLine(line);
-    if (!number || *number < 1 || *number > 1000) {
-        RefuseLine(line, "no element number 1 to 1000");
+    if (!number || *number < kFirstMemoRow || *number > kLastMemoRow) {
+        RefuseLine(line, "no element number " + std::to_string(kFirstMemoRow) + " to " +
+                             std::to_string(kLastMemoRow));
         return;
     }
     if (host_.StoreElement(*number) && host_.Cycle().State().RepeatActive)
@@ -441,7 +461,7 @@ void Replay::FollowStage() {
     // Placed about the reference seen from where the stage now stands: in
     // view where it lies, out of view with the direction to go.
     if (!host_.ReplayTool(b::LTrim(program_.Line(toolWait_.line)), ToolPlace::AboutReference)) {
-        RefuseLine(program_.Line(toolWait_.line), "the tool record cannot be read");
+        RefuseLine(program_.Line(toolWait_.line), "the tool record cannot be read", toolWait_.line);
         return;
     }
     if (act == StageFollow::Act::PlaceMoving) host_.OfferNoToolRun();

@@ -127,7 +127,12 @@ private:
     bool LineToStage(float& x, float& y, float& z, bool viaCounts);
     void RunToleranceLine(const std::string& line);
     // A line the program cannot execute: message 1405 naming it; the run ends.
-    void RefuseLine(const std::string& line, const std::string& why);
+    // A run names its file and the line: list line `index`, or the line it
+    // stands on (-1).
+    void RefuseLine(const std::string& line, const std::string& why, int index = -1);
+    // The run ends at list line `index`: message `message`, then the file,
+    // the line and why, in one box.
+    void StopAt(int index, int message, const std::string& why);
     // The line is done: the run goes on after it, unless it ended meanwhile.
     void Passed(bool running);
     int Tell(const std::string& text, int buttons);
@@ -138,6 +143,8 @@ private:
     RunState run_;
     // Lines of the last chunk's final step carried to the front of the list.
     int chunkCarry_ = 0;
+    // The file lines before the list's first line (a chunk's start).
+    int64_t fileBase_ = 0;
     // The last typed point of a replayed point key-in (a line with fewer
     // values keeps the missing middle one).
     std::array<double, 3> keyinPoint_{};

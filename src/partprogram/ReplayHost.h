@@ -181,8 +181,9 @@ public:
     virtual void ApplyRotation() = 0;
     virtual void ResetCoordSys() = 0;
     // A taught store (true) or recall of the work system under `address`;
-    // false when refused (the refusal was shown).
-    virtual bool AddressStep(bool store, const std::string& address) = 0;
+    // false when refused, with what the refusal says in `refused` (the run
+    // shows it naming its file and line).
+    virtual bool AddressStep(bool store, const std::string& address, std::string& refused) = 0;
     virtual void SwitchMcsWcs() = 0;
     virtual bool StartProbeStep(const std::string& code) = 0;
     virtual bool IsTypedElement(const std::string& code) = 0;

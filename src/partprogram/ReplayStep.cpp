@@ -15,6 +15,7 @@
 #include "programlines/CommandCodes.h"
 #include "programlines/CommandTable.h"
 #include "programlines/DeviceLines.h"
+#include "programlines/ProgramFile.h"
 #include "programlines/ProgramLines.h"
 #include "shell/ShellState.h"
 
@@ -203,12 +204,14 @@ bool Replay::RunTypedStep(const std::string& code) {
         std::string why;
         const TypedStep r = host_.ReEdit(params, why);
         if (r == TypedStep::BadLine) {
-            RefuseLine(params, "a re-edit line holds twelve values and an element number "
-                               "1 to 1000, thirteen numbers in all");
+            RefuseLine(params,
+                       "a re-edit line holds twelve values and an element number "
+                       "1 to 1000, thirteen numbers in all",
+                       no + 1);
             return true;
         }
         if (r == TypedStep::Failed) {
-            RefuseLine(params, why);
+            RefuseLine(params, why, no + 1);
             return true;
         }
         // An element number without a stored element wrote nothing; the run goes on.
@@ -224,9 +227,10 @@ bool Replay::RunTypedStep(const std::string& code) {
         const std::string params = program_.Line(no + 1);
         const TypedStep r = host_.TypeElement(code, params);
         if (r != TypedStep::Done) {
-            RefuseLine(params, r == TypedStep::BadLine
-                                   ? "more than twelve values, or a value out of range"
-                                   : "the work axes cannot be inverted");
+            RefuseLine(params,
+                       r == TypedStep::BadLine ? "more than twelve values, or a value out of range"
+                                               : "the work axes cannot be inverted",
+                       no + 1);
             return true;
         }
         if (running) {
@@ -287,7 +291,13 @@ bool Replay::ArmCountAndItems(const partprogram::StepHeader& h) {
         int most = commands::MostPointCount(code);
         if (most <= 0) most = kernel::kPointBufLast - 1;
         if (b::ValChecked(*h.count).value_or(1e300) > most) {
-            c.ShowMessage(372, platform::vbCritical);
+            // A run stops here, naming its file and line.
+            if (st.RepeatActive)
+                StopAt(no_, kMsgBadLine,
+                       "the point count " + partprogram::PrintableLine(*h.count, 20) +
+                           " is above the most the command takes, " + std::to_string(most));
+            else
+                c.ShowMessage(372, platform::vbCritical);
             return false;
         }
     }
@@ -311,11 +321,14 @@ bool Replay::ArmCountAndItems(const partprogram::StepHeader& h) {
 bool Replay::RecallReferences(const std::string& line, const partprogram::References& r,
                               bool running) {
     if (r.message != 0) {
+        // The run cannot go on past a step it cannot arm.
+        if (running) {
+            StopAt(no_, r.message, r.Why);
+            return false;
+        }
         host_.Beep();
         Tell(host_.Msg(static_cast<int16_t>(r.message)) + "\r\n\"" + line + "\"",
              platform::vbInformation);
-        // The run cannot go on past a step it cannot arm.
-        if (running) EndRepeatRun();
         return false;
     }
     if (r.present) {
@@ -377,11 +390,11 @@ void Replay::RunAddressStep(const std::string& line, const std::string& code) {
         return;
     }
     const std::string address = b::Trim(next);
-    if (!host_.AddressStep(code == codes::kCoordSysSave, address)) {
-        // The refusal was shown; the steps after it would be read in
-        // another system.
-        host_.Beep();
-        if (st.RepeatActive) EndRepeatRun();
+    std::string refused;
+    if (!host_.AddressStep(code == codes::kCoordSysSave, address, refused)) {
+        // The steps after it would be read in another system: the run ends
+        // at the address line.
+        RefuseLine(next, refused, no_ + 1);
         return;
     }
     ++no_;

@@ -216,6 +216,12 @@ ElementKind KindOfType(std::string_view type) {
     return K::Unknown;
 }
 
+int ElementsTaken(std::string_view code) {
+    const CommandEntry* e = FindCommand(code);
+    if (!e || e->arms != Arms::Construction || e->run != StepRun::Arms) return 0;
+    return e->code == codes::kSimpleCombination ? 1 : 2;
+}
+
 bool TakesKinds(std::string_view code, ElementKind first, ElementKind second) {
     if (first == K::Unknown || second == K::Unknown) return true;
     auto pair = [&](K a, K b) { return first == a && second == b; };

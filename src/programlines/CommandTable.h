@@ -83,6 +83,12 @@ const CommandEntry* FindCommand(std::string_view code);
 // Whether `code` is armed by `who`.
 bool ArmedBy(std::string_view code, Arms who);
 
+// The elements a step of `code` takes, where its command takes a fixed
+// number of them whatever its count says: two for a construction or a
+// relation, one for the simple combination; 0 for a command whose count
+// its points decide (recalled ones among them).
+int ElementsTaken(std::string_view code);
+
 // Whether a construction step of `code` can take recalled elements of these
 // kinds, in the order recalled; true where the code takes any or a kind is
 // unknown.

@@ -10,13 +10,19 @@
 
 namespace partprogram {
 
+bool IsEndLine(std::string_view line) {
+    return line.starts_with(kEndLine) &&
+           line.find_first_not_of(" \t", kEndLine.size()) == std::string_view::npos;
+}
+
 bool HasProgramExtension(std::string_view name) {
     return name.size() >= 4 && platform::basic::UCase(name.substr(name.size() - 4)) == ".REP";
 }
 
 std::vector<std::string> SplitLines(std::string_view bytes) {
     std::vector<std::string> lines;
-    size_t start = 0;
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    size_t start = bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
     while (start < bytes.size()) {
         const size_t end = bytes.find_first_of("\r\n", start);
         if (end == std::string_view::npos) {
@@ -122,7 +128,8 @@ std::optional<std::string> NumberOutOfReach(std::string_view line) {
 
 std::optional<ProgramFault>
 CheckProgramLines(const std::vector<std::string>& lines,
-                  const std::function<std::optional<std::string>(int)>& stored) {
+                  const std::function<std::optional<std::string>(int)>& stored,
+                  const std::function<bool(int)>& storedAddress) {
     bool any = false, ended = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
@@ -138,7 +145,7 @@ CheckProgramLines(const std::vector<std::string>& lines,
             return ProgramFault{no, PrintableLine(line),
                                 "the number " + PrintableLine(*n, 20) + " is beyond every value"};
         if (line.find_first_not_of(" \t") != std::string::npos) any = true;
-        if (line == kEndLine) ended = true;
+        if (IsEndLine(line)) ended = true;
     }
     if (!any) return ProgramFault{0, {}, "the file is empty"};
     if (!ended) {
@@ -151,14 +158,15 @@ CheckProgramLines(const std::vector<std::string>& lines,
     }
     // The earlier of the two checks' first faults.
     auto params = CheckStepParameters(lines);
-    auto steps = CheckStepsRun(lines, stored);
+    auto steps = CheckStepsRun(lines, stored, storedAddress);
     if (params && steps) return params->line <= steps->line ? params : steps;
     return params ? params : steps;
 }
 
 std::optional<std::vector<std::string>>
 ReadCheckedProgram(const std::filesystem::path& path, ProgramFault& fault,
-                   const std::function<std::optional<std::string>(int)>& stored) {
+                   const std::function<std::optional<std::string>(int)>& stored,
+                   const std::function<bool(int)>& storedAddress) {
     std::string why;
     const auto bytes = platform::files::ReadWholeFile(path, &why);
     if (!bytes) {
@@ -167,7 +175,7 @@ ReadCheckedProgram(const std::filesystem::path& path, ProgramFault& fault,
     }
     // A NUL ends no line: a binary file is refused by its first line that holds one.
     auto lines = SplitLines(*bytes);
-    if (const auto f = CheckProgramLines(lines, stored)) {
+    if (const auto f = CheckProgramLines(lines, stored, storedAddress)) {
         fault = *f;
         return std::nullopt;
     }
@@ -193,7 +201,7 @@ int64_t LoadChunk(const std::vector<std::string>& fileLines, int64_t chunkStart,
         const std::string& line = fileLines[static_cast<size_t>(i - 1)];
         into.push_back(line);
         if (i % kChunkLines == 0) return i;
-        if (line == kEndLine) chunkStart = 0;
+        if (IsEndLine(line)) chunkStart = 0;
     }
     return chunkStart;
 }

@@ -18,11 +18,16 @@ inline constexpr size_t kMaxWholeFileLines = 32767;
 // The last line of every program.
 inline constexpr std::string_view kEndLine = "#999";
 
+// True for the end line: "#999", blanks or tabs after it allowed (the run
+// reads such a line as its end).
+bool IsEndLine(std::string_view line);
+
 // True when `name` ends with ".REP" in any case.
 bool HasProgramExtension(std::string_view name);
 
 // The file's bytes split into lines without their ends (CR LF, LF or CR). An
 // end after the last line adds no empty line; empty lines inside are kept.
+// A UTF-8 byte-order mark before the first line (an editor's) is read past.
 std::vector<std::string> SplitLines(std::string_view bytes);
 
 // The bytes of a program: every line as it stands with CR LF, then "#999".
@@ -57,14 +62,18 @@ struct ProgramFault {
 // followed by the parameter lines of its kind (CheckStepParameters) and
 // every step one the run can carry out (CheckStepsRun). The lines, or
 // nullopt with the first fault.
-// `stored` tells what element memory holds before the run (StepChecks.h).
+// `stored` tells what element memory holds before the run, `storedAddress`
+// under which addresses the coordinate-system store holds a system
+// (StepChecks.h).
 std::optional<std::vector<std::string>>
 ReadCheckedProgram(const std::filesystem::path& path, ProgramFault& fault,
-                   const std::function<std::optional<std::string>(int)>& stored = {});
+                   const std::function<std::optional<std::string>(int)>& stored = {},
+                   const std::function<bool(int)>& storedAddress = {});
 // The same check of lines already read.
 std::optional<ProgramFault>
 CheckProgramLines(const std::vector<std::string>& lines,
-                  const std::function<std::optional<std::string>(int)>& stored = {});
+                  const std::function<std::optional<std::string>(int)>& stored = {},
+                  const std::function<bool(int)>& storedAddress = {});
 // The fault as the operator reads it: the file, then the line and why, a
 // catalogue message's text read through `messageText`.
 std::string DescribeFault(const std::filesystem::path& path, const ProgramFault& fault,
@@ -77,7 +86,7 @@ std::string PrintableLine(std::string_view line, size_t most = 80);
 // earlier loads consumed when they stopped at a multiple of kChunkLines (0
 // for a new file). Lines past it are appended to `into` until the line count
 // reaches a multiple of kChunkLines (chunkStart then becomes that count) or
-// the file ends; a line that is "#999" exactly sets chunkStart to 0 (lines
+// the file ends; an end line (IsEndLine) sets chunkStart to 0 (lines
 // after it still load). Returns the new chunkStart.
 int64_t LoadChunk(const std::vector<std::string>& fileLines, int64_t chunkStart,
                   std::vector<std::string>& into);

@@ -96,14 +96,26 @@ References ReadReferences(std::string_view header) {
         refs.Why = std::move(why);
         return refs;
     };
-    auto number = [](std::string_view token) {
-        return WholeNumber(token.substr(0, kReferenceTokenChars));
+    // A number whose kept characters read as another number than the one
+    // written ("200002" keeps "20000") is refused as written.
+    auto number = [](std::string_view token) -> std::optional<int> {
+        const auto kept = WholeNumber(token.substr(0, kReferenceTokenChars));
+        if (kept && token.size() > kReferenceTokenChars && WholeNumber(token) != kept)
+            return std::nullopt;
+        return kept;
+    };
+    auto notNumber = [](std::string_view token) {
+        const std::string written = b::Trim(token);
+        if (WholeNumber(written))
+            return "\"" + written +
+                   "\" is no element number a step can name: a reference "
+                   "keeps its first " +
+                   std::to_string(kReferenceTokenChars) + " characters";
+        return "\"" + std::string(token) + "\" is no element number";
     };
     for (size_t t = 0; t < tokens.size(); ++t) {
         const auto first = number(tokens[t].text);
-        if (!first)
-            return fail(kMsgBadLine,
-                        "\"" + std::string(tokens[t].text) + "\" is no element number");
+        if (!first) return fail(kMsgBadLine, notNumber(tokens[t].text));
         if (tokens[t].end != '-') {
             if (refs.numbers.size() >= kMaxReferences)
                 return fail(kMsgBadLine, "more than 500 references");
@@ -112,9 +124,7 @@ References ReadReferences(std::string_view header) {
         }
         if (t + 1 >= tokens.size()) return fail(kMsgBadLine, "a range without its end");
         const auto last = number(tokens[++t].text);
-        if (!last)
-            return fail(kMsgBadLine,
-                        "\"" + std::string(tokens[t].text) + "\" is no element number");
+        if (!last) return fail(kMsgBadLine, notNumber(tokens[t].text));
         if (*last < *first)
             return fail(kMsgBackwardRange, "the range " + std::to_string(*first) + " to " +
                                                std::to_string(*last) + " runs backwards");

@@ -125,6 +125,14 @@ ToleranceLine ReadToleranceLine(std::string_view line);
 // ",X", "LC" -> ":LC"); nullopt for a label that names no item.
 std::optional<std::string> ToleranceItemCode(std::string_view label);
 
+// The rows of element memory a "MEMO" line may name.
+inline constexpr int kFirstMemoRow = 1;
+inline constexpr int kLastMemoRow = 1000;
+// The address numbers of the coordinate-system store: a store takes a number
+// above 0 up to kLastStoreAddress, a recall one below it; only whole numbers
+// have a row.
+inline constexpr int kLastStoreAddress = 20;
+
 // "MEMO " + number as typed.
 std::string WriteMemoLine(std::string_view number);
 // The element number from character 6 (character 5 is skipped: "MEMO12" names

@@ -1,8 +1,11 @@
 #include "programlines/StepChecks.h"
 
+#include <cmath>
 #include <map>
+#include <set>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "programlines/CommandCodes.h"
 #include "programlines/CommandTable.h"
 #include "programlines/ProgramLines.h"
@@ -41,6 +44,8 @@ struct Given {
     std::map<int, ElementKind> rows;
     int allSteps = 0; // the program's element steps, up to its end line
     const StoredRow& stored;
+    std::set<int> addresses; // work systems the program's own steps stored
+    const StoredAddress& storedAddress;
 
     // The kind element `no` has when a step recalls it; nullopt when the
     // program has given no such element before (a later step of its own
@@ -68,10 +73,31 @@ int ElementSteps(const std::vector<std::string>& lines) {
     return n;
 }
 
+ProgramFault Plain(const std::vector<std::string>& lines, size_t i, std::string why) {
+    return {static_cast<int>(i + 1), PrintableLine(lines[i]), std::move(why)};
+}
+
 std::optional<ProgramFault> CheckReferences(const std::vector<std::string>& lines, size_t i,
                                             const StepHeader& h, const Given& given) {
     const References& r = h.references;
     if (r.message != 0) return Fault(lines, i, r.message, r.Why);
+    // "R" ending the line: the numbers after it were cut off (a recall from
+    // the element stack is followed by the step's output items).
+    if (r.numbers.empty() && b::RTrim(lines[i]).ends_with('R') && !h.items)
+        return Plain(lines, i, "the line ends at \"R\": the element numbers after it are missing");
+    const int takes = ElementsTaken(h.code);
+    if (takes > 0 && !r.numbers.empty()) {
+        const int named = static_cast<int>(r.numbers.size());
+        if (named != takes)
+            return Plain(lines, i,
+                         "the step takes " + std::to_string(takes) +
+                             (takes == 1 ? " element" : " elements") + " and names " +
+                             std::to_string(named));
+        if (takes == 2 && r.numbers[0] == r.numbers[1])
+            return Plain(lines, i,
+                         "the step names element " + std::to_string(r.numbers[0]) +
+                             " twice: it takes two different elements");
+    }
     std::vector<ElementKind> kinds;
     for (int no : r.numbers) {
         const auto kind = given.Of(no);
@@ -85,11 +111,55 @@ std::optional<ProgramFault> CheckReferences(const std::vector<std::string>& line
     return std::nullopt;
 }
 
+// The address line of a store or recall step at `i`: a whole number in the
+// store's range, and for a recall one a system is stored under.
+std::optional<ProgramFault> CheckAddress(const std::vector<std::string>& lines, size_t i,
+                                         bool store, Given& given) {
+    // A missing address line is the parameter check's to tell.
+    if (i + 1 >= lines.size() || KindOf(lines[i + 1]) != LineKind::Parameter) return std::nullopt;
+    const std::string text = b::Trim(lines[i + 1]);
+    if (text.empty()) return std::nullopt;
+    const int last = store ? kLastStoreAddress : kLastStoreAddress - 1;
+    const std::string range = "a whole number 1 to " + std::to_string(last);
+    const auto v = b::IsNumeric(text) ? b::NumberChecked(text) : std::nullopt;
+    if (!v || *v != std::floor(*v) || *v < 1 || *v > last)
+        return Plain(lines, i + 1,
+                     "the address \"" + PrintableLine(text, 20) + "\" is no address the " +
+                         (store ? "store" : "recall") + " takes: " + range);
+    const int address = static_cast<int>(*v);
+    if (store) {
+        given.addresses.insert(address);
+    } else if (!given.addresses.contains(address) && given.storedAddress &&
+               !given.storedAddress(address)) {
+        return Plain(lines, i + 1,
+                     "no coordinate system is stored under address " + std::to_string(address));
+    }
+    return std::nullopt;
+}
+
+// The run-time checks of one step header at `i`; the element it gives is
+// noted.
+std::optional<ProgramFault> CheckHeader(const std::vector<std::string>& lines, size_t i,
+                                        const StepHeader& h, Given& given) {
+    const CommandEntry* e = FindCommand(h.code);
+    if (!e) return Fault(lines, i, kMsgNoCommand, "\"" + PrintableLine(h.code) + "\"");
+    // Only a step that arms its command recalls what it names.
+    if (e->run == StepRun::Arms && h.references.present)
+        if (auto f = CheckReferences(lines, i, h, given)) return f;
+    if (h.code == codes::kCoordSysSave || h.code == codes::kCoordSysRecall)
+        if (auto f = CheckAddress(lines, i, h.code == codes::kCoordSysSave, given)) return f;
+    if (h.code == codes::kTipSelect && !ReadTipNumber(b::UCase(lines[i])))
+        return Plain(lines, i, "the probe tip after \"#512.\" is no whole number");
+    if (StepMakesElement(lines[i])) given.steps.push_back(e->gives);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<ProgramFault> CheckStepsRun(const std::vector<std::string>& lines,
-                                          const StoredRow& stored) {
-    Given given{{}, {}, ElementSteps(lines), stored};
+                                          const StoredRow& stored,
+                                          const StoredAddress& storedAddress) {
+    Given given{{}, {}, ElementSteps(lines), stored, {}, storedAddress};
     bool ended = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& stored = lines[i];
@@ -103,19 +173,19 @@ std::optional<ProgramFault> CheckStepsRun(const std::vector<std::string>& lines,
                 continue;
             }
             if (ended) return Fault(lines, i, kMsgStepAfterEnd, {});
-            const CommandEntry* e = FindCommand(h.code);
-            if (!e) return Fault(lines, i, kMsgNoCommand, "\"" + PrintableLine(h.code) + "\"");
-            // Only a step that arms its command recalls what it names.
-            if (e->run == StepRun::Arms && h.references.present)
-                if (auto f = CheckReferences(lines, i, h, given)) return f;
-            if (StepMakesElement(stored)) given.steps.push_back(e->gives);
+            if (auto f = CheckHeader(lines, i, h, given)) return f;
             continue;
         }
         if (ended) continue;
         if (kind == LineKind::Memo) {
             // The newest element stored under the row.
-            if (const auto no = ReadMemoLine(stored))
-                given.rows[*no] = given.steps.empty() ? ElementKind::Unknown : given.steps.back();
+            const auto no = ReadMemoLine(stored);
+            if (!no || *no < kFirstMemoRow || *no > kLastMemoRow)
+                return Plain(lines, i,
+                             "a \"MEMO\" line names a row of element memory, a whole number " +
+                                 std::to_string(kFirstMemoRow) + " to " +
+                                 std::to_string(kLastMemoRow));
+            given.rows[*no] = given.steps.empty() ? ElementKind::Unknown : given.steps.back();
         } else if (kind == LineKind::Relative && stored.starts_with("R01") &&
                    !PlacesTool(lines, i)) {
             return Fault(lines, i, kMsgReferencePlacesNoTool, {});

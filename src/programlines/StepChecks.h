@@ -4,9 +4,13 @@
 // after the end line, every recalled element is one the program gives before
 // the step (its n-th element step, a row one of its "MEMO" lines stored, or
 // a number beyond its element steps that element memory holds before the
-// run), a construction's two elements are of kinds it takes where their
-// kinds are known, and every reference line is followed by the tool record
-// it places.
+// run), a construction names as many elements as it takes (two different
+// ones where it takes two) and of kinds it takes where their kinds are
+// known, no reference list is cut after its "R", every "MEMO" line names a
+// row of element memory, every stored or recalled work system's address is a
+// whole number in the store's range (a recalled one stored before the run or
+// by an earlier step), a tip change names a whole number, and every reference
+// line is followed by the tool record it places.
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,10 +32,15 @@ inline constexpr int kMsgKindsNotTaken = 1972;
 // The element type ("CI") stored under a row of element memory before the
 // run; nullopt for an empty row.
 using StoredRow = std::function<std::optional<std::string>(int row)>;
+// Whether the coordinate-system store holds a system under an address
+// before the run.
+using StoredAddress = std::function<bool(int address)>;
 
 // The first such fault; none for a program whose steps can all run. Without
-// `stored` a number beyond the program's element steps is taken as stored.
+// `stored` a number beyond the program's element steps is taken as stored;
+// without `storedAddress` every address in range is.
 std::optional<ProgramFault> CheckStepsRun(const std::vector<std::string>& lines,
-                                          const StoredRow& stored = {});
+                                          const StoredRow& stored = {},
+                                          const StoredAddress& storedAddress = {});
 
 } // namespace partprogram

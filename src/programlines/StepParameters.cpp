@@ -85,7 +85,7 @@ std::optional<ProgramFault> CheckStepParameters(const std::vector<std::string>& 
     int taken = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        if (line == kEndLine) break;
+        if (IsEndLine(line)) break;
         const std::string text = b::Trim(line);
         const LineKind kind = KindOf(line);
         if (kind == LineKind::StepHeader) {

@@ -24,6 +24,7 @@
 #include "OperatorSteps.h"
 #include "ProbedBore.h"
 #include "ProgramFixture.h"
+#include "ReplayRun.h"
 #include "RerunFile.h"
 #include "RunButtonFile.h"
 #include "SimulatorHand.h"
@@ -31,11 +32,14 @@
 #include "app/MeasuringLink.h"
 #include "app/ProgramLink.h"
 #include "coordsys/Alignment.h"
+#include "coordsys/CoordAddressDialog.h"
 #include "dialogs/frmVEMEASU.h"
 #include "image/frmIMAGE.h"
 #include "kernel/ElementMemory.h"
+#include "kernel/Transforms.h"
 #include "keyin/dialogs/frmVERECALL.h"
 #include "measuring/frmVEMM.h"
+#include "platform/basic/Basic.h"
 #include "platform/basic/Pi.h"
 #include "platform/profile/Profile.h"
 #include "programlines/ProgramFile.h"
@@ -643,7 +647,6 @@ TEST_F(ReplayedLines, CoordinateStepsTakeTheirChoicesFromTheirLines) {
          [&] { EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 2.5f); },
          0},
         {"a probe diameter below 0", {"#411/", "-1"}, [] {}, 1405},
-        {"a probe tip that is no whole number", {"#512.1 OR 1=1"}, [] {}, 1405},
         {"a tip number without a row", {"#512.77"}, [] {}, 603},
     };
     for (const Case& c : cases) {
@@ -946,5 +949,162 @@ TEST_F(ReplayedLines, AStepIsNeverSplitAtAChunkBoundary) {
         const std::vector<std::string> boxes = Boxes();
         EXPECT_TRUE(boxes.empty()) << boxes.front();
         c.check();
+    }
+}
+
+namespace {
+
+// A program taught in a stored work system: the system stored under 3
+// through the measuring window, the machine system restored, then teaching
+// from the recall of 3 and one probed bore.
+struct TaughtInWorkSystem : RunningPartProgram {
+    const coordsys::Frame kSystem3{20, 30, 0, 0, 0, 1, 1, 0, 0};
+    coordsys::CoordAddressDialog* AddressWindow(const char* button) {
+        Click(VemmButton(Vemm(), button));
+        for (auto* d : Main()->findChildren<coordsys::CoordAddressDialog*>())
+            if (d->isVisible()) return d;
+        return nullptr;
+    }
+    // The store (Command3D9) or recall (Command3D10) window: "3" and OK.
+    void StoreOrRecall3(const char* button) {
+        auto* d = AddressWindow(button);
+        ASSERT_NE(d, nullptr) << button;
+        Click(d->findChild<QPushButton*>("Command3D9")); // "3"
+        ASSERT_EQ(d->Text1->text(), "3");
+        Click(d->Command1);
+        EXPECT_FALSE(d->isVisible());
+    }
+    // The centre of the newest element in the work system in use.
+    std::pair<float, float> WorkCentre() {
+        const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+        float x = e.V1, y = e.V2, z = e.V3;
+        kernel::MachToWorkPoint(application->Kernel(), x, y, z);
+        return {x, y};
+    }
+    void ProbeTheBore() {
+        auto& cycle = application->Cycle();
+        auto points = std::make_shared<int>(PointsLeft());
+        const int32_t before = cycle.Get_MeasuNo();
+        OperatorSteps steps;
+        ProbeBore(steps, kBore1, points);
+        ASSERT_TRUE(steps.Run([&] { return !Shown("frmVEDUMMY") && cycle.Get_MeasuNo() > before; }))
+            << "waiting for " << steps.Waiting();
+    }
+};
+
+} // namespace
+
+// Replayed where system 3 is stored, the program gives the taught values in
+// that system; replayed in a fresh home, where no system is stored under 3,
+// it is refused before the run, naming the file, the recall's address line
+// and the address, and nothing is measured or stored. The window's recall
+// of 3 there says so and leaves the work system as it is.
+TEST_F(TaughtInWorkSystem, ReplaysOnlyWhereItsSystemIsStored) {
+    auto& ks = application->Kernel();
+    coordsys::PutWorkFrame(ks, kSystem3);
+    ASSERT_NO_FATAL_FAILURE(StoreOrRecall3("Command3D9"));
+    ChooseMenuItem(*Main(), Main()->MenuItem("mnuPRG514"));
+    ASSERT_EQ(coordsys::WorkFrame(ks), coordsys::Frame{});
+
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_NO_FATAL_FAILURE(StoreOrRecall3("Command3D10"));
+    ASSERT_EQ(coordsys::WorkFrame(ks), kSystem3);
+    ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
+    ASSERT_NO_FATAL_FAILURE(ProbeTheBore());
+    const auto taught = WorkCentre();
+    // The bore's centre in system 3, 20 and 30 off the machine's.
+    EXPECT_NEAR(taught.first, Machine(kBore1).x - 20, 3e-3);
+    EXPECT_NEAR(taught.second, Machine(kBore1).y - 30, 3e-3);
+    // Teaching ends from the teach panel: saved.
+    OperatorSteps save;
+    save.Then(
+        "the save window", [] { return Shown("frmVEREPSV") != nullptr; },
+        [&] {
+            QWidget* w = Shown("frmVEREPSV");
+            Type(w->findChild<QLineEdit*>("Text1"), "INWCS3.REP");
+            Click(w->findChild<QPushButton*>("Command1"));
+        });
+    QTimer::singleShot(
+        0, [&] { QTest::mousePress(Vemm()->findChild<QWidget*>("Panel3D2"), Qt::LeftButton); });
+    ASSERT_TRUE(save.Run([] { return !Shown("frmVEREPSV"); })) << save.Waiting();
+    const std::filesystem::path file = platform::files::ProgramFolder() / "INWCS3.REP";
+    const auto saved = partprogram::LoadWholeProgram(file);
+    ASSERT_TRUE(saved);
+    ASSERT_GE(saved->size(), 3u);
+    EXPECT_EQ((*saved)[0], "#562/");
+    EXPECT_EQ(platform::basic::Trim((*saved)[1]), "3");
+    for (const auto& box : ui.shown)
+        ADD_FAILURE() << "box: " << box.text;
+    ui.shown.clear();
+
+    // Replayed here, from the machine system: the taught values.
+    ChooseMenuItem(*Main(), Main()->MenuItem("mnuPRG514"));
+    OpenFromRunButton(Vemm(), "inwcs3.rep");
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    auto& cycle = application->Cycle();
+    auto ready = [&] { return cycle.State().StepReady == -1; };
+    auto points = std::make_shared<int>(0);
+    OperatorSteps run;
+    run.Then("the recall and the circle's header", ready, [&, points] {
+        for (int i = 0; i < 3 && cycle.State().CurMeasuCode != "141"; ++i)
+            Program().Timer1_Timer();
+        *points = PointsLeft();
+    });
+    ProbeBore(run, kBore1, points);
+    run.Then("the end", ready, [&] { Program().Timer1_Timer(); });
+    ASSERT_TRUE(run.Run([&] {
+        return application->StatusBar().GetRunMode() == shell::RunMode::Ended;
+    })) << "waiting for "
+        << run.Waiting();
+    EXPECT_EQ(coordsys::WorkFrame(ks), kSystem3);
+    const auto replayed = WorkCentre();
+    EXPECT_NEAR(replayed.first, taught.first, 1e-3);
+    EXPECT_NEAR(replayed.second, taught.second, 1e-3);
+    for (const auto& box : ui.shown)
+        ADD_FAILURE() << "box: " << box.text;
+    ui.shown.clear();
+    const std::string program = *platform::files::ReadWholeFile(file);
+
+    // A fresh home: the shipped files, no system stored.
+    hand.reset();
+    application.reset();
+    {
+        TempHome fresh;
+        std::vector<std::string> errors;
+        shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
+        shell::CopyShippedFiles(TAV_DATA_DIR, platform::files::ProgramFolder(), &errors);
+        ASSERT_TRUE(shell::EnsureMessageCatalogue());
+        application = std::make_unique<app::Application>(ui);
+        application->CreateMainWindow(1, 0);
+        application->MeasuringWindow()->SetPolling(false);
+        application->Program().SetHandTicks(true);
+        ShowFrame();
+        ASSERT_TRUE(
+            platform::files::ReplaceFile(platform::files::ProgramFolder() / "INWCS3.REP", program));
+        const int32_t measuNo = application->Cycle().Get_MeasuNo();
+        const size_t blocks = application->ResultDocument()->Document().DocOrder.size();
+        OpenFromRunButton(Vemm(), "inwcs3.rep");
+        EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+        EXPECT_FALSE(application->Cycle().State().RepeatActive);
+        const std::string said = TakeBoxes(ui);
+        EXPECT_EQ(said.rfind(Message(379), 0), 0u) << said;
+        EXPECT_NE(said.find("INWCS3.REP"), std::string::npos) << said;
+        EXPECT_NE(said.find("line 2: \"" + (*saved)[1] + "\""), std::string::npos) << said;
+        EXPECT_NE(said.find("address 3"), std::string::npos) << said;
+        EXPECT_EQ(application->Cycle().Get_MeasuNo(), measuNo);
+        EXPECT_EQ(application->ResultDocument()->Document().DocOrder.size(), blocks);
+        EXPECT_EQ(coordsys::WorkFrame(application->Kernel()), coordsys::Frame{});
+
+        // The window's recall of 3 says so and changes nothing.
+        coordsys::PutWorkFrame(application->Kernel(), coordsys::Frame{1, 2, 3, 0, 0, 1, 1, 0, 0});
+        ASSERT_NO_FATAL_FAILURE(StoreOrRecall3("Command3D10"));
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text,
+                  Message(382) + "3 No coordinate system is stored under this number.");
+        EXPECT_EQ(coordsys::WorkFrame(application->Kernel()),
+                  (coordsys::Frame{1, 2, 3, 0, 0, 1, 1, 0, 0}));
+        ui.shown.clear();
+        application.reset();
     }
 }

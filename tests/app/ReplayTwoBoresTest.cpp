@@ -758,7 +758,7 @@ TEST_F(ReplayTwoBores, DamagedCopiesAreRefusedBeforeTheRunNamingFileAndLine) {
          }),
          c2, kMsgElementNotGiven, "2"},
         {"steps the program does not have", distance("#215R8- 9"), dist, kMsgElementNotGiven, "8"},
-        {"a third element after two circles", distance("#215R1- 3"), dist, kMsgElementNotGiven,
+        {"a third element after two circles", distance("#215R1, 3"), dist, kMsgElementNotGiven,
          "3"},
     };
     const auto& doc = application->ResultDocument()->Document();

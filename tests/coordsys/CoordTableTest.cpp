@@ -80,7 +80,8 @@ TEST_F(CoordTableTest, MissingOrDamagedRowsAreRefused) {
     {
         auto db = platform::db::Database::Open(File());
         db.Prepare("DELETE FROM Coord WHERE ADDRESSNO = 7").Run();
-        db.Prepare("UPDATE Coord SET ML = 0, MM = 0, MN = 0 WHERE ADDRESSNO = 8").Run();
+        // A stored row whose axes were damaged afterwards.
+        db.Prepare("UPDATE Coord SET ML = 0, MM = 0, MN = 0, Stored = 1 WHERE ADDRESSNO = 8").Run();
     }
     CoordTable table(File());
     const Frame f{1, 2, 3, 0, 0, 1, 1, 0, 0};
@@ -92,6 +93,63 @@ TEST_F(CoordTableTest, MissingOrDamagedRowsAreRefused) {
     EXPECT_EQ(back, Frame{});
     for (int n : {6, 9})
         EXPECT_EQ(*table.Row(n), Frame{}) << n;
+}
+
+// A new table holds no system: a recall of an address no store has written
+// is refused and changes nothing, in the dialog's check as in the recall.
+TEST_F(CoordTableTest, RecallOfAnAddressNeverStoredIsRefused) {
+    CoordTable table(File());
+    const Frame before{9, 9, 9, 0, 0, 1, 1, 0, 0};
+    for (const char* address : {"3", "7", "19"}) {
+        SCOPED_TRACE(address);
+        EXPECT_FALSE(table.Stored(std::stod(address)));
+        EXPECT_EQ(table.CheckRecall(address), AddressCheck::NotStored);
+        Frame back = before;
+        EXPECT_EQ(table.Recall(address, back, false), AddressCheck::NotStored);
+        EXPECT_EQ(back, before);
+    }
+    // Storing is what makes a row recallable; the machine system itself too.
+    ASSERT_EQ(table.Store("7", Frame{}, false), AddressCheck::Valid);
+    EXPECT_TRUE(table.Stored(7));
+    Frame back = before;
+    EXPECT_EQ(table.Recall("7", back, false), AddressCheck::Valid);
+    EXPECT_EQ(back, Frame{});
+    // The mark survives reopening the file.
+    CoordTable again(File());
+    EXPECT_TRUE(again.Stored(7));
+    EXPECT_FALSE(again.Stored(3));
+}
+
+// A file laid out before rows were marked keeps working: a row that differs
+// from the machine system it was laid out in was stored, one that still is
+// the machine system never was.
+TEST_F(CoordTableTest, FileLaidOutBeforeTheMarkKeepsItsStoredRows) {
+    {
+        auto db = platform::db::Database::Open(File(), R"sql(
+CREATE TABLE Coord (
+    ADDRESSNO REAL, OrgX REAL, OrgY REAL, OrgZ REAL,
+    ML REAL, MM REAL, MN REAL, ML1 REAL, MM1 REAL, MN1 REAL);
+WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 20)
+INSERT INTO Coord SELECT x, 0, 0, 0, 0, 0, 1, 1, 0, 0 FROM n;
+UPDATE Coord SET OrgX = 10, OrgY = 20 WHERE ADDRESSNO = 3;
+UPDATE Coord SET MM = 0.6, MN = 0.8 WHERE ADDRESSNO = 4;
+)sql");
+    }
+    CoordTable table(File());
+    Frame back;
+    ASSERT_EQ(table.Recall("3", back, false), AddressCheck::Valid);
+    EXPECT_EQ(back, (Frame{10, 20, 0, 0, 0, 1, 1, 0, 0}));
+    ASSERT_EQ(table.Recall("4", back, false), AddressCheck::Valid);
+    EXPECT_FLOAT_EQ(back.ZM, 0.6f);
+    for (int n : {1, 2, 5, 19})
+        EXPECT_FALSE(table.Stored(n)) << n;
+    EXPECT_EQ(table.CheckRecall("5"), AddressCheck::NotStored);
+    // Marked once: a store and a second opening go on from the mark.
+    ASSERT_EQ(table.Store("5", Frame{}, false), AddressCheck::Valid);
+    CoordTable again(File());
+    EXPECT_TRUE(again.Stored(3));
+    EXPECT_TRUE(again.Stored(5));
+    EXPECT_FALSE(again.Stored(6));
 }
 
 } // namespace

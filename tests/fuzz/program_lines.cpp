@@ -1,12 +1,14 @@
 // Lines of a part program as a run reads them: any bytes, cut into lines,
 // through the file splitter and every reader a run uses for a line of its
-// kind. Nothing escapes as an exception, and each coordinate a reader gives
-// for a move, touch or key-in is finite and within the stage's reach.
+// kind, then the check before a run. Nothing escapes as an exception, each
+// coordinate a reader gives for a move, touch or key-in is finite and within
+// the stage's reach, and a refusal names a line the file has.
 #include "FuzzCheck.h"
 #include "platform/basic/CheckedNumber.h"
 #include "programlines/DeviceLines.h"
 #include "programlines/ProgramFile.h"
 #include "programlines/ProgramLines.h"
+#include "programlines/StepChecks.h"
 
 #include <cmath>
 #include <string>
@@ -58,5 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ReadTipNumber(line);
         ReadWorkPlane(line);
     }
+    // The check before a run names a line of the file, or none.
+    const auto stored = [](int row) -> std::optional<std::string> {
+        if (row % 2 == 0) return "CI";
+        return std::nullopt;
+    };
+    if (const auto fault = CheckProgramLines(lines, stored, [](int a) { return a % 2 == 1; }))
+        FUZZ_CHECK(fault->line >= 0 && fault->line <= static_cast<int>(lines.size()));
     return 0;
 }

@@ -60,8 +60,9 @@ struct ReplayRun : ::testing::Test {
             all += c + "\n";
         return all;
     }
-    std::string Refusal(const std::string& line, const std::string& why) const {
-        return "Ask M1405\r\n\"" + line + "\": " + why;
+    // The run's refusal: the line (its number and text), then why.
+    std::string Refusal(int no, const std::string& line, const std::string& why) const {
+        return "Ask M1405\r\nline " + std::to_string(no) + ": \"" + line + "\"\r\n" + why;
     }
 };
 
@@ -111,7 +112,8 @@ TEST_F(ReplayRun, EachLineKindAsksTheMachineForWhatItSays) {
          kMove,
          {"Beep", "RunMode " + std::to_string(static_cast<int>(shell::RunMode::Ended)), "RunEnds",
           "ReleaseCncBox",
-          "Ask M1405\r\n\"" + std::string(kMove) + "\": the motion controller is not open"},
+          "Ask M1405\r\nline 1: \"" + std::string(kMove) +
+              "\"\r\nthe motion controller is not open"},
          0,
          false},
         {"serial CNC box move",
@@ -140,7 +142,7 @@ TEST_F(ReplayRun, EachLineKindAsksTheMachineForWhatItSays) {
         {"home search off the CNC box",
          nullptr,
          "G09",
-         {"Ask M1405\r\n\"G09\": home searches run on the serial CNC box only"},
+         {"Ask M1405\r\nline 1: \"G09\"\r\nhome searches run on the serial CNC box only"},
          0,
          false},
         {"reference of relative records",
@@ -152,7 +154,7 @@ TEST_F(ReplayRun, EachLineKindAsksTheMachineForWhatItSays) {
         {"light line the controller refuses",
          [](ReplayRun& r) { r.host.lightsWhy = "no such channel"; },
          "R02 9 100",
-         {"Lights R02 9 100", "Ask M1405\r\n\"R02 9 100\": no such channel"},
+         {"Lights R02 9 100", "Ask M1405\r\nline 1: \"R02 9 100\"\r\nno such channel"},
          0,
          false},
         {"auto focus", nullptr, "R03", {"AutoFocus"}, 1, true},
@@ -187,7 +189,7 @@ TEST_F(ReplayRun, EachLineKindAsksTheMachineForWhatItSays) {
         {"element number out of range",
          nullptr,
          "MEMO 1001",
-         {"Ask M1405\r\n\"MEMO 1001\": no element number 1 to 1000"},
+         {"Ask M1405\r\nline 1: \"MEMO 1001\"\r\nno element number 1 to 1000"},
          0,
          false},
         {"tolerance of the armed circle",
@@ -199,7 +201,7 @@ TEST_F(ReplayRun, EachLineKindAsksTheMachineForWhatItSays) {
         {"a line of no kind",
          nullptr,
          "QX1",
-         {"Ask M1405\r\n\"QX1\": no line kind the run executes"},
+         {"Ask M1405\r\nline 1: \"QX1\"\r\nno line kind the run executes"},
          0,
          false},
     };
@@ -243,7 +245,7 @@ TEST_F(ReplayRun, ReferenceToAnElementNotStoredEndsTheRun) {
     const std::string header = "#141.3R7/XY";
     Start({header, "#999"});
     replay.Tick();
-    ExpectCalls({"Recall 7", "RunEnds", Refusal(header, "element 7 is not stored")});
+    ExpectCalls({"Recall 7", "RunEnds", Refusal(1, header, "element 7 is not stored")});
     EXPECT_FALSE(Running());
 }
 
@@ -284,19 +286,19 @@ TEST_F(ReplayRun, ParameterLinesGiveTheHeaderItsChoices) {
 TEST_F(ReplayRun, CoordinateSystemStepWithoutItsSystemEndsTheRun) {
     Start({"#562/", "#141/XY", "#999"});
     replay.Tick();
-    ExpectCalls({"RunEnds", Refusal("#562/", "no address number follows the step")});
+    ExpectCalls({"RunEnds", Refusal(1, "#562/", "no address number follows the step")});
     EXPECT_FALSE(Running());
     host.addressSteps = false;
     Start({"#562/", "25", "#141/XY", "#999"});
     replay.Tick();
-    ExpectCalls({"RecallCoord 25", "RunEnds"});
+    ExpectCalls({"RecallCoord 25", "RunEnds", Refusal(2, "25", "refused 25")});
     EXPECT_FALSE(Running());
 }
 
 TEST_F(ReplayRun, AngleBeyondAnyTurnIsRefusedNamingItsLine) {
     Start({"#551", "1e400", "#999"});
     replay.Tick();
-    ExpectCalls({"RunEnds", Refusal("1e400", "the angle is no number a turn can be")});
+    ExpectCalls({"RunEnds", Refusal(2, "1e400", "the angle is no number a turn can be")});
     for (const std::string& call : host.calls)
         EXPECT_NE(call.rfind("Rotate", 0), 0u) << call;
     EXPECT_FALSE(Running());

@@ -288,7 +288,7 @@ TEST(ProgramFile, StepsTheRunCannotCarryOutAreRefused) {
          pp::kMsgElementNotGiven, "2"},
         {"steps the program does not have", join({fiveSteps, {"#215R8- 9/D", "#999"}}), 6,
          pp::kMsgElementNotGiven, "8"},
-        {"a third element after two circles", join({c1, c2, {"#215R1- 3/D", "#999"}}), 8,
+        {"a third element after two circles", join({c1, c2, {"#215R1, 3/D", "#999"}}), 8,
          pp::kMsgElementNotGiven, "3"},
         {"a row memory does not hold", join({c1, {"#215R1, 800/D", "#999"}}), 4,
          pp::kMsgElementNotGiven, "800"},
@@ -336,4 +336,100 @@ TEST(ProgramFile, StepsTheRunCannotCarryOutAreRefused) {
     const std::string told =
         pp::DescribeFault("/p/CIRCLES.REP", *fault, [](int n) { return "M" + std::to_string(n); });
     EXPECT_EQ(told, "/p/CIRCLES.REP\r\nline 4: \"#777/XY\"\r\nM1968 \"777\"");
+}
+
+// Damaged copies of a sound program: each is refused before its run, naming
+// the line that holds the fault and the real reason, so that no run stops
+// part-way (or ends with a value from nothing) on a fault the check can see.
+TEST(ProgramFile, DamagedCopiesAreRefusedNamingTheirLine) {
+    using Lines = std::vector<std::string>;
+    const Lines circles = {"#141/XY", "[CI 320.0 240.0 5.0 15.0]", "#141/XY",
+                           "[CI 320.0 240.0 5.0 15.0]"};
+    // The circles, then `tail`, then the end line.
+    auto with = [&circles](const Lines& tail) {
+        Lines all = circles;
+        all.insert(all.end(), tail.begin(), tail.end());
+        all.push_back("#999");
+        return all;
+    };
+    struct Case {
+        const char* what;
+        Lines tail;
+        int line;         // in `tail`, from 1; 0: sound
+        const char* says; // a part of why
+    };
+    const Case cases[] = {
+        {"sound",
+         {"#215R1- 2/,XY:LC", "MEMO 1000", "#561/", " 3", "#562/", "3", "#562/", " 5"},
+         0,
+         ""},
+        {"an end line with a blank after it", {"#215R1, 2/,XY:LC", "#999 "}, 0, ""},
+        {"a stack recall", {"#215R/,XY:LC"}, 0, ""},
+        // References.
+        {"one reference for two", {"#215R2/,XY:LC"}, 1, "takes 2 elements and names 1"},
+        {"three references for two", {"#216R1- 2, 1/A"}, 1, "takes 2 elements and names 3"},
+        {"two for the simple combination", {"#291R1, 2/X"}, 1, "takes 1 element and names 2"},
+        {"the same element twice", {"#215R1,1/,XY:LC"}, 1, "names element 1 twice"},
+        {"the same stored element twice", {"#221R700, 700/XY"}, 1, "names element 700 twice"},
+        {"a header cut after R", {"#215R"}, 1, "ends at \"R\""},
+        {"a number longer than a reference keeps", {"#215R1,200002/D"}, 1, "\"200002\""},
+        {"a number pushed past what a reference keeps", {"#215R1,    12/D"}, 1, "\"12\""},
+        // Addresses of the coordinate-system store.
+        {"a recall of 20", {"#562/", " 20"}, 2, "1 to 19"},
+        {"a store of 21", {"#561/", " 21"}, 2, "1 to 20"},
+        {"a store of 0", {"#561/", " 0"}, 2, "1 to 20"},
+        {"a recall of 7.5", {"#562/", " 7.5"}, 2, "\"7.5\""},
+        {"a recall of -3", {"#562/", "-3"}, 2, "\"-3\""},
+        {"a recall of a system never stored", {"#562/", " 3"}, 2, "address 3"},
+        {"a recall before the program stores it", {"#562/", " 3", "#561/", " 3"}, 2, "address 3"},
+        // Element memory rows.
+        {"MEMO 5000", {"MEMO 5000"}, 1, "1 to 1000"},
+        {"MEMO 0", {"MEMO 0"}, 1, "1 to 1000"},
+        {"MEMO x", {"MEMO x"}, 1, "1 to 1000"},
+        {"MEMO with no number", {"MEMO"}, 1, "1 to 1000"},
+        {"MEMO 7.5", {"MEMO 7.5"}, 1, "1 to 1000"},
+        // A tip change.
+        {"a tip that is no whole number", {"#512.x"}, 1, "no whole number"},
+        {"a tip with more after its number", {"#512.1 OR 1=1"}, 1, "no whole number"},
+    };
+    // Element memory holds circles under 700 and 701; the store holds a
+    // system under 5 only.
+    const pp::StoredRow stored = [](int row) -> std::optional<std::string> {
+        if (row == 700 || row == 701) return "CI";
+        return std::nullopt;
+    };
+    const pp::StoredAddress storedAddress = [](int address) { return address == 5; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Lines lines = with(c.tail);
+        const auto fault = pp::CheckProgramLines(lines, stored, storedAddress);
+        if (c.line == 0) {
+            EXPECT_FALSE(fault) << fault->line << ": " << fault->why;
+            continue;
+        }
+        ASSERT_TRUE(fault);
+        const int line = static_cast<int>(circles.size()) + c.line;
+        EXPECT_EQ(fault->line, line) << fault->why;
+        EXPECT_EQ(fault->text, lines[static_cast<size_t>(line - 1)]);
+        EXPECT_NE(fault->why.find(c.says), std::string::npos) << fault->why;
+    }
+}
+
+// An editor's byte-order mark before the first line is read past, by the
+// check and by the run's load alike; "#999 " ends the program.
+TEST(ProgramFile, ByteOrderMarkIsReadPast) {
+    EXPECT_EQ(pp::SplitLines("\xEF\xBB\xBF#141/XY\r\n#999\r\n"),
+              (std::vector<std::string>{"#141/XY", "#999"}));
+    // Only at the start of the file.
+    EXPECT_EQ(pp::SplitLines("a\r\n\xEF\xBB\xBF"), (std::vector<std::string>{"a", "\xEF\xBB\xBF"}));
+    TempDir dir;
+    const fs::path file = dir.path / "BOM.REP";
+    ASSERT_TRUE(platform::files::ReplaceFile(file, "\xEF\xBB\xBF#562/\r\n 5\r\n#999 \r\n"));
+    pp::ProgramFault fault;
+    const auto lines = pp::ReadCheckedProgram(file, fault);
+    ASSERT_TRUE(lines) << fault.line << ": " << fault.why;
+    EXPECT_EQ(lines->front(), "#562/");
+    std::vector<std::string> loaded;
+    EXPECT_EQ(pp::LoadChunk(*lines, 0, loaded), 0);
+    EXPECT_EQ(loaded, *lines);
 }

@@ -82,7 +82,11 @@ TEST(ProgramLines, ReferenceListsTheReaderRefusesOrTakesOtherwise) {
         {"sign is no number", "#211R3,+4/XY", true, {}, pp::kMsgBadLine},
         {"empty token", "#211R3,,4/XY", true, {}, pp::kMsgBadLine},
         {"range without end", "#211R3-/XY", true, {}, pp::kMsgBadLine},
-        {"token cut to five characters", "#211R  12345/XY", true, {123}, 0},
+        // A token keeps five characters: a number they would cut to another
+        // is refused as written.
+        {"token cut to another number", "#211R  12345/XY", true, {}, pp::kMsgBadLine},
+        {"six digits", "#211R1,200002/XY", true, {}, pp::kMsgBadLine},
+        {"blanks after the number", "#211R1,2      /XY", true, {1, 2}, 0},
         {"bare R before items", "#221R/XYZ", true, {}, 0},
     };
     for (const auto& c : cases) {
@@ -97,6 +101,9 @@ TEST(ProgramLines, ReferenceListsTheReaderRefusesOrTakesOtherwise) {
         }
         if (c.message != 0) {
             EXPECT_FALSE(r.Why.empty());
+        }
+        if (std::string(c.name) == "six digits") {
+            EXPECT_NE(r.Why.find("\"200002\""), std::string::npos) << r.Why;
         }
     }
 }

@@ -174,8 +174,9 @@ struct RecordingReplayHost : pp::ReplayHost {
     void SetWorkPlane() override { Note("Plane " + std::to_string(coord.PlaneOption)); }
     void ApplyRotation() override { Note("Rotate " + coord.RotateAngle); }
     void ResetCoordSys() override { Note("ResetCoordSys"); }
-    bool AddressStep(bool store, const std::string& address) override {
+    bool AddressStep(bool store, const std::string& address, std::string& refused) override {
         Note(std::string(store ? "StoreCoord " : "RecallCoord ") + address);
+        if (!addressSteps) refused = "refused " + address;
         return addressSteps;
     }
     bool addressSteps = true;

@@ -24,8 +24,12 @@ public:
     // The coordinate store (true) or recall dialog.
     virtual void StartAddress(bool store) = 0;
     // A taught store (or recall) of the work system under `address`, replayed
-    // without its dialog; false when refused (the refusal was shown).
-    virtual bool AddressStep(bool store, const std::string& address) = 0;
+    // without its dialog; false when refused, what the refusal says in
+    // `refused` (shown by the run with its file and line).
+    virtual bool AddressStep(bool store, const std::string& address, std::string& refused) = 0;
+    // Whether a system is stored under `address` (a table that cannot be
+    // opened says yes: the step that uses it tells why it cannot).
+    virtual bool AddressStored(int address) = 0;
     // The work system in use is the machine system.
     virtual bool WorkSystemIsMachine() = 0;
     // The address the work system in use was last stored under or recalled
