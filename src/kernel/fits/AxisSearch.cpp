@@ -132,16 +132,6 @@ double S2(const double (&m)[3][3], const V3& a, const V3& b) {
             s += m[i][j] * a[i] * b[j];
     return s;
 }
-double S3(const Moments& M, const V3& a, const V3& b, const V3& c) {
-    double s = 0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            const double ab = a[i] * b[j];
-            for (int k = 0; k < 3; ++k)
-                s += M.s3[i][j][k] * ab * c[k];
-        }
-    return s;
-}
 double S4dddd(const Moments& M, const V3& d) {
     double dd[3][3];
     for (int i = 0; i < 3; ++i)
@@ -175,8 +165,16 @@ View ViewAlong(const Moments& M, Vec3D dir, bool cone) {
     const V3 d = Arr(dir), e1 = Arr(e1v), e2 = Arr(e2v);
     // Rows (u, v, 1, t, t^2), right-hand side rho^2 = |q|^2 - t^2; the
     // points lie about their centroid, so the sums of u, v and t vanish.
-    const double stt = S2(M.s2, d, d), sttt = S3(M, d, d, d), s4 = S4dddd(M, d);
-    const double utt = S3(M, e1, d, d), vtt = S3(M, e2, d, d);
+    // The third moments taken twice along d, once for the three sums.
+    V3 tdd{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                tdd[static_cast<size_t>(i)] +=
+                    M.s3[i][j][k] * d[static_cast<size_t>(j)] * d[static_cast<size_t>(k)];
+    auto dot = [](const V3& a, const V3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    const double stt = S2(M.s2, d, d), sttt = dot(d, tdd), s4 = S4dddd(M, d);
+    const double utt = dot(e1, tdd), vtt = dot(e2, tdd);
     std::array<std::array<double, 5>, 5> a{};
     a[0][0] = S2(M.s2, e1, e1), a[0][1] = S2(M.s2, e1, e2), a[1][1] = S2(M.s2, e2, e2);
     a[2][2] = M.n;
@@ -228,7 +226,7 @@ View ViewAlong(const Moments& M, Vec3D dir, bool cone) {
 // and, for each, the others within about two spacings (a line and its
 // opposite being one), made once.
 struct Lattice {
-    static constexpr int kCount = 1200;
+    static constexpr int kCount = 600;
     std::vector<Vec3D> dirs;
     std::vector<std::vector<int>> near;
     double spacing = 0;
@@ -285,12 +283,14 @@ bool OnOnePlane(const Points& P) {
 
 // The view from d followed down the score: a compass search on the sphere
 // about the current direction, its step halved whenever no neighbour is
-// better, from `step` down to a tenth of a micro-radian.
+// better, from `step` down to where the refinement takes it on.
 View Descend(const Moments& M, View view, double step, bool cone) {
     constexpr int kTurns = 8;
-    constexpr int kMaxViews = 800;
+    constexpr int kMaxViews = 400;
+    // The refinement takes it on from a tenth of a milliradian.
+    constexpr double kDescentEnd = 1e-4;
     int views = 0;
-    while (step > 1e-7 && views < kMaxViews) {
+    while (step > kDescentEnd && views < kMaxViews) {
         Vec3D e1, e2;
         Basis(view.shape.d, e1, e2);
         View best = view;
