@@ -96,8 +96,8 @@ HandSections(double cx, double cy, double far, double z1, double z2, bool inTurn
     for (int i = 0; i < 3; ++i) {
         a.push_back(
             TouchesAround(cx, cy, far, z1 + 0.3 * u(rng), {start + 120 * i + 40 * u(rng)})[0]);
-        b.push_back(TouchesAround(cx, cy, far, z2 + 0.3 * u(rng),
-                                  {start + 60 + 120 * i + 40 * u(rng)})[0]);
+        b.push_back(
+            TouchesAround(cx, cy, far, z2 + 0.3 * u(rng), {start + 60 + 120 * i + 40 * u(rng)})[0]);
     }
     std::vector<std::pair<ProgramFixture::Vec3, ProgramFixture::Vec3>> out;
     for (int i = 0; i < 3; ++i)
@@ -166,8 +166,7 @@ TEST_F(CylinderSections, ConeOfTwoSectionsOfSixKeepsItsIncludedAngle) {
                 ASSERT_TRUE(panel && panel->isVisible());
                 QTest::mouseClick(panel->Command3D[12], Qt::LeftButton);
                 for (int key : {7, 8}) // "1", "2"
-                    QTest::mouseClick(panel->Command3D[static_cast<size_t>(key)],
-                                      Qt::LeftButton);
+                    QTest::mouseClick(panel->Command3D[static_cast<size_t>(key)], Qt::LeftButton);
                 QTest::mouseClick(panel->Command35, Qt::LeftButton);
             });
             for (size_t i = before; i < ui.shown.size(); ++i)
