@@ -120,10 +120,12 @@ struct BlockEnds {
         if (inLines && marked) ++open;
         marked = bareTag = false;
     }
-    // Whether the file's last block, ending the file, was cut.
-    bool LastCut(bool inDetail, bool inLines) const {
+    // Whether the file's last block, ending the file, was cut: its detail
+    // without its bare tag, its marker without its detail, or nothing
+    // after its heading (`lines`: the text lines it holds).
+    bool LastCut(bool inDetail, bool inLines, int lines) const {
         if (tagged == 0 || open > 0) return false;
-        return (inDetail && !bareTag) || (inLines && marked);
+        return (inDetail && !bareTag) || (inLines && (marked || lines == 0));
     }
 };
 
@@ -239,7 +241,8 @@ ResultFileRead ParseResultFile(std::string_view file, const ReadProgress& progre
             return refuse(lineNo, kMsgUnknownLine);
         }
     }
-    if (at == At::Heading || ends.LastCut(at == At::Detail, at == At::Lines))
+    const int lastLines = read.records.size() > 1 ? read.records.back().LineCount : 0;
+    if (at == At::Heading || ends.LastCut(at == At::Detail, at == At::Lines, lastLines))
         return refuse(lineNo, kMsgCutOff);
     if (!closeDetail()) return refuse(lineNo, kMsgFileTooLong);
     if (progress) progress(bytes.size(), bytes.size());
