@@ -486,14 +486,16 @@ TEST_F(Surfaces, CylinderOfSectionsOfFourAtTheSameAnglesStandsUpright) {
     }
 }
 
-// Two sections of three touches and two more (the count raised to eight),
-// one on the boss and one wild on the bore: the record is that of points
-// 1..6 alone, to the last bit, with the same level-circle diameter.
-TEST_F(Surfaces, CylinderOfTwoSectionsOfThreeIgnoresFurtherPoints) {
+// Two sections of three touches and two more (the count raised to eight):
+// every taken point enters the fit. Two more on the boss leave its cylinder
+// and the level circles of the sections; one wild on the bore is no touch
+// of the boss, and the cylinder is refused.
+TEST_F(Surfaces, CylinderFitsEveryTakenPoint) {
     const auto& boss = *machine.Workpiece().Boss("boss1");
     const auto& bore = *machine.Workpiece().Bore("bore1");
-    auto measure = [&](int count) {
+    auto measure = [&](int count, bool wild) {
         sh.extras.clear();
+        prompt.shown.clear();
         Start("171");
         ks.MeasuPtCount = static_cast<int16_t>(count);
         cycle.SetRemainingPoints(count);
@@ -502,18 +504,30 @@ TEST_F(Surfaces, CylinderOfTwoSectionsOfThreeIgnoresFurtherPoints) {
         AroundCircle(boss.cx, boss.cy, boss.diameter, 3, {30, 150, 270}, true);
         if (count > 6) {
             AroundCircle(boss.cx, boss.cy, boss.diameter, 5.5, {75}, true);
-            AroundCircle(bore.cx, bore.cy, bore.diameter, -10, {200}, false);
+            if (wild)
+                AroundCircle(bore.cx, bore.cy, bore.diameter, -10, {200}, false);
+            else
+                AroundCircle(boss.cx, boss.cy, boss.diameter, 1.5, {200}, true);
         }
-        EXPECT_EQ(Top().Type, "CY");
-        EXPECT_EQ(sh.extras.size(), 1u);
-        return std::pair{Top(), sh.extras.empty() ? 0.0f : sh.extras.back()[0]};
     };
-    const auto [six, sixLevels] = measure(6);
-    const auto [eight, eightLevels] = measure(8);
+    measure(6, false);
+    ASSERT_EQ(Top().Type, "CY");
+    const kernel::ElemRecord six = Top();
+    ASSERT_EQ(sh.extras.size(), 1u);
+    const float sixLevels = sh.extras.back()[0];
     EXPECT_NEAR(six.V7, boss.diameter, kTol);
-    for (int v = 1; v <= 12; ++v)
-        EXPECT_EQ(eight.V(v), six.V(v)) << "V" << v;
-    EXPECT_EQ(eightLevels, sixLevels);
+    measure(8, false);
+    ASSERT_EQ(sh.extras.size(), 1u);
+    EXPECT_NEAR(Top().V7, boss.diameter, kTol);
+    EXPECT_NEAR(Top().V8, 0, kTol);
+    EXPECT_EQ(sh.extras.back()[0], sixLevels); // points 1..6 give the level circles
+    const std::string before = Top().Type;
+    const int reports = sh.Count("Report");
+    measure(8, true);
+    EXPECT_EQ(sh.Count("Report"), reports);
+    EXPECT_TRUE(sh.extras.empty());
+    ASSERT_FALSE(prompt.shown.empty());
+    EXPECT_EQ(prompt.shown.back().text.rfind("M372", 0), 0u) << prompt.shown.back().text;
 }
 
 TEST_F(Surfaces, CylinderFailuresLeaveTheWorkSystemAndTheStack) {
@@ -526,16 +540,16 @@ TEST_F(Surfaces, CylinderFailuresLeaveTheWorkSystemAndTheStack) {
     struct Case {
         const char* name;
         std::array<std::array<float, 3>, 6> pts;
-        const char* message171; // the cylinder fits first: its fault comes before the sections
+        const char* message171; // the cylinder fits first: its refusal comes before the sections
         const char* message172;
     } cases[] = {
         {"points 1 to 3 at one spot",
          {{{5, 0, 0}, {5, 0, 0}, {5, 0, 0}, {5, 0, 9}, {0, 5, 9}, {-5, 0, 9}}},
-         "M372",
+         "M1637",
          "M372"},
         {"sections measured at the same place",
          {{{5, 0, 0}, {0, 5, 0}, {-5, 0, 0}, {5, 0, 0}, {0, 5, 0}, {-5, 0, 0}}},
-         "M372",
+         "M1637",
          "M1405"},
     };
     cs.ProbeTouched = false;

@@ -896,6 +896,11 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
     const std::vector<AxisShape> all = Search(P, cone);
     // No start led to any shape: the points leave it open.
     if (all.empty()) throw IllConditionedFit();
+    // Points the best shape does not follow were not all taken on one
+    // surface: no shape of them is one.
+    if (!Follows(P, all[0]))
+        throw FloatError(cone ? "the cone does not follow its points"
+                              : "the cylinder does not follow its points");
     AxisShape kept = Judge(P, all, cone);
     if (!Follows(P, kept))
         throw FloatError(cone ? "the cone does not follow its points"
