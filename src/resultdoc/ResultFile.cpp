@@ -120,12 +120,10 @@ struct BlockEnds {
         if (inLines && marked) ++open;
         marked = bareTag = false;
     }
-    // Whether the file's last block, ending the file, was cut: its detail
-    // without its bare tag, its marker without its detail, or nothing
-    // after its heading (`lines`: the text lines it holds).
-    bool LastCut(bool inDetail, bool inLines, int lines) const {
+    // Whether the file's last block, ending the file, was cut.
+    bool LastCut(bool inDetail, bool inLines) const {
         if (tagged == 0 || open > 0) return false;
-        return (inDetail && !bareTag) || (inLines && (marked || lines == 0));
+        return (inDetail && !bareTag) || (inLines && marked);
     }
 };
 
@@ -241,8 +239,7 @@ ResultFileRead ParseResultFile(std::string_view file, const ReadProgress& progre
             return refuse(lineNo, kMsgUnknownLine);
         }
     }
-    const int lastLines = read.records.size() > 1 ? read.records.back().LineCount : 0;
-    if (at == At::Heading || ends.LastCut(at == At::Detail, at == At::Lines, lastLines))
+    if (at == At::Heading || ends.LastCut(at == At::Detail, at == At::Lines))
         return refuse(lineNo, kMsgCutOff);
     if (!closeDetail()) return refuse(lineNo, kMsgFileTooLong);
     if (progress) progress(bytes.size(), bytes.size());

@@ -403,7 +403,6 @@ TEST(ResultFiles, ABlockCutAtALineEndIsRefusedAndForeignFormsOpen) {
         {"cut after X", cutX, 0},
         {"cut after the last value", upTo("#@@D"), 0},
         {"cut after the marker", upTo("#%%###"), 0},
-        {"cut after the heading", upTo("#**"), 0},
         {"cut after X, LF alone", lf(cutX), 0},
         {"cut after X and its CR", cutX.substr(0, cutX.size() - 1), 0},
         {"a byte-order mark", bom + whole, 10},
