@@ -2,9 +2,9 @@
 // points, whatever their layout and order, and hand-probed sections fitted
 // with their form.
 //
-// The reference is this test's own orthogonal-distance fit (64-bit
-// Levenberg-Marquardt, started from the truth and from a rough guess, the
-// better of the two kept). The point sets are hunted: 8 to 12 points
+// The reference is the tests' own orthogonal-distance fit (AxisReference.h:
+// 64-bit Levenberg-Marquardt, here started from the truth and from a rough
+// guess, the better of the two kept). The point sets are hunted: 8 to 12 points
 // anywhere on the surface (full turn or half, exact or 2 um), kept only when
 // points 1..3 and 4..6 look like two sections (the planes of their circles
 // about parallel and across the line through the circles' centres) while
@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "AxisReference.h"
 #include "MessageFixture.h"
 #include "TempHome.h"
 #include "VecMath.h"
@@ -31,146 +32,9 @@
 #include "kernel/fits/Cone.h"
 #include "kernel/fits/Cylinder.h"
 
-using kernel::Vec3D;
-using namespace vecmath;
+using namespace axisref;
 
 namespace {
-
-constexpr double kDeg = std::numbers::pi / 180;
-constexpr double kUm = 0.001;
-
-double LineAngle(Vec3D a, Vec3D b) {
-    return std::atan2(Norm(Cross(a, b)), std::fabs(Dot(a, b)));
-}
-
-void Basis(Vec3D d, Vec3D& e1, Vec3D& e2) {
-    const Vec3D t = std::fabs(d.x) < 0.6 ? Vec3D{1, 0, 0} : Vec3D{0, 1, 0};
-    e1 = Unit(Cross(d, t));
-    e2 = Cross(d, e1);
-}
-
-// A cylinder (k = 0) or cone: the axis through c along unit d, radius r0 at
-// c growing by k per mm along d.
-struct Shape {
-    Vec3D c, d;
-    double r0 = 0, k = 0;
-    double Dist(Vec3D p) const {
-        const Vec3D w = Sub(p, c);
-        return Norm(Sub(w, Mul(d, Dot(w, d))));
-    }
-    double Height(Vec3D p) const { return Dot(Sub(p, c), d); }
-    double Deviation(Vec3D p) const { return (Dist(p) - (r0 + k * Height(p))) / std::hypot(1, k); }
-};
-
-// ---- The reference fit -------------------------------------------------
-
-using Pts = std::vector<Vec3D>;
-
-double SumSq(const Pts& p, const Shape& s) {
-    double ss = 0;
-    for (const Vec3D& q : p)
-        ss += s.Deviation(q) * s.Deviation(q);
-    return ss;
-}
-
-// s moved by q: the axis point across d (q0, q1), the direction tilted
-// (q2, q3), r0 and k; the axis point then taken to the foot of `m`.
-Shape Moved(const Shape& s, const std::array<double, 6>& q, Vec3D m) {
-    Vec3D e1, e2;
-    Basis(s.d, e1, e2);
-    Shape o;
-    o.c = Add(s.c, Add(Mul(e1, q[0]), Mul(e2, q[1])));
-    o.d = Unit(Add(s.d, Add(Mul(e1, q[2]), Mul(e2, q[3]))));
-    o.r0 = s.r0 + q[4];
-    o.k = s.k + q[5];
-    const double t = Dot(Sub(m, o.c), o.d);
-    o.c = Add(o.c, Mul(o.d, t));
-    o.r0 += o.k * t;
-    return o;
-}
-
-// Levenberg-Marquardt on the orthogonal deviations, forward-difference
-// Jacobian, from s.
-Shape Reference(const Pts& p, Shape s, bool cone) {
-    const int np = cone ? 6 : 5;
-    Vec3D m;
-    for (const Vec3D& q : p)
-        m = Add(m, Mul(q, 1.0 / static_cast<double>(p.size())));
-    s = Moved(s, {}, m);
-    double ss = SumSq(p, s), lambda = 1e-4;
-    std::vector<double> r(p.size());
-    std::vector<std::array<double, 6>> J(p.size());
-    for (int it = 0; it < 300; ++it) {
-        for (size_t i = 0; i < p.size(); ++i)
-            r[i] = s.Deviation(p[i]);
-        for (int k = 0; k < np; ++k) {
-            std::array<double, 6> q{};
-            const double h = k == 2 || k == 3 || k == 5 ? 1e-8 : 1e-8 * std::max(1.0, s.r0);
-            q[static_cast<size_t>(k)] = h;
-            const Shape sh = Moved(s, q, m);
-            for (size_t i = 0; i < p.size(); ++i)
-                J[i][static_cast<size_t>(k)] = (sh.Deviation(p[i]) - r[i]) / h;
-        }
-        std::array<std::array<double, 6>, 6> A{};
-        std::array<double, 6> g{};
-        for (size_t i = 0; i < p.size(); ++i)
-            for (size_t a = 0; a < static_cast<size_t>(np); ++a) {
-                g[a] -= J[i][a] * r[i];
-                for (size_t b = 0; b < static_cast<size_t>(np); ++b)
-                    A[a][b] += J[i][a] * J[i][b];
-            }
-        bool better = false;
-        while (!better && lambda < 1e10) {
-            auto M = A;
-            std::array<double, 6> st = g;
-            for (size_t a = 0; a < static_cast<size_t>(np); ++a)
-                M[a][a] *= 1 + lambda;
-            // Gaussian elimination with partial pivoting.
-            bool ok = true;
-            for (size_t c = 0; c < static_cast<size_t>(np) && ok; ++c) {
-                size_t piv = c;
-                for (size_t rr = c + 1; rr < static_cast<size_t>(np); ++rr)
-                    if (std::fabs(M[rr][c]) > std::fabs(M[piv][c])) piv = rr;
-                if (M[piv][c] == 0) {
-                    ok = false;
-                    break;
-                }
-                std::swap(M[piv], M[c]);
-                std::swap(st[piv], st[c]);
-                for (size_t rr = c + 1; rr < static_cast<size_t>(np); ++rr) {
-                    const double f = M[rr][c] / M[c][c];
-                    for (size_t kk = c; kk < static_cast<size_t>(np); ++kk)
-                        M[rr][kk] -= f * M[c][kk];
-                    st[rr] -= f * st[c];
-                }
-            }
-            if (ok)
-                for (size_t c = static_cast<size_t>(np); c-- > 0;) {
-                    for (size_t kk = c + 1; kk < static_cast<size_t>(np); ++kk)
-                        st[c] -= M[c][kk] * st[kk];
-                    st[c] /= M[c][c];
-                }
-            const Shape t = ok ? Moved(s, st, m) : s;
-            const double tss = ok ? SumSq(p, t) : INFINITY;
-            if (tss < ss) {
-                double size = 0;
-                for (size_t a = 0; a < static_cast<size_t>(np); ++a)
-                    size = std::max(size, std::fabs(st[a]));
-                // Done when the sum no longer falls, the step is below
-                // rounding, or the points lie on the shape to rounding.
-                const bool done = ss - tss <= 1e-15 * ss || size < 1e-13 ||
-                                  tss < 1e-28 * static_cast<double>(p.size());
-                s = t, ss = tss, better = true;
-                lambda = std::max(lambda / 10, 1e-15);
-                if (done) return s;
-            } else {
-                lambda *= 10;
-            }
-        }
-        if (!better) break;
-    }
-    return s;
-}
 
 // The better of the fits from the truth and from a rough guess (axis tilted
 // by 4 degrees and moved by 0.5 mm, radius 5 % off, half angle 2 degrees).
@@ -199,14 +63,6 @@ bool Circle3(Vec3D A, Vec3D B, Vec3D C, Vec3D& ctr, double& r, Vec3D& nrm) {
     ctr = Add(A, off), r = Norm(off), nrm = Unit(w);
     return true;
 }
-
-struct Set {
-    bool cone = false;
-    Shape truth;
-    Pts p;
-    double noise = 0;
-    std::string name;
-};
 
 // Points 1..3 and 4..6 look like two sections taken by hand (their circles'
 // planes about parallel, across the line of their centres, a cylinder's

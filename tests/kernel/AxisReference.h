@@ -109,13 +109,14 @@ inline bool Solve(std::array<std::array<double, 6>, 6> M, std::array<double, 6>&
     return true;
 }
 
-// The Jacobian's normal matrix J'J at s (forward differences).
-inline std::array<std::array<double, 6>, 6> NormalMatrix(const Pts& p, const Shape& s, int np,
-                                                         Vec3D m) {
-    std::vector<double> r(p.size());
+// The deviations r at s and their forward-difference Jacobian J over the
+// first np parameters of Moved (about m).
+inline void Jacobian(const Pts& p, const Shape& s, int np, Vec3D m, std::vector<double>& r,
+                     std::vector<std::array<double, 6>>& J) {
+    r.resize(p.size());
+    J.assign(p.size(), {});
     for (size_t i = 0; i < p.size(); ++i)
         r[i] = s.Deviation(p[i]);
-    std::vector<std::array<double, 6>> J(p.size());
     for (int k = 0; k < np; ++k) {
         std::array<double, 6> q{};
         const double h = k == 2 || k == 3 || k == 5 ? 1e-8 : 1e-8 * std::max(1.0, s.r0);
@@ -124,11 +125,28 @@ inline std::array<std::array<double, 6>, 6> NormalMatrix(const Pts& p, const Sha
         for (size_t i = 0; i < p.size(); ++i)
             J[i][static_cast<size_t>(k)] = (sh.Deviation(p[i]) - r[i]) / h;
     }
-    std::array<std::array<double, 6>, 6> A{};
+}
+
+// The normal matrix J'J at s and the gradient step -J'r.
+inline void NormalEquations(const Pts& p, const Shape& s, int np, Vec3D m,
+                            std::array<std::array<double, 6>, 6>& A, std::array<double, 6>& g) {
+    std::vector<double> r;
+    std::vector<std::array<double, 6>> J;
+    Jacobian(p, s, np, m, r, J);
+    A = {}, g = {};
     for (size_t i = 0; i < p.size(); ++i)
-        for (size_t a = 0; a < static_cast<size_t>(np); ++a)
+        for (size_t a = 0; a < static_cast<size_t>(np); ++a) {
+            g[a] -= J[i][a] * r[i];
             for (size_t b = 0; b < static_cast<size_t>(np); ++b)
                 A[a][b] += J[i][a] * J[i][b];
+        }
+}
+
+inline std::array<std::array<double, 6>, 6> NormalMatrix(const Pts& p, const Shape& s, int np,
+                                                         Vec3D m) {
+    std::array<std::array<double, 6>, 6> A{};
+    std::array<double, 6> g{};
+    NormalEquations(p, s, np, m, A, g);
     return A;
 }
 
@@ -139,27 +157,10 @@ inline Shape Reference(const Pts& p, Shape s, bool cone) {
     if (!cone) s.k = 0;
     s = Moved(s, {}, m);
     double ss = SumSq(p, s), lambda = 1e-4;
-    std::vector<double> r(p.size());
-    std::vector<std::array<double, 6>> J(p.size());
     for (int it = 0; it < 400; ++it) {
-        for (size_t i = 0; i < p.size(); ++i)
-            r[i] = s.Deviation(p[i]);
-        for (int k = 0; k < np; ++k) {
-            std::array<double, 6> q{};
-            const double h = k == 2 || k == 3 || k == 5 ? 1e-8 : 1e-8 * std::max(1.0, s.r0);
-            q[static_cast<size_t>(k)] = h;
-            const Shape sh = Moved(s, q, m);
-            for (size_t i = 0; i < p.size(); ++i)
-                J[i][static_cast<size_t>(k)] = (sh.Deviation(p[i]) - r[i]) / h;
-        }
         std::array<std::array<double, 6>, 6> A{};
         std::array<double, 6> g{};
-        for (size_t i = 0; i < p.size(); ++i)
-            for (size_t a = 0; a < static_cast<size_t>(np); ++a) {
-                g[a] -= J[i][a] * r[i];
-                for (size_t b = 0; b < static_cast<size_t>(np); ++b)
-                    A[a][b] += J[i][a] * J[i][b];
-            }
+        NormalEquations(p, s, np, m, A, g);
         bool better = false;
         while (!better && lambda < 1e10) {
             auto M = A;
