@@ -5,17 +5,14 @@
 // bore probed as two sections of three touches (-X, +X, +Y) gives its
 // diameter without a box. The bores and the boss probed by hand, each touch
 // within 0.3 mm of its section's height at irregular angles, section after
-// section or the sections in turn, give their diameter (or, rarely, are
-// refused as leaving the cylinder open, when another cylinder meets the six
-// touches about as closely); the cone probed as two sections of six keeps
-// its included angle.
+// section or the sections in turn, give their diameter with no box; the
+// cone probed as two sections of six keeps its included angle.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <QTest>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <random>
 #include <sstream>
@@ -127,38 +124,22 @@ TEST_F(CylinderSections, HandProbedBoresAndBossGiveTheirDiameterInEitherOrder) {
                                 {part.Boss("boss1"), 15, 8, 2}};
     std::mt19937 rng(103);
     for (const Feature& f : features)
-        for (const bool inTurn : {false, true}) {
-            int refused = 0;
+        for (const bool inTurn : {false, true})
             for (int layout = 0; layout < 20; ++layout) {
                 const std::string name = f.cyl->name + (inTurn ? " in turn" : " by sections") +
                                          ", layout " + std::to_string(layout);
                 const size_t before = ui.shown.size();
-                const std::string top = application->Kernel().ElemStack[1].Type;
-                const float topDia = application->Kernel().ElemStack[1].V7;
                 ProbeFromMenu("mPRG171",
                               HandSections(f.cyl->cx, f.cyl->cy, f.far, f.z1, f.z2, inTurn, rng));
-                // A box is only ever the refusal of points that leave the
-                // cylinder open, and nothing is stored then.
-                if (ui.shown.size() > before) {
-                    ++refused;
-                    ASSERT_EQ(ui.shown.size(), before + 1) << name;
-                    EXPECT_EQ(ui.shown.back().text, shell::GetMsgText(1637)) << name;
-                    EXPECT_EQ(application->Kernel().ElemStack[1].Type, top) << name;
-                    EXPECT_EQ(application->Kernel().ElemStack[1].V7, topDia) << name;
-                    continue;
-                }
+                for (size_t k = before; k < ui.shown.size(); ++k)
+                    ADD_FAILURE() << name << ": box " << ui.shown[k].text;
+                if (ui.shown.size() > before) continue;
                 const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
                 ASSERT_EQ(r.Type, "CY") << name;
                 EXPECT_NEAR(r.V7, f.cyl->diameter, 1e-3) << name;
                 // The axis stands upright, through the feature's centre.
                 EXPECT_NEAR(std::fabs(r.V6), 1, 1e-6) << name;
             }
-            // Six touches by hand that another cylinder meets as closely as
-            // a part's form are refused; that stays rare.
-            EXPECT_LE(refused, 1) << f.cyl->name << (inTurn ? " in turn" : " by sections");
-            std::printf("[hand-probed] %s %s: %d of 20 refused\n", f.cyl->name.c_str(),
-                        inTurn ? "in turn" : "by sections", refused);
-        }
 }
 
 TEST_F(CylinderSections, ConeOfTwoSectionsOfSixKeepsItsIncludedAngle) {

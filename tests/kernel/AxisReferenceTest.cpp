@@ -195,6 +195,17 @@ unsigned EnvOr(const char* name, unsigned fallback) {
     return v && *v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : fallback;
 }
 
+// The points as taken, to 17 digits, for a failure to be fitted again.
+std::string PointsText(const Pts& p) {
+    std::string text = "points";
+    char buf[80];
+    for (const Vec3D& q : p) {
+        std::snprintf(buf, sizeof buf, " %.17g %.17g %.17g", q.x, q.y, q.z);
+        text += buf;
+    }
+    return text;
+}
+
 TEST(AxisReference, EveryLayoutGivesTheLeastSquaresShapeInEveryOrder) {
     const unsigned seed = EnvOr("TAV_AXIS_SEED", 20261216);
     const unsigned sets = EnvOr("TAV_AXIS_SETS", 3);
@@ -221,9 +232,11 @@ TEST(AxisReference, EveryLayoutGivesTheLeastSquaresShapeInEveryOrder) {
             for (size_t k = 0; k < outcomes.size(); ++k) {
                 const Outcome& o = outcomes[k];
                 const std::string at = name + (k ? ", order " + std::to_string(k) : "");
+                SCOPED_TRACE(PointsText(orders[k]));
                 // A set the points determine gives one answer in every order.
-                if (!v.second)
+                if (!v.second) {
                     EXPECT_TRUE(SameAnswer(first, o, s.cone)) << at << ": another answer";
+                }
                 if (o.kind != Outcome::Fitted) {
                     if (k == 0) ++refused;
                     EXPECT_TRUE(v.second || (o.kind == Outcome::Failed && v.coneFlat))
@@ -251,8 +264,9 @@ TEST(AxisReference, EveryLayoutGivesTheLeastSquaresShapeInEveryOrder) {
                 // point 1's section on.
                 if (k == 0 && s.cone &&
                     (f.layout == Layout::Sections || f.layout == Layout::InTurn) &&
-                    LineAngle(o.d, s.truth.d) < 5 * kDeg)
+                    LineAngle(o.d, s.truth.d) < 5 * kDeg) {
                     EXPECT_LT(o.angle, std::numbers::pi) << at << ": the complement of the angle";
+                }
             }
         }
         total += static_cast<int>(sets), fittedAll += fitted, refusedAll += refused;
@@ -263,3 +277,67 @@ TEST(AxisReference, EveryLayoutGivesTheLeastSquaresShapeInEveryOrder) {
 }
 
 } // namespace
+
+// Sets the search once answered wrongly, each fitted by the search as the
+// shape that meets its points: an exact thin cylinder (D 1.2, its axis in
+// a valley of the score a degree wide, off its points' principal axis), an
+// exact cone over a quarter turn (its refinements from another valley
+// creep for hundreds of steps before they reach the same cone), and six
+// ball centres of a bore (D 10 at the centres) probed in turn by hand,
+// each on the counters' 1 um steps (a second cylinder meets them within
+// 10 um and shows sections about as square: the six meet this one within
+// the resolution).
+TEST(AxisReference, SetsOnceAnsweredWronglyGiveTheShapeTheirPointsMeet) {
+    struct Case {
+        const char* name;
+        bool cone;
+        double rms; // of the shape the points meet, mm
+        std::vector<Vec3D> p;
+    };
+    const Case cases[] = {
+        {"thin cylinder",
+         false,
+         1e-9,
+         {{-19.638141442792399, 248.28628285599214, -74.370559665432282},
+          {-25.913846848402684, 253.42357728844487, -82.162827451027141},
+          {-37.297771993828121, 262.40955106335872, -93.53833169974439},
+          {-21.254084965685255, 249.80793724777814, -76.239800043232862},
+          {-18.982298175593456, 247.64987415695347, -73.608971783279102},
+          {-15.360661318934268, 245.04658809357301, -70.905768013451194},
+          {-40.133218186793222, 265.0738190842963, -95.172669513792826}}},
+        {"cone over a quarter turn",
+         true,
+         1e-9,
+         {{78.973585067111614, -48.92765375942021, -25.627373171524127},
+          {70.01795617716536, -39.1365436427795, -32.464598037763352},
+          {87.990088311435144, -50.679004696996763, -10.813855290969446},
+          {87.589028297518979, -44.850117687574162, -9.6228155899134009},
+          {73.806226603821472, -41.572604478310453, -27.739867518808492},
+          {86.165409721784485, -57.879011520200237, -24.077492074853431},
+          {87.28601503234799, -59.416590584918211, -25.75344051780764}}},
+        {"bore in turn on 1 um counters",
+         false,
+         0.5e-3,
+         {{25.006000518798828, -30.243000030517578, -34.206001281738281},
+          {28.266000747680664, -34.689998626708984, -45.932998657226562},
+          {30.049999237060547, -35, -34.069000244140625},
+          {34.997001647949219, -29.819000244140625, -45.994998931884766},
+          {32.916000366210938, -25.938999176025391, -33.738998413085938},
+          {30.066999435424805, -25, -45.992000579833984}}},
+    };
+    for (const Case& c : cases) {
+        FitPoints fp;
+        for (const Vec3D& q : c.p)
+            fp.Push(q);
+        try {
+            const kernel::AxisFitChoice k = kernel::ChooseAxisFit(fp.x, fp.y, fp.z, fp.n, c.cone);
+            EXPECT_LE(k.shape.rms, c.rms) << c.name;
+            const std::vector<kernel::AxisShape> all =
+                kernel::SearchAxisShapes(fp.x, fp.y, fp.z, fp.n, c.cone);
+            ASSERT_FALSE(all.empty()) << c.name;
+            EXPECT_LE(all[0].rms, c.rms) << c.name;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.name << ": refused (" << e.what() << ")";
+        }
+    }
+}

@@ -86,12 +86,20 @@ Points Load(std::span<const double> x, std::span<const double> y, std::span<cons
 // ---- The score of a direction -------------------------------------------
 
 // Moments of the points (about the centroid, over their scale) up to the
-// fourth order, and of their squared distance from the centroid with them.
+// fourth order, and of their squared distance from the centroid with them,
+// each symmetric tensor kept once per index pair: pair p stands for the
+// indices (kPair[p][0], kPair[p][1]), counted twice off the diagonal.
+constexpr int kPair[6][2] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}};
+constexpr double kPairCount[6] = {1, 1, 1, 2, 2, 2};
+
 struct Moments {
     double n = 0;
-    double s2[3][3]{}, s3[3][3][3]{}, s4[3][3][3][3]{};
-    double q1[3]{}, q2[3][3]{}; // sum |q|^2 q, sum |q|^2 q q'
-    double q0 = 0, q4 = 0;      // sum |q|^2, sum |q|^4
+    double s2[3][3]{};
+    double s3[3][6]{};     // sum q_i (q q')_p, times the pair's count
+    double s4[6][6]{};     // sum (q q')_p (q q')_r, times both pairs' counts
+    double q1[3]{};        // sum |q|^2 q
+    double q2[6]{};        // sum |q|^2 (q q')_p, times the pair's count
+    double q0 = 0, q4 = 0; // sum |q|^2, sum |q|^4
 };
 
 Moments MomentsOf(const Points& P) {
@@ -102,20 +110,28 @@ Moments MomentsOf(const Points& P) {
         const double r2 = q[0] * q[0] + q[1] * q[1] + q[2] * q[2];
         M.q0 += r2;
         M.q4 += r2 * r2;
+        double qq[6];
+        for (int p = 0; p < 6; ++p)
+            qq[p] = q[kPair[p][0]] * q[kPair[p][1]];
         for (int i = 0; i < 3; ++i) {
             M.q1[i] += r2 * q[i];
-            for (int j = 0; j < 3; ++j) {
-                const double qij = q[i] * q[j];
-                M.s2[i][j] += qij;
-                M.q2[i][j] += r2 * qij;
-                for (int k = 0; k < 3; ++k) {
-                    const double qijk = qij * q[k];
-                    M.s3[i][j][k] += qijk;
-                    for (int l = 0; l < 3; ++l)
-                        M.s4[i][j][k][l] += qijk * q[l];
-                }
-            }
+            for (int j = 0; j < 3; ++j)
+                M.s2[i][j] += q[i] * q[j];
+            for (int p = 0; p < 6; ++p)
+                M.s3[i][p] += q[i] * qq[p];
         }
+        for (int p = 0; p < 6; ++p) {
+            M.q2[p] += r2 * qq[p];
+            for (int r = p; r < 6; ++r)
+                M.s4[p][r] += qq[p] * qq[r];
+        }
+    }
+    for (int p = 0; p < 6; ++p) {
+        M.q2[p] *= kPairCount[p];
+        for (int i = 0; i < 3; ++i)
+            M.s3[i][p] *= kPairCount[p];
+        for (int r = p; r < 6; ++r)
+            M.s4[r][p] = M.s4[p][r] *= kPairCount[p] * kPairCount[r];
     }
     return M;
 }
@@ -125,25 +141,12 @@ using V3 = std::array<double, 3>;
 V3 Arr(Vec3D a) {
     return {a.x, a.y, a.z};
 }
-double S2(const double (&m)[3][3], const V3& a, const V3& b) {
-    double s = 0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            s += m[i][j] * a[i] * b[j];
-    return s;
+double Dot3(const V3& a, const V3& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
-double S4dddd(const Moments& M, const V3& d) {
-    double dd[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            dd[i][j] = d[i] * d[j];
-    double s = 0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k)
-                for (int l = 0; l < 3; ++l)
-                    s += M.s4[i][j][k][l] * dd[i][j] * dd[k][l];
-    return s;
+V3 Times(const double (&m)[3][3], const V3& a) {
+    return {Dot3({m[0][0], m[0][1], m[0][2]}, a), Dot3({m[1][0], m[1][1], m[1][2]}, a),
+            Dot3({m[2][0], m[2][1], m[2][2]}, a)};
 }
 
 // Seen along unit d: the circle (cone: with its squared radius quadratic in
@@ -157,53 +160,113 @@ struct View {
     AxisShape shape;
 };
 
-View ViewAlong(const Moments& M, Vec3D dir, bool cone) {
+// The symmetric positive definite system a x = b of the first n unknowns
+// (n <= 5) by its Cholesky factors: rows `from`..n-1 of them are made (the
+// factors of the first m unknowns are the first m rows of those of more),
+// with the reciprocals of their diagonal. False when a pivot falls below
+// 1e-12 of its diagonal: singular as far as the data tell.
+struct Cholesky {
+    std::array<std::array<double, 5>, 5> l{};
+    std::array<double, 5> inv{};
+};
+using Sym5 = std::array<std::array<double, 5>, 5>;
+template <int from, int n> bool Factor(const Sym5& a, Cholesky& c) {
+    for (int j = from; j < n; ++j) {
+        for (int k = 0; k < j; ++k) {
+            double v = a[j][k];
+            for (int m = 0; m < k; ++m)
+                v -= c.l[j][m] * c.l[k][m];
+            c.l[j][k] = v * c.inv[k];
+        }
+        double d = a[j][j];
+        for (int k = 0; k < j; ++k)
+            d -= c.l[j][k] * c.l[j][k];
+        if (!(d > 1e-12 * a[j][j])) return false;
+        c.inv[j] = 1 / std::sqrt(d);
+    }
+    return true;
+}
+template <int n> void Substitute(const Cholesky& c, std::array<double, 5>& b) {
+    for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < i; ++k)
+            b[i] -= c.l[i][k] * b[k];
+        b[i] *= c.inv[i];
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        for (int k = i + 1; k < n; ++k)
+            b[i] -= c.l[k][i] * b[k];
+        b[i] *= c.inv[i];
+    }
+}
+
+// e1v and e2v: unit, at right angles to dir and to each other.
+View ViewAlong(const Moments& M, Vec3D dir, Vec3D e1v, Vec3D e2v, bool cone) {
     View view;
     view.shape.d = dir;
-    Vec3D e1v, e2v;
-    Basis(dir, e1v, e2v);
     const V3 d = Arr(dir), e1 = Arr(e1v), e2 = Arr(e2v);
     // Rows (u, v, 1, t, t^2), right-hand side rho^2 = |q|^2 - t^2; the
     // points lie about their centroid, so the sums of u, v and t vanish.
+    double dd[6];
+    for (int p = 0; p < 6; ++p)
+        dd[p] = d[kPair[p][0]] * d[kPair[p][1]];
     // The third moments taken twice along d, once for the three sums.
     V3 tdd{};
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k)
-                tdd[static_cast<size_t>(i)] +=
-                    M.s3[i][j][k] * d[static_cast<size_t>(j)] * d[static_cast<size_t>(k)];
-    auto dot = [](const V3& a, const V3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
-    const double stt = S2(M.s2, d, d), sttt = dot(d, tdd), s4 = S4dddd(M, d);
-    const double utt = dot(e1, tdd), vtt = dot(e2, tdd);
-    std::array<std::array<double, 5>, 5> a{};
-    a[0][0] = S2(M.s2, e1, e1), a[0][1] = S2(M.s2, e1, e2), a[1][1] = S2(M.s2, e2, e2);
-    a[2][2] = M.n;
-    a[0][3] = S2(M.s2, e1, d), a[1][3] = S2(M.s2, e2, d), a[3][3] = stt;
-    a[0][4] = utt, a[1][4] = vtt, a[2][4] = stt, a[3][4] = sttt, a[4][4] = s4;
-    for (int j = 0; j < 5; ++j)
-        for (int k = 0; k < j; ++k)
-            a[j][k] = a[k][j];
-    const double q2dd = S2(M.q2, d, d);
-    std::array<double, 5> b{};
-    b[0] = e1[0] * M.q1[0] + e1[1] * M.q1[1] + e1[2] * M.q1[2] - utt;
-    b[1] = e2[0] * M.q1[0] + e2[1] * M.q1[1] + e2[2] * M.q1[2] - vtt;
-    b[2] = M.q0 - stt;
-    b[3] = d[0] * M.q1[0] + d[1] * M.q1[1] + d[2] * M.q1[2] - sttt;
-    b[4] = q2dd - s4;
+        for (int p = 0; p < 6; ++p)
+            tdd[static_cast<size_t>(i)] += M.s3[i][p] * dd[p];
+    double s4 = 0, q2dd = 0;
+    for (int p = 0; p < 6; ++p) {
+        double row = 0;
+        for (int r = 0; r < 6; ++r)
+            row += M.s4[p][r] * dd[r];
+        s4 += row * dd[p];
+        q2dd += M.q2[p] * dd[p];
+    }
+    const V3 m1 = Times(M.s2, e1), m2 = Times(M.s2, e2), md = Times(M.s2, d);
+    const double stt = Dot3(d, md), sttt = Dot3(d, tdd);
+    const double utt = Dot3(e1, tdd), vtt = Dot3(e2, tdd);
+    const V3 q1{M.q1[0], M.q1[1], M.q1[2]};
+    std::array<double, 5> b{Dot3(e1, q1) - utt, Dot3(e2, q1) - vtt, M.q0 - stt, Dot3(d, q1) - sttt,
+                            q2dd - s4};
     const double rho4 = M.q4 - 2 * q2dd + s4;
     const std::array<double, 5> rhs = b;
-    // Points on two heights only (a cone probed as two sections) tie t^2 to
-    // 1 and t: r^2 linear in t meets both sections, and the quadratic term
-    // would be left to rounding.
-    const double t2Left = s4 - (stt > 0 ? sttt * sttt / stt : 0) - stt * stt / M.n;
-    int used = cone ? (t2Left > 1e-9 * s4 ? 5 : 4) : 3;
-    // A cone's r^2 = (r0 + k t)^2 grows with t^2 at k^2 >= 0; a negative
-    // quadratic term is a sphere or an ellipsoid about d, which meets any
-    // two circles on parallel planes seen from any side: it is held at 0.
-    if (!fitmath::SolveDense(a, b, used) || (used == 5 && b[4] < 0)) {
-        if (used != 5) return view;
-        used = 4, b = rhs;
-        if (!fitmath::SolveDense(a, b, used)) return view;
+    int used = 3;
+    if (!cone) {
+        // The circle alone: the centre's two unknowns stand apart from the
+        // constant, whose column has no sums of u and v.
+        const double a00 = Dot3(e1, m1), a01 = Dot3(e1, m2), a11 = Dot3(e2, m2);
+        const double det = a00 * a11 - a01 * a01;
+        if (!(det > 1e-12 * a00 * a11) || !(M.n > 0)) return view;
+        b[0] = (a11 * rhs[0] - a01 * rhs[1]) / det;
+        b[1] = (a00 * rhs[1] - a01 * rhs[0]) / det;
+        b[2] = rhs[2] / M.n;
+    } else {
+        Sym5 a{};
+        a[0][0] = Dot3(e1, m1), a[0][1] = Dot3(e1, m2), a[1][1] = Dot3(e2, m2);
+        a[2][2] = M.n;
+        a[0][3] = Dot3(e1, md), a[1][3] = Dot3(e2, md), a[3][3] = stt;
+        a[0][4] = utt, a[1][4] = vtt, a[2][4] = stt, a[3][4] = sttt, a[4][4] = s4;
+        for (int j = 0; j < 5; ++j)
+            for (int k = 0; k < j; ++k)
+                a[j][k] = a[k][j];
+        // Points on two heights only (a cone probed as two sections) tie
+        // t^2 to 1 and t: r^2 linear in t meets both sections, and the
+        // quadratic term would be left to rounding.
+        const double t2Left = s4 - (stt > 0 ? sttt * sttt / stt : 0) - stt * stt / M.n;
+        used = t2Left > 1e-9 * s4 ? 5 : 4;
+        Cholesky l;
+        // The factors of the first four unknowns do not depend on the fifth.
+        if (!Factor<0, 4>(a, l)) return view;
+        const bool five = used == 5 && Factor<4, 5>(a, l);
+        if (five) Substitute<5>(l, b);
+        // A cone's r^2 = (r0 + k t)^2 grows with t^2 at k^2 >= 0; a negative
+        // quadratic term is a sphere or an ellipsoid about d, which meets
+        // any two circles on parallel planes seen from any side: it is held
+        // at 0.
+        if (!five || !(b[4] >= 0) || !std::isfinite(b[4])) {
+            used = 4, b = rhs;
+            Substitute<4>(l, b);
+        }
     }
     double fitted = 0;
     for (int j = 0; j < used; ++j)
@@ -212,12 +275,18 @@ View ViewAlong(const Moments& M, Vec3D dir, bool cone) {
     const double u0 = b[0] / 2, v0 = b[1] / 2;
     const double r2 = b[2] + u0 * u0 + v0 * v0;
     const double meanR2 = r2 + (used == 5 ? b[4] * stt / M.n : 0);
-    if (!(r2 > 0 && meanR2 > 0) || !std::isfinite(ss)) return view;
+    if (!(r2 > 0 && meanR2 > 0) || !std::isfinite(ss) || !std::isfinite(fitted)) return view;
     view.score = ss / (4 * meanR2);
     view.shape.c = Add(Mul(e1v, u0), Mul(e2v, v0));
     view.shape.r0 = std::sqrt(r2);
     view.shape.k = used >= 4 ? b[3] / (2 * view.shape.r0) : 0;
     return view;
+}
+
+View ViewAlong(const Moments& M, Vec3D dir, bool cone) {
+    Vec3D e1, e2;
+    Basis(dir, e1, e2);
+    return ViewAlong(M, dir, e1, e2, cone);
 }
 
 // ---- The lattice of directions ------------------------------------------
@@ -227,7 +296,7 @@ View ViewAlong(const Moments& M, Vec3D dir, bool cone) {
 // opposite being one), made once.
 struct Lattice {
     static constexpr int kCount = 600;
-    std::vector<Vec3D> dirs;
+    std::vector<Vec3D> dirs, e1, e2;
     std::vector<std::vector<int>> near;
     double spacing = 0;
 
@@ -237,6 +306,8 @@ struct Lattice {
             const double z = (i + 0.5) / kCount;
             const double r = std::sqrt(1 - z * z);
             dirs.push_back({r * std::cos(golden * i), r * std::sin(golden * i), z});
+            e1.emplace_back(), e2.emplace_back();
+            Basis(dirs.back(), e1.back(), e2.back());
         }
         spacing = std::sqrt(2 * std::numbers::pi / kCount);
         const double reach = std::cos(2.2 * spacing);
@@ -282,30 +353,62 @@ bool OnOnePlane(const Points& P) {
 }
 
 // The view from d followed down the score: a compass search on the sphere
-// about the current direction, its step halved whenever no neighbour is
-// better, from `step` down to where the refinement takes it on.
+// about the current direction (eight neighbours at h), its step halved
+// whenever no neighbour is better, from `step` down to where the
+// refinement takes it on. The neighbours give the slope and curvature of
+// the score too; where the curvature holds a minimum the Newton step to it
+// (at most 2h) is tried with them, and when it lowered the score about as
+// promised, h follows its length down: near the bottom the score is the
+// quadratic the Newton step solves.
 View Descend(const Moments& M, View view, double step, bool cone) {
     constexpr int kTurns = 8;
     constexpr int kMaxViews = 400;
     // The refinement takes it on from a tenth of a milliradian.
     constexpr double kDescentEnd = 1e-4;
     int views = 0;
-    while (step > kDescentEnd && views < kMaxViews) {
+    double h = step;
+    while (h > kDescentEnd && views < kMaxViews) {
         Vec3D e1, e2;
         Basis(view.shape.d, e1, e2);
         View best = view;
+        auto at = [&](double x, double y) {
+            ++views;
+            const View v = ViewAlong(M, Unit(Add(view.shape.d, Add(Mul(e1, x), Mul(e2, y)))), cone);
+            if (v.score < best.score) best = v;
+            return v.score;
+        };
+        std::array<double, kTurns> f{};
         for (int i = 0; i < kTurns; ++i) {
             const double a = 2 * std::numbers::pi * i / kTurns;
-            const Vec3D d = Unit(
-                Add(view.shape.d, Add(Mul(e1, step * std::cos(a)), Mul(e2, step * std::sin(a)))));
-            const View v = ViewAlong(M, d, cone);
-            ++views;
-            if (v.score < best.score) best = v;
+            f[static_cast<size_t>(i)] = at(h * std::cos(a), h * std::sin(a));
         }
-        if (best.score < view.score)
+        // Neighbours 0, 2, 4, 6 lie on the axes, 1 on the diagonal at
+        // (h, h) / sqrt 2.
+        const double f0 = view.score, xp = f[0], yp = f[2], xm = f[4], ym = f[6];
+        const double gx = (xp - xm) / (2 * h), gy = (yp - ym) / (2 * h);
+        const double hxx = (xp + xm - 2 * f0) / (h * h), hyy = (yp + ym - 2 * f0) / (h * h);
+        const double q = h / std::numbers::sqrt2;
+        const double hxy = (f[1] - f0 - gx * q - gy * q - (hxx + hyy) * q * q / 2) / (q * q);
+        const double det = hxx * hyy - hxy * hxy;
+        double trusted = -1;
+        if (hxx > 0 && hyy > 0 && det > 0 && std::isfinite(det)) {
+            double x = -(hyy * gx - hxy * gy) / det, y = -(hxx * gy - hxy * gx) / det;
+            double newton = std::hypot(x, y);
+            if (newton > 2 * h) x *= 2 * h / newton, y *= 2 * h / newton, newton = 2 * h;
+            const double promised =
+                -(gx * x + gy * y + (hxx * x * x + 2 * hxy * x * y + hyy * y * y) / 2);
+            if (newton > 0 && std::isfinite(newton)) {
+                const double fn = at(x, y);
+                const double ratio = (f0 - fn) / promised;
+                if (fn == best.score && promised > 0 && ratio > 0.5 && ratio < 2) trusted = newton;
+            }
+        }
+        if (best.score < view.score) {
             view = best;
-        else
-            step /= 2;
+            if (trusted >= 0 && trusted < h) h = std::fmax(2 * trusted, h / 4);
+        } else {
+            h /= 2;
+        }
     }
     return view;
 }
@@ -316,7 +419,7 @@ std::vector<View> ValleyBottoms(const Points& P, const Moments& M, bool cone, si
     const Lattice& L = TheLattice();
     std::vector<View> views(L.dirs.size());
     for (size_t i = 0; i < L.dirs.size(); ++i)
-        views[i] = ViewAlong(M, L.dirs[i], cone);
+        views[i] = ViewAlong(M, L.dirs[i], L.e1[i], L.e2[i], cone);
     // A lattice minimum: no neighbour scores better (ties to the lower index).
     std::vector<size_t> minima;
     for (size_t i = 0; i < views.size(); ++i) {
@@ -446,15 +549,16 @@ AxisShape Moved(const AxisShape& s, const Normal& N, const std::array<double, 6>
     return m;
 }
 
-// Levenberg-Marquardt on the orthogonal deviations from the start s.
-bool Refine(const Points& P, bool cone, AxisShape& s) {
+// Levenberg-Marquardt on the orthogonal deviations from the start s, for
+// at most `iterations` steps.
+bool Refine(const Points& P, bool cone, AxisShape& s, int iterations = 200) {
     const int np = cone ? 6 : 5;
     double lambda = 1e-3;
     s.converged = false;
     // The normal equations of a step taken are those of the next iteration:
     // worked out with the step's sum of squares, they are not worked out again.
     Normal N = NormalEquations(P, s, np), next;
-    for (int it = 0; it < 200; ++it) {
+    for (int it = 0; it < iterations; ++it) {
         if (it > 0) N = next;
         if (!std::isfinite(N.ss)) return false;
         bool improved = false, done = false, first = true;
@@ -571,18 +675,45 @@ AxisShape StartOf(const Points& P, Vec3D d, Vec3D c, bool cone) {
     return s;
 }
 
+double ScatterOf(const AxisShape& s, int n, int np);
+double ScatterAllowed(double sigma, int dof);
+
+// A valley whose bottom scores beyond this many times the RMS the judgement
+// looks at (see Judge) leads to no shape it uses: the algebraic score is
+// close to the sum of squares the refinement starts from, and the
+// refinement lowers that by far less.
+constexpr double kFarOff = 5;
+// Iterations of a refinement followed on to its end.
+constexpr int kLongRefinement = 5000;
+
 // Every shape the search leads to, about the centroid, best first, equal
-// ones once.
+// ones once: the bottoms of the valleys of the score refined, the lowest
+// first, those far above the best found left out.
 std::vector<AxisShape> Search(const Points& P, bool cone) {
     const Moments M = MomentsOf(P);
+    std::vector<View> bottoms = ValleyBottoms(P, M, cone, 12);
+    std::stable_sort(bottoms.begin(), bottoms.end(),
+                     [](const View& a, const View& b) { return a.score < b.score; });
+    const int n = static_cast<int>(P.p.size()), np = cone ? 6 : 5;
     std::vector<AxisShape> found;
-    for (const View& v : ValleyBottoms(P, M, cone, 12)) {
+    double reach = std::numeric_limits<double>::infinity();
+    for (const View& v : bottoms) {
+        if (!(std::sqrt(v.score / n) * P.scale <= reach)) continue;
         AxisShape s = StartOf(P, v.shape.d, Mul(v.shape.c, P.scale), cone);
         if (!Refine(P, cone, s)) continue;
+        // A refinement still creeping along a valley where the judgement
+        // would look at it is followed on to its end: on its way it is no
+        // shape of its own. (Points no more than the shape has parameters
+        // are judged by their sections alone.)
+        if (!s.converged && n > np && s.rms <= reach && !Refine(P, cone, s, kLongRefinement))
+            continue;
         bool known = false;
         for (const AxisShape& f : found)
             known = known || SameShape(P, f, s);
-        if (!known) found.push_back(s);
+        if (known) continue;
+        found.push_back(s);
+        const double rms = std::fmax(ScatterAllowed(ScatterOf(s, n, np), n - np), kFormRms);
+        reach = std::fmin(reach, kFarOff * std::fmax(rms, s.rms));
     }
     SortShapes(found);
     return found;
@@ -779,7 +910,9 @@ double AngleError(const Points& P, const AxisShape& s, double sigma) {
 // angles on two sections also lie as sections across a cylinder at right
 // angles to the part), the best fit of those whose sections are the runs
 // of points as they were taken, the sections the operator probed; when
-// none is, IllConditionedFit. Points no more than the shape has parameters
+// none is, the one the points meet within the resolution while the others
+// miss a point by more than a part's form; else IllConditionedFit. Points no more than the shape
+// has parameters
 // (`runsOnly`: six of a cone) meet several shapes exactly, each perhaps
 // with groups of its own: only the runs as taken name their sections.
 AxisShape SectionsShape(const Points& P, const std::vector<const AxisShape*>& within, double bound,
@@ -818,8 +951,18 @@ AxisShape SectionsShape(const Points& P, const std::vector<const AxisShape*>& wi
     const Candidate* taken = nullptr;
     for (const Candidate* c : asClear)
         if (c->runs && (!taken || c->shape->rms < taken->shape->rms)) taken = c;
-    if (!taken) throw IllConditionedFit();
-    return *taken->shape;
+    if (taken) return *taken->shape;
+    // Sections probed in turn: the one shape the points meet within the
+    // counters' resolution when every other misses one of them by more than
+    // a finished part's form.
+    const Candidate* fits = *std::min_element(
+        asClear.begin(), asClear.end(),
+        [](const Candidate* a, const Candidate* b) { return a->shape->rms < b->shape->rms; });
+    bool alone = fits->shape->maxDev <= fitmath::kResolution;
+    for (const Candidate* c : asClear)
+        alone = alone && (c == fits || c->shape->maxDev > kPosBound);
+    if (!alone) throw IllConditionedFit();
+    return *fits->shape;
 }
 
 // The shape kept of those found (best first), judged: the best when the

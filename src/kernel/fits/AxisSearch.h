@@ -11,14 +11,16 @@
 //   contractions of the points' moments up to the fourth order, so a
 //   direction costs the same for 6 points as for 1,500, and the cost of the
 //   search grows only with the one pass that forms the moments;
-// - a fixed lattice of directions, fine enough that the valley of a thin
-//   cylinder or a steep cone falls between neighbours, gives the local
-//   minima of the score; the best of them, and the principal axes of the
-//   points, are followed down the score to the bottom of their valleys;
-// - each of those shapes is refined by Levenberg-Marquardt on the
-//   orthogonal distances (64-bit, about the centroid). The shape kept is
-//   the refined one with the least sum of squared orthogonal distances,
-//   with no margin and no preference for a layout.
+// - a fixed lattice of directions gives the local minima of the score;
+//   the best of them, and the principal axes of the points (the start that
+//   finds the narrow valley of a thin cylinder), are followed down the
+//   score to the bottom of their valleys (a compass search with a Newton
+//   step where the score is about quadratic);
+// - the bottoms, the lowest first, are refined by Levenberg-Marquardt on
+//   the orthogonal distances (64-bit, about the centroid); a bottom whose
+//   score stands far above what the judgement looks at is not refined. The
+//   shape kept is the refined one with the least sum of squared orthogonal
+//   distances, with no margin and no preference for a layout.
 //
 // The kept shape is judged by what the points allow:
 // - determined: no second distinct shape meets the points within their
@@ -37,8 +39,11 @@
 // - undetermined: points that lie as sections across the axis of one of
 //   the shapes that meet them within their scatter (their heights along it
 //   fall into groups apart from each other, two of three points or more)
-//   mean the sections' shape, the one the operator probed; otherwise
-//   IllConditionedFit (message kMsgIllConditioned at the finish);
+//   mean the sections' shape, the one the operator probed (the squarest
+//   sections; of sections about as square, those probed as runs, or the
+//   one shape the points meet within the resolution when the others miss
+//   a point by more than kPosBound); otherwise IllConditionedFit (message
+//   kMsgIllConditioned at the finish);
 // - a shape that does not follow its points (a deviation beyond the bound
 //   the plane, circle and sphere fits hold their points to) was not taken
 //   on this surface: FloatError. A part's form stays far inside it and is
