@@ -325,8 +325,8 @@ const Lattice& TheLattice() {
 }
 
 // Principal axes of the points: the unit eigenvectors of their scatter
-// matrix, the least spread first.
-std::array<Vec3D, 3> PrincipalAxes(const Points& P) {
+// matrix, the least spread first, and the spreads (the eigenvalues).
+std::array<Vec3D, 3> PrincipalAxes(const Points& P, std::array<double, 3>* spreads = nullptr) {
     std::array<std::array<double, 3>, 3> m{};
     for (const Vec3D& q : P.p) {
         const double v[3] = {q.x, q.y, q.z};
@@ -340,6 +340,7 @@ std::array<Vec3D, 3> PrincipalAxes(const Points& P) {
     std::array<Vec3D, 3> out;
     for (size_t j = 0; j < 3; ++j)
         out[j] = {V[0][j], V[1][j], V[2][j]};
+    if (spreads) *spreads = values;
     return out;
 }
 
@@ -413,6 +414,43 @@ View Descend(const Moments& M, View view, double step, bool cone) {
     return view;
 }
 
+// The local minima of the score on a grid of directions about d, `width`
+// apart to three widths out either way, the best first (at most four).
+std::vector<View> LineStarts(const Moments& M, Vec3D d, double width, bool cone) {
+    constexpr int kHalf = 6; // grid points either side, half a width apart
+    constexpr int kSide = 2 * kHalf + 1;
+    Vec3D e1, e2;
+    Basis(d, e1, e2);
+    std::vector<View> grid(kSide * kSide);
+    for (int i = 0; i < kSide; ++i)
+        for (int j = 0; j < kSide; ++j)
+            grid[static_cast<size_t>(i * kSide + j)] =
+                ViewAlong(M,
+                          Unit(Add(d, Add(Mul(e1, (i - kHalf) * width / 2),
+                                          Mul(e2, (j - kHalf) * width / 2)))),
+                          cone);
+    std::vector<size_t> minima;
+    for (int i = 0; i < kSide; ++i)
+        for (int j = 0; j < kSide; ++j) {
+            const size_t k = static_cast<size_t>(i * kSide + j);
+            if (!std::isfinite(grid[k].score)) continue;
+            bool least = true;
+            for (int a = std::max(0, i - 1); a <= std::min(kSide - 1, i + 1); ++a)
+                for (int b = std::max(0, j - 1); b <= std::min(kSide - 1, j + 1); ++b) {
+                    const size_t o = static_cast<size_t>(a * kSide + b);
+                    least = least && (o == k || grid[k].score < grid[o].score ||
+                                      (grid[k].score == grid[o].score && k < o));
+                }
+            if (least) minima.push_back(k);
+        }
+    std::stable_sort(minima.begin(), minima.end(),
+                     [&](size_t a, size_t b) { return grid[a].score < grid[b].score; });
+    std::vector<View> out;
+    for (size_t i = 0; i < minima.size() && i < 4; ++i)
+        out.push_back(grid[minima[i]]);
+    return out;
+}
+
 // The directions to refine: the bottoms of the valleys of the score whose
 // lattice minima are best (at most `count`), and of the principal axes.
 std::vector<View> ValleyBottoms(const Points& P, const Moments& M, bool cone, size_t count) {
@@ -437,12 +475,24 @@ std::vector<View> ValleyBottoms(const Points& P, const Moments& M, bool cone, si
     std::vector<View> starts;
     for (size_t i = 0; i < minima.size() && i < count; ++i)
         starts.push_back(views[minima[i]]);
-    for (Vec3D d : PrincipalAxes(P))
-        starts.push_back(ViewAlong(M, Upward(d), cone));
+    std::vector<double> steps(starts.size(), 0.5 * L.spacing);
+    std::array<double, 3> spread{};
+    const std::array<Vec3D, 3> axes = PrincipalAxes(P, &spread);
+    for (Vec3D d : axes)
+        starts.push_back(ViewAlong(M, Upward(d), cone)), steps.push_back(0.5 * L.spacing);
+    // Points strung out along a line (a thin cylinder or cone): the axis
+    // lies within a few times the ratio of their width to their length of
+    // the line, in a valley about that wide, narrower than the lattice
+    // sees; a finer grid about the line gives its starts.
+    const double width = std::sqrt(std::fmax(spread[1], 0.0) / spread[2]);
+    if (width < 2 * L.spacing)
+        for (const View& v : LineStarts(M, axes[2], width, cone))
+            starts.push_back(v), steps.push_back(width / 2);
     std::vector<View> bottoms;
-    for (const View& s : starts) {
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const View& s = starts[k];
         if (!std::isfinite(s.score)) continue;
-        const View b = Descend(M, s, 0.5 * L.spacing, cone);
+        const View b = Descend(M, s, steps[k], cone);
         bool known = false;
         for (const View& o : bottoms)
             known = known || LineAngle(o.shape.d, b.shape.d) < 1e-5;
