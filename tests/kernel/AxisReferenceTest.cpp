@@ -279,8 +279,9 @@ TEST(AxisReference, EveryLayoutGivesTheLeastSquaresShapeInEveryOrder) {
 } // namespace
 
 // Sets the search once answered wrongly, each fitted by the search as the
-// shape that meets its points: an exact thin cylinder (D 1.2, its axis in
-// a valley of the score a degree wide, off its points' principal axis), an
+// shape that meets its points: exact thin cylinders (D 1.2 and 4.6, each
+// axis in a valley of the score a degree or two wide, off the points'
+// principal axis by more than the lattice of directions resolves), an
 // exact cone over a quarter turn (its refinements from another valley
 // creep for hundreds of steps before they reach the same cone), and six
 // ball centres of a bore (D 10 at the centres) probed in turn by hand,
@@ -305,6 +306,17 @@ TEST(AxisReference, SetsOnceAnsweredWronglyGiveTheShapeTheirPointsMeet) {
           {-18.982298175593456, 247.64987415695347, -73.608971783279102},
           {-15.360661318934268, 245.04658809357301, -70.905768013451194},
           {-40.133218186793222, 265.0738190842963, -95.172669513792826}}},
+        {"thin cylinder of eight points",
+         false,
+         1e-9,
+         {{221.9604458381763, 138.8538932151084, -17.192693306165491},
+          {227.2087990610807, 105.63585979244658, -72.88019189581955},
+          {226.27548598871903, 106.63067691654864, -70.601443040081605},
+          {221.7389016735512, 135.70683010757284, -23.982353189759298},
+          {223.92459157558915, 112.86821449064909, -67.374763756040309},
+          {224.36746340693026, 134.22962544996415, -23.836220049747531},
+          {226.92908495636033, 116.49183066969965, -55.261856893330943},
+          {225.76878105974748, 115.71286159048422, -64.194677667552554}}},
         {"cone over a quarter turn",
          true,
          1e-9,
