@@ -307,6 +307,8 @@ struct Set {
     Pts p;
     double noise = 0;
     std::string name;
+    // The section of each point as drawn, of sections and sections in turn.
+    std::vector<int> section;
 };
 
 // A point of the truth at height t and angle a (radians), `noise` off it
@@ -387,13 +389,18 @@ inline Set Draw(const Family& f, std::mt19937& rng) {
             }
         }
         if (f.layout == Layout::Sections) {
-            for (const auto& ring : rings)
-                s.p.insert(s.p.end(), ring.begin(), ring.end());
+            for (size_t j = 0; j < m; ++j) {
+                s.p.insert(s.p.end(), rings[j].begin(), rings[j].end());
+                s.section.insert(s.section.end(), rings[j].size(), static_cast<int>(j));
+            }
         } else {
             for (size_t i = 0; s.p.size() < 64; ++i) {
                 bool any = false;
-                for (const auto& ring : rings)
-                    if (i < ring.size()) s.p.push_back(ring[i]), any = true;
+                for (size_t j = 0; j < m; ++j)
+                    if (i < rings[j].size()) {
+                        s.p.push_back(rings[j][i]), s.section.push_back(static_cast<int>(j));
+                        any = true;
+                    }
                 if (!any) break;
             }
         }

@@ -195,6 +195,22 @@ unsigned EnvOr(const char* name, unsigned fallback) {
     return v && *v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : fallback;
 }
 
+// Whether the sections of a set stand apart along the true axis: the
+// heights of each lie apart from every other's.
+bool SectionsApart(const Set& s) {
+    std::vector<double> lo, hi;
+    for (size_t i = 0; i < s.p.size(); ++i) {
+        const auto j = static_cast<size_t>(s.section[i]);
+        if (j >= lo.size()) lo.resize(j + 1, INFINITY), hi.resize(j + 1, -INFINITY);
+        const double t = s.truth.Height(s.p[i]);
+        lo[j] = std::min(lo[j], t), hi[j] = std::max(hi[j], t);
+    }
+    for (size_t a = 0; a < lo.size(); ++a)
+        for (size_t b = a + 1; b < lo.size(); ++b)
+            if (!(hi[a] < lo[b] || hi[b] < lo[a])) return false;
+    return true;
+}
+
 // The points as taken, to 17 digits, for a failure to be fitted again.
 std::string PointsText(const Pts& p) {
     std::string text = "points";
@@ -211,7 +227,10 @@ TEST(AxisReference, EveryLayoutGivesTheLeastSquaresShapeInEveryOrder) {
     const unsigned sets = EnvOr("TAV_AXIS_SETS", 3);
     std::printf("[axis reference] seed %u, %u sets per family\n", seed, sets);
     int total = 0, fittedAll = 0, refusedAll = 0;
+    // TAV_AXIS_ONLY: only the families whose name holds it.
+    const char* only = std::getenv("TAV_AXIS_ONLY");
     for (const Family& f : Families()) {
+        if (only && f.Name().find(only) == std::string::npos) continue;
         std::mt19937 rng(seed ^ static_cast<unsigned>(std::hash<std::string>{}(f.Name())));
         int fitted = 0, refused = 0;
         double worstPos = 0, worstDir = 0;
@@ -232,7 +251,8 @@ TEST(AxisReference, EveryLayoutGivesTheLeastSquaresShapeInEveryOrder) {
             for (size_t k = 0; k < outcomes.size(); ++k) {
                 const Outcome& o = outcomes[k];
                 const std::string at = name + (k ? ", order " + std::to_string(k) : "");
-                SCOPED_TRACE(PointsText(orders[k]));
+                SCOPED_TRACE(PointsText(orders[k]) + " truth " + std::to_string(s.truth.d.x) + " " +
+                             std::to_string(s.truth.d.y) + " " + std::to_string(s.truth.d.z));
                 // A set the points determine gives one answer in every order.
                 if (!v.second) {
                     EXPECT_TRUE(SameAnswer(first, o, s.cone)) << at << ": another answer";
@@ -261,9 +281,11 @@ TEST(AxisReference, EveryLayoutGivesTheLeastSquaresShapeInEveryOrder) {
                 worstPos = std::max(worstPos, nearest.pos);
                 worstDir = std::max(worstDir, nearest.dir);
                 // Sections keep the cone's included angle: it widens from
-                // point 1's section on.
+                // point 1's section on (sections probed in turn only where
+                // they stand apart: else no order names them).
                 if (k == 0 && s.cone &&
-                    (f.layout == Layout::Sections || f.layout == Layout::InTurn) &&
+                    (f.layout == Layout::Sections ||
+                     (f.layout == Layout::InTurn && SectionsApart(s))) &&
                     LineAngle(o.d, s.truth.d) < 5 * kDeg) {
                     EXPECT_LT(o.angle, std::numbers::pi) << at << ": the complement of the angle";
                 }

@@ -292,10 +292,13 @@ View ViewAlong(const Moments& M, Vec3D dir, bool cone) {
 // ---- The lattice of directions ------------------------------------------
 
 // Directions spread evenly over the upper hemisphere (a Fibonacci lattice)
-// and, for each, the others within about two spacings (a line and its
-// opposite being one), made once.
+// and, for each, its nearest neighbours (within 1.3 spacings; a line and
+// its opposite being one), made once. The valley of exact or nearly exact
+// points about their axis can be a few hundredths of a radian wide, beside
+// a shallow wide one: the lattice is fine enough that a direction stands
+// in it, and a direction lower than its nearest neighbours is a start.
 struct Lattice {
-    static constexpr int kCount = 600;
+    static constexpr int kCount = 1500;
     std::vector<Vec3D> dirs, e1, e2;
     std::vector<std::vector<int>> near;
     double spacing = 0;
@@ -310,7 +313,7 @@ struct Lattice {
             Basis(dirs.back(), e1.back(), e2.back());
         }
         spacing = std::sqrt(2 * std::numbers::pi / kCount);
-        const double reach = std::cos(2.2 * spacing);
+        const double reach = std::cos(1.3 * spacing);
         near.resize(dirs.size());
         for (size_t i = 0; i < dirs.size(); ++i)
             for (size_t j = 0; j < dirs.size(); ++j)
@@ -414,10 +417,14 @@ View Descend(const Moments& M, View view, double step, bool cone) {
     return view;
 }
 
+// Points whose width across their line is less than this share of their
+// length along it are strung out along it.
+constexpr double kStrungOut = 0.25;
+
 // The local minima of the score on a grid of directions about d, `width`
 // apart to three widths out either way, the best first (at most four).
 std::vector<View> LineStarts(const Moments& M, Vec3D d, double width, bool cone) {
-    constexpr int kHalf = 6; // grid points either side, half a width apart
+    constexpr int kHalf = 12; // grid points either side, an eighth of a width apart
     constexpr int kSide = 2 * kHalf + 1;
     Vec3D e1, e2;
     Basis(d, e1, e2);
@@ -426,8 +433,8 @@ std::vector<View> LineStarts(const Moments& M, Vec3D d, double width, bool cone)
         for (int j = 0; j < kSide; ++j)
             grid[static_cast<size_t>(i * kSide + j)] =
                 ViewAlong(M,
-                          Unit(Add(d, Add(Mul(e1, (i - kHalf) * width / 2),
-                                          Mul(e2, (j - kHalf) * width / 2)))),
+                          Unit(Add(d, Add(Mul(e1, (i - kHalf) * width / 8),
+                                          Mul(e2, (j - kHalf) * width / 8)))),
                           cone);
     std::vector<size_t> minima;
     for (int i = 0; i < kSide; ++i)
@@ -485,9 +492,12 @@ std::vector<View> ValleyBottoms(const Points& P, const Moments& M, bool cone, si
     // the line, in a valley about that wide, narrower than the lattice
     // sees; a finer grid about the line gives its starts.
     const double width = std::sqrt(std::fmax(spread[1], 0.0) / spread[2]);
-    if (width < 2 * L.spacing)
+    // The line itself is followed down in steps that see such a valley.
+    if (width < kStrungOut) {
+        starts.push_back(ViewAlong(M, Upward(axes[2]), cone)), steps.push_back(width / 16);
         for (const View& v : LineStarts(M, axes[2], width, cone))
-            starts.push_back(v), steps.push_back(width / 2);
+            starts.push_back(v), steps.push_back(width / 8);
+    }
     std::vector<View> bottoms;
     for (size_t k = 0; k < starts.size(); ++k) {
         const View& s = starts[k];
@@ -1042,20 +1052,31 @@ AxisShape Judge(const Points& P, const std::vector<AxisShape>& all, bool cone) {
 }
 
 // Turns s to run from the first section (the points taken with point 1:
-// its group when the points lie as sections across s, else point 1
-// alone) towards the others; the point that
+// its group when the points lie as sections across s, else point 1 and
+// those of points 2 and 3 at about its height) towards the others; the
+// point that
 // stands for the second section, and whether points 1..3 and 4..6 stand
 // for two sections.
 void Orient(const Points& P, AxisShape& s, AxisFitChoice& choice) {
     const size_t n = P.p.size();
     std::vector<int> group;
     const bool sections = std::isfinite(SectionsAcross(P, s, group));
-    // Not as sections: point 1 stands for its section.
-    std::vector<int> ofNumber(n + 1, 0);
-    for (size_t i = 0; i < n; ++i) {
-        const auto k = static_cast<size_t>(P.number[i]);
-        ofNumber[k] = sections ? group[i] : (k == 1 ? 0 : 1);
-    }
+    // Not as sections (section planes tilted on a wide part overlap in
+    // height): point 1 stands for the first section, with points 2 and 3
+    // where they lie nearer its height than the rest's (probed with it, not
+    // in turn with another section).
+    std::vector<double> height(n + 1, 0);
+    for (size_t i = 0; i < n; ++i)
+        height[static_cast<size_t>(P.number[i])] = Dot(Sub(P.p[i], s.c), s.d);
+    double restMean = 0;
+    for (size_t k = 4; k <= n; ++k)
+        restMean += height[k] / static_cast<double>(n - 3);
+    std::vector<int> ofNumber(n + 1, 1);
+    ofNumber[1] = 0;
+    for (size_t k = 2; k <= 3 && n >= 6; ++k)
+        if (std::fabs(height[k] - height[1]) < std::fabs(height[k] - restMean)) ofNumber[k] = 0;
+    for (size_t i = 0; i < n && sections; ++i)
+        ofNumber[static_cast<size_t>(P.number[i])] = group[i];
     const int firstGroup = ofNumber[1];
     double first = 0, rest = 0;
     int nf = 0, nr = 0;
