@@ -300,7 +300,8 @@ std::optional<std::string> CoordParameterText(partprogram::ParamLine kind, const
         return std::string(s.RotateOption == Axis::Z ? "3" : s.RotateOption == Axis::X ? "1" : "2");
     case L::Angle:
         return s.RotateAngle;
-    case L::Address:
+    case L::StoreAddress:
+    case L::RecallAddress:
         return s.AddressText;
     case L::Diameter:
         return s.ProbeDiaText;

@@ -392,7 +392,9 @@ void Replay::RunAddressStep(const std::string& line, const std::string& code) {
     }
     const std::string address = b::Trim(next);
     std::string refused;
-    if (!host_.AddressStep(code == codes::kCoordSysSave, address, refused)) {
+    const StepParameters* params = ParametersOf(code);
+    const bool store = params && params->Holds(ParamLine::StoreAddress);
+    if (!host_.AddressStep(store, address, refused)) {
         // The steps after it would be read in another system: the run ends
         // at the address line.
         RefuseLine(next, refused, no_ + 1);
@@ -551,7 +553,8 @@ bool Replay::ReplayParamLine(const StepParameters& params, ParamLine kind,
     }
     case ParamLine::ElementValues:
     case ParamLine::ReEditValues:
-    case ParamLine::Address:
+    case ParamLine::StoreAddress:
+    case ParamLine::RecallAddress:
         // Taken with the header: the typed and re-edited values, the address.
         break;
     }

@@ -79,8 +79,8 @@ constexpr std::array kSteps = {
                    false,
                    false,
                    "the axis, then the angle"},
-    Lines(c::kCoordSysSave, L::Address, "an address number", true),
-    Lines(c::kCoordSysRecall, L::Address, "an address number", true),
+    Lines(c::kCoordSysSave, L::StoreAddress, "an address number", true),
+    Lines(c::kCoordSysRecall, L::RecallAddress, "an address number", true),
 };
 
 std::string CodeOf(std::string_view header) {
@@ -112,27 +112,33 @@ const StepParameters* ParametersOf(std::string_view code) {
     return nullptr;
 }
 
-bool LineFits(ParamLine kind, std::string_view text) {
+int FieldsOf(ParamLine kind) {
     switch (kind) {
     case L::Point:
-        return NumberFields(text, 3);
+        return 3;
     case L::ElementValues:
-        return NumberFields(text, 12);
+        return 12;
     case L::ReEditValues:
-        return NumberFields(text, 13);
-    case L::Address:
+        return 13;
+    case L::StoreAddress:
+    case L::RecallAddress:
     case L::Height:
     case L::Diameter:
     case L::TipNumber:
     case L::Angle:
-        return NumberFields(text, 1);
+        return 1;
     case L::AxisNumber:
     case L::PlaneChoice:
     case L::OriginChoice:
     case L::AxisLetter:
-        return true;
+        break;
     }
-    return false;
+    return 0;
+}
+
+bool LineFits(ParamLine kind, std::string_view text) {
+    const int fields = FieldsOf(kind);
+    return fields == 0 || NumberFields(text, static_cast<size_t>(fields));
 }
 
 std::vector<std::string>

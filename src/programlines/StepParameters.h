@@ -20,7 +20,8 @@ enum class ParamLine : uint8_t {
     Point,         // a typed point: up to three numbers
     ElementValues, // a typed element's values: up to twelve numbers
     ReEditValues,  // a stored element's new values and its number: up to thirteen numbers
-    Address,       // the address of a stored work system: one number
+    StoreAddress,  // the address a work system is stored under: one number
+    RecallAddress, // the address of a stored work system to recall: one number
     Height,        // a step line's height: one number
     Diameter,      // the probe's diameter in the display unit: one number
     TipNumber,     // a probe tip's number
@@ -58,6 +59,10 @@ struct StepParameters {
 // The description of a step of `code`; nullptr for a step that takes no
 // parameter line.
 const StepParameters* ParametersOf(std::string_view code);
+
+// The most numbers a line of this kind holds; 0 for a choice, which any text
+// may be.
+int FieldsOf(ParamLine kind);
 
 // Whether `text` (blanks trimmed) can be a line of this kind.
 bool LineFits(ParamLine kind, std::string_view text);
