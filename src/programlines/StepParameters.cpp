@@ -33,11 +33,17 @@ using L = ParamLine;
 
 constexpr StepParameters Lines(std::string_view code, L first, const char* what,
                                bool needsNext = false) {
-    return {code, {first, first}, 1, false, needsNext, false, what};
+    return {
+        .code = code, .lines = {first, first}, .count = 1, .needsNext = needsNext, .what = what};
 }
 constexpr StepParameters Repeated(std::string_view code, L line, const char* what,
                                   bool beforeReferences = false) {
-    return {code, {line, line}, 1, true, false, beforeReferences, what};
+    return {.code = code,
+            .lines = {line, line},
+            .count = 1,
+            .repeats = true,
+            .beforeReferences = beforeReferences,
+            .what = what};
 }
 constexpr StepParameters TypedValues(std::string_view code) {
     return Lines(code, L::ElementValues, "the typed element's values", true);
@@ -47,14 +53,14 @@ constexpr StepParameters TypedValues(std::string_view code) {
 constexpr std::array kSteps = {
     // The first typed point stands on the line after the header, further
     // points of the step on the lines after it.
-    StepParameters{c::kPointKeyin,
-                   {L::Point, L::Point},
-                   1,
-                   true,
-                   true,
-                   false,
-                   "a point of up to three numbers"},
-    StepParameters{c::kStepLine, {L::Height, L::Height}, 2, false, false, false, "a height"},
+    StepParameters{.code = c::kPointKeyin,
+                   .lines = {L::Point, L::Point},
+                   .count = 1,
+                   .repeats = true,
+                   .needsNext = true,
+                   .what = "a point of up to three numbers"},
+    StepParameters{
+        .code = c::kStepLine, .lines = {L::Height, L::Height}, .count = 2, .what = "a height"},
     TypedValues(c::kLineKeyin),
     TypedValues(c::kPlaneKeyin),
     TypedValues(c::kCircleKeyin),
@@ -72,13 +78,10 @@ constexpr std::array kSteps = {
     Repeated(c::kArbitraryAxisAlign, L::AxisLetter, "a choice", true),
     Repeated(c::kArbitraryAxisAlign2, L::AxisLetter, "a choice", true),
     Repeated(c::kRotate, L::Angle, "a number"),
-    StepParameters{c::kRotateAbout,
-                   {L::AxisNumber, L::Angle},
-                   2,
-                   false,
-                   false,
-                   false,
-                   "the axis, then the angle"},
+    StepParameters{.code = c::kRotateAbout,
+                   .lines = {L::AxisNumber, L::Angle},
+                   .count = 2,
+                   .what = "the axis, then the angle"},
     Lines(c::kCoordSysSave, L::StoreAddress, "an address number", true),
     Lines(c::kCoordSysRecall, L::RecallAddress, "an address number", true),
 };
