@@ -6,6 +6,7 @@
 #include "app/AppParts.h"
 #include "keyin/dialogs/frmVEKEYIN.h"
 #include "platform/prompt/UserPrompt.h"
+#include "programlines/StepParameters.h"
 #include "shell/MDIFormType.h"
 
 namespace codes = partprogram::codes;
@@ -43,8 +44,11 @@ bool KeyinLink::Start(const std::string& code) {
             report_.HoldBlockLines({lines.begin(), lines.end()});
             // Taught once, in millimetres with "." whatever the decimal mark.
             if (program_.Teaching())
-                program_.Program().RecordStep("#" + std::string(kind->code),
-                                              {keyin::KeyinParameterLine(*kind, *values)});
+                program_.Program().RecordStep(
+                    "#" + std::string(kind->code),
+                    partprogram::TaughtParameterLines(kind->code, [&](partprogram::ParamLine, int) {
+                        return keyin::KeyinParameterLine(*kind, *values);
+                    }));
             typed = values;
             return true;
         } catch (const std::exception& e) {

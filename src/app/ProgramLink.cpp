@@ -45,6 +45,7 @@
 #include "programlines/ProgramFile.h"
 #include "programlines/ProgramLines.h"
 #include "programlines/ReplayHold.h"
+#include "programlines/StepParameters.h"
 #include "quickpanel/frmVEQUICK.h"
 #include "shell/ErrorReports.h"
 #include "shell/MainWindowHost.h"
@@ -146,7 +147,7 @@ void ProgramLink::StartTeaching() {
     if (!address.empty()) {
         // The program replays in the system it is taught in: its first
         // step recalls it.
-        program_.RecordStep("#" + std::string(codes::kCoordSysRecall) + "/", {address});
+        RecordAddressStep(std::string(codes::kCoordSysRecall), address);
         return;
     }
     p_.ui.MsgBox(Msg(kMsgUnstoredWorkSystem), platform::vbExclamation, p_.state.AppTitle);
@@ -211,25 +212,29 @@ void ProgramLink::RecordLearnStepAs(const std::string& code) {
             return step == taughtRows_.end() ? no : step->second;
         });
     if (!header) return;
-    std::vector<std::string> params =
-        coordsys::CoordStepLines(code, p_.coord, c.Kernel().WorkPlane);
     if (code == codes::kTipSelect) {
         // A probe-tip change names the tip after ".".
         const auto tip = partprogram::ReadTipNumber("#512." + p_.coord.TipText);
         if (!tip) return;
         *header = "#512." + std::to_string(*tip);
-        params.clear();
-    } else if (code == codes::kRotate) {
-        params = {p_.coord.RotateAngle};
-    } else if (code == codes::kStepLine) {
-        params = dialogs::StepLineParameterLines(S().measuring.StepLineValues());
     }
-    program_.RecordStep(*header, params);
+    // The step's parameter lines as its description gives them: a step
+    // line's heights from its dialog, the rest from the coordinate dialogs.
+    const auto text = [&](partprogram::ParamLine kind, int n) -> std::optional<std::string> {
+        if (kind == partprogram::ParamLine::Height) {
+            const auto heights = dialogs::StepLineParameterLines(S().measuring.StepLineValues());
+            return heights.at(static_cast<size_t>(n - 1));
+        }
+        return coordsys::CoordParameterText(kind, p_.coord, c.Kernel().WorkPlane);
+    };
+    program_.RecordStep(*header, partprogram::TaughtParameterLines(code, text));
 }
 
 void ProgramLink::RecordAddressStep(const std::string& code, const std::string& address) {
     if (!Teaching()) return;
-    program_.RecordStep("#" + code + "/", {address});
+    program_.RecordStep("#" + code + "/",
+                        partprogram::TaughtParameterLines(
+                            code, [&](partprogram::ParamLine, int) { return address; }));
 }
 
 void ProgramLink::AutoStoreElem() {

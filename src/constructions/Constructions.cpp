@@ -119,8 +119,13 @@ void OfferStored(CommandCycle& c, const Construction& k) {
     c.Changed();
 }
 
+// The inputs a construction takes: the elements the command table says.
+int16_t InputsOf(const Construction& k) {
+    return static_cast<int16_t>(partprogram::ElementsTaken(k.code));
+}
+
 void ArmTwoInputs(CommandCycle& c, const Construction& k, int16_t HidePanel) {
-    if (!ArmInputs(c, k, 2)) return;
+    if (!ArmInputs(c, k, InputsOf(k))) return;
     OfferStored(c, k);
     if (HidePanel == 0) c.Host().ShowMeasuPanel();
 }
@@ -148,6 +153,21 @@ kernel::ElemRecord NewElem(const char* type, const Vec3& p, const Vec3& d) {
     r.V1 = f(p[0]), r.V2 = f(p[1]), r.V3 = f(p[2]);
     r.V4 = f(d[0]), r.V5 = f(d[1]), r.V6 = f(d[2]);
     return r;
+}
+
+std::optional<std::pair<partprogram::ElementKind, partprogram::ElementKind>>
+KindsTakenBy(std::string_view code, const kernel::ElemRecord& first,
+             const kernel::ElemRecord& second) {
+    using partprogram::ElementKind;
+    // The kind of a type spelt exactly as the element records spell it.
+    auto kind = [](const std::string& type) {
+        const ElementKind k = partprogram::KindOfType(type);
+        return partprogram::KindType(k) == type ? k : ElementKind::Unknown;
+    };
+    const ElementKind a = kind(first.Type), b = kind(second.Type);
+    if (a == ElementKind::Unknown || b == ElementKind::Unknown) return std::nullopt;
+    if (!partprogram::TakesKinds(code, a, b)) return std::nullopt;
+    return std::pair{a, b};
 }
 
 void Conclude(CommandCycle& c, int16_t& flag, const Outcome& o) {
@@ -187,8 +207,9 @@ void CalMidPoint(CommandCycle& c, int16_t& flag) {
 }
 
 void StartElemAngle(CommandCycle& c, int16_t& HidePanel) {
-    if (!ArmInputs(c, *Find(std::string(codes::kElemAngle)), 2)) return;
-    OfferStored(c, *Find(std::string(codes::kElemAngle)));
+    const Construction& angle = *Find(std::string(codes::kElemAngle));
+    if (!ArmInputs(c, angle, InputsOf(angle))) return;
+    OfferStored(c, angle);
     if (HidePanel == 0) c.Host().ShowMeasuPanel();
     // The angle items, whatever the stored setting says.
     auto& panel = c.State().Panel;
@@ -198,7 +219,7 @@ void StartElemAngle(CommandCycle& c, int16_t& HidePanel) {
 }
 
 void StartSimpleComb(CommandCycle& c, int16_t& HidePanel) {
-    if (!ArmInputs(c, kSimpleComb, 1)) return;
+    if (!ArmInputs(c, kSimpleComb, InputsOf(kSimpleComb))) return;
     // A replayed step keeps the items and references the interpreter set.
     if (HidePanel == 1) return;
     auto& host = c.Host();

@@ -1,4 +1,5 @@
 #include "constructions/IntersectCircle.h"
+#include "programlines/CommandCodes.h"
 
 #include <cmath>
 
@@ -7,6 +8,8 @@
 
 #include "constructions/SpaceIntersect.h"
 #include "platform/prompt/UserPrompt.h"
+
+namespace codes = partprogram::codes;
 
 namespace constructions {
 
@@ -83,17 +86,21 @@ Outcome AxisPlane(const kernel::ElemRecord& first, const kernel::ElemRecord& sec
 } // namespace
 
 Outcome IntersectCircle(const kernel::ElemRecord& first, const kernel::ElemRecord& second) {
-    const std::string &t1 = first.Type, &t2 = second.Type;
+    using K = partprogram::ElementKind;
+    const auto kinds = KindsTakenBy(codes::kIntersectionCircle, first, second);
+    if (!kinds) return Outcome::Fail();
+    // A sphere with a sphere or a plane, or a cylinder's or cone's axis with a plane.
+    const auto [k1, k2] = *kinds;
     Outcome o = Outcome::Fail();
-    if (t1 == "SP" && t2 == "SP")
+    if (k1 == K::Sphere && k2 == K::Sphere)
         o = TwoSpheres(first, second);
-    else if (t1 == "SP" && t2 == "PL")
+    else if (k1 == K::Sphere)
         o = SpherePlane(first, second);
-    else if (t1 == "PL" && t2 == "SP")
+    else if (k2 == K::Sphere)
         o = SpherePlane(second, first);
-    else if ((t1 == "CO" || t1 == "CY") && t2 == "PL")
+    else if (k2 == K::Plane)
         o = AxisPlane(first, second, first);
-    else if (t1 == "PL" && (t2 == "CO" || t2 == "CY"))
+    else
         o = AxisPlane(first, second, second);
     for (const auto& r : o.push)
         if (!Storable(r)) return Fault();

@@ -23,7 +23,7 @@ constexpr double kParallelSine = 1e-7;
 } // namespace
 
 Outcome IntersectLine(const kernel::ElemRecord& first, const kernel::ElemRecord& second) {
-    if (first.Type != "PL" || second.Type != "PL")
+    if (!KindsTakenBy(codes::kIntersectionLine, first, second))
         return Outcome::Fail(kMsgNoResult, platform::vbInformation);
     const Vec3 P1 = Pos(first), N1 = Dir(first), P2 = Pos(second), N2 = Dir(second);
     const double e1 = std::hypot(first.V10, first.V11), e2 = std::hypot(second.V10, second.V11);

@@ -1,4 +1,5 @@
 #include "constructions/MidLinePlane.h"
+#include "programlines/CommandCodes.h"
 
 #include <cmath>
 
@@ -8,6 +9,8 @@
 #include "kernel/Solver.h"
 #include "kernel/Transforms.h"
 #include "platform/prompt/UserPrompt.h"
+
+namespace codes = partprogram::codes;
 
 namespace constructions {
 
@@ -134,10 +137,14 @@ Outcome MidLine(kernel::KernelState& ks, const kernel::ElemRecord& first,
 }
 
 Outcome MidPlane(const kernel::ElemRecord& first, const kernel::ElemRecord& second) {
-    const std::string &t1 = first.Type, &t2 = second.Type;
+    using K = partprogram::ElementKind;
+    const auto kinds = KindsTakenBy(codes::kMidPlane, first, second);
+    if (!kinds) return Outcome::Fail(kMsgNoResult, platform::vbExclamation);
+    // Two lines, two planes or two points.
+    const K kind = kinds->first;
     const Vec3 P1 = Pos(first), P2v = Pos(second);
     Vec3 M{}, N{};
-    if (t1 == "LI" && t2 == "LI") {
+    if (kind == K::Line) {
         const Vec3 d1 = Dir(first), d2 = Dir(second);
         const double c = Dot(d1, d2);
         const Vec3 u = Add(Scale(d1, c), d2, -1), w = Add(d1, d2, -c);
@@ -147,18 +154,16 @@ Outcome MidPlane(const kernel::ElemRecord& first, const kernel::ElemRecord& seco
         const Vec3 Q1 = Add(P1, d1, -Dot(Add(P1, P2v, -1), w) / dw);
         M = Scale(Add(Q1, Q2), 0.5);
         N = Cross(d1, d2);
-    } else if (t1 == "PL" && t2 == "PL") {
+    } else if (kind == K::Plane) {
         const Vec3 N1 = Dir(first), N2 = Dir(second);
         N = Dot(N1, N2) >= 0 ? Add(N1, N2) : Add(N1, N2, -1);
         const double n = Norm(N);
         if (!(n > 0)) return Fault();
         N = Scale(N, 1 / n);
         M = Add(P1, N, -Dot(Add(P1, P2v, -1), N) / 2);
-    } else if (t1 == "PT" && t2 == "PT") {
+    } else {
         N = Add(P2v, P1, -1);
         M = Scale(Add(P1, P2v), 0.5);
-    } else {
-        return Outcome::Fail(kMsgNoResult, platform::vbExclamation);
     }
     const double n = Norm(N);
     if (!(n > 0) || !std::isfinite(n)) return Fault();

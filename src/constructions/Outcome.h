@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kernel/ElemRecord.h"
+#include "programlines/CommandTable.h"
 
 // The names every construction header passes by reference: the kernel's
 // state the geometry reads and the cycle a finish runs on.
@@ -106,6 +109,13 @@ bool Storable(const kernel::ElemRecord& r);
 // A new element of `type` with position `p` and direction `d`, each stored
 // as 32-bit floats; every other value 0.
 kernel::ElemRecord NewElem(const char* type, const Vec3& p, const Vec3& d = {0, 0, 0});
+
+// The kinds of two recalled elements, each known from its record type; when
+// both are known and the command table says construction `code` takes them
+// in this order. A type no kind has is taken by no construction.
+std::optional<std::pair<partprogram::ElementKind, partprogram::ElementKind>>
+KindsTakenBy(std::string_view code, const kernel::ElemRecord& first,
+             const kernel::ElemRecord& second);
 
 // The finishes' common tail. A failure: flag -1, the beep and message, the
 // references of the failed inputs forgotten; nothing pushed or taught. A

@@ -284,24 +284,30 @@ bool ReplayProbeDia(CommandCycle& c, const std::string& line) {
     return true;
 }
 
-std::vector<std::string> CoordStepLines(const std::string& code, const CoordState& s,
-                                        int16_t workPlane) {
-    auto axisLetter = [](AxisChoice a) {
-        return std::string(a == AxisChoice::X ? "X" : a == AxisChoice::Y ? "Y" : "Z");
-    };
-    if (code == codes::kWorkPlane) return {" " + std::to_string(workPlane)};
-    if (code == codes::kArbitraryOrgSet) return {std::to_string(s.OriginOption)};
-    if (code == codes::kArbitraryAxisAlign || code == codes::kArbitraryAxisAlign2)
-        return {axisLetter(s.AxisOption)};
-    if (code == codes::kRotateAbout) {
-        const char* option = s.RotateOption == Axis::Z   ? "3"
-                             : s.RotateOption == Axis::X ? "1"
-                                                         : "2";
-        return {option, s.RotateAngle};
+std::optional<std::string> CoordParameterText(partprogram::ParamLine kind, const CoordState& s,
+                                              int16_t workPlane) {
+    using L = partprogram::ParamLine;
+    switch (kind) {
+    case L::PlaneChoice:
+        return " " + std::to_string(workPlane);
+    case L::OriginChoice:
+        return std::to_string(s.OriginOption);
+    case L::AxisLetter:
+        return std::string(s.AxisOption == AxisChoice::X   ? "X"
+                           : s.AxisOption == AxisChoice::Y ? "Y"
+                                                           : "Z");
+    case L::AxisNumber:
+        return std::string(s.RotateOption == Axis::Z ? "3" : s.RotateOption == Axis::X ? "1" : "2");
+    case L::Angle:
+        return s.RotateAngle;
+    case L::StoreAddress:
+    case L::RecallAddress:
+        return s.AddressText;
+    case L::Diameter:
+        return s.ProbeDiaText;
+    default:
+        return std::nullopt;
     }
-    if (code == codes::kCoordSysSave || code == codes::kCoordSysRecall) return {s.AddressText};
-    if (code == codes::kProbeDiameter) return {s.ProbeDiaText};
-    return {};
 }
 
 } // namespace coordsys

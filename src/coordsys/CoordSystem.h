@@ -14,6 +14,7 @@
 #include "coordsys/Alignment.h"
 #include "coordsys/CoordFwd.h"
 #include "measuring/MeasuringSettings.h"
+#include "programlines/StepParameters.h"
 
 namespace coordsys {
 
@@ -118,9 +119,9 @@ void SetProbeDia(measuring::CommandCycle& c, CoordState& s, TipTable& tips, Coor
 // changed) for a line that is no number or a diameter out of that range.
 bool ReplayProbeDia(measuring::CommandCycle& c, const std::string& line);
 
-// The parameter lines a step of `code` records while teaching, from the
-// dialogs' state (none for a code without any).
-std::vector<std::string> CoordStepLines(const std::string& code, const CoordState& s,
-                                        int16_t workPlane);
+// The text of a taught parameter line of this kind, from the dialogs' state;
+// none for a kind the coordinate steps do not hold.
+std::optional<std::string> CoordParameterText(partprogram::ParamLine kind, const CoordState& s,
+                                              int16_t workPlane);
 
 } // namespace coordsys

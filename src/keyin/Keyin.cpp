@@ -17,6 +17,7 @@
 #include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
+#include "programlines/StepParameters.h"
 #include "shell/ShellState.h"
 
 namespace codes = partprogram::codes;
@@ -241,8 +242,9 @@ void StoreKeyin(measuring::CommandCycle& c, KeyinState& s, const KeyinKind& kind
 }
 
 std::string KeyinParameterLine(const KeyinKind& kind, const TypedValues& values) {
-    const bool point = std::string_view(kind.code) == codes::kPointKeyin;
-    const int count = point ? 3 : 12;
+    // As many numbers as the step's value line holds.
+    const auto* params = partprogram::ParametersOf(kind.code);
+    const int count = params ? partprogram::FieldsOf(*params->LineAt(1)) : 12;
     std::string line;
     for (int i = 0; i < count; ++i) {
         if (i) line += ",";

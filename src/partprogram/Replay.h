@@ -14,6 +14,7 @@
 #include "partprogram/ReplayHost.h"
 #include "programlines/ProgramLines.h"
 #include "programlines/ReplayHold.h"
+#include "programlines/StepParameters.h"
 
 namespace partprogram {
 
@@ -66,6 +67,9 @@ private:
     void EndWaitingOnNothing();
     void RunHeader(std::string line);
     void ReplayStepParams(const std::string& code);
+    bool ReplayParamLine(const StepParameters& params, ParamLine kind, const std::string& stored,
+                         const std::string& text, bool& pointTyped,
+                         std::vector<std::string>& stepHeights);
     void RunMemoLine(const std::string& line);
     // "G" lines: moves, probe touches and the pending image tool's calculation.
     void RunMotionLine(const std::string& line);

@@ -17,6 +17,7 @@
 #include "programlines/DeviceLines.h"
 #include "programlines/ProgramFile.h"
 #include "programlines/ProgramLines.h"
+#include "programlines/StepParameters.h"
 #include "shell/ShellState.h"
 
 // The step headers of a run and the parameter lines after them.
@@ -57,8 +58,8 @@ void Replay::RunHeader(std::string line) {
     // The origin and axis choices are set before the references complete
     // the command, whose finish reads them; the step's lines are then done.
     int afterChoice = -1;
-    if (running && (code == codes::kArbitraryOrgSet || code == codes::kArbitraryAxisAlign ||
-                    code == codes::kArbitraryAxisAlign2)) {
+    const StepParameters* params = ParametersOf(code);
+    if (running && params && params->beforeReferences) {
         const int16_t header = no_;
         ++no_;
         ReplayStepParams(code);
@@ -391,7 +392,9 @@ void Replay::RunAddressStep(const std::string& line, const std::string& code) {
     }
     const std::string address = b::Trim(next);
     std::string refused;
-    if (!host_.AddressStep(code == codes::kCoordSysSave, address, refused)) {
+    const StepParameters* params = ParametersOf(code);
+    const bool store = params && params->Holds(ParamLine::StoreAddress);
+    if (!host_.AddressStep(store, address, refused)) {
         // The steps after it would be read in another system: the run ends
         // at the address line.
         RefuseLine(next, refused, no_ + 1);
@@ -403,16 +406,14 @@ void Replay::RunAddressStep(const std::string& line, const std::string& code) {
 }
 
 void Replay::ReplayStepParams(const std::string& code) {
-    auto& c = host_.Cycle();
-    auto& st = c.State();
     int16_t& no = no_;
+    const StepParameters* params = ParametersOf(code);
     int n = 0;
-    std::string local = code; // "000" once a point key-in stored its point
+    // A point key-in types one further point here; its later lines are passed.
+    bool pointTyped = false;
     std::vector<std::string> stepHeights;
-    auto& coord = host_.Coord();
     auto done = [&] {
-        if (local == codes::kStepLine && !stepHeights.empty())
-            host_.SetStepLineHeights(stepHeights);
+        if (!stepHeights.empty()) host_.SetStepLineHeights(stepHeights);
     };
     while (no <= program_.Count()) {
         const std::string stored = program_.Line(no);
@@ -424,85 +425,8 @@ void Replay::ReplayStepParams(const std::string& code) {
         }
         const std::string text = b::LTrim(stored);
         ++n;
-        if (local == codes::kWorkPlane && host_.HasCoordSystem()) {
-            if (const auto plane = partprogram::ReadWorkPlane(text)) {
-                coord.PlaneOption = static_cast<int16_t>(*plane);
-                host_.SetWorkPlane();
-            } else {
-                // Another text: the operator chooses in the plane dialog.
-                host_.SelectWorkPlane(0);
-            }
-            run_.StepDone = -1;
-            st.StepReady = -1;
-        } else if (local == codes::kProbeDiameter) {
-            if (!coordsys::ReplayProbeDia(c, text)) {
-                RefuseLine(stored, "no probe diameter");
-                return;
-            }
-            host_.ShowProbeDiameter(b::Trim(text));
-            st.StepReady = -1;
-        } else if (local == codes::kProbeTip) {
-            const auto tip = partprogram::ReadTipNumber("#512." + text);
-            if (!tip) {
-                RefuseLine(stored, "the probe tip is no whole number");
-                return;
-            }
-            if (!host_.LoadTip(*tip)) {
-                host_.Beep();
-                if (st.RepeatActive) EndRepeatRun();
-                return;
-            }
-            st.StepReady = -1;
-        } else if (local == codes::kArbitraryOrgSet) {
-            static const char* const options[] = {"1", "2", "3", "4", "5"};
-            for (int16_t i = 0; i < 5; ++i)
-                if (text == options[i]) coord.OriginOption = static_cast<int16_t>(i + 1);
-        } else if (local == codes::kArbitraryAxisAlign || local == codes::kArbitraryAxisAlign2) {
-            const std::string axis = b::UCase(text);
-            if (axis == "X") coord.AxisOption = coordsys::AxisChoice::X;
-            if (axis == "Y") coord.AxisOption = coordsys::AxisChoice::Y;
-            if (axis == "Z") coord.AxisOption = coordsys::AxisChoice::Z;
-        } else if ((local == codes::kRotate || (local == codes::kRotateAbout && n == 2)) &&
-                   host_.HasCoordSystem()) {
-            if (local == codes::kRotate) coord.RotateOption = coordsys::Axis::Z;
-            const auto degrees = b::ValChecked(text, b::kCoordinateRange);
-            if (!degrees) {
-                RefuseLine(stored, "the angle is no number a turn can be");
-                return;
-            }
-            coord.RotateAngle = partprogram::PlainText(*degrees);
-            host_.ApplyRotation();
-            st.StepReady = -1;
-            run_.StepDone = -1;
-        } else if (local == codes::kRotateAbout && n == 1) {
-            if (text == "1") coord.RotateOption = coordsys::Axis::X;
-            if (text == "2") coord.RotateOption = coordsys::Axis::Y;
-            if (text == "3") coord.RotateOption = coordsys::Axis::Z;
-        } else if (local == codes::kStepLine && n <= 2) {
-            if (!b::ValChecked(text, b::kCoordinateRange)) {
-                RefuseLine(stored, "a height beyond the stage's reach");
-                return;
-            }
-            stepHeights.push_back(text);
-        } else if (local == codes::kPointKeyin &&
-                   host_.IsTypedElement(std::string(codes::kPointKeyin))) {
-            // A further typed point of the step.
-            const auto v = partprogram::SplitPointKeyIn(text, keyinPoint_);
-            if (!v) {
-                RefuseLine(stored, "more than three values, or one beyond reach");
-                return;
-            }
-            keyinPoint_ = *v;
-            const std::string values = partprogram::PlainText((*v)[0]) + "," +
-                                       partprogram::PlainText((*v)[1]) + "," +
-                                       partprogram::PlainText((*v)[2]);
-            if (host_.TypeElement(std::string(codes::kPointKeyin), values) != TypedStep::Done) {
-                RefuseLine(stored, "a value out of range");
-                return;
-            }
-            local = "000";
-            st.StepReady = -1;
-        }
+        const std::optional<ParamLine> kind = params ? params->LineAt(n) : std::nullopt;
+        if (kind && !ReplayParamLine(*params, *kind, stored, text, pointTyped, stepHeights)) return;
         if (text.starts_with("RECALL")) {
             const std::string number = text.size() > 7 ? text.substr(7) : std::string();
             const auto value = partprogram::ReadMemoLine("MEMO " + number);
@@ -522,6 +446,119 @@ void Replay::ReplayStepParams(const std::string& code) {
         ++no;
     }
     done();
+}
+
+// One parameter line of a step, read by the kind its step's description
+// gives it; false when the line is refused or the run ended on it.
+bool Replay::ReplayParamLine(const StepParameters& params, ParamLine kind,
+                             const std::string& stored, const std::string& text, bool& pointTyped,
+                             std::vector<std::string>& stepHeights) {
+    auto& c = host_.Cycle();
+    auto& st = c.State();
+    auto& coord = host_.Coord();
+    switch (kind) {
+    case ParamLine::PlaneChoice:
+        if (!host_.HasCoordSystem()) break;
+        if (const auto plane = partprogram::ReadWorkPlane(text)) {
+            coord.PlaneOption = static_cast<int16_t>(*plane);
+            host_.SetWorkPlane();
+        } else {
+            // Another text: the operator chooses in the plane dialog.
+            host_.SelectWorkPlane(0);
+        }
+        run_.StepDone = -1;
+        st.StepReady = -1;
+        break;
+    case ParamLine::Diameter:
+        if (!coordsys::ReplayProbeDia(c, text)) {
+            RefuseLine(stored, "no probe diameter");
+            return false;
+        }
+        host_.ShowProbeDiameter(b::Trim(text));
+        st.StepReady = -1;
+        break;
+    case ParamLine::TipNumber: {
+        const auto tip = partprogram::ReadTipNumber("#512." + text);
+        if (!tip) {
+            RefuseLine(stored, "the probe tip is no whole number");
+            return false;
+        }
+        if (!host_.LoadTip(*tip)) {
+            host_.Beep();
+            if (st.RepeatActive) EndRepeatRun();
+            return false;
+        }
+        st.StepReady = -1;
+        break;
+    }
+    case ParamLine::OriginChoice: {
+        static const char* const options[] = {"1", "2", "3", "4", "5"};
+        for (int16_t i = 0; i < 5; ++i)
+            if (text == options[i]) coord.OriginOption = static_cast<int16_t>(i + 1);
+        break;
+    }
+    case ParamLine::AxisLetter: {
+        const std::string axis = b::UCase(text);
+        if (axis == "X") coord.AxisOption = coordsys::AxisChoice::X;
+        if (axis == "Y") coord.AxisOption = coordsys::AxisChoice::Y;
+        if (axis == "Z") coord.AxisOption = coordsys::AxisChoice::Z;
+        break;
+    }
+    case ParamLine::Angle: {
+        if (!host_.HasCoordSystem()) break;
+        // A rotation whose step names no axis turns about Z.
+        if (!params.Holds(ParamLine::AxisNumber)) coord.RotateOption = coordsys::Axis::Z;
+        const auto degrees = b::ValChecked(text, b::kCoordinateRange);
+        if (!degrees) {
+            RefuseLine(stored, "the angle is no number a turn can be");
+            return false;
+        }
+        coord.RotateAngle = partprogram::PlainText(*degrees);
+        host_.ApplyRotation();
+        st.StepReady = -1;
+        run_.StepDone = -1;
+        break;
+    }
+    case ParamLine::AxisNumber:
+        if (text == "1") coord.RotateOption = coordsys::Axis::X;
+        if (text == "2") coord.RotateOption = coordsys::Axis::Y;
+        if (text == "3") coord.RotateOption = coordsys::Axis::Z;
+        break;
+    case ParamLine::Height:
+        if (!b::ValChecked(text, b::kCoordinateRange)) {
+            RefuseLine(stored, "a height beyond the stage's reach");
+            return false;
+        }
+        stepHeights.push_back(text);
+        break;
+    case ParamLine::Point: {
+        if (pointTyped || !host_.IsTypedElement(std::string(params.code))) break;
+        // A further typed point of the step.
+        const auto v = partprogram::SplitPointKeyIn(text, keyinPoint_);
+        if (!v) {
+            RefuseLine(stored, "more than three values, or one beyond reach");
+            return false;
+        }
+        keyinPoint_ = *v;
+        const std::string values = partprogram::PlainText((*v)[0]) + "," +
+                                   partprogram::PlainText((*v)[1]) + "," +
+                                   partprogram::PlainText((*v)[2]);
+        if (host_.TypeElement(std::string(params.code), values) != TypedStep::Done) {
+            RefuseLine(stored, "a value out of range");
+            return false;
+        }
+        pointTyped = true;
+        st.StepReady = -1;
+        break;
+    }
+    case ParamLine::ElementValues:
+    case ParamLine::ReEditValues:
+    case ParamLine::StoreAddress:
+    case ParamLine::RecallAddress:
+        // Taken with the header: the typed and re-edited values, the address.
+        break;
+    }
+    return true;
 }
 
 } // namespace partprogram

@@ -222,18 +222,39 @@ int ElementsTaken(std::string_view code) {
     return e->code == codes::kSimpleCombination ? 1 : 2;
 }
 
+namespace {
+
+// The kinds the constructions that cannot take any two elements take.
+constexpr KindPair kTwoPlanes[] = {{K::Plane, K::Plane}};
+constexpr KindPair kCircleCuts[] = {
+    {K::Sphere, K::Sphere},  {K::Sphere, K::Plane}, {K::Plane, K::Sphere},   {K::Cone, K::Plane},
+    {K::Cylinder, K::Plane}, {K::Plane, K::Cone},   {K::Plane, K::Cylinder},
+};
+constexpr KindPair kMidPlanes[] = {{K::Line, K::Line}, {K::Plane, K::Plane}, {K::Point, K::Point}};
+struct Taken {
+    std::string_view code;
+    std::span<const KindPair> pairs;
+};
+constexpr Taken kKindsTaken[] = {
+    {c::kIntersectionLine, kTwoPlanes},
+    {c::kIntersectionCircle, kCircleCuts},
+    {c::kMidPlane, kMidPlanes},
+};
+
+} // namespace
+
+std::span<const KindPair> KindsTaken(std::string_view code) {
+    for (const Taken& t : kKindsTaken)
+        if (t.code == code) return t.pairs;
+    return {};
+}
+
 bool TakesKinds(std::string_view code, ElementKind first, ElementKind second) {
     if (first == K::Unknown || second == K::Unknown) return true;
-    auto pair = [&](K a, K b) { return first == a && second == b; };
-    auto solid = [](K k) { return k == K::Cone || k == K::Cylinder; };
-    if (code == c::kIntersectionLine) return pair(K::Plane, K::Plane);
-    if (code == c::kIntersectionCircle)
-        return pair(K::Sphere, K::Sphere) || pair(K::Sphere, K::Plane) ||
-               pair(K::Plane, K::Sphere) || (solid(first) && second == K::Plane) ||
-               (first == K::Plane && solid(second));
-    if (code == c::kMidPlane)
-        return pair(K::Line, K::Line) || pair(K::Plane, K::Plane) || pair(K::Point, K::Point);
-    return true;
+    const std::span<const KindPair> pairs = KindsTaken(code);
+    if (pairs.empty()) return true;
+    return std::any_of(pairs.begin(), pairs.end(),
+                       [&](const KindPair& p) { return p.first == first && p.second == second; });
 }
 
 } // namespace partprogram

@@ -89,6 +89,14 @@ bool ArmedBy(std::string_view code, Arms who);
 // its points decide (recalled ones among them).
 int ElementsTaken(std::string_view code);
 
+// Two element kinds a construction takes, in the order recalled.
+struct KindPair {
+    ElementKind first;
+    ElementKind second;
+};
+// The pairs of kinds a construction step of `code` takes; empty for a code
+// that takes elements of any kind (its finish tells what it cannot use).
+std::span<const KindPair> KindsTaken(std::string_view code);
 // Whether a construction step of `code` can take recalled elements of these
 // kinds, in the order recalled; true where the code takes any or a kind is
 // unknown.

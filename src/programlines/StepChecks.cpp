@@ -10,6 +10,7 @@
 #include "programlines/CommandTable.h"
 #include "programlines/ProgramLines.h"
 #include "programlines/ReplayHold.h"
+#include "programlines/StepParameters.h"
 
 namespace partprogram {
 namespace b = platform::basic;
@@ -146,8 +147,11 @@ std::optional<ProgramFault> CheckHeader(const std::vector<std::string>& lines, s
     // Only a step that arms its command recalls what it names.
     if (e->run == StepRun::Arms && h.references.present)
         if (auto f = CheckReferences(lines, i, h, given)) return f;
-    if (h.code == codes::kCoordSysSave || h.code == codes::kCoordSysRecall)
-        if (auto f = CheckAddress(lines, i, h.code == codes::kCoordSysSave, given)) return f;
+    if (const StepParameters* params = ParametersOf(h.code)) {
+        const bool store = params->Holds(ParamLine::StoreAddress);
+        if (store || params->Holds(ParamLine::RecallAddress))
+            if (auto f = CheckAddress(lines, i, store, given)) return f;
+    }
     if (h.code == codes::kTipSelect && !ReadTipNumber(b::UCase(lines[i])))
         return Plain(lines, i, "the probe tip after \"#512.\" is no whole number");
     if (StepMakesElement(lines[i])) given.steps.push_back(e->gives);

@@ -1,5 +1,6 @@
 #include "programlines/StepParameters.h"
 
+#include <array>
 #include <string_view>
 
 #include "platform/basic/Basic.h"
@@ -27,45 +28,63 @@ bool NumberFields(std::string_view text, size_t most) {
     return count > 0;
 }
 
-// What a step of one kind takes after its header.
-struct StepTakes {
-    int most = 0;           // parameter lines (-1: any number)
-    bool needsNext = false; // the line right after the header is its first
-    const char* what = "";  // what each line holds, for the refusal
-    // Whether the n-th line (from 1, blanks trimmed) is one of this step's.
-    bool (*fits)(std::string_view text, int n) = nullptr;
-};
+namespace c = codes;
+using L = ParamLine;
 
-StepTakes TakesOf(std::string_view code) {
-    namespace c = codes;
-    if (code == c::kPointKeyin)
-        return {-1, true, "a point of up to three numbers",
-                [](std::string_view t, int) { return NumberFields(t, 3); }};
-    if (code == c::kLineKeyin || code == c::kPlaneKeyin || code == c::kCircleKeyin ||
-        code == c::kEllipseKeyin || code == c::kSphereKeyin || code == c::kCylinderKeyin ||
-        code == c::kConeKeyin)
-        return {1, true, "the typed element's values",
-                [](std::string_view t, int) { return NumberFields(t, 12); }};
-    if (code == c::kReEdit)
-        return {1, true, "the element's new values and its number",
-                [](std::string_view t, int) { return NumberFields(t, 13); }};
-    if (code == c::kCoordSysSave || code == c::kCoordSysRecall)
-        return {1, true, "an address number",
-                [](std::string_view t, int) { return NumberFields(t, 1); }};
-    if (code == c::kStepLine)
-        return {2, false, "a height", [](std::string_view t, int) { return NumberFields(t, 1); }};
-    if (code == c::kProbeDiameter || code == c::kProbeTip || code == c::kRotate)
-        return {-1, false, "a number", [](std::string_view t, int) { return NumberFields(t, 1); }};
+constexpr StepParameters Lines(std::string_view code, L first, const char* what,
+                               bool needsNext = false) {
+    return {
+        .code = code, .lines = {first, first}, .count = 1, .needsNext = needsNext, .what = what};
+}
+constexpr StepParameters Repeated(std::string_view code, L line, const char* what,
+                                  bool beforeReferences = false) {
+    return {.code = code,
+            .lines = {line, line},
+            .count = 1,
+            .repeats = true,
+            .beforeReferences = beforeReferences,
+            .what = what};
+}
+constexpr StepParameters TypedValues(std::string_view code) {
+    return Lines(code, L::ElementValues, "the typed element's values", true);
+}
+
+// Every step that takes parameter lines; any other takes none.
+constexpr std::array kSteps = {
+    // The first typed point stands on the line after the header, further
+    // points of the step on the lines after it.
+    StepParameters{.code = c::kPointKeyin,
+                   .lines = {L::Point, L::Point},
+                   .count = 1,
+                   .repeats = true,
+                   .needsNext = true,
+                   .what = "a point of up to three numbers"},
+    StepParameters{
+        .code = c::kStepLine, .lines = {L::Height, L::Height}, .count = 2, .what = "a height"},
+    TypedValues(c::kLineKeyin),
+    TypedValues(c::kPlaneKeyin),
+    TypedValues(c::kCircleKeyin),
+    TypedValues(c::kEllipseKeyin),
+    TypedValues(c::kSphereKeyin),
+    TypedValues(c::kCylinderKeyin),
+    TypedValues(c::kConeKeyin),
+    Lines(c::kReEdit, L::ReEditValues, "the element's new values and its number", true),
+    Repeated(c::kProbeDiameter, L::Diameter, "a number"),
+    Repeated(c::kProbeTip, L::TipNumber, "a number"),
     // A choice in another text leaves it as the command's window holds it
     // (the working plane: to the operator).
-    if (code == c::kWorkPlane || code == c::kArbitraryOrgSet || code == c::kArbitraryAxisAlign ||
-        code == c::kArbitraryAxisAlign2)
-        return {-1, false, "a choice", [](std::string_view, int) { return true; }};
-    if (code == c::kRotateAbout)
-        return {2, false, "the axis, then the angle",
-                [](std::string_view t, int n) { return n == 1 || NumberFields(t, 1); }};
-    return {};
-}
+    Repeated(c::kWorkPlane, L::PlaneChoice, "a choice"),
+    Repeated(c::kArbitraryOrgSet, L::OriginChoice, "a choice", true),
+    Repeated(c::kArbitraryAxisAlign, L::AxisLetter, "a choice", true),
+    Repeated(c::kArbitraryAxisAlign2, L::AxisLetter, "a choice", true),
+    Repeated(c::kRotate, L::Angle, "a number"),
+    StepParameters{.code = c::kRotateAbout,
+                   .lines = {L::AxisNumber, L::Angle},
+                   .count = 2,
+                   .what = "the axis, then the angle"},
+    Lines(c::kCoordSysSave, L::StoreAddress, "an address number", true),
+    Lines(c::kCoordSysRecall, L::RecallAddress, "an address number", true),
+};
 
 std::string CodeOf(std::string_view header) {
     return b::UCase(b::Mid(header, 2, 3));
@@ -77,11 +96,70 @@ ProgramFault Fault(const std::vector<std::string>& lines, size_t i, std::string 
 
 } // namespace
 
+std::optional<ParamLine> StepParameters::LineAt(int n) const {
+    if (n < 1 || count == 0) return std::nullopt;
+    if (n <= count) return lines[static_cast<size_t>(n - 1)];
+    if (repeats) return lines[static_cast<size_t>(count - 1)];
+    return std::nullopt;
+}
+
+bool StepParameters::Holds(ParamLine kind) const {
+    for (int i = 0; i < count; ++i)
+        if (lines[static_cast<size_t>(i)] == kind) return true;
+    return false;
+}
+
+const StepParameters* ParametersOf(std::string_view code) {
+    for (const StepParameters& s : kSteps)
+        if (s.code == code) return &s;
+    return nullptr;
+}
+
+int FieldsOf(ParamLine kind) {
+    switch (kind) {
+    case L::Point:
+        return 3;
+    case L::ElementValues:
+        return 12;
+    case L::ReEditValues:
+        return 13;
+    case L::StoreAddress:
+    case L::RecallAddress:
+    case L::Height:
+    case L::Diameter:
+    case L::TipNumber:
+    case L::Angle:
+        return 1;
+    case L::AxisNumber:
+    case L::PlaneChoice:
+    case L::OriginChoice:
+    case L::AxisLetter:
+        break;
+    }
+    return 0;
+}
+
+bool LineFits(ParamLine kind, std::string_view text) {
+    const int fields = FieldsOf(kind);
+    return fields == 0 || NumberFields(text, static_cast<size_t>(fields));
+}
+
+std::vector<std::string>
+TaughtParameterLines(std::string_view code,
+                     const std::function<std::optional<std::string>(ParamLine, int)>& text) {
+    std::vector<std::string> out;
+    const StepParameters* s = ParametersOf(code);
+    if (!s) return out;
+    for (int n = 1; n <= s->count; ++n)
+        if (auto line = text(s->lines[static_cast<size_t>(n - 1)], n)) out.push_back(*line);
+    return out;
+}
+
 std::optional<ProgramFault> CheckStepParameters(const std::vector<std::string>& lines) {
     // The step whose parameter lines may follow: its header's index, or none
     // once a line that ends a step's parameters stands between.
     std::optional<size_t> header;
-    StepTakes takes;
+    StepParameters takes;
     int taken = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
@@ -90,7 +168,8 @@ std::optional<ProgramFault> CheckStepParameters(const std::vector<std::string>& 
         const LineKind kind = KindOf(line);
         if (kind == LineKind::StepHeader) {
             header = i;
-            takes = TakesOf(CodeOf(b::LTrim(line)));
+            const StepParameters* found = ParametersOf(CodeOf(b::LTrim(line)));
+            takes = found ? *found : StepParameters{};
             taken = 0;
             if (takes.needsNext) {
                 const std::string next = i + 1 < lines.size() ? lines[i + 1] : std::string();
@@ -113,11 +192,12 @@ std::optional<ProgramFault> CheckStepParameters(const std::vector<std::string>& 
                          "of their order");
         const std::string step = PrintableLine(b::Trim(lines[*header]), 20);
         ++taken;
-        if (takes.most == 0)
+        if (takes.count == 0)
             return Fault(lines, i,
                          "the step " + step + " (line " + std::to_string(*header + 1) +
                              ") takes no parameter line: this one belongs to another step");
-        if ((takes.most > 0 && taken > takes.most) || !takes.fits(text, taken))
+        const std::optional<ParamLine> expected = takes.LineAt(taken);
+        if (!expected || !LineFits(*expected, text))
             return Fault(lines, i,
                          "no parameter line of the step " + step + " (line " +
                              std::to_string(*header + 1) + "), which takes " + takes.what +

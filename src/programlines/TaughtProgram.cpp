@@ -71,29 +71,4 @@ void TaughtProgram::RecordStep(std::string_view header,
     FlushPending();
 }
 
-std::string KeyInParameterLine(std::string_view code, const std::vector<std::string>& fields) {
-    std::string out;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i) out += ",";
-        out += platform::basic::Trim(fields[i]);
-    }
-    if (code != codes::kPointKeyin)
-        for (size_t n = fields.size(); n < 12; ++n)
-            out += ",0";
-    return out;
-}
-
-std::vector<std::string> StepHeightLines(double first, double second) {
-    return {SignedText(-first), SignedText(-second)};
-}
-
-std::string ReEditParameterLine(const std::vector<double>& values) {
-    std::string out;
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (i) out += ",";
-        out += PlainText(values[i]);
-    }
-    return out + " ";
-}
-
 } // namespace partprogram

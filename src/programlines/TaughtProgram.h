@@ -45,14 +45,4 @@ private:
     std::vector<std::string> pending_;
 };
 
-// Parameter lines of the commands that write them.
-
-// Key-in 119 to 189: the fields trimmed of blanks, joined by ",", with ",0"
-// added up to 12 values (119: the three values alone).
-std::string KeyInParameterLine(std::string_view code, const std::vector<std::string>& fields);
-// Step line 123: each typed height negated, in signed text (two lines).
-std::vector<std::string> StepHeightLines(double first, double second);
-// Element re-edit 199: the values in plain text joined by ",", then one blank.
-std::string ReEditParameterLine(const std::vector<double>& values);
-
 } // namespace partprogram

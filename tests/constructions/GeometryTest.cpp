@@ -15,6 +15,8 @@
 #include "constructions/SpaceIntersect.h"
 #include "kernel/KernelState.h"
 #include "platform/prompt/UserPrompt.h"
+#include "programlines/CommandCodes.h"
+#include "programlines/CommandTable.h"
 
 namespace {
 
@@ -314,4 +316,41 @@ TEST(ConstructionGeometry, MidPlane) {
         EXPECT_NEAR(std::hypot(p.V7, p.V8, p.V9), 1, 1e-6) << r.name;
         EXPECT_NEAR(p.V4 * p.V7 + p.V5 * p.V8 + p.V6 * p.V9, 0, 1e-6) << r.name;
     }
+}
+
+// The kinds the command table says a construction takes are the kinds its
+// geometry takes: every other pair of kinds is refused as such, in either
+// order, and a type no kind has is refused too.
+TEST(ConstructionGeometry, TakesTheKindsTheCommandTableSays) {
+    using partprogram::ElementKind;
+    namespace c = partprogram::codes;
+    using Geometry = Outcome (*)(const ElemRecord&, const ElemRecord&);
+    const struct {
+        std::string_view code;
+        Geometry geometry;
+        Failure refusal;
+    } constructions[] = {
+        {c::kIntersectionLine, constructions::IntersectLine, Failure{372, vbInformation}},
+        {c::kIntersectionCircle, constructions::IntersectCircle, kSilent},
+        {c::kMidPlane, constructions::MidPlane, Failure{372, vbExclamation}},
+    };
+    auto element = [](std::string_view type, float at) {
+        return E(std::string(type).c_str(), {at, 0, 0, 0, 0, 1, 10, 0.5f});
+    };
+    std::vector<std::string_view> types;
+    for (int k = static_cast<int>(ElementKind::Point); k <= static_cast<int>(ElementKind::Cone);
+         ++k)
+        types.push_back(partprogram::KindType(static_cast<ElementKind>(k)));
+    types.push_back("CS");
+    for (const auto& k : constructions)
+        for (std::string_view t1 : types)
+            for (std::string_view t2 : types) {
+                SCOPED_TRACE(std::string(k.code) + " " + std::string(t1) + " " + std::string(t2));
+                const bool taken =
+                    !k.geometry(element(t1, 0), element(t2, 3)).failure.has_value() ||
+                    *k.geometry(element(t1, 0), element(t2, 3)).failure != k.refusal;
+                const auto kind1 = partprogram::KindOfType(t1), kind2 = partprogram::KindOfType(t2);
+                const bool known = kind1 != ElementKind::Unknown && kind2 != ElementKind::Unknown;
+                EXPECT_EQ(taken, known && partprogram::TakesKinds(k.code, kind1, kind2));
+            }
 }

@@ -7,6 +7,7 @@
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
 #include "platform/db/Database.h"
+#include "programlines/StepParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,15 @@
 
 namespace coordsys {
 namespace {
+
+// The parameter lines a coordinate step of `code` is taught with: its
+// description's lines, each from the dialogs' state.
+std::vector<std::string> CoordStepLines(std::string_view code, const CoordState& s,
+                                        int16_t workPlane) {
+    return partprogram::TaughtParameterLines(code, [&](partprogram::ParamLine kind, int) {
+        return CoordParameterText(kind, s, workPlane);
+    });
+}
 
 struct Host : measuring::MeasuringHost {
     int steps = 0;

@@ -18,6 +18,7 @@
 #include "programlines/CommandTable.h"
 #include "programlines/ProgramFile.h"
 #include "programlines/StepChecks.h"
+#include "programlines/StepParameters.h"
 
 namespace {
 
@@ -377,6 +378,26 @@ TEST_F(ReplayRun, StepAtTheEndOfAChunkMovesIntoTheNextWithItsParameters) {
     EXPECT_FALSE(Running());
 }
 
+// A line of each kind as the teaching writes one.
+std::string SampleLine(pp::ParamLine kind) {
+    using L = pp::ParamLine;
+    switch (kind) {
+    case L::Point:
+    case L::ElementValues:
+        return "1,2,3";
+    case L::ReEditValues:
+        return "1,2,3,0,0,1,0,0,0,0,0,0,3";
+    case L::Angle:
+        return "30";
+    case L::AxisNumber:
+        return "1";
+    case L::AxisLetter:
+        return "X";
+    default:
+        return "2";
+    }
+}
+
 // The command table walked: every code the teaching writes replays from its
 // header with what its step carries, arming its command (a variant standing
 // under the command it is one of) or passing over, never refused; the starts
@@ -401,13 +422,10 @@ TEST_F(ReplayRun, EveryTaughtCodeReplaysFromItsHeader) {
         // The header as taught, with the lines its step carries.
         std::vector<std::string> lines = {"#" + code + "/"};
         if (e.code == pp::codes::kTipSelect) lines = {"#" + code + ".3"};
-        if (e.run == pp::StepRun::Typed)
-            lines.push_back(e.code == pp::codes::kReEdit ? "1,2,3,0,0,1,0,0,0,0,0,0,3" : "1,2,3");
-        if (e.code == pp::codes::kWorkPlane || e.code == pp::codes::kProbeDiameter ||
-            e.code == pp::codes::kProbeTip || e.code == pp::codes::kRotate ||
-            e.code == pp::codes::kCoordSysSave || e.code == pp::codes::kCoordSysRecall)
-            lines.push_back("2");
-        if (e.code == pp::codes::kRotateAbout) lines.insert(lines.end(), {"1", "30"});
+        const auto params = pp::TaughtParameterLines(
+            e.code,
+            [](pp::ParamLine kind, int) -> std::optional<std::string> { return SampleLine(kind); });
+        lines.insert(lines.end(), params.begin(), params.end());
         // A construction recalls what it takes; an origin its element.
         if (e.arms == Arms::Construction || e.arms == Arms::CoordSystem)
             lines[0] = "#" + code + "R/";

@@ -4,8 +4,10 @@
 #include <filesystem>
 
 #include "platform/files/Files.h"
+#include "programlines/CommandTable.h"
 #include "programlines/ProgramFile.h"
 #include "programlines/StepChecks.h"
+#include "programlines/StepParameters.h"
 
 namespace pp = partprogram;
 namespace fs = std::filesystem;
@@ -244,6 +246,40 @@ TEST(ProgramFile, StepsTakeTheirOwnParameterLines) {
         EXPECT_EQ(fault->line, c.line) << fault->why;
         EXPECT_EQ(fault->text, c.lines[static_cast<size_t>(c.line - 1)]);
         EXPECT_FALSE(fault->why.empty());
+    }
+}
+
+// The steps' descriptions walked: each described step, written with a line
+// of every kind it takes, passes the check (a repeated line also twice), and
+// one line more than a step takes is refused on that line. Every described
+// step is one the teaching writes.
+TEST(ProgramFile, EveryDescribedStepTakesTheLinesItIsTaughtWith) {
+    auto sample = [](pp::ParamLine kind) -> std::optional<std::string> {
+        using L = pp::ParamLine;
+        if (kind == L::ElementValues || kind == L::Point) return "1,2,3";
+        if (kind == L::ReEditValues) return "1,2,3,0,0,1,0,0,0,0,0,0,3";
+        if (kind == L::AxisLetter) return "X";
+        return "2";
+    };
+    for (const pp::CommandEntry& e : pp::CommandTable()) {
+        const pp::StepParameters* params = pp::ParametersOf(e.code);
+        if (!params) continue;
+        SCOPED_TRACE(std::string(e.code));
+        EXPECT_TRUE(e.taught);
+        std::vector<std::string> lines = {"#" + std::string(e.code) + "/"};
+        const auto taught =
+            pp::TaughtParameterLines(e.code, [&](pp::ParamLine kind, int) { return sample(kind); });
+        EXPECT_EQ(taught.size(), static_cast<size_t>(params->count));
+        lines.insert(lines.end(), taught.begin(), taught.end());
+        lines.push_back(params->repeats ? taught.back() : "2");
+        lines.push_back("#999");
+        const auto fault = pp::CheckStepParameters(lines);
+        if (params->repeats) {
+            EXPECT_FALSE(fault) << fault->line << ": " << fault->why;
+        } else {
+            ASSERT_TRUE(fault);
+            EXPECT_EQ(fault->line, params->count + 2) << fault->why;
+        }
     }
 }
 

@@ -51,14 +51,3 @@ TEST(TaughtProgram, TeachingEndsWithWaitingLinesAtTheEndAndStartsEmpty) {
     EXPECT_TRUE(program.Lines().empty());
     EXPECT_TRUE(program.Pending().empty());
 }
-
-TEST(TaughtProgram, ParameterLines) {
-    EXPECT_EQ(pp::KeyInParameterLine("119", {" 1.5", "2 ", "-3"}), "1.5,2,-3");
-    EXPECT_EQ(pp::KeyInParameterLine("149", {"1", "2", "3", "0", "0", "1", "10"}),
-              "1,2,3,0,0,1,10,0,0,0,0,0");
-    EXPECT_EQ(pp::KeyInParameterLine("169", {"1", "2", "3", "5"}), "1,2,3,5,0,0,0,0,0,0,0,0");
-    EXPECT_EQ(pp::StepHeightLines(0.5, -0.25), (Lines{"-.5", " .25"}));
-    EXPECT_EQ(pp::StepHeightLines(1.5, -2), (Lines{"-1.5", " 2"}));
-    EXPECT_EQ(pp::ReEditParameterLine({1, 2.5, -3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7}),
-              "1,2.5,-3,0,0,0,0,0,0,0,0,0,7 ");
-}
