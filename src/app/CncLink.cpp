@@ -1,4 +1,5 @@
 #include "app/CncLink.h"
+#include "programlines/CommandCodes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include "programlines/DeviceLines.h"
 #include "shell/MDIFormType.h"
 #include "shell/MainCommands.h"
+
+namespace codes = partprogram::codes;
 
 namespace app {
 
@@ -180,18 +183,19 @@ void CncLink::StepDone() {
 
 void CncLink::ArmCommand(int16_t code) {
     if (!p_.cycle) return;
-    const char* item = code == 521   ? "PlanALN"
-                       : code == 531 ? "org"
-                       : code == 541 ? "Axis"
-                       : code == 415 ? "Probe"
-                                     : nullptr;
+    const std::string armed = std::to_string(code);
+    const char* item = armed == codes::kPlaneAlign  ? "PlanALN"
+                       : armed == codes::kOrgSet    ? "org"
+                       : armed == codes::kAxisAlign ? "Axis"
+                       : armed == codes::kProbeCal  ? "Probe"
+                                                    : nullptr;
     if (item) {
         coord_.Run(item);
         QApplication::restoreOverrideCursor();
         return;
     }
     p_.state.FixedPointCount = true;
-    commands::StartByCode(*p_.cycle, std::to_string(code), 1);
+    commands::StartByCode(*p_.cycle, armed, 1);
 }
 
 void CncLink::DeleteLast() {

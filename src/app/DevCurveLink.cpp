@@ -4,6 +4,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
+#include "programlines/CommandTable.h"
 #include "shell/MDIFormType.h"
 
 namespace app {
@@ -16,8 +17,7 @@ void DevCurveLink::WireMenus(shell::MDIFormType& main) {
 }
 
 void DevCurveLink::mnuDevCurve_Click() {
-    const double code = platform::basic::ValOr(p_.cycle->State().CurMeasuCode, 0);
-    if (code >= 200 && code != 291) {
+    if (!partprogram::HasDeviationCurve(p_.cycle->State().CurMeasuCode)) {
         p_.ui.MsgBox(p_.msg(1437), platform::vbInformation, p_.state.AppTitle);
         return;
     }

@@ -236,6 +236,7 @@ void MainWindowLink::ShowResultDocument() {
     p_.w.edit = edit;
     // A double click on a block hands its element to the armed command.
     edit->RecallElement = [this](int16_t ownerSlot) { view3d_.RecallGraphElem(ownerSlot); };
+    edit->ArcAsCircle = [this] { return p_.cycle && p_.cycle->TakesArcAsCircle(); };
     // [SYSTEM] SynchroDel 1: a removed block takes its element out of the drawing.
     edit->DelGraphOfSlot = [this](int16_t ownerSlot) {
         if (p_.state.SynchroDel == 1) view3d_.DelGraphOfSlot(ownerSlot);

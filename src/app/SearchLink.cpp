@@ -8,10 +8,6 @@
 
 namespace app {
 
-namespace {
-constexpr int16_t kMsgCircleCommand = 561;
-}
-
 void SearchLink::StartLineMeasu() {
     int16_t flag = 1;
     if (p_.cycle) commands::StartLineMeasu(*p_.cycle, flag);
@@ -30,10 +26,8 @@ std::string SearchLink::CurMeasuCode() {
     return p_.cycle ? p_.cycle->State().CurMeasuCode : std::string();
 }
 
-bool SearchLink::CommandNameIsCircle() {
-    if (!p_.cycle) return false;
-    const measuring::CommandName& n = p_.cycle->Model().Panel3D12;
-    return n.kind == measuring::CommandName::Message && n.message == kMsgCircleCommand;
+bool SearchLink::CommandTakesArcAsCircle() {
+    return p_.cycle && p_.cycle->TakesArcAsCircle();
 }
 
 void SearchLink::EnableQuickButton(int index) {

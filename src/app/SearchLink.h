@@ -17,7 +17,7 @@ public:
     void StartCircleMeasu() override;
     void StartArcMeasu(int16_t flag) override;
     std::string CurMeasuCode() override;
-    bool CommandNameIsCircle() override;
+    bool CommandTakesArcAsCircle() override;
     void EnableQuickButton(int index) override;
     int16_t AutoToolCalType() override;
     void SetAutoToolCalType(int16_t type) override;

@@ -11,6 +11,7 @@
 #include "counters/PositionReader.h"
 #include "kernel/Transforms.h"
 #include "keyin/KeyinTable.h"
+#include "programlines/CommandTable.h"
 
 namespace app {
 
@@ -101,10 +102,15 @@ void CommandStartLink::RunCoordItem(const std::string& name) {
 }
 
 bool CommandStartLink::StartCommand(const std::string& code, int16_t hidePanel) {
-    if (keyin::IsKeyinCode(code)) return keyin_.Start(code);
-    if (constructions::HasStart(code))
+    const partprogram::CommandEntry* e = partprogram::FindCommand(code);
+    switch (e ? e->arms : partprogram::Arms::Nothing) {
+    case partprogram::Arms::Keyin:
+        return keyin_.Start(code);
+    case partprogram::Arms::Construction:
         return constructions::StartByCode(*p_.cycle, code, hidePanel);
-    return commands::StartByCode(*p_.cycle, code, hidePanel);
+    default:
+        return commands::StartByCode(*p_.cycle, code, hidePanel);
+    }
 }
 
 int16_t TeachLink::CNCSource() {

@@ -287,7 +287,7 @@ void View3DLink::PrepareBuilder() {
     view3d::MeshBuilder& b = p_.graph.builder;
     if (p_.w.vemm) {
         b.CurveType = p_.w.vemm->Settings().CurveType;
-        b.ArcAsCircle = p_.w.vemm->CommandCaption() == p_.msg(561);
+        b.ArcAsCircle = p_.cycle && p_.cycle->TakesArcAsCircle();
     }
     if (sphereState_ == 0) {
         std::string error;

@@ -1126,8 +1126,7 @@ void AutoTools::FitArc() {
         double cx = fit.CX + ox, cy = fit.CY + oy;
         cal_.PosiToPixelD(cx, cy);
         const double radius = cal_.Calibrated() ? cal_.ScaleLength * fit.R : fit.R;
-        const auto& title = cycle_.Model().Panel3D12;
-        if (title.kind == measuring::CommandName::Message && title.message == 561)
+        if (cycle_.TakesArcAsCircle())
             host_.Surface().Circle(static_cast<float>(cx), static_cast<float>(cy),
                                    static_cast<float>(radius));
         else

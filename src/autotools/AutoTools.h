@@ -143,7 +143,7 @@ public:
     virtual float ImageMeasureZ() = 0;
 
     // --- arming
-    // The arc command armed as its circle variant (caption 561, [SETMEASU]
+    // The arc command armed as its circle variant (the circle title, [SETMEASU]
     // "146"), without its output-item panel.
     virtual void StartArcCircleVariant() = 0;
     // The 3-D view switched to picking elements.

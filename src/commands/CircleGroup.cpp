@@ -213,13 +213,12 @@ void ToolCircleFinish(CommandCycle& c, const measuring::ToolCircle& tool, int16_
     });
 }
 
-// The image tool's arc, in stage coordinates; the circle variant (title 561)
-// stores it as a circle.
+// The image tool's arc, in stage coordinates; the arc armed as its circle
+// variant stores it as a circle.
 void ToolArcFinish(CommandCycle& c, const measuring::ToolArc& tool, int16_t& flag) {
     auto& ks = c.Kernel();
     auto& st = c.State();
-    const auto& title = c.Model().Panel3D12;
-    const bool variant = title.kind == measuring::CommandName::Message && title.message == 561;
+    const bool variant = c.ArcArmedAsCircle();
     steps::RunFinish(c, flag, codes::kArc, true, [&] {
         const float X = tool.CX, Y = tool.CY, dia = 2 * tool.R;
         const float form = std::fabs(tool.Form), W = tool.Sweep;
@@ -400,8 +399,7 @@ void ArcExtent(float a1, float am, float a2, bool& startAtLast, float& W) {
 void CalArcMeasu(CommandCycle& c, int16_t& flag) {
     FromPoints(c, flag, codes::kArc, 3, [&](const int n, auto& ks, auto& st) {
         const bool trial = ks.AutoRecogOn == -1;
-        const auto& title = c.Model().Panel3D12;
-        const bool variant = title.kind == measuring::CommandName::Message && title.message == 561;
+        const bool variant = c.ArcArmedAsCircle();
         float uc = 0, vc = 0, form = 0;
         double D = 0;
         if (n == 3) {

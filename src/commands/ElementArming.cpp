@@ -2,6 +2,7 @@
 #include "commands/Arming.h"
 #include "commands/GroupSteps.h"
 #include "programlines/CommandCodes.h"
+#include "programlines/CommandTable.h"
 
 #include <algorithm>
 #include <array>
@@ -49,6 +50,8 @@ struct Member {
     int16_t most;
 };
 
+// The circle command's title, which the arc's circle variant shows too.
+constexpr int16_t kMsgCircleTitle = 561;
 constexpr int16_t kBufferMost = kernel::kPointBufLast - 1;
 constexpr int16_t kAxisFitMost = kernel::kFitPtLast - 2;
 
@@ -60,7 +63,7 @@ const std::array<Member, 12>& Members() {
         {codes::kPlane, 3, OpenCount::Open, 3, 475, true, true, false, kSurfaceItems, 500},
         {codes::kStepPlane, 3, OpenCount::None, 3, 476, false, false, false, kSurfaceItems,
          kBufferMost},
-        {codes::kCircle, 3, OpenCount::Open, 3, 561, true, false, false,
+        {codes::kCircle, 3, OpenCount::Open, 3, kMsgCircleTitle, true, false, false,
          "X Y Z I J K H U A B Q L S D1 E R F N XD YD ZD ID JD KD UD AD BD LD SD LC LS LL NN",
          kBufferMost},
         {codes::kSpaceCircle, 3, OpenCount::Open, 3, 562, true, false, false,
@@ -103,8 +106,11 @@ void SetCounts(CommandCycle& c, const Member& m, int32_t count) {
     ks.MinPointCount = m.minimum;
 }
 
-void Arm(CommandCycle& c, const Member& m, int16_t HidePanel, bool variant,
+// `row` is the command table's entry armed: the member's own, or the variant
+// it is armed as.
+void Arm(CommandCycle& c, const Member& m, const partprogram::CommandEntry& row, int16_t HidePanel,
          const std::function<void()>& afterCode, const std::function<void()>& afterArming) {
+    const bool variant = row.code != m.code;
     auto& ks = c.Kernel();
     auto& st = c.State();
     auto& model = c.Model();
@@ -133,7 +139,9 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel, bool variant,
     if (m.message == 0)
         model.Panel3D12 = CommandName{CommandName::Auto, 0, {}};
     else
-        model.Panel3D12 = CommandName{CommandName::Message, variant ? int16_t{561} : m.message, {}};
+        model.Panel3D12 =
+            CommandName{CommandName::Message, variant ? kMsgCircleTitle : m.message, {}};
+    st.ArcAsCircle = row.arcAsCircle;
     SetCounts(c, m, count);
     c.Changed();
 
@@ -156,8 +164,7 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel, bool variant,
     // A stored count the finish cannot hold is refused now rather than after
     // every point is taken; the items of the setting still apply and the
     // command keeps its count. (The step line drops a stored count anyway.)
-    const std::string key =
-        variant ? std::string(codes::kArcAsCircle) : std::string(m.code).substr(0, 3);
+    const std::string key(row.code);
     steps::ApplyStoredSetting(c, key, m.most, !m.countFixedAfterSetting);
 
     if (m.countFixedAfterSetting) {
@@ -181,8 +188,12 @@ bool ArmElementCommand(CommandCycle& c, const std::string& code, int16_t& HidePa
                        const std::function<void()>& afterArming) {
     const Member* m = MemberOf(code);
     if (!m) return false;
-    const bool variant = code == codes::kArc && HidePanel == 10;
-    Arm(c, *m, HidePanel, variant, afterCode, afterArming);
+    // The variant armed by this flag, if the code has one.
+    const partprogram::CommandEntry* row = partprogram::FindCommand(code);
+    for (const partprogram::CommandEntry& e : partprogram::CommandTable())
+        if (e.armsCode == code && e.replayFlag == HidePanel) row = &e;
+    if (!row) return false;
+    Arm(c, *m, *row, HidePanel, afterCode, afterArming);
     return true;
 }
 

@@ -18,8 +18,10 @@ class CommandCycle;
 namespace commands {
 
 // HidePanel: 0 arms and shows the output-item panel, any other value arms
-// without it; 10 (arc only) arms the arc's circle variant: title message 561
-// and the stored setting of key "146", the code stays "145".
+// without it; the replay flag of a variant in the command table arms that
+// variant: 10 arms the arc as its circle variant, with the circle's title and
+// the stored setting of the variant's code, the code staying the arc's; the
+// cycle's ArcArmedAsCircle tells it.
 //
 // `afterCode` runs right after the code is current and before the count
 // label is written and the stored setting read (the step plane's offset

@@ -24,9 +24,10 @@ CommandFinishTable::CommandFinishTable() {
                             : e.after == A::Nothing   ? After::Nothing
                                                       : After::CoordClose;
         Add(e.code, e.runsFinish, e.failureSkips, after);
+        Entry& added = entries_[std::string(e.code)];
+        added.storesInWorkSystem = e.storesInWorkSystem;
+        added.failureDropsHeading = e.failureDropsHeading;
     }
-    entries_[std::string(codes::kCircle)].circleSwap = true;
-    entries_[std::string(codes::kPlaneAlign)].emptyHeadingOnFailure = true;
 
     Register(codes::kPoint, [](CommandCycle& c, int16_t&) { CalPointMeasu(c); });
     Register(codes::kBallEndPoint, [](CommandCycle& c, int16_t&) { CalBallEndMeasu(c); });
@@ -92,13 +93,13 @@ void CommandFinishTable::RunBranch(CommandCycle& cycle, FinishRun& run) {
         if (!e.finish) return;
         e.finish(cycle, run.measured, run.flag);
         if (run.flag == -1 && (e.flagTest || e.after == After::CoordClose)) {
-            if (e.emptyHeadingOnFailure) run.heading.clear();
+            if (e.failureDropsHeading) run.heading.clear();
             return;
         }
     }
     switch (e.after) {
     case After::StoreReport:
-        if (e.circleSwap) {
+        if (e.storesInWorkSystem) {
             cycle.LeaveInclinedSystem();
             cycle.Host().AutoStoreElem();
             cycle.EnterInclinedSystem();

@@ -49,8 +49,8 @@ private:
         bool needsFinish = true; // key-in codes store what the key-in pushed
         bool flagTest = true;    // a failed finish skips what follows
         After after = After::StoreReport;
-        bool circleSwap = false; // code 141: store in the work system, report in the inclined one
-        bool emptyHeadingOnFailure = false;
+        bool storesInWorkSystem = false; // stored in the work system, reported in the inclined one
+        bool failureDropsHeading = false;
         MeasuredFinish finish;
         CountFinish countFinish;
         Branch branch;

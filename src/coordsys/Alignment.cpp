@@ -183,10 +183,11 @@ constexpr Turn kQuarterTurns[2][3][3] = {
      {{true, Axis::Y, -90}, {true, Axis::X, 90}, kNoTurn}},
 };
 
-void QuarterTurn(Frame& f, int code, int16_t plane, AxisChoice choice) {
+void QuarterTurn(Frame& f, AxisAlignment kind, int16_t plane, AxisChoice choice) {
     const int row = plane == 1 || plane == 4 ? 0 : plane == 2 ? 1 : plane == 3 ? 2 : -1;
     if (row < 0) return;
-    const Turn& t = kQuarterTurns[code == 542 ? 0 : 1][row][static_cast<int>(choice)];
+    const Turn& t =
+        kQuarterTurns[kind == AxisAlignment::ArbitraryAxis ? 0 : 1][row][static_cast<int>(choice)];
     if (t.any) Rotate(f, t.about, t.degrees);
 }
 
@@ -289,10 +290,13 @@ void Rotate(Frame& f, Axis about, double degrees) {
     PutAxes(f, z, x);
 }
 
-Outcome AlignAxis(Frame& f, const kernel::ElemRecord& e, int16_t plane, int code,
+Outcome AlignAxis(Frame& f, const kernel::ElemRecord& e, int16_t plane, AxisAlignment kind,
                   AxisChoice choice) {
+    const bool first = kind == AxisAlignment::Axis;
+    const bool arbitrary =
+        kind == AxisAlignment::ArbitraryAxis || kind == AxisAlignment::ArbitraryAxis2;
     const std::string t = Trimmed(e.Type);
-    const bool pointLike = t == "CI" || t == "PT" || t == "SP" || (code == 541 && t == "AR");
+    const bool pointLike = t == "CI" || t == "PT" || t == "SP" || (first && t == "AR");
     Frame next = f;
     const Vec X = AxisX(f), Z = AxisZ(f);
     if (pointLike) {
@@ -307,7 +311,7 @@ Outcome AlignAxis(Frame& f, const kernel::ElemRecord& e, int16_t plane, int code
         } else if (plane == 3) {
             const double a = PairAngle(w.z, w.x);
             const double s = std::sin(a), c = std::cos(a);
-            const double sign = code == 541 ? 1.0 : -1.0;
+            const double sign = first ? 1.0 : -1.0;
             if (!PutAxes(next, sign * (s * X + c * Z), sign * (c * X - s * Z)))
                 return Outcome::Failed;
         } else {
@@ -330,12 +334,12 @@ Outcome AlignAxis(Frame& f, const kernel::ElemRecord& e, int16_t plane, int code
         } else if (plane == 3) {
             if (!Unit(dir) || (dir.z == 0 && dir.x == 0)) return Outcome::Failed;
             const double a = PairAngle(dir.z, dir.x) * 180.0 / kernel::kPi;
-            // 541 brings Z onto the direction, the others X.
-            Rotate(next, Axis::Y, code == 541 ? a : a - 90.0);
+            // The first alignment brings Z onto the direction, the others X.
+            Rotate(next, Axis::Y, first ? a : a - 90.0);
         }
-        if (code == 541 || code == 542) PutOrigin(next, newOrigin);
+        if (first || kind == AxisAlignment::ArbitraryAxis) PutOrigin(next, newOrigin);
     }
-    if (code == 542 || code == 544) QuarterTurn(next, code, plane, choice);
+    if (arbitrary) QuarterTurn(next, kind, plane, choice);
     f = next;
     return Outcome::Done;
 }

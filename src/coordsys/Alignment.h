@@ -71,10 +71,15 @@ enum class Axis : uint8_t { X, Y, Z };
 // Right-handed turn of the frame about its own axis; the origin stays.
 void Rotate(Frame& f, Axis about, double degrees);
 
-// Axis choice of 542 and 544.
+// The four axis alignments: the axis through the element with its origin
+// (an arc taken as its centre), the same with a quarter turn of the
+// operator's choice, and the second alignment of each, which keeps the origin.
+enum class AxisAlignment : uint8_t { Axis, ArbitraryAxis, Axis2, ArbitraryAxis2 };
+// Axis choice of the arbitrary alignments.
 enum class AxisChoice : uint8_t { X, Y, Z };
-// 541 to 544 on the element `e`. `choice` matters only for 542 and 544.
-Outcome AlignAxis(Frame& f, const kernel::ElemRecord& e, int16_t plane, int code,
+// An axis alignment on the element `e`. `choice` matters only for the
+// arbitrary ones.
+Outcome AlignAxis(Frame& f, const kernel::ElemRecord& e, int16_t plane, AxisAlignment kind,
                   AxisChoice choice = AxisChoice::X);
 
 // Work coordinates of a machine point, and back.

@@ -1,5 +1,6 @@
 #include "coordsys/CoordCommands.h"
 #include "programlines/CommandCodes.h"
+#include "programlines/CommandTable.h"
 
 #include "commands/FinishTable.h"
 #include "coordsys/Alignment.h"
@@ -129,16 +130,19 @@ void CalArbOrgSet(CommandCycle& c, const CoordState& s) {
     c.Host().RecordLearnStep();
 }
 
-void CalAxisAlign(CommandCycle& c, int16_t& flag, int code, AxisChoice choice = AxisChoice::X) {
+void CalAxisAlign(CommandCycle& c, int16_t& flag, std::string_view code, AxisAlignment kind,
+                  AxisChoice choice = AxisChoice::X) {
     flag = 0;
-    if (c.State().CurMeasuCode != std::to_string(code)) return;
+    if (c.State().CurMeasuCode != code) return;
     auto& ks = c.Kernel();
     c.State().CurFormErr = 0;
     const Outcome o = OnWorkFrame(
-        c, [&](Frame& f) { return AlignAxis(f, ks.PointBuf[1], ks.WorkPlane, code, choice); });
+        c, [&](Frame& f) { return AlignAxis(f, ks.PointBuf[1], ks.WorkPlane, kind, choice); });
     if (o != Outcome::Done) {
-        Report(c, o, code == 541 ? platform::vbCritical : platform::vbInformation);
-        if (code == 541) flag = -1;
+        // Only the first alignment's failure skips what follows its finish.
+        const bool first = kind == AxisAlignment::Axis;
+        Report(c, o, first ? platform::vbCritical : platform::vbInformation);
+        if (first) flag = -1;
         return;
     }
     c.Host().RecordLearnStep();
@@ -193,7 +197,7 @@ bool RecallFromMemory(CommandCycle& c, int elemNo, const std::string& type,
 }
 
 bool HasCoordStart(const std::string& code) {
-    return StartOf(code) != nullptr;
+    return partprogram::ArmedBy(code, partprogram::Arms::CoordSystem);
 }
 
 bool StartCoordCommand(CommandCycle& c, const std::string& code, int16_t flag,
@@ -311,7 +315,10 @@ void RegisterChoiceBranch(commands::CommandFinishTable& table, std::string_view 
             CalArbOrgSet(c, s);
         } else {
             int16_t ignored = 0;
-            CalAxisAlign(c, ignored, own == codes::kArbitraryAxisAlign ? 542 : 544, s.AxisOption);
+            CalAxisAlign(c, ignored, own,
+                         own == codes::kArbitraryAxisAlign ? AxisAlignment::ArbitraryAxis
+                                                           : AxisAlignment::ArbitraryAxis2,
+                         s.AxisOption);
         }
         c.CoordinateSystemClose();
         if (const int16_t m = ChoiceMessage(own, s)) run.heading += "\r\n" + c.Msg(m);
@@ -328,10 +335,12 @@ void RegisterCoordFinishes(commands::CommandFinishTable& table, const CoordState
     table.Register(codes::kInclPlaneAlign, [](CommandCycle& c, int16_t&) { CalInclPlaneAlign(c); });
     table.Register(codes::kPlaneAlign2, [](CommandCycle& c, int16_t&) { CalPlaneAlign2(c); });
     table.Register(codes::kOrgSet, [](CommandCycle& c, int16_t&) { CalOrgSet(c); });
-    table.Register(codes::kAxisAlign, [](CommandCycle& c, int16_t& f) { CalAxisAlign(c, f, 541); });
+    table.Register(codes::kAxisAlign, [](CommandCycle& c, int16_t& f) {
+        CalAxisAlign(c, f, codes::kAxisAlign, AxisAlignment::Axis);
+    });
     table.Register(codes::kAxisAlign2, [](CommandCycle& c, int16_t& f) {
         int16_t ignored = 0;
-        CalAxisAlign(c, ignored, 543);
+        CalAxisAlign(c, ignored, codes::kAxisAlign2, AxisAlignment::Axis2);
     });
 }
 

@@ -13,7 +13,7 @@
 
 namespace coordsys {
 
-// Codes with a start here: "521", "522", "523", "531", "532", "541" to "544".
+// Codes with a start here: the command table's coordinate-system rows.
 bool HasCoordStart(const std::string& code);
 // Arms the command for one element. 531 with flag 1 takes the newest element
 // of the element stack at once. `dialog` shows the command's choice modally:

@@ -284,9 +284,7 @@ void frmVEMEASU::Load() {
 
 std::string frmVEMEASU::SettingsKey() const {
     const auto& code = cycle_.State().CurMeasuCode;
-    const measuring::CommandName variant{measuring::CommandName::Message, 561, {}};
-    if (code == codes::kArc && cycle_.Model().Panel3D12 == variant)
-        return std::string(codes::kArcAsCircle);
+    if (cycle_.ArcArmedAsCircle()) return std::string(codes::kArcAsCircle);
     return code.substr(0, 3);
 }
 

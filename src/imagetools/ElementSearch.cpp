@@ -498,7 +498,7 @@ ElementSearch::End ElementSearch::PutArc(float R) {
         aS = static_cast<float>(std::fmod(aS + widen, kTwoPi));
         aE = static_cast<float>(std::fmod(aE - widen + kTwoPi, kTwoPi));
     }
-    host_.StartArcMeasu(host_.CommandNameIsCircle() ? 10 : 1);
+    host_.StartArcMeasu(host_.CommandTakesArcAsCircle() ? 10 : 1);
     t_.ArcToolCX = cx, t_.ArcToolCY = cy;
     const bool refInside = ReferenceInside(cx, cy, r);
     t_.ArcToolR1 = refInside ? r - 1.2f * R : r + 1.2f * R;

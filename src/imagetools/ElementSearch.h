@@ -45,8 +45,9 @@ public:
     virtual void StartCircleMeasu() = 0;
     virtual void StartArcMeasu(int16_t flag) = 0;
     virtual std::string CurMeasuCode() = 0;
-    // Whether the command-name panel shows the circle command's name.
-    virtual bool CommandNameIsCircle() = 0;
+    // Whether the armed command takes an arc as a circle (the circle command,
+    // or the arc armed as its circle variant).
+    virtual bool CommandTakesArcAsCircle() = 0;
     // Quick-panel button `index` made available.
     virtual void EnableQuickButton(int index) = 0;
     // The automatic tools' pending calculation type.

@@ -1,5 +1,6 @@
 #include "measuring/CommandCycle.h"
 #include "programlines/CommandCodes.h"
+#include "programlines/CommandTable.h"
 
 #include "counters/CounterContext.h"
 #include "counters/PositionReader.h"
@@ -72,6 +73,20 @@ std::string CommandCycle::Msg(int16_t number) const {
 
 void CommandCycle::ShowMessage(int16_t number, int style) {
     ctx_.prompt.MsgBox(Msg(number), style, ctx_.appTitle);
+}
+
+bool CommandCycle::ArcArmedAsCircle() const {
+    const partprogram::CommandEntry* e = partprogram::FindCommand(st_.CurMeasuCode);
+    return TakesArcAsCircle() && e && e->gives == partprogram::ElementKind::Arc;
+}
+
+bool CommandCycle::TakesArcAsCircle() const {
+    // Held to the code it was armed under: another command armed since
+    // stands under another code.
+    if (!st_.ArcAsCircle) return false;
+    for (const partprogram::CommandEntry& e : partprogram::CommandTable())
+        if (e.arcAsCircle && e.ArmedCode() == st_.CurMeasuCode) return true;
+    return false;
 }
 
 std::string CommandCycle::Panel3D12Text() const {
@@ -249,8 +264,8 @@ void CommandCycle::RunCompletion(const Measurement& m) {
 
     // Preparation of the finish.
     kernel::SnapMeasuChecks(st_.Panel, st_.Flags);
-    const double codeValue = b::Val(st_.CurMeasuCode);
-    if ((codeValue > 119 && codeValue < 200 && !shell_.FixedPointCount) || IsAutoCommand()) {
+    const std::string code = st_.CurMeasuCode;
+    if ((partprogram::MayCountOpen(code) && !shell_.FixedPointCount) || IsAutoCommand()) {
         shell_.FixedPointCount = false;
         model_.ShowOpenCount();
     } else {
@@ -258,7 +273,7 @@ void CommandCycle::RunCompletion(const Measurement& m) {
     }
     if (st_.RepeatActive) shell_.FixedPointCount = true;
     model_.cmd3dCalEnabled = false;
-    if (codeValue < 300) FurtherResult();
+    if (partprogram::GivesResult(code)) FurtherResult();
 
     FinishRun run;
     run.code = st_.CurMeasuCode;
@@ -267,7 +282,7 @@ void CommandCycle::RunCompletion(const Measurement& m) {
     const bool savedInput = model_.PointInputOn;
     model_.PointInputOn = false; // no point is taken while the finish runs
     model_.Command3D4Enabled = false;
-    run.heading = codeValue < 500 ? std::string() : Panel3D12Text();
+    run.heading = partprogram::HeadsLogWithTitle(code) ? Panel3D12Text() : std::string();
     // The work system as it was before the run: a failed finish leaves it so.
     const WorkSystem before = CurrentWorkSystem();
     EnterInclinedSystem();
@@ -329,8 +344,7 @@ void CommandCycle::RunCompletion(const Measurement& m) {
     }
     ArmAgain();
     st_.StepReady = -1;
-    const double after = b::Val(st_.CurMeasuCode);
-    if (!(after >= 200 && after <= 300)) host_->ZoomAll();
+    if (!partprogram::KeepsViewZoom(st_.CurMeasuCode)) host_->ZoomAll();
     host_->UnloadRecallWindow();
 }
 

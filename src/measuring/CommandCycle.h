@@ -93,6 +93,10 @@ struct CommandState {
     int16_t LastStepLineNo = 0, RetryLineNo = 0;
     int16_t CollectCount = 0, RetryCollectCount = 0;
     int16_t MeasuRingNo = 0;
+    // Set where a command is armed with its title: the armed command takes an
+    // arc as a circle. Read through CommandCycle::ArcArmedAsCircle and
+    // TakesArcAsCircle, which hold it to the code it was armed under.
+    bool ArcAsCircle = false;
 
     // The inclined working plane's system and the work system it stands in for.
     float InclOrgX = 0, InclOrgY = 0, InclOrgZ = 0;
@@ -240,6 +244,11 @@ public:
     // Text of the command-name panel as the window shows it.
     std::string Panel3D12Text() const;
     bool IsAutoCommand() const { return model_.Panel3D12.kind == CommandName::Auto; }
+    // The arc armed as its circle variant: its finish stores a circle.
+    bool ArcArmedAsCircle() const;
+    // The armed command takes an arc as a circle: that variant, or the circle
+    // command, whose search hands a found arc to the variant.
+    bool TakesArcAsCircle() const;
     bool FinishRunning() const { return finishDepth_ > 0; }
 
     // --- point-count captions ---------------------------------------------

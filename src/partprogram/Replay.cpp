@@ -10,6 +10,7 @@
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
 #include "programlines/CommandCodes.h"
+#include "programlines/CommandTable.h"
 #include "programlines/ProgramFile.h"
 #include "programlines/ProgramLines.h"
 #include "programlines/StepChecks.h"
@@ -189,8 +190,7 @@ void Replay::Tick() {
     const int count = program_.Count();
     if (count > 0) host_.ShowLine(no_ > count ? count - 1 : (no_ >= 1 ? no_ - 1 : 0));
     const std::string line = program_.Line(no_);
-    const bool passes =
-        no_ < count && RunPassesOver(line, static_cast<int>(b::Val(st.CurMeasuCode)));
+    const bool passes = no_ < count && RunPassesOver(line, st.CurMeasuCode);
     if (passes) {
         ++no_;
     } else if (RunsOnItsOwn(line)) {
@@ -298,7 +298,7 @@ void Replay::RunMemoLine(const std::string& line) {
 
 void Replay::RunToleranceLine(const std::string& line) {
     auto& st = host_.Cycle().State();
-    if (b::Val(st.CurMeasuCode) >= 299) {
+    if (!GivesResult(st.CurMeasuCode)) {
         // No measurement to judge: the line passes.
         ++no_;
         st.StepReady = -1;

@@ -28,12 +28,12 @@ namespace {
 constexpr int16_t kMsgRunAgain = 941;
 constexpr int16_t kMsgSelectLens = 1470;
 
-// A step that arms nothing on replay passes over: a code whose command
-// table entry says so, and a code no command has (the check before a run
-// refuses it in a file; a line typed or run from the list goes past).
-bool ArmsNothing(const std::string& code) {
+// What a step of the code does on replay, from its command table entry. A
+// code no command has passes over (the check before a run refuses it in a
+// file; a line typed or run from the list goes past).
+StepRun RunOf(const std::string& code) {
     const CommandEntry* e = FindCommand(code);
-    return !e || e->run == StepRun::PassesOver;
+    return e ? e->run : StepRun::PassesOver;
 }
 } // namespace
 
@@ -53,7 +53,26 @@ void Replay::RunHeader(std::string line) {
         RefuseLine(line, "the point count is too large");
         return;
     }
-    if (RunFlowStep(line, code) || RunImmediateStep(line, code) || RunTypedStep(code)) return;
+    // A step its kind cannot run here (no coordinate system, no key-in)
+    // goes on to be armed, which refuses it.
+    switch (RunOf(code)) {
+    case StepRun::Flow:
+        if (RunFlowStep(line, code)) return;
+        break;
+    case StepRun::AtOnce:
+        if (RunImmediateStep(line, code)) return;
+        break;
+    case StepRun::Typed:
+        if (RunTypedStep(code)) return;
+        break;
+    case StepRun::PassesOver:
+        // Nothing armed: the step passes over, leaving the command that is
+        // armed as it is.
+        PassStep(code, running);
+        return;
+    case StepRun::Arms:
+        break;
+    }
     if (!StartQuietly(line, code)) return;
     // The origin and axis choices are set before the references complete
     // the command, whose finish reads them; the step's lines are then done.
@@ -78,7 +97,7 @@ void Replay::RunHeader(std::string line) {
     }
 }
 
-// Program flow and the probe tip: the run's own lines.
+// Program flow, a new drawing and the probe tip: the run's own lines.
 bool Replay::RunFlowStep(const std::string& line, const std::string& code) {
     auto& st = host_.Cycle().State();
     const bool running = st.RepeatActive;
@@ -119,10 +138,18 @@ bool Replay::RunFlowStep(const std::string& line, const std::string& code) {
         st.StepReady = -1;
         return true;
     }
+    if (code == codes::kNewDrawing) {
+        host_.StartNewDrawing();
+        // The run's numbers start again with the drawing.
+        if (running) runElements_ = {host_.Cycle().Get_MeasuNo(), {}};
+        ++no;
+        st.StepReady = -1;
+        return true;
+    }
     return false;
 }
 
-// Steps that finish at once or arm nothing: the run goes past their lines.
+// Steps that finish at once: the run goes past their lines.
 bool Replay::RunImmediateStep(const std::string& line, const std::string& code) {
     auto& c = host_.Cycle();
     auto& st = c.State();
@@ -154,14 +181,6 @@ bool Replay::RunImmediateStep(const std::string& line, const std::string& code) 
         }
         return PassStep(code, running);
     }
-    if (code == codes::kNewDrawing) {
-        host_.StartNewDrawing();
-        // The run's numbers start again with the drawing.
-        if (running) runElements_ = {c.Get_MeasuNo(), {}};
-        ++no;
-        st.StepReady = -1;
-        return true;
-    }
     if ((code == codes::kMachineCoordSys || code == codes::kDisplaySwitch) &&
         host_.HasCoordSystem()) {
         // The reset and the display switch finish at once; the switch keeps
@@ -176,11 +195,6 @@ bool Replay::RunImmediateStep(const std::string& line, const std::string& code) 
         host_.HasCoordSystem()) {
         RunAddressStep(line, code);
         return true;
-    }
-    if (ArmsNothing(code)) {
-        // Nothing armed: the step passes over, leaving the command that is
-        // armed as it is.
-        return PassStep(code, running);
     }
     return false;
 }

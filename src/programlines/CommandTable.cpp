@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 
 #include "programlines/CommandCodes.h"
 
@@ -42,7 +43,50 @@ constexpr CommandEntry Passes(std::string_view code, Arms arms = Arms::Nothing, 
     return {code, arms, 1, {}, true, failureSkips, after, R::PassesOver, taught, K::Unknown};
 }
 
-constexpr std::array kTable = {
+// The entries as they differ from their kind.
+constexpr CommandEntry StoresInWorkSystem(CommandEntry e) {
+    e.storesInWorkSystem = true;
+    return e;
+}
+constexpr CommandEntry DropsHeadingOnFailure(CommandEntry e) {
+    e.failureDropsHeading = true;
+    return e;
+}
+constexpr CommandEntry TakesArcAsCircle(CommandEntry e) {
+    e.arcAsCircle = true;
+    return e;
+}
+constexpr CommandEntry ShowsDeviationCurve(CommandEntry e) {
+    e.deviationCurve = true;
+    return e;
+}
+
+// The table's sections: each family from its first code up to the next
+// family's first.
+struct Section {
+    std::string_view first;
+    Family family;
+};
+constexpr std::array kSections = {
+    Section{c::kRestart, Family::Flow},        Section{c::kPoint, Family::Point},
+    Section{c::kLine, Family::Element},        Section{c::kTwoElemComb, Family::Construction},
+    Section{c::kProbeDiameter, Family::Probe}, Section{c::kWorkPlane, Family::System},
+};
+
+template <size_t N>
+constexpr std::array<CommandEntry, N> InSections(std::array<CommandEntry, N> t) {
+    size_t s = 0;
+    for (CommandEntry& e : t) {
+        while (s + 1 < kSections.size() && !(e.code < kSections[s + 1].first))
+            ++s;
+        e.family = kSections[s].family;
+        e.deviationCurve = e.deviationCurve || e.family == Family::Flow ||
+                           e.family == Family::Point || e.family == Family::Element;
+    }
+    return t;
+}
+
+constexpr std::array kTable = InSections(std::array{
     Flow(c::kRestart),
     Flow(c::kAskRunAgain),
     // Points.
@@ -73,13 +117,13 @@ constexpr std::array kTable = {
     Measured(c::kStepPlane, Arms::SurfaceGroup, K::Plane),
     Typed(c::kPlaneKeyin, K::Plane),
     // Circles, arcs, ellipses, spheres, cylinders and cones.
-    Measured(c::kCircle, Arms::CircleGroup, K::Circle),
+    TakesArcAsCircle(StoresInWorkSystem(Measured(c::kCircle, Arms::CircleGroup, K::Circle))),
     Measured(c::kSpaceCircle, Arms::CircleGroup, K::Circle),
     Measured(c::kArc, Arms::CircleGroup, K::Arc),
     // The arc taught as its circle variant: armed as the arc, whose finish
     // runs under the arc's code and stores a circle.
-    CommandEntry{c::kArcAsCircle, Arms::CircleGroup, 10, c::kArc, true, true, F::None, R::Arms,
-                 true, K::Circle},
+    TakesArcAsCircle(CommandEntry{c::kArcAsCircle, Arms::CircleGroup, 10, c::kArc, true, true,
+                                  F::None, R::Arms, true, K::Circle}),
     Typed(c::kCircleKeyin, K::Circle),
     Measured(c::kEllipse, Arms::CircleGroup, K::Ellipse),
     Typed(c::kEllipseKeyin, K::Ellipse),
@@ -102,10 +146,11 @@ constexpr std::array kTable = {
     Measured(c::kMidPoint, Arms::Construction, K::Point),
     Measured(c::kMidLine, Arms::Construction, K::Line),
     Measured(c::kMidPlane, Arms::Construction, K::Plane),
-    Measured(c::kSimpleCombination, Arms::Construction, K::Unknown, false),
-    // Probe. The diameter and the tip are set by their parameter lines; the
-    // image origin set is the operator's at the machine, not the program's.
-    Passes(c::kProbeDiameter, Arms::Own, true, F::Nothing),
+    ShowsDeviationCurve(Measured(c::kSimpleCombination, Arms::Construction, K::Unknown, false)),
+    // Probe. The diameter and the tip are set by their parameter lines (the
+    // diameter's window sets it, with no finish); the image origin set is the
+    // operator's at the machine, not the program's.
+    Passes(c::kProbeDiameter, Arms::Own, true),
     CommandEntry{
         c::kProbeCal, Arms::Probe, 1, {}, true, true, F::Nothing, R::Arms, true, K::Unknown},
     CommandEntry{
@@ -121,7 +166,7 @@ constexpr std::array kTable = {
     AtOnce(c::kDisplaySwitch),
     // A failed alignment leaves the system it had: the close (which stores
     // and shows the system) runs only after a success.
-    Coord(c::kPlaneAlign, true),
+    DropsHeadingOnFailure(Coord(c::kPlaneAlign, true)),
     Coord(c::kInclPlaneAlign, false),
     Coord(c::kPlaneAlign2, false),
     Coord(c::kOrgSet, false, 0),
@@ -152,7 +197,7 @@ constexpr std::array kTable = {
                  false,
                  K::Unknown},
     Flow(c::kIdle),
-};
+});
 
 constexpr bool InCodeOrder() {
     for (size_t i = 1; i < kTable.size(); ++i)
@@ -172,6 +217,33 @@ const CommandEntry* FindCommand(std::string_view code) {
         kTable.begin(), kTable.end(), code,
         [](const CommandEntry& e, std::string_view wanted) { return e.code < wanted; });
     return it != kTable.end() && it->code == code ? &*it : nullptr;
+}
+
+namespace {
+bool InFamily(std::string_view code, std::initializer_list<Family> families) {
+    const CommandEntry* e = FindCommand(code);
+    return e && std::find(families.begin(), families.end(), e->family) != families.end();
+}
+} // namespace
+
+bool GivesResult(std::string_view code) {
+    return InFamily(code, {Family::Point, Family::Element, Family::Construction});
+}
+bool MayCountOpen(std::string_view code) {
+    return InFamily(code, {Family::Element});
+}
+bool KeepsViewZoom(std::string_view code) {
+    return InFamily(code, {Family::Construction});
+}
+bool HeadsLogWithTitle(std::string_view code) {
+    return InFamily(code, {Family::System});
+}
+bool InConstructionMenu(std::string_view code) {
+    return InFamily(code, {Family::Construction, Family::Probe, Family::System});
+}
+bool HasDeviationCurve(std::string_view code) {
+    const CommandEntry* e = FindCommand(code);
+    return e && e->deviationCurve;
 }
 
 bool ArmedBy(std::string_view code, Arms who) {

@@ -41,6 +41,16 @@ enum class StepRun : uint8_t {
     Flow,       // a line of the run itself (restart, ask, new drawing, tip, end)
 };
 
+// The family a code belongs to, by what the cycle does around its finish.
+enum class Family : uint8_t {
+    Flow,         // a line of the run itself, before the measuring commands
+    Point,        // the points and the steps of the point row (lens and scale check)
+    Element,      // lines, planes, circles to cones, their key-ins and the re-edit
+    Construction, // constructions and relations of elements taken before
+    Probe,        // the probe's diameter, tip and calibrations
+    System,       // coordinate systems and everything after them
+};
+
 // The kind of element a step gives, where it is known from its code.
 enum class ElementKind : uint8_t {
     Unknown, // none, or one that depends on what it took
@@ -71,6 +81,18 @@ struct CommandEntry {
     StepRun run = StepRun::PassesOver;
     bool taught = false; // the teaching writes a step of it
     ElementKind gives = ElementKind::Unknown;
+    Family family = Family::System; // filled from the table's sections
+    // The finish of a circle stores it in the work system but reports it in
+    // the inclined one.
+    bool storesInWorkSystem = false;
+    // A failed finish leaves the log without the command's heading.
+    bool failureDropsHeading = false;
+    // Armed, the command takes an arc as a circle: the arc's circle variant,
+    // and the circle command, whose element search hands an arc to it.
+    bool arcAsCircle = false;
+    // The deviation curve of its newest element may be shown: the element
+    // commands' (set from the family) and the simple combination's.
+    bool deviationCurve = false;
 
     // The code the command stands under once armed.
     std::string_view ArmedCode() const { return armsCode.empty() ? code : armsCode; }
@@ -82,6 +104,24 @@ std::span<const CommandEntry> CommandTable();
 const CommandEntry* FindCommand(std::string_view code);
 // Whether `code` is armed by `who`.
 bool ArmedBy(std::string_view code, Arms who);
+
+// What the cycle and the run do around a code's finish, by its family; a
+// code no command has is none of these.
+// A measured, typed or constructed element: its finish opens a result block,
+// a tolerance line after its step is judged, its step counts as an element
+// step of the program.
+bool GivesResult(std::string_view code);
+// A line, plane, circle ... command: its count may stay open after a finish.
+bool MayCountOpen(std::string_view code);
+// A construction: the view keeps its zoom after the finish.
+bool KeepsViewZoom(std::string_view code);
+// A coordinate-system command or a later one: the log's heading after its
+// finish is the command's title.
+bool HeadsLogWithTitle(std::string_view code);
+// A construction's item in the menus (else an element's).
+bool InConstructionMenu(std::string_view code);
+// The newest element of the command may have its deviation curve shown.
+bool HasDeviationCurve(std::string_view code);
 
 // The elements a step of `code` takes, where its command takes a fixed
 // number of them whatever its count says: two for a construction or a

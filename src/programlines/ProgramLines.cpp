@@ -1,5 +1,6 @@
 #include "programlines/ProgramLines.h"
 #include "programlines/CommandCodes.h"
+#include "programlines/CommandTable.h"
 
 #include <limits>
 
@@ -200,10 +201,10 @@ bool EndsParameters(std::string_view stored) {
     return k != LineKind::Parameter && k != LineKind::ImageTool;
 }
 
-bool RunPassesOver(std::string_view stored, int currentCode) {
+bool RunPassesOver(std::string_view stored, std::string_view currentCode) {
     if (b::Trim(stored).empty()) return true;
     if (KindOf(stored) == LineKind::Recall) return true;
-    return stored[0] == '*' && currentCode >= 299;
+    return stored[0] == '*' && !GivesResult(currentCode);
 }
 
 std::string WriteToleranceLine(const ToleranceLine& t) {

@@ -108,8 +108,8 @@ bool EndsParameters(std::string_view stored);
 
 // True for the lines a run passes over without executing them: an empty line
 // (or one of blanks), a "RECALL" mark, and a "*" line while the current
-// command code is 299 or above.
-bool RunPassesOver(std::string_view stored, int currentCode);
+// command gives no result to judge (GivesResult in CommandTable.h).
+bool RunPassesOver(std::string_view stored, std::string_view currentCode);
 
 // ---------------------------------------------------------------- other lines
 

@@ -1,4 +1,5 @@
 #include "programlines/ReplayHold.h"
+#include "programlines/CommandTable.h"
 
 #include <cmath>
 
@@ -40,9 +41,7 @@ int NextStepLine(const std::vector<std::string>& lines, int from) {
 bool StepMakesElement(const std::string& header) {
     const std::string t = platform::basic::LTrim(header);
     if (t.size() < 4 || t[0] != '#') return false;
-    // Three characters hold no number beyond range.
-    const double code = platform::basic::ValChecked(t.substr(1, 3)).value_or(0);
-    return code >= 111 && code < 300;
+    return GivesResult(t.substr(1, 3));
 }
 
 } // namespace partprogram

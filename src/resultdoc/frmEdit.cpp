@@ -542,9 +542,8 @@ std::pair<int, int> frmEdit::IconsOf(const ResultRecord& record) const {
     static constexpr std::array<std::pair<int, int>, 10> kIcons{
         {{0, 0}, {11, 1}, {12, 2}, {18, 8}, {13, 3}, {16, 6}, {15, 5}, {19, 9}, {14, 4}, {17, 7}}};
     if (record.ElemKind == 10) {
-        // An arc measured by the circle command shows as a circle.
-        const std::string circle = shell::GetMsgText(561);
-        if (CommandCaption && !circle.empty() && CommandCaption() == circle) return {13, 3};
+        // An arc measured by a command that takes it as a circle shows as one.
+        if (ArcAsCircle && ArcAsCircle()) return {13, 3};
         return {32, 31};
     }
     if (record.ElemKind < 1 || record.ElemKind > 9) return {0, 0};

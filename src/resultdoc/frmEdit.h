@@ -139,11 +139,11 @@ public:
     int32_t FindNodeOfRecord(int32_t no) const;
 
     // What the window needs of its neighbours (wired by the application):
-    // the caption of the measuring window's command panel (arc blocks take
-    // the circle icons while it shows message 561); the element recall that
+    // whether the armed command takes an arc as a circle (an arc block added
+    // meanwhile takes the circle icons); the element recall that
     // hands an element to the current measuring command (by its ring slot);
     // the main window's node menu at a screen position.
-    std::function<std::string()> CommandCaption;
+    std::function<bool()> ArcAsCircle;
     std::function<void(int16_t ownerSlot)> RecallElement;
     std::function<void(const QPoint& globalPos)> PopupNodeMenu;
     // The current measure number (the newest element is one below it).

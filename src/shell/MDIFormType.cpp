@@ -1,5 +1,6 @@
 #include "shell/MDIFormType.h"
 #include "programlines/CommandCodes.h"
+#include "programlines/CommandTable.h"
 #include "shell/StartTrace.h"
 
 #include <QAction>
@@ -261,7 +262,7 @@ void MDIFormType::FillCommandMenus() {
     QMenu* element = BarMenu("mnuElement");
     QMenu* construct = BarMenu("mnuConstruct");
     for (const MenuCommand& m : ElementMenuCommands()) {
-        QMenu* into = std::string(m.code) < "200" ? element : construct;
+        QMenu* into = partprogram::InConstructionMenu(m.code) ? construct : element;
         const MenuCommand* cmd = &m;
         AddItem(into, m.item, Q(m.caption));
         Wire(m.item, [this, cmd] {

@@ -136,6 +136,7 @@ TEST_F(CycleFixture, ArcCircleVariantReadsItsOwnKeyWithoutAStaleDefault) {
     Start("146", 0);
     EXPECT_EQ(cycle.State().CurMeasuCode, "145");
     EXPECT_EQ(cycle.Model().Panel3D12, (CommandName{CommandName::Message, 561, {}}));
+    EXPECT_TRUE(cycle.ArcArmedAsCircle());
     EXPECT_EQ(ks.MeasuPtCount, 3);
     EXPECT_EQ(host.Count("ShowMeasuPanel"), 0); // flag 10 never shows the panel
     Ini("SETMEASU", "145", "4");
@@ -145,6 +146,17 @@ TEST_F(CycleFixture, ArcCircleVariantReadsItsOwnKeyWithoutAStaleDefault) {
     Start("145");
     EXPECT_EQ(ks.MeasuPtCount, 4);
     EXPECT_EQ(cycle.Model().Panel3D12, (CommandName{CommandName::Message, 717, {}}));
+    EXPECT_FALSE(cycle.ArcArmedAsCircle());
+    EXPECT_FALSE(cycle.TakesArcAsCircle());
+    // The circle command takes an arc as a circle, but is no arc armed so.
+    Start("141");
+    EXPECT_TRUE(cycle.TakesArcAsCircle());
+    EXPECT_FALSE(cycle.ArcArmedAsCircle());
+    // Another command armed since, without an arming of the circle group:
+    // the mark stays with the code it was set under.
+    Start("146");
+    cycle.State().CurMeasuCode = "999";
+    EXPECT_FALSE(cycle.TakesArcAsCircle());
 }
 
 TEST_F(CycleFixture, AutoAlwaysArmsTheOpenCount) {

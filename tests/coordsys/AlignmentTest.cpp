@@ -227,31 +227,73 @@ TEST(AxisAlignment, LinesAndPoints) {
         const char* name;
         ElemRecord e;
         int16_t plane;
-        int code;
+        AxisAlignment kind;
         AxisChoice choice;
         V3 z, x, origin;
     };
     // Circle at work (x, z) = (3, 4) in the Z-X plane.
     const ElemRecord circle = Elem("CI", {3, 9, 4}, {0, 1, 0});
     const Case cases[] = {
-        {"541 line X-Y", lineY, 1, 541, AxisChoice::X, {0, 0, 1}, {0, 1, 0}, {5, 5, 0}},
-        {"543 line X-Y", lineY, 1, 543, AxisChoice::X, {0, 0, 1}, {0, 1, 0}, {0, 0, 0}},
-        {"541 circle Z-X", circle, 3, 541, AxisChoice::X, {0.6, 0, 0.8}, {0.8, 0, -0.6}, {0, 0, 0}},
+        {"541 line X-Y",
+         lineY,
+         1,
+         AxisAlignment::Axis,
+         AxisChoice::X,
+         {0, 0, 1},
+         {0, 1, 0},
+         {5, 5, 0}},
+        {"543 line X-Y",
+         lineY,
+         1,
+         AxisAlignment::Axis2,
+         AxisChoice::X,
+         {0, 0, 1},
+         {0, 1, 0},
+         {0, 0, 0}},
+        {"541 circle Z-X",
+         circle,
+         3,
+         AxisAlignment::Axis,
+         AxisChoice::X,
+         {0.6, 0, 0.8},
+         {0.8, 0, -0.6},
+         {0, 0, 0}},
         {"543 circle Z-X",
          circle,
          3,
-         543,
+         AxisAlignment::Axis2,
          AxisChoice::X,
          {-0.6, 0, -0.8},
          {-0.8, 0, 0.6},
          {0, 0, 0}},
-        {"542 line X-Y, Y", lineX, 1, 542, AxisChoice::Y, {0, 0, 1}, {0, -1, 0}, {5, 5, 0}},
-        {"542 line X-Y, Z", lineX, 1, 542, AxisChoice::Z, {1, 0, 0}, {0, 0, -1}, {5, 5, 0}},
-        {"544 line X-Y, Y", lineX, 1, 544, AxisChoice::Y, {0, 0, 1}, {0, 1, 0}, {0, 0, 0}},
+        {"542 line X-Y, Y",
+         lineX,
+         1,
+         AxisAlignment::ArbitraryAxis,
+         AxisChoice::Y,
+         {0, 0, 1},
+         {0, -1, 0},
+         {5, 5, 0}},
+        {"542 line X-Y, Z",
+         lineX,
+         1,
+         AxisAlignment::ArbitraryAxis,
+         AxisChoice::Z,
+         {1, 0, 0},
+         {0, 0, -1},
+         {5, 5, 0}},
+        {"544 line X-Y, Y",
+         lineX,
+         1,
+         AxisAlignment::ArbitraryAxis2,
+         AxisChoice::Y,
+         {0, 0, 1},
+         {0, 1, 0},
+         {0, 0, 0}},
         {"541 line Y-Z",
          Elem("LI", {5, 5, 7}, {0, 0.6, 0.8}),
          2,
-         541,
+         AxisAlignment::Axis,
          AxisChoice::X,
          {0, -0.8, 0.6},
          {1, 0, 0},
@@ -259,7 +301,7 @@ TEST(AxisAlignment, LinesAndPoints) {
         {"541 line Z-X",
          Elem("LI", {5, 5, 7}, {0.6, 0, 0.8}),
          3,
-         541,
+         AxisAlignment::Axis,
          AxisChoice::X,
          {0.6, 0, 0.8},
          {0.8, 0, -0.6},
@@ -267,7 +309,7 @@ TEST(AxisAlignment, LinesAndPoints) {
         {"543 line Z-X",
          Elem("LI", {5, 5, 7}, {0.6, 0, 0.8}),
          3,
-         543,
+         AxisAlignment::Axis2,
          AxisChoice::X,
          {-0.8, 0, 0.6},
          {0.6, 0, 0.8},
@@ -275,7 +317,7 @@ TEST(AxisAlignment, LinesAndPoints) {
         {"541 point X-Y",
          Elem("PT", {3, 4, 9}, {}),
          1,
-         541,
+         AxisAlignment::Axis,
          AxisChoice::X,
          {0, 0, 1},
          {0.6, 0.8, 0},
@@ -283,7 +325,7 @@ TEST(AxisAlignment, LinesAndPoints) {
         {"541 ellipse",
          Elem("EL", {3, 4, 9}, {0, 1, 0}),
          1,
-         541,
+         AxisAlignment::Axis,
          AxisChoice::X,
          {0, 0, 1},
          {1, 0, 0},
@@ -292,7 +334,7 @@ TEST(AxisAlignment, LinesAndPoints) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Frame f;
-        ASSERT_EQ(AlignAxis(f, c.e, c.plane, c.code, c.choice), Outcome::Done);
+        ASSERT_EQ(AlignAxis(f, c.e, c.plane, c.kind, c.choice), Outcome::Done);
         EXPECT_V3(Z(f), c.z.x, c.z.y, c.z.z);
         EXPECT_V3(X(f), c.x.x, c.x.y, c.x.z);
         EXPECT_V3(O(f), c.origin.x, c.origin.y, c.origin.z);
@@ -316,9 +358,10 @@ TEST(AxisAlignment, DegenerateElementsLeaveTheFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int code : {541, 542, 543, 544}) {
+        for (AxisAlignment kind : {AxisAlignment::Axis, AxisAlignment::ArbitraryAxis,
+                                   AxisAlignment::Axis2, AxisAlignment::ArbitraryAxis2}) {
             Frame f = start;
-            EXPECT_EQ(AlignAxis(f, c.e, c.plane, code, AxisChoice::Y), Outcome::Failed);
+            EXPECT_EQ(AlignAxis(f, c.e, c.plane, kind, AxisChoice::Y), Outcome::Failed);
             EXPECT_EQ(f, start);
         }
     }

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::array<double, 3> keyed{0, 0, 0};
     for (const std::string& line : lines) {
         KindOf(line);
-        RunPassesOver(line, 300);
+        RunPassesOver(line, "511");
         if (auto p = ReadControllerMove(line)) CheckPoint(*p);
         if (auto p = ReadMoveXY(line)) CheckPoint(*p);
         if (auto p = ReadPointXYZ(line)) CheckPoint(*p);

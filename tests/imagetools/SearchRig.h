@@ -35,7 +35,7 @@ struct RecordingHost final : ElementSearchHost {
     void StartCircleMeasu() override { calls.push_back("circle"); }
     void StartArcMeasu(int16_t flag) override { calls.push_back("arc " + std::to_string(flag)); }
     std::string CurMeasuCode() override { return code; }
-    bool CommandNameIsCircle() override { return circleName; }
+    bool CommandTakesArcAsCircle() override { return circleName; }
     void EnableQuickButton(int index) override {
         calls.push_back("button " + std::to_string(index));
     }

@@ -458,6 +458,7 @@ TEST_F(ReplayRun, CircleVariantArmsTheArcAndImageOriginPassesOver) {
     EXPECT_EQ(st.CurMeasuCode, "145");
     EXPECT_EQ(host.parts.cycle.Model().Panel3D12,
               (measuring::CommandName{measuring::CommandName::Message, 561, {}}));
+    EXPECT_TRUE(host.parts.cycle.ArcArmedAsCircle());
     EXPECT_EQ(host.parts.ks.MeasuPtCount, 4);
     EXPECT_EQ(lineNo, 1);
     // The arc's points taken: the step is done.

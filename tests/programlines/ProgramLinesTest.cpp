@@ -195,14 +195,16 @@ TEST(ProgramLines, LineKindsDecideWhatRunsAndWhatEndsParameters) {
 }
 
 TEST(ProgramLines, TheRunPassesOverMarksEmptyLinesAndLateTolerances) {
-    EXPECT_TRUE(pp::RunPassesOver("", 141));
-    EXPECT_TRUE(pp::RunPassesOver("   ", 141));
-    EXPECT_TRUE(pp::RunPassesOver("RECALL", 141));
-    EXPECT_TRUE(pp::RunPassesOver("*X   10;0.1;-0.1*", 299));
-    EXPECT_TRUE(pp::RunPassesOver("*X   10;0.1;-0.1*", 514));
-    EXPECT_FALSE(pp::RunPassesOver("*X   10;0.1;-0.1*", 298));
-    EXPECT_FALSE(pp::RunPassesOver(" 3", 141));
-    EXPECT_FALSE(pp::RunPassesOver("#141", 141));
+    EXPECT_TRUE(pp::RunPassesOver("", "141"));
+    EXPECT_TRUE(pp::RunPassesOver("   ", "141"));
+    EXPECT_TRUE(pp::RunPassesOver("RECALL", "141"));
+    EXPECT_TRUE(pp::RunPassesOver("*X   10;0.1;-0.1*", "411"));
+    EXPECT_TRUE(pp::RunPassesOver("*X   10;0.1;-0.1*", "514"));
+    EXPECT_TRUE(pp::RunPassesOver("*X   10;0.1;-0.1*", "999"));
+    EXPECT_FALSE(pp::RunPassesOver("*X   10;0.1;-0.1*", "291"));
+    EXPECT_FALSE(pp::RunPassesOver("*X   10;0.1;-0.1*", "111"));
+    EXPECT_FALSE(pp::RunPassesOver(" 3", "141"));
+    EXPECT_FALSE(pp::RunPassesOver("#141", "141"));
 }
 
 TEST(ProgramLines, ToleranceAndStoreLines) {

@@ -230,16 +230,10 @@ TEST_F(ResultWindow, ArcBlocksAndUnknownKinds) {
 }
 
 TEST_F(ResultWindow, ArcOfTheCircleCommandShowsTheCircleIcons) {
-    // A catalogue whose message 561 is the circle command's caption.
-    std::ofstream source(home.file("VEMOE.MSG"), std::ios::binary);
-    for (int n = 1; n <= 600; ++n)
-        source << (n == 561 ? "Circle" : "text " + std::to_string(n)) << "\r\n";
-    source.close();
-    ASSERT_TRUE(shell::BuildMessageCatalogue(2));
-    std::string caption = "Circle";
-    win->CommandCaption = [&] { return caption; };
+    bool asCircle = true;
+    win->ArcAsCircle = [&] { return asCircle; };
     Measure(1, 10, "No. 1 ARC", kPointItems);
-    caption = "Arc";
+    asCircle = false;
     Measure(2, 10, "No. 2 ARC", kPointItems);
     EXPECT_EQ(win->tvOutLine->topLevelItem(0)->data(0, Qt::UserRole + 1).toInt(), 13);
     EXPECT_EQ(win->tvOutLine->topLevelItem(0)->data(0, Qt::UserRole + 2).toInt(), 3);
