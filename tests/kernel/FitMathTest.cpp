@@ -114,3 +114,11 @@ TEST(FitMath, CentreStep) {
         EXPECT_EQ(fm::SolveCentreStep(r.s, da, db), r.want) << r.s.a11 << " " << r.s.g1;
     }
 }
+
+// Halving a bracket ends on the root to the last bit it can tell, also when
+// the steps would allow more halvings than the doubles have.
+TEST(FitMath, HalveBracket) {
+    const double r = fm::HalveBracket([](double t) { return 2 - t * t; }, 0, 2, 200);
+    EXPECT_NEAR(r, std::sqrt(2.0), 4e-16);
+    EXPECT_EQ(fm::HalveBracket([](double t) { return 2 - t * t; }, 0, 2, 3), 1.375);
+}

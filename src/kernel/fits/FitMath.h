@@ -104,6 +104,19 @@ inline double GoldenSection(const std::function<double(double)>& f, double a, do
     return (a + b) / 2;
 }
 
+// The root of f in [lo, hi] by halving the bracket, f above 0 at lo and not
+// above 0 at hi: at most `steps` halvings, ending early when the middle no
+// longer lies strictly inside; the middle of the last bracket.
+inline double HalveBracket(const std::function<double(double)>& f, double lo, double hi,
+                           int steps) {
+    for (int i = 0; i < steps; ++i) {
+        const double t = lo + (hi - lo) / 2;
+        if (t <= lo || t >= hi) break;
+        (f(t) > 0 ? lo : hi) = t;
+    }
+    return lo + (hi - lo) / 2;
+}
+
 // Dense n x n system a x = b (n <= 6), partial pivoting; the solution
 // replaces b. A pivot below 1e-12 of the column's largest magnitude counts as
 // zero: the system is singular as far as the data can tell.
