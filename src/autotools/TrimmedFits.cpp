@@ -1,9 +1,13 @@
 #include "autotools/TrimmedFits.h"
 
+#include "kernel/fits/FitMath.h"
+
 #include <array>
 #include <cmath>
 
 namespace autotools {
+
+namespace fitmath = kernel::fitmath;
 
 namespace {
 
@@ -15,30 +19,10 @@ bool Finite(double v) {
     return std::isfinite(v);
 }
 
-// Sums over many points kept in four lanes (point i in lane i % 4), so that
-// the additions of neighbouring points do not wait for each other; added up
-// in a fixed order.
-constexpr size_t kLanes = 4;
-using Lanes = std::array<double, kLanes>;
-
-double Total(const Lanes& l) {
-    return (l[0] + l[1]) + (l[2] + l[3]);
-}
-
-template <class F> void ForLanes(size_t m, F&& f) {
-    size_t i = 0;
-    for (; i + kLanes <= m; i += kLanes)
-        for (size_t l = 0; l < kLanes; ++l)
-            f(i + l, l);
-    for (size_t l = 0; i < m; ++i, ++l)
-        f(i, l);
-}
-
-double LaneSum(const std::vector<double>& v) {
-    Lanes s{};
-    ForLanes(v.size(), [&](size_t i, size_t l) { s[l] += v[i]; });
-    return Total(s);
-}
+using fitmath::ForLanes;
+using fitmath::Lanes;
+using fitmath::LaneSum;
+using fitmath::Total;
 
 // Distances of the points (px, py) from (a, b).
 void Distances(const std::vector<double>& px, const std::vector<double>& py, double a, double b,
@@ -207,29 +191,16 @@ CircleFit FitCircleTrimmed(const std::vector<Pt>& pts, double keep, Pt start, Ci
             }
             known = false;
             R = LaneSum(dist) / h;
-            // The sums of the Jacobian and the gradient, lane by lane.
-            Lanes J11{}, J22{}, J12{}, g1{}, g2{}, cu{}, cv{};
-            auto add = [&](size_t i, size_t l) {
-                const double u = px[i] - a, v = py[i] - b;
-                const double inv = 1 / dist[i], q = R * inv, nu = u * inv, nv = v * inv;
-                J11[l] += 1 - q + q * nu * nu;
-                J22[l] += 1 - q + q * nv * nv;
-                J12[l] += q * nu * nv;
-                g1[l] += -u * (1 - q);
-                g2[l] += -v * (1 - q);
-                cu[l] += nu, cv[l] += nv;
-            };
-            ForLanes(m, add);
-            // The mean radius moves with the centre: without its term the
-            // steps on a short arc shrink only slowly and stop early.
-            const double Cu = Total(cu), Cv = Total(cv);
-            const double A11 = Total(J11) - Cu * Cu / h, A22 = Total(J22) - Cv * Cv / h;
-            const double A12 = Total(J12) - Cu * Cv / h, G1 = Total(g1), G2 = Total(g2);
-            const double det = A22 * A11 - A12 * A12;
-            Need(det != 0 && Finite(det), "singular circle system");
-            const double da = (A22 * G1 - G2 * A12) / det;
-            const double db = (G2 * A11 - A12 * G1) / det;
-            Need(Finite(da) && Finite(db), "circle fit overflow");
+            double da = 0, db = 0;
+            switch (fitmath::SolveCentreStep(
+                fitmath::MovingRadiusCentreSystem(px, py, dist, a, b, R), da, db)) {
+            case fitmath::CentreStep::Singular:
+                throw FitError("singular circle system");
+            case fitmath::CentreStep::NotFinite:
+                throw FitError("circle fit overflow");
+            case fitmath::CentreStep::Taken:
+                break;
+            }
             a -= da, b -= db;
             // Relative to the centre's coordinates, with a floor for a centre
             // at or near 0.

@@ -39,6 +39,7 @@ using kernel::FromPlane;
 using kernel::ToPlane;
 using steps::Check;
 using steps::Finite;
+using steps::FittedOrTold;
 using steps::PushNew;
 
 // The working plane's normal in machine coordinates.
@@ -156,7 +157,7 @@ bool SolveThreePoints(kernel::KernelState& ks, float& uc, float& vc, double& D) 
         w[i][1] = p.V1, w[i][2] = p.V2, w[i][3] = 1;
         w[i][4] = -(p.V1 * p.V1 + p.V2 * p.V2);
     }
-    if (!kernel::SolveLinearSys(ks, 3)) return false;
+    if (!kernel::SolveLinearSysQuiet(ks, 3)) return false;
     const double a = w[1][4], bb = w[2][4], cc = w[3][4];
     uc = static_cast<float>(-a / 2), vc = static_cast<float>(-bb / 2);
     const double d2 = a * a + bb * bb - 4 * cc;
@@ -316,7 +317,7 @@ void CalCircleMeasu(CommandCycle& c, int16_t& flag) {
             D = 2.0 * r;
             if (trial && r > kTrialCircleLimit) flag = -1;
         } else {
-            if (!PlaneCircleAboutFirst(ks, n, uc, vc, D)) {
+            if (!FittedOrTold(c, PlaneCircleAboutFirst(ks, n, uc, vc, D))) {
                 flag = -1;
                 return;
             }
@@ -347,7 +348,7 @@ void CalSpaceCircleMeasu(CommandCycle& c, int16_t& flag) {
         double D = 0;
         if (n == 3) {
             h = kernel::ProjectBufPtsOnPlane(ks, n + 1);
-            if (!SolveThreePoints(ks, uc, vc, D)) {
+            if (!FittedOrTold(c, SolveThreePoints(ks, uc, vc, D))) {
                 flag = -1;
                 return;
             }
@@ -356,12 +357,12 @@ void CalSpaceCircleMeasu(CommandCycle& c, int16_t& flag) {
             float X = 0, Y = 0, Z = 0;
             int16_t fflag = 0;
             kernel::FitCircle(ks, X, Y, Z, fflag);
-            if (fflag == -1) {
+            if (!FittedOrTold(c, fflag != -1)) {
                 flag = -1;
                 return;
             }
             kernel::WorkToMachPoint(ks, X, Y, Z);
-            if (!FitCircleAt(ks, X, Y, Z, X, Y, Z, D)) {
+            if (!FittedOrTold(c, FitCircleAt(ks, X, Y, Z, X, Y, Z, D))) {
                 flag = -1;
                 return;
             }
@@ -404,12 +405,12 @@ void CalArcMeasu(CommandCycle& c, int16_t& flag) {
         double D = 0;
         if (n == 3) {
             kernel::ProjectBufPtsOnPlane(ks, n + 1);
-            if (!SolveThreePoints(ks, uc, vc, D)) {
+            if (!FittedOrTold(c, SolveThreePoints(ks, uc, vc, D))) {
                 flag = -1;
                 return;
             }
         } else {
-            if (!PlaneCircleAboutFirst(ks, n, uc, vc, D)) {
+            if (!FittedOrTold(c, PlaneCircleAboutFirst(ks, n, uc, vc, D))) {
                 flag = -1;
                 return;
             }
@@ -476,7 +477,7 @@ void CalEllipseMeasu(CommandCycle& c, int16_t& flag) {
                 w[i][1] = p.V1 * p.V1, w[i][2] = p.V1, w[i][3] = p.V2 * p.V2, w[i][4] = p.V2;
                 w[i][5] = 1, w[i][6] = -p.V1 * p.V2;
             }
-            if (!kernel::SolveLinearSys(ks, 5)) {
+            if (!FittedOrTold(c, kernel::SolveLinearSysQuiet(ks, 5))) {
                 flag = -1;
                 return;
             }
@@ -484,7 +485,7 @@ void CalEllipseMeasu(CommandCycle& c, int16_t& flag) {
             // Centre: where the conic's gradient vanishes.
             w[1][1] = -2 * P, w[1][2] = -1, w[1][3] = R;
             w[2][1] = -1, w[2][2] = -2 * Q, w[2][3] = S;
-            if (!kernel::SolveLinearSys(ks, 2)) {
+            if (!FittedOrTold(c, kernel::SolveLinearSysQuiet(ks, 2))) {
                 flag = -1;
                 return;
             }
@@ -508,7 +509,7 @@ void CalEllipseMeasu(CommandCycle& c, int16_t& flag) {
             float X = 0, Y = 0, Z = 0;
             int16_t fflag = 0;
             kernel::FitEllipse(ks, X, Y, Z, A, B, Su, Sv, fflag);
-            if (fflag == -1) {
+            if (!FittedOrTold(c, fflag != -1)) {
                 flag = -1;
                 return;
             }

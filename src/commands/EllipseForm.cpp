@@ -25,13 +25,8 @@ double QuarterDistance(double p, double q, double x, double y) {
         };
         // The left side falls from above 1 at t = -q^2 + q y (its y term
         // alone is 1 there) to below 1 at t = p |(x, y)|.
-        double lo = -q2 + q * y, hi = p * std::hypot(x, y);
-        for (int i = 0; i < 200; ++i) {
-            const double t = lo + (hi - lo) / 2;
-            if (t <= lo || t >= hi) break;
-            (excess(t) > 0 ? lo : hi) = t;
-        }
-        const double t = lo + (hi - lo) / 2;
+        const double t =
+            kernel::fitmath::HalveBracket(excess, -q2 + q * y, p * std::hypot(x, y), 200);
         return std::hypot(x * p2 / (t + p2) - x, y * q2 / (t + q2) - y);
     }
     // On the long axis: inside and near the centre the nearest point leaves

@@ -79,6 +79,13 @@ kernel::ElemRecord& PushNew(CommandCycle& c) {
     return rec;
 }
 
+bool FittedOrTold(CommandCycle& c, bool fitted) {
+    if (fitted) return true;
+    c.Counters().prompt.Beep();
+    if (c.Kernel().AutoRecogOn != -1) c.Counters().prompt.MsgBox(c.Msg(372), platform::vbCritical);
+    return false;
+}
+
 void FailureExit(CommandCycle& c, int16_t& flag, bool quietInTrial) {
     flag = -1;
     c.Counters().prompt.Beep();

@@ -53,6 +53,11 @@ void PutWorkSystem(kernel::KernelState& ks, const WorkSystem& w);
 // Push of the finished element as record 1 with its ring slot.
 kernel::ElemRecord& PushNew(measuring::CommandCycle& c);
 
+// A fit or solve the kernel could not carry out, as the operator is told it:
+// beep, then message 372 with the error icon, unless a recognition trial is
+// trying fits. True when `fitted`; else tells and gives false.
+bool FittedOrTold(measuring::CommandCycle& c, bool fitted);
+
 // The common failure exit: flag -1, beep and message 372; silent in a
 // recognition trial when `quietInTrial`.
 void FailureExit(measuring::CommandCycle& c, int16_t& flag, bool quietInTrial);

@@ -7,6 +7,7 @@
 
 #include "commands/Arming.h"
 #include "commands/FinishTable.h"
+#include "commands/GroupSteps.h"
 #include "coordsys/CoordSystem.h"
 #include "coordsys/TipTable.h"
 #include "counters/CounterContext.h"
@@ -84,20 +85,20 @@ void Trap(CommandCycle& c, FinishRun& run) {
     c.ShowMessage(372, platform::vbInformation);
 }
 
-// Sphere through the points (four exactly, more by least squares); false
-// when the fit failed (it has told the operator) or gave no real sphere.
+// Sphere through the points (four exactly, more by least squares); false,
+// the operator told, when the fit failed or gave no real sphere.
 bool FitBall(CommandCycle& c, FinishRun& run, int count, float& x, float& y, float& z, float& d) {
     int16_t flag = 0;
     try {
         if (count == 4)
-            kernel::FitSphereFourPoints(c.Kernel(), x, y, z, d, flag);
+            kernel::FitSphereFourPointsQuiet(c.Kernel(), x, y, z, d, flag);
         else
-            kernel::FitSphere(c.Kernel(), x, y, z, d, flag);
+            kernel::FitSphereQuiet(c.Kernel(), x, y, z, d, flag);
     } catch (const std::exception&) {
         Trap(c, run);
         return false;
     }
-    if (flag == -1) {
+    if (!commands::steps::FittedOrTold(c, flag != -1)) {
         run.flag = -1;
         return false;
     }

@@ -1,5 +1,6 @@
 #include "imagetools/SearchGeometry.h"
 
+#include "kernel/fits/FitMath.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/Sign.h"
 
@@ -13,6 +14,7 @@ namespace imagetools {
 
 namespace {
 
+namespace fitmath = kernel::fitmath;
 using platform::basic::Sgn;
 
 void Finite(double v, const char* what) {
@@ -161,33 +163,30 @@ void FitTraceLine(TraceFit& fit, const TraceTable& t, int n) {
 
 void FitTraceCircle(TraceFit& fit, const TraceTable& t, int n, float cx0, float cy0) {
     if (n < 3 || n > t.Count()) throw SearchError("circle fit needs three points");
+    std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i)
+        x[static_cast<size_t>(i - 1)] = t[i].x, y[static_cast<size_t>(i - 1)] = t[i].y;
     double cx = cx0, cy = cy0, rbar = 0;
     int pass = 0;
     for (;;) {
         if (++pass > kMaxTraceCirclePasses) throw SearchError("circle fit does not settle");
         rbar = 0;
-        for (int i = 1; i <= n; ++i) {
-            const double d = std::hypot(t[i].x - cx, t[i].y - cy);
+        for (size_t i = 0; i < x.size(); ++i) {
+            const double d = std::hypot(x[i] - cx, y[i] - cy);
             if (d == 0) throw SearchError("a traced point on the circle's centre");
             rbar += d;
         }
         rbar /= n;
-        double J11 = 0, J22 = 0, J12 = 0, F1 = 0, F2 = 0;
-        for (int i = 1; i <= n; ++i) {
-            const double dx = t[i].x - cx, dy = t[i].y - cy;
-            const double d = std::hypot(dx, dy), d3 = d * d * d;
-            const double k = 1 - rbar / d;
-            J11 += k + rbar * dx * dx / d3;
-            J22 += k + rbar * dy * dy / d3;
-            J12 += rbar * dx * dy / d3;
-            F1 += (cx - t[i].x) * k;
-            F2 += (cy - t[i].y) * k;
+        double ex = 0, ey = 0;
+        switch (
+            fitmath::SolveCentreStep(fitmath::HeldRadiusCentreSystem(x, y, cx, cy, rbar), ex, ey)) {
+        case fitmath::CentreStep::Singular:
+            throw SearchError("circle fit singular");
+        case fitmath::CentreStep::NotFinite:
+            throw SearchError("circle fit not finite");
+        case fitmath::CentreStep::Taken:
+            break;
         }
-        const double det = J11 * J22 - J12 * J12;
-        if (det == 0) throw SearchError("circle fit singular");
-        const double ex = (J22 * F1 - F2 * J12) / det;
-        const double ey = (F2 * J11 - J12 * F1) / det;
-        Finite(ex + ey, "circle fit not finite");
         cx -= ex, cy -= ey;
         if (std::fabs(ex) <= 0.05 && std::fabs(ey) <= 0.05) break;
     }

@@ -21,7 +21,7 @@ void ShowSolverFailure(KernelState& ks) {
     ks.Prompt->MsgBox(shell::GetMsgText(kMsgSolverFailed, ks.Prompt), platform::vbCritical);
 }
 
-bool SolveLinearSys(KernelState& ks, int16_t n) {
+bool SolveLinearSysQuiet(KernelState& ks, int16_t n) {
     if (n > kMaxEquations) throw SubscriptError("linear system larger than 14 equations");
     auto& w = ks.WorkMatrix;
     for (int k = 1; k <= n; ++k) {
@@ -37,10 +37,7 @@ bool SolveLinearSys(KernelState& ks, int16_t n) {
         if (pivot != k)
             for (int j = k; j <= n + 1; ++j)
                 std::swap(w[k][j], w[pivot][j]);
-        if (w[k][k] == 0.0f) {
-            ShowSolverFailure(ks);
-            return false;
-        }
+        if (w[k][k] == 0.0f) return false;
         for (int j = k + 1; j <= n + 1; ++j)
             w[k][j] = w[k][j] / w[k][k];
         if (k < n)
@@ -54,6 +51,12 @@ bool SolveLinearSys(KernelState& ks, int16_t n) {
             w[i][n + 1] = static_cast<float>(static_cast<double>(w[i][n + 1]) -
                                              static_cast<double>(w[j][n + 1]) * w[i][j]);
     return true;
+}
+
+bool SolveLinearSys(KernelState& ks, int16_t n) {
+    if (SolveLinearSysQuiet(ks, n)) return true;
+    ShowSolverFailure(ks);
+    return false;
 }
 
 void NormalizeVec(float& x, float& y, float& z) {

@@ -19,13 +19,21 @@ using platform::basic::kTwoPi;
 
 // Gaussian elimination with partial pivoting on WorkMatrix rows 1..n, columns
 // 1..n, right-hand side in column n + 1; on success the solution stands in
-// column n + 1. At a zero pivot: beep, message 372 (unless AutoRecogOn is -1)
-// and false, the matrix left as far as the elimination got. n above 14 throws
-// SubscriptError.
+// column n + 1. False at a zero pivot (no single solution), the matrix left
+// as far as the elimination got; tells no one: the caller words the failure.
+// n above 14 throws SubscriptError.
+bool SolveLinearSysQuiet(KernelState& ks, int16_t n);
+
+// The telling forms below beep and show message 372 with the error icon
+// (unless AutoRecogOn is -1) through KernelState::Prompt. They stay for the
+// surface finishes, which do not word the failure themselves yet; every
+// other caller takes the quiet forms and words it.
+
+// SolveLinearSysQuiet, telling a zero pivot.
 bool SolveLinearSys(KernelState& ks, int16_t n);
 
 // Shows the solver's failure: beep, then message 372 with the error icon
-// unless automatic recognition is trying fits. Also used by fits that give up.
+// unless automatic recognition is trying fits.
 void ShowSolverFailure(KernelState& ks);
 
 // Unit length in place; the zero vector stays as it is.

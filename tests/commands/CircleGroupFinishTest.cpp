@@ -712,3 +712,50 @@ TEST_F(CircleFed, AToolsCircleIsTakenByItsOwnFinishOnly) {
     ASSERT_EQ(host.Count("Report"), 3);
     EXPECT_NEAR(ks.ElemStack[1].V7, 24, 1e-4);
 }
+
+// A fit the kernel cannot carry out is worded by the finish: a beep and
+// message 372 with the error icon, no element; a recognition trial only
+// beeps.
+TEST_F(CircleFed, FitsTheKernelCannotCarryOutAreToldByTheFinish) {
+    const struct {
+        const char* name;
+        const char* code;
+        std::vector<std::pair<float, float>> pts;
+    } cases[] = {
+        {"circle of coincident points", "141", {{1, 1}, {1, 1}, {1, 1}, {1, 1}}},
+        {"arc of coincident points", "145", {{2, 3}, {2, 3}, {2, 3}, {2, 3}}},
+        {"ellipse of five points on a line", "151", {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+        {"ellipse of six points on a line",
+         "151",
+         {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}},
+    };
+    for (const auto& c : cases) {
+        for (const bool trial : {false, true}) {
+            prompt.shown.clear(), prompt.beeps = 0;
+            ks.ElemStack[1].Type = "";
+            ks.AutoRecogOn = trial ? -1 : 0;
+            cycle.State().CurMeasuCode = c.code;
+            ks.MeasuPtCount = static_cast<int16_t>(c.pts.size());
+            for (size_t i = 0; i < c.pts.size(); ++i)
+                ks.PointBuf[i + 1].V1 = c.pts[i].first, ks.PointBuf[i + 1].V2 = c.pts[i].second,
+                                ks.PointBuf[i + 1].V3 = 0;
+            int16_t flag = 0;
+            if (c.code == std::string("141"))
+                commands::CalCircleMeasu(cycle, flag);
+            else if (c.code == std::string("145"))
+                commands::CalArcMeasu(cycle, flag);
+            else
+                commands::CalEllipseMeasu(cycle, flag);
+            EXPECT_EQ(flag, -1) << c.name << trial;
+            EXPECT_EQ(prompt.beeps, 1) << c.name << trial;
+            if (trial) {
+                EXPECT_TRUE(prompt.shown.empty()) << c.name;
+            } else {
+                ASSERT_EQ(prompt.shown.size(), 1u) << c.name;
+                EXPECT_EQ(prompt.shown[0].text, "M372") << c.name;
+                EXPECT_EQ(prompt.shown[0].style, platform::vbCritical) << c.name;
+            }
+        }
+    }
+    ks.AutoRecogOn = 0;
+}

@@ -359,8 +359,10 @@ TEST_F(CoordOnMachine, FourPointsOnOnePlaneGiveNoSphereAndChangeNothing) {
     EXPECT_EQ(cs.PosiOffsetZ, kOffZ);
     EXPECT_EQ(cycle.State().ProbeDia, float(machine.Probe().tipDiameter));
     EXPECT_EQ(*tips.Row(1), (coordsys::TipRow{0, 0, 0, 0.5}));
-    // The solver told the operator (its text from the catalogue file).
-    EXPECT_FALSE(prompt.shown.empty());
+    // The finish told the operator once, as the solver's failure (its text
+    // from the catalogue file).
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].style, platform::vbCritical);
     EXPECT_EQ(host.Count("RecordLearnStep"), 0);
 
     // Four points off one plane: solved exactly.

@@ -92,6 +92,44 @@ TEST(SearchFits, CircleSettlesFromAnOffCentreStartAndFailsWhenItCannot) {
     EXPECT_THROW(FitTraceCircle(f, t, 2, 100, 100), SearchError);
 }
 
+// The trace's circle fit to the last bit, as the program has given it: a
+// change of its arithmetic shows here before it moves a found element.
+TEST(SearchFits, CircleResultsKeepEveryBit) {
+    auto wobbly = [](double cx, double cy, double r, int n, double from, double to, double amp) {
+        TraceTable t;
+        for (int i = 0; i < n; ++i) {
+            const double a = from + (to - from) * i / (n - 1);
+            const double e = amp * std::sin(7.3 * i + 0.4) * std::cos(2.1 * i);
+            t.Push({static_cast<float>(cx + (r + e) * std::cos(a)),
+                    static_cast<float>(cy + (r + e) * std::sin(a)), 0, 0});
+        }
+        return t;
+    };
+    const struct Case {
+        TraceTable t;
+        float x0, y0;
+        double cx, cy, r, rms, round;
+        int passes;
+    } cases[] = {
+        {wobbly(100, 100, 20, 12, 0, 5.8, 0.4), 103, 98, 0x1.900edf33cbff5p+6, 0x1.8ff71b83fac17p+6,
+         0x1.401cf8cb72fcdp+4, 0x1.498e34fce92e4p-3, 0x1.b2507ffa9174p-2, 2},
+        {wobbly(412.5, 37.25, 55, 30, 0.5, 2.2, 0.8), 420, 60, 0x1.9d0161c705544p+8,
+         0x1.3e65876a9aee8p+5, 0x1.a5a201128656p+5, 0x1.c508d05c62019p-2, 0x1.a7a2b0a9c008p+0, 84},
+        {wobbly(64, 300, 6, 9, 0, 6.0, 0.2), 65.5f, 299, 0x1.ff977bf0c6798p+5, 0x1.2bf7266b6d4fcp+8,
+         0x1.7f75bc8ecd763p+2, 0x1.180c825a0217p-4, 0x1.dd29a024181ap-3, 3},
+    };
+    for (const Case& c : cases) {
+        TraceFit f;
+        FitTraceCircle(f, c.t, c.t.Count(), c.x0, c.y0);
+        EXPECT_EQ(f.CirFitCX, c.cx) << c.cx;
+        EXPECT_EQ(f.CirFitCY, c.cy) << c.cx;
+        EXPECT_EQ(f.CirFitR, c.r) << c.cx;
+        EXPECT_EQ(f.CirFitRms, c.rms) << c.cx;
+        EXPECT_EQ(f.CirFitRound, c.round) << c.cx;
+        EXPECT_EQ(f.CirFitPasses, c.passes) << c.cx;
+    }
+}
+
 TEST(SearchFits, CircleThroughThreePointsAndTheTableLimits) {
     float cx = 0, cy = 0;
     CircleThrough(140, 100, 100, 140, 60, 100, cx, cy);

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "MessageFixture.h"
 #include "TempHome.h"
 #include "kernel/KernelState.h"
 #include "kernel/Solver.h"
@@ -131,21 +130,19 @@ TEST_F(EllipseFit, AFirstStepAbove1000IsAFailure) {
     // start; three far-off points make the first Newton step change the
     // parameters by more than 1000 in sum. The start kept from before that
     // step misses those points by hundreds of millimetres, and the
-    // least-squares conic of all eight is no ellipse: no result, message 372.
-    InstallNumberedCatalogue();
+    // least-squares conic of all eight is no ellipse: no result, told to no
+    // one (the finish words it).
     auto pts = EllipsePoints(10, 5, 4, 2, 30, 5);
     pts.insert(pts.end(), {{900, -700}, {-800, 950}, {3000, 100}});
     Load(ks, pts);
     EXPECT_EQ(Fit(ks).flag, -1);
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].text, "M372");
+    EXPECT_TRUE(prompt.shown.empty());
 }
 
 TEST_F(EllipseFit, GrowingStepsOnAShortNoisyArcEndInTheFallbackOrAFailure) {
     // A 60 degree arc with 1 um noise: the five-point start is far off and
     // the refinement from it runs away. Whatever comes back follows all
     // points; it is never the runaway's parameters.
-    InstallNumberedCatalogue();
     const auto pts = EllipsePoints(215, 95, 6, 3.5, 30, 40, 0.001, 4, 10, 60);
     Load(ks, pts);
     const Result r = Fit(ks);
@@ -157,8 +154,7 @@ TEST_F(EllipseFit, GrowingStepsOnAShortNoisyArcEndInTheFallbackOrAFailure) {
             EXPECT_NEAR(p * p / (r.LenA * r.LenA / 4) + q * q / (r.LenB * r.LenB / 4), 1, 0.01);
         }
     } else {
-        ASSERT_EQ(prompt.shown.size(), 1u);
-        EXPECT_EQ(prompt.shown[0].text, "M372");
+        EXPECT_TRUE(prompt.shown.empty());
     }
 }
 
@@ -355,36 +351,24 @@ const BadCase kBad[] = {
 
 class EllipseFitFailures : public EllipseFit, public ::testing::WithParamInterface<BadCase> {};
 
-TEST_P(EllipseFitFailures, FailWithMessage372AndLeaveTheBuffer) {
-    InstallNumberedCatalogue();
+TEST_P(EllipseFitFailures, FailUntoldAndLeaveTheBuffer) {
     Load(ks, GetParam().pts, 2);
     ks.PointBuf[6].V1 = 9; // approach point
     const auto before = ks.PointBuf;
     const Result r = Fit(ks);
     EXPECT_EQ(r.flag, -1);
-    EXPECT_EQ(prompt.beeps, 1);
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].text, "M372");
+    EXPECT_EQ(prompt.beeps, 0);
+    EXPECT_TRUE(prompt.shown.empty());
     EXPECT_EQ(ks.PointBuf, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernel, EllipseFitFailures, ::testing::ValuesIn(kBad),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EllipseFit, FailureDuringRecognitionOnlyBeeps) {
-    ks.AutoRecogOn = -1;
-    Load(ks, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}});
-    EXPECT_EQ(Fit(ks).flag, -1);
-    EXPECT_EQ(prompt.beeps, 1);
-    EXPECT_TRUE(prompt.shown.empty());
-}
-
 TEST_F(EllipseFit, FewerThanFivePointsFail) {
-    InstallNumberedCatalogue();
     Load(ks, {{5, 0}, {0, 5}, {-5, 0}, {0, -5}});
     EXPECT_EQ(Fit(ks).flag, -1);
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].text, "M372");
+    EXPECT_TRUE(prompt.shown.empty());
 }
 
 } // namespace

@@ -72,3 +72,53 @@ TEST(FitMath, SettleLeastSquares) {
             EXPECT_NEAR(q[k], c.answer[k], 1e-9) << "parameter " << k;
     }
 }
+
+// The circle-centre step: from a start off the centre, either system steps
+// to the true centre of points on half a circle; a system that gives no step
+// says why.
+TEST(FitMath, CentreStep) {
+    std::vector<double> x, y, dist;
+    for (int i = 0; i < 15; ++i) {
+        const double a = 0.2 + 0.2 * i;
+        x.push_back(-30 + 12 * std::cos(a)), y.push_back(45 + 12 * std::sin(a));
+    }
+    for (bool moving : {false, true}) {
+        double a = -28, b = 46;
+        for (int step = 0; step < 100; ++step) {
+            dist.clear();
+            double R = 0;
+            for (size_t i = 0; i < x.size(); ++i)
+                dist.push_back(std::hypot(x[i] - a, y[i] - b)), R += dist.back();
+            R /= static_cast<double>(x.size());
+            const fm::CentreSystem s = moving ? fm::MovingRadiusCentreSystem(x, y, dist, a, b, R)
+                                              : fm::HeldRadiusCentreSystem(x, y, a, b, R);
+            double da = 0, db = 0;
+            ASSERT_EQ(fm::SolveCentreStep(s, da, db), fm::CentreStep::Taken);
+            a -= da, b -= db;
+        }
+        EXPECT_NEAR(a, -30, 1e-6) << moving;
+        EXPECT_NEAR(b, 45, 1e-6) << moving;
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        fm::CentreSystem s;
+        fm::CentreStep want;
+    } refused[] = {
+        {{1, 4, 2, 1, 1}, fm::CentreStep::Singular},
+        {{inf, 1, 0, 1, 1}, fm::CentreStep::Singular},
+        {{1, 1, 0, inf, 1}, fm::CentreStep::NotFinite},
+        {{1, 1, 0, 1, std::nan("")}, fm::CentreStep::NotFinite},
+    };
+    for (const auto& r : refused) {
+        double da = 0, db = 0;
+        EXPECT_EQ(fm::SolveCentreStep(r.s, da, db), r.want) << r.s.a11 << " " << r.s.g1;
+    }
+}
+
+// Halving a bracket ends on the root to the last bit it can tell, also when
+// the steps would allow more halvings than the doubles have.
+TEST(FitMath, HalveBracket) {
+    const double r = fm::HalveBracket([](double t) { return 2 - t * t; }, 0, 2, 200);
+    EXPECT_NEAR(r, std::sqrt(2.0), 4e-16);
+    EXPECT_EQ(fm::HalveBracket([](double t) { return 2 - t * t; }, 0, 2, 3), 1.375);
+}

@@ -210,7 +210,9 @@ TEST_F(FitsFixture, CircleRestoresTheBufferIncludingTheApproachPoint) {
         EXPECT_EQ(flag, c.flag) << c.name;
         EXPECT_EQ(ks->PointBuf, before) << c.name;
     }
-    EXPECT_EQ(prompt.shown.size(), 1u); // message 372 for the collinear case
+    // The failure is the finish's to word.
+    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_EQ(prompt.beeps, 0);
 }
 
 TEST_F(FitsFixture, SphereThroughFourPoints) {
@@ -250,9 +252,13 @@ TEST_F(FitsFixture, FourPointSphereFarFromTheOrigin) {
         EXPECT_NEAR(d, D / 2.0, 4e-5) << i; // a 32-bit step at 250 mm is 1.5e-5
     }
     EXPECT_NEAR(D, 2 * r, 1e-5);
-    // Four points on one plane: the solver's message, no sphere.
+    // Four points on one plane: no sphere; the quiet form tells no one, the
+    // telling form shows the solver's message.
     InstallNumberedCatalogue();
     Load({{0, 0, 5}, {1, 0, 5}, {0, 1, 5}, {1, 1, 5}});
+    kernel::FitSphereFourPointsQuiet(*ks, X, Y, Z, D, flag);
+    EXPECT_EQ(flag, -1);
+    EXPECT_TRUE(prompt.shown.empty());
     FitSphereFourPoints(*ks, X, Y, Z, D, flag);
     EXPECT_EQ(flag, -1);
     ASSERT_EQ(prompt.shown.size(), 1u);

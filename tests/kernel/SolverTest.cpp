@@ -67,6 +67,11 @@ TEST_F(SolverFixture, EmptySystemIsSolved) {
 
 TEST_F(SolverFixture, ZeroPivotBeepsShowsMessage372AndFails) {
     Fill(*ks, {{0, 1, 1}, {0, 2, 2}});
+    // The quiet form only fails; the caller words it.
+    EXPECT_FALSE(kernel::SolveLinearSysQuiet(*ks, 2));
+    EXPECT_EQ(prompt.beeps, 0);
+    EXPECT_TRUE(prompt.shown.empty());
+    Fill(*ks, {{0, 1, 1}, {0, 2, 2}});
     EXPECT_FALSE(SolveLinearSys(*ks, 2));
     EXPECT_EQ(prompt.beeps, 1);
     ASSERT_EQ(prompt.shown.size(), 1u);

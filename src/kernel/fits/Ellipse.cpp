@@ -315,7 +315,6 @@ void FitEllipse(KernelState& ks, float& X, float& Y, float& Z, float& LenA, floa
     if (n + 1 > kPointBufLast) throw SubscriptError("point buffer index");
     if (n < 5) {
         // Five points decide the start conic; fewer leave it open.
-        ShowSolverFailure(ks);
         flag = -1;
         return;
     }
@@ -344,7 +343,6 @@ void FitEllipse(KernelState& ks, float& X, float& Y, float& Z, float& LenA, floa
     }
     if (!ok) {
         if (faulted) throw FloatError("division by zero or overflow in the ellipse refinement");
-        ShowSolverFailure(ks);
         flag = -1;
         return;
     }

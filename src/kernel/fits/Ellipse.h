@@ -23,7 +23,7 @@ constexpr int kEllipseMaxSteps = 100;
 // flag 0: X, Y, Z the centre in work coordinates (0 across the plane), LenA
 // and LenB the full axis lengths (LenA along (DirU, DirV), not reordered:
 // LenA may come out the shorter), (DirU, DirV) unit, in plane coordinates.
-// flag -1: no ellipse (after the solver's beep and message 372). Arithmetic
+// flag -1: no ellipse (told to no one: the caller words it). Arithmetic
 // faults (a semi-axis reaching zero, overflow) with no further start to try
 // throw FloatError.
 void FitEllipse(KernelState& ks, float& X, float& Y, float& Z, float& LenA, float& LenB,

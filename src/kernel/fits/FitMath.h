@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
@@ -103,6 +104,19 @@ inline double GoldenSection(const std::function<double(double)>& f, double a, do
     return (a + b) / 2;
 }
 
+// The root of f in [lo, hi] by halving the bracket, f above 0 at lo and not
+// above 0 at hi: at most `steps` halvings, ending early when the middle no
+// longer lies strictly inside; the middle of the last bracket.
+inline double HalveBracket(const std::function<double(double)>& f, double lo, double hi,
+                           int steps) {
+    for (int i = 0; i < steps; ++i) {
+        const double t = lo + (hi - lo) / 2;
+        if (t <= lo || t >= hi) break;
+        (f(t) > 0 ? lo : hi) = t;
+    }
+    return lo + (hi - lo) / 2;
+}
+
 // Dense n x n system a x = b (n <= 6), partial pivoting; the solution
 // replaces b. A pivot below 1e-12 of the column's largest magnitude counts as
 // zero: the system is singular as far as the data can tell.
@@ -194,5 +208,60 @@ bool IsSettled(const ResidualFn& f, const std::array<double, 6>& q, int np, int 
 bool SettleLeastSquares(const ResidualFn& f, std::array<double, 6>& q, int np,
                         const std::array<double, 6>& h, size_t m, int steps,
                         const std::function<bool(const std::array<double, 6>& step)>& small);
+
+// Sums over many points kept in four lanes (point i in lane i % 4), so that
+// the additions of neighbouring points do not wait for each other; added up
+// in a fixed order.
+constexpr size_t kLanes = 4;
+using Lanes = std::array<double, kLanes>;
+
+inline double Total(const Lanes& l) {
+    return (l[0] + l[1]) + (l[2] + l[3]);
+}
+
+// f(i, lane) for i = 0 .. m - 1, four at a time.
+template <class F> void ForLanes(size_t m, F&& f) {
+    size_t i = 0;
+    for (; i + kLanes <= m; i += kLanes)
+        for (size_t l = 0; l < kLanes; ++l)
+            f(i + l, l);
+    for (size_t l = 0; i < m; ++i, ++l)
+        f(i, l);
+}
+
+inline double LaneSum(std::span<const double> v) {
+    Lanes s{};
+    ForLanes(v.size(), [&](size_t i, size_t l) { s[l] += v[i]; });
+    return Total(s);
+}
+
+// One Newton step of a circle's centre (a, b) towards the centre about which
+// the points' distances spread least about their mean radius. The step is
+// the solution of a 2 x 2 system, the matrix [a11 a12; a12 a22] and the
+// gradient (g1, g2) summed over the points; the centre moves back by it
+// (a -= da, b -= db).
+struct CentreSystem {
+    double a11 = 0, a22 = 0, a12 = 0, g1 = 0, g2 = 0;
+};
+
+// The system with the radius held at the points' mean distance rbar from
+// (a, b): each point's own terms added in turn. No distance may be 0.
+CentreSystem HeldRadiusCentreSystem(std::span<const double> x, std::span<const double> y, double a,
+                                    double b, double rbar);
+
+// The system with the mean radius R moving with the centre, summed lane by
+// lane; dist[i] is point i's distance from (a, b), none of them 0. Without
+// the radius's term the steps on a short arc shrink only slowly and stop
+// early.
+CentreSystem MovingRadiusCentreSystem(std::span<const double> x, std::span<const double> y,
+                                      std::span<const double> dist, double a, double b, double R);
+
+enum class CentreStep : uint8_t {
+    Taken,    // (da, db) holds the step
+    Singular, // the system's determinant is 0 or not finite
+    NotFinite // the step is not finite
+};
+
+CentreStep SolveCentreStep(const CentreSystem& s, double& da, double& db);
 
 } // namespace kernel::fitmath

@@ -271,7 +271,6 @@ void FitCircle(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag) {
     const bool solved = n >= 1 && CircleAboutCentroid(ks, n, u0, v0, D, E, F);
     auto& w = ks.WorkMatrix;
     if (!solved) {
-        ShowSolverFailure(ks);
         flag = -1;
         saved.Restore(ks);
         return;
@@ -290,7 +289,6 @@ void FitSphereSums(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag)
     const int n = ks.MeasuPtCount;
     SphereFit fit;
     if (n < 1 || !SphereAbout(ks, n, CentroidOf(ks, n), fit)) {
-        ShowSolverFailure(ks);
         flag = -1;
         return;
     }
@@ -298,7 +296,7 @@ void FitSphereSums(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag)
     flag = 0;
 }
 
-void FitSphere(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t& flag) {
+void FitSphereQuiet(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t& flag) {
     CheckCount(ks, ks.MeasuPtCount);
     const int n = ks.MeasuPtCount;
     ks.SavedOrgX = ks.WcsOrgX;
@@ -311,14 +309,12 @@ void FitSphere(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t&
     // origin of the sums, so neither the buffer nor the work origin changes.
     SphereFit fit;
     if (n < 1 || !SphereAbout(ks, n, CentroidOf(ks, n), fit)) {
-        ShowSolverFailure(ks);
         flag = -1;
         return;
     }
     for (int pass = 1; pass <= kMaxSpherePasses; ++pass) {
         const Centroid C{fit.x, fit.y, fit.z};
         if (!SphereAbout(ks, n, C, fit) || !(fit.r2 > 0)) {
-            ShowSolverFailure(ks);
             flag = -1;
             return;
         }
@@ -333,10 +329,10 @@ void FitSphere(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t&
     // The centre never settled, or the sphere does not follow its points:
     // no sphere, like a singular fit.
     flag = -1;
-    ShowSolverFailure(ks);
 }
 
-void FitSphereFourPoints(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t& flag) {
+void FitSphereFourPointsQuiet(KernelState& ks, float& X, float& Y, float& Z, float& D,
+                              int16_t& flag) {
     CheckCount(ks, 4);
     // Rows (x, y, z, 1) | -(x^2 + y^2 + z^2) of the four points, about point 1.
     const Centroid o{ks.PointBuf[1].V1, ks.PointBuf[1].V2, ks.PointBuf[1].V3};
@@ -349,7 +345,6 @@ void FitSphereFourPoints(KernelState& ks, float& X, float& Y, float& Z, float& D
         b[i - 1] = -(x * x + y * y + z * z);
     }
     if (!fitmath::SolveDense(a, b, 4)) {
-        ShowSolverFailure(ks);
         flag = -1;
         return;
     }
@@ -367,6 +362,16 @@ void FitSphereFourPoints(KernelState& ks, float& X, float& Y, float& Z, float& D
     Z = static_cast<float>(z);
     D = static_cast<float>(2 * std::sqrt(r2));
     flag = 0;
+}
+
+void FitSphere(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t& flag) {
+    FitSphereQuiet(ks, X, Y, Z, D, flag);
+    if (flag == -1) ShowSolverFailure(ks);
+}
+
+void FitSphereFourPoints(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t& flag) {
+    FitSphereFourPointsQuiet(ks, X, Y, Z, D, flag);
+    if (flag == -1) ShowSolverFailure(ks);
 }
 
 void CalMaxNormalDev(const KernelState& ks, float L, float M, float N, float& Dev) {

@@ -4,14 +4,16 @@
 // finishes use; the fits themselves form their sums and solve in 64-bit about
 // the points' centroid (the sphere's passes about the running centre), so
 // points far from the origin keep their precision. Results are 32-bit
-// floats. Failure flags: 0 fitted, -1 failed.
+// floats. Failure flags: 0 fitted, -1 failed; a failure is told to no one
+// (the caller words it), but by the telling forms FitPlaneZ, FitSphere and
+// FitSphereFourPoints, which beep and show message 372 (see Solver.h).
 #include <cstdint>
 
 namespace kernel {
 
 struct KernelState;
 
-// Passes of FitSphere before it gives up (message 372, flag -1). In 64-bit
+// Passes of FitSphereQuiet before it gives up (flag -1). In 64-bit
 // the centre settles in the first or second pass.
 constexpr int kMaxSpherePasses = 100;
 
@@ -20,7 +22,7 @@ constexpr int kMaxSpherePasses = 100;
 float SumPointMoments(const KernelState& ks, int16_t kind);
 
 // Plane A x + B y + z + C = 0 (z fitted over x, y); unit normal with N > 0.
-// False on a singular system or any arithmetic fault.
+// False on a singular system (told) or any arithmetic fault (not told).
 bool FitPlaneZ(KernelState& ks, float& L, float& M, float& N);
 
 // Algebraic circle u^2 + v^2 + D u + E v + F = 0 in the working plane; the
@@ -40,14 +42,19 @@ void FitSphereSums(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag)
 // Sphere centre (machine coordinates) and diameter, refitted about the
 // previous centre until the centre moves less than 0.001. A sphere whose
 // radial deviations exceed the bound of the points' spread (see FitMath.h)
-// is no result: message 372, flag -1. Work origin and buffer are as before on
-// every return; the origin is kept in SavedOrgX..Z.
-void FitSphere(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t& flag);
+// is no result: flag -1. Work origin and buffer are as before on every
+// return; the origin is kept in SavedOrgX..Z.
+void FitSphereQuiet(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t& flag);
 
 // The sphere through buffer points 1..4 exactly, solved in 64-bit about
 // point 1: centre, diameter, and D, E, F, G of x^2 + y^2 + z^2 + D x + E y +
-// F z + G = 0 in WorkMatrix(1..4, 5). Four points on one plane: message 372,
-// flag -1. No real sphere throws FloatError.
+// F z + G = 0 in WorkMatrix(1..4, 5). Four points on one plane: flag -1. No
+// real sphere throws FloatError.
+void FitSphereFourPointsQuiet(KernelState& ks, float& X, float& Y, float& Z, float& D,
+                              int16_t& flag);
+
+// The same, telling flag -1.
+void FitSphere(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t& flag);
 void FitSphereFourPoints(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t& flag);
 
 // Largest distance along (L, M, N), normalised first, of points 2..n from point 1.

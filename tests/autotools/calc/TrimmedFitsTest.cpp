@@ -166,3 +166,95 @@ TEST(ThinEvenly, KeepsEndsAndSpreads) {
     EXPECT_EQ(t.back(), 1999);
     EXPECT_EQ(ThinEvenly({1, 2, 3}, 999).size(), 3u);
 }
+
+namespace {
+
+// Points of a circle between two angles, each off its radius by a fixed
+// wobble of amplitude `amp`.
+std::vector<Pt> Wobbly(double cx, double cy, double r, int n, double from, double to, double amp) {
+    std::vector<Pt> p;
+    for (int i = 0; i < n; ++i) {
+        const double a = from + (to - from) * i / (n - 1);
+        const double e = amp * std::sin(7.3 * i + 0.4) * std::cos(2.1 * i);
+        p.push_back({cx + (r + e) * std::cos(a), cy + (r + e) * std::sin(a)});
+    }
+    return p;
+}
+
+} // namespace
+
+// The fit's results to the last bit, as the program has given them: a change
+// of its arithmetic shows here before it moves a measured value.
+TEST(FitCircleTrimmed, ResultsKeepEveryBit) {
+    struct Case {
+        std::vector<Pt> p;
+        double keep;
+        Pt start;
+        CircleTest test;
+        int16_t result;
+        double cx, cy, r, sigma, form;
+        int steps;
+        size_t kept;
+    } cases[] = {
+        {Wobbly(100, 80, 10, 40, 0, 6.2, 0.01),
+         0.67,
+         {103, 78},
+         CircleTest::Relative,
+         0,
+         0x1.8ffec69f34961p+6,
+         0x1.3fff762610153p+6,
+         0x1.3ff90762cae42p+3,
+         0x1.b946e7ad6bd4fp-9,
+         0x1.3c4ee1de77p-7,
+         17,
+         33},
+        {Wobbly(-42.5, 17.25, 3.5, 25, 0.3, 1.4, 0.002),
+         0.67,
+         {-42, 17.5},
+         CircleTest::Relative,
+         1,
+         -0x1.5400540d7cdf1p+5,
+         0x1.14002a8fad327p+4,
+         0x1.c0250c57a7924p+1,
+         0x1.8980048f4bf1dp-11,
+         0x1.0b1b6ef7ef4p-9,
+         12,
+         25},
+        {Wobbly(150, 130, 8, 60, 1, 4, 0.05),
+         0.67,
+         {151, 131},
+         CircleTest::Coarse,
+         2,
+         0x1.2bfb208b829bdp+7,
+         0x1.0401ef3579536p+7,
+         0x1.fe2be0cb45717p+2,
+         0x1.dc8b277e16ce5p-7,
+         0x1.70940adf68f8p-5,
+         16,
+         44},
+        {Wobbly(320, 240, 80, 100, 0, 6.28, 0.3),
+         1.0,
+         {300, 250},
+         CircleTest::Relative,
+         0,
+         0x1.3ff19ee1d8903p+8,
+         0x1.dff7d5d22568fp+7,
+         0x1.4021194f6e62ap+6,
+         0x1.53c366cadb7f4p-2,
+         0x1.a18e48344852p+1,
+         3,
+         100},
+    };
+    cases[0].p[5].x += 3;
+    cases[3].p[50].y -= 20;
+    for (const Case& c : cases) {
+        const CircleFit f = FitCircleTrimmed(c.p, c.keep, c.start, c.test, c.result);
+        EXPECT_EQ(f.CX, c.cx) << c.cx;
+        EXPECT_EQ(f.CY, c.cy) << c.cx;
+        EXPECT_EQ(f.R, c.r) << c.cx;
+        EXPECT_EQ(f.Sigma, c.sigma) << c.cx;
+        EXPECT_EQ(f.Form, c.form) << c.cx;
+        EXPECT_EQ(f.NewtonSteps, c.steps) << c.cx;
+        EXPECT_EQ(f.Kept.size(), c.kept) << c.cx;
+    }
+}
