@@ -211,7 +211,8 @@ bool StartCoordCommand(CommandCycle& c, const std::string& code, int16_t flag,
     auto& ks = c.Kernel();
     auto& st = c.State();
     auto& model = c.Model();
-    const bool axis = code[1] == '4';
+    const bool axis = code == codes::kAxisAlign || code == codes::kArbitraryAxisAlign ||
+                      code == codes::kAxisAlign2 || code == codes::kArbitraryAxisAlign2;
     auto arm = [&] {
         model.Panel3D12 = {CommandName::Message, s->title, {}};
         st.CurMeasuCode = code;
