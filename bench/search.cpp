@@ -27,7 +27,7 @@ struct NoCommands final : imagetools::ElementSearchHost {
     void StartCircleMeasu() override {}
     void StartArcMeasu(int16_t) override {}
     std::string CurMeasuCode() override { return "141"; }
-    bool CommandNameIsCircle() override { return false; }
+    bool CommandTakesArcAsCircle() override { return false; }
     void EnableQuickButton(int) override {}
     int16_t AutoToolCalType() override { return 0; }
     void SetAutoToolCalType(int16_t t) override { calType = t; }
