@@ -810,10 +810,6 @@ void frmVEMM::ShowMeasureNumber(const std::string& text) {
     txtMNo->setText(Q(text));
 }
 
-std::string frmVEMM::CommandCaption() const {
-    return Panel3D12->text().toStdString();
-}
-
 bool frmVEMM::UnitIsInch() const {
     return Unit->text() == "INCH";
 }

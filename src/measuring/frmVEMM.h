@@ -152,8 +152,6 @@ public:
     // The measure number's entry, as typed or as the program last set it.
     std::string MeasureNumberText() const;
     void ShowMeasureNumber(const std::string& text);
-    // The current command's name as shown (a catalogue text).
-    std::string CommandCaption() const;
     // The unit shown is inch ("INCH"; else "mm").
     bool UnitIsInch() const;
     // The probe diameter, the current tip's number and the angle format's

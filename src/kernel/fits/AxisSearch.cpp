@@ -1081,8 +1081,9 @@ void Orient(const Points& P, AxisShape& s, AxisFitChoice& choice) {
     double first = 0, rest = 0;
     int nf = 0, nr = 0;
     for (size_t i = 0; i < n; ++i) {
-        const double t = Dot(Sub(P.p[i], s.c), s.d);
-        if (ofNumber[static_cast<size_t>(P.number[i])] == firstGroup)
+        const auto k = static_cast<size_t>(P.number[i]);
+        const double t = height[k];
+        if (ofNumber[k] == firstGroup)
             first += t, ++nf;
         else
             rest += t, ++nr;
