@@ -1051,44 +1051,64 @@ AxisShape Judge(const Points& P, const std::vector<AxisShape>& all, bool cone) {
     return SectionsShape(P, within, bound, n <= np);
 }
 
-// Turns s to run from the first section (the points taken with point 1:
-// its group when the points lie as sections across s, else point 1 and
-// those of points 2 and 3 at about its height) towards the others; the
-// point that
-// stands for the second section, and whether points 1..3 and 4..6 stand
-// for two sections.
+// Turns s to run from the first section (the points taken with point 1)
+// towards the others; the point that stands for the second section, and
+// whether points 1..3 and 4..6 stand for two sections. Where the points lie
+// as sections across s and point 1's is the section at one end, its mean
+// height against the rest's tells the way. Else (section planes tilted on
+// a wide part reach into each other's heights, or the heights parted in a
+// way no section at an end holds point 1): point 1 stands for the first
+// section, with points 2 and 3 where they lie nearer its height than the
+// median height of points 4..n (probed with it, not in turn with other
+// sections), and their mean height against the median of the rest's tells
+// the way: medians stand in the middle of the other sections' points
+// whatever their share of each and however far one section's tilt reaches.
 void Orient(const Points& P, AxisShape& s, AxisFitChoice& choice) {
     const size_t n = P.p.size();
     std::vector<int> group;
     const bool sections = std::isfinite(SectionsAcross(P, s, group));
-    // Not as sections (section planes tilted on a wide part overlap in
-    // height): point 1 stands for the first section, with points 2 and 3
-    // where they lie nearer its height than the rest's (probed with it, not
-    // in turn with another section).
     std::vector<double> height(n + 1, 0);
     for (size_t i = 0; i < n; ++i)
         height[static_cast<size_t>(P.number[i])] = Dot(Sub(P.p[i], s.c), s.d);
-    double restMean = 0;
-    for (size_t k = 4; k <= n; ++k)
-        restMean += height[k] / static_cast<double>(n - 3);
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        const size_t m = v.size() / 2;
+        return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+    };
+    const double laterMiddle = median(std::vector<double>(
+        height.begin() + std::min<long>(4, static_cast<long>(n) + 1), height.end()));
     std::vector<int> ofNumber(n + 1, 1);
     ofNumber[1] = 0;
     for (size_t k = 2; k <= 3 && n >= 6; ++k)
-        if (std::fabs(height[k] - height[1]) < std::fabs(height[k] - restMean)) ofNumber[k] = 0;
-    for (size_t i = 0; i < n && sections; ++i)
-        ofNumber[static_cast<size_t>(P.number[i])] = group[i];
-    const int firstGroup = ofNumber[1];
-    double first = 0, rest = 0;
-    int nf = 0, nr = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const auto k = static_cast<size_t>(P.number[i]);
-        const double t = height[k];
-        if (ofNumber[k] == firstGroup)
-            first += t, ++nf;
-        else
-            rest += t, ++nr;
+        if (std::fabs(height[k] - height[1]) < std::fabs(height[k] - laterMiddle)) ofNumber[k] = 0;
+    std::vector<double> first, rest;
+    auto split = [&] {
+        first.clear(), rest.clear();
+        for (size_t k = 1; k <= n; ++k)
+            (ofNumber[k] == ofNumber[1] ? first : rest).push_back(height[k]);
+    };
+    auto mean = [](const std::vector<double>& v) {
+        double sum = 0;
+        for (double t : v)
+            sum += t;
+        return sum / static_cast<double>(v.size());
+    };
+    split();
+    double own = mean(first), others = median(rest);
+    if (sections) {
+        int last = 0;
+        for (int g : group)
+            last = std::max(last, g);
+        for (size_t i = 0; i < n; ++i)
+            ofNumber[static_cast<size_t>(P.number[i])] = group[i];
+        if (ofNumber[1] == 0 || ofNumber[1] == last) {
+            split();
+            own = mean(first), others = mean(rest);
+        }
     }
-    if (nf > 0 && nr > 0 && first / nf > rest / nr) s.d = Mul(s.d, -1), s.k = -s.k;
+    if (!rest.empty() && own > others) s.d = Mul(s.d, -1), s.k = -s.k;
+    const int firstGroup = ofNumber[1];
     choice.secondSection = 4;
     for (size_t k = 1; k <= n && sections; ++k)
         if (ofNumber[k] != firstGroup) {
