@@ -458,8 +458,12 @@ std::vector<View> LineStarts(const Moments& M, Vec3D d, double width, bool cone)
     return out;
 }
 
+// Lattice points taken as starts for their low score alone.
+constexpr size_t kLowestStarts = 6;
+
 // The directions to refine: the bottoms of the valleys of the score whose
-// lattice minima are best (at most `count`), and of the principal axes.
+// lattice minima are best (at most `count`), of the lowest lattice points,
+// and of the principal axes.
 std::vector<View> ValleyBottoms(const Points& P, const Moments& M, bool cone, size_t count) {
     const Lattice& L = TheLattice();
     std::vector<View> views(L.dirs.size());
@@ -479,9 +483,24 @@ std::vector<View> ValleyBottoms(const Points& P, const Moments& M, bool cone, si
     }
     std::stable_sort(minima.begin(), minima.end(),
                      [&](size_t a, size_t b) { return views[a].score < views[b].score; });
+    minima.resize(std::min(minima.size(), count));
     std::vector<View> starts;
-    for (size_t i = 0; i < minima.size() && i < count; ++i)
-        starts.push_back(views[minima[i]]);
+    for (size_t i : minima)
+        starts.push_back(views[i]);
+    // The lowest lattice points are starts too, minima or not: the point
+    // nearest a valley narrower than the lattice can stand beside a lower
+    // one on the floor of a wide valley, and only its own descent finds the
+    // narrow one (the exact shape of a steep cone or of few points).
+    std::vector<size_t> lowest;
+    for (size_t i = 0; i < views.size(); ++i)
+        if (std::isfinite(views[i].score)) lowest.push_back(i);
+    const auto kept = static_cast<long>(std::min(lowest.size(), kLowestStarts));
+    std::partial_sort(lowest.begin(), lowest.begin() + kept, lowest.end(), [&](size_t a, size_t b) {
+        return views[a].score < views[b].score || (views[a].score == views[b].score && a < b);
+    });
+    for (auto k = lowest.begin(); k != lowest.begin() + kept; ++k)
+        if (std::find(minima.begin(), minima.end(), *k) == minima.end())
+            starts.push_back(views[*k]);
     std::vector<double> steps(starts.size(), 0.5 * L.spacing);
     std::array<double, 3> spread{};
     const std::array<Vec3D, 3> axes = PrincipalAxes(P, &spread);
