@@ -20,7 +20,8 @@ public:
     void AddTeachStep(const std::string& line) override;
     void DrawElemByKind(const std::string& type, int16_t no, const std::array<float, 12>& d,
                         const std::optional<std::array<float, 12>>& face) override;
-    void AppendResultLog(const std::string& text) override;
+    // Appends to the measuring window's result log.
+    void AppendResultLog(const std::string& text);
     void AfterCoordSaved(bool refreshViews) override;
 
 private:
