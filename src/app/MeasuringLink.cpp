@@ -309,8 +309,9 @@ bool MeasuringLink::StoreElemToMemo(int16_t noTeach) {
         break;
     case kernel::MemoStore::End::Stored:
         // "Memory No. 12": the store's line in the result log.
-        memoHost_.AppendResultLog("\r\n" + p_.msg(kMsgMemoNo) + " " + std::to_string(store.no) +
-                                  "\r\n");
+        p_.cycle->Model().Text1 +=
+            "\r\n" + p_.msg(kMsgMemoNo) + " " + std::to_string(store.no) + "\r\n";
+        if (p_.w.vemm) p_.w.vemm->Text1_Change();
         break;
     }
     return store.Stored();
