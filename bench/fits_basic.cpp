@@ -108,7 +108,7 @@ bool FitPlaneZ(KernelState& ks, float& L, float& M, float& N) {
     w[1][1] = m.s[5], w[1][2] = m.s[4], w[1][3] = m.s[1], w[1][4] = -m.s[8];
     w[2][1] = m.s[4], w[2][2] = m.s[7], w[2][3] = m.s[2], w[2][4] = -m.s[6];
     w[3][1] = m.s[1], w[3][2] = m.s[2], w[3][3] = ks.MeasuPtCount, w[3][4] = -m.s[3];
-    if (!SolveLinearSys(ks, 3)) return false;
+    if (!SolveLinearSysQuiet(ks, 3)) return false;
     const double a = w[1][4], b = w[2][4];
     const double k = 1 / std::sqrt(a * a + b * b + 1);
     const float l = static_cast<float>(k * a), mm = static_cast<float>(k * b),
@@ -145,7 +145,7 @@ void FitCircle(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag) {
     w[1][1] = m.s[5], w[1][2] = m.s[4], w[1][3] = m.s[1], w[1][4] = -s1;
     w[2][1] = m.s[4], w[2][2] = m.s[7], w[2][3] = m.s[2], w[2][4] = -s2;
     w[3][1] = m.s[1], w[3][2] = m.s[2], w[3][3] = n, w[3][4] = -s3;
-    if (!SolveLinearSys(ks, 3)) {
+    if (!SolveLinearSysQuiet(ks, 3)) {
         flag = -1;
         saved.Restore(ks);
         return;
@@ -183,7 +183,7 @@ void FitSphereSums(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag)
     w[2][1] = m.s[4], w[2][2] = m.s[7], w[2][3] = m.s[6], w[2][4] = m.s[2], w[2][5] = -t2;
     w[3][1] = m.s[8], w[3][2] = m.s[6], w[3][3] = m.s[9], w[3][4] = m.s[3], w[3][5] = -t3;
     w[4][1] = m.s[1], w[4][2] = m.s[2], w[4][3] = m.s[3], w[4][4] = ks.MeasuPtCount, w[4][5] = -t4;
-    if (!SolveLinearSys(ks, 4)) {
+    if (!SolveLinearSysQuiet(ks, 4)) {
         flag = -1;
         return;
     }
@@ -252,7 +252,6 @@ void FitSphere(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t&
     // singular fit instead of running on.
     finish();
     flag = -1;
-    ShowSolverFailure(ks);
 }
 
 } // namespace before
@@ -326,7 +325,7 @@ void BM_FitSphere(benchmark::State& state) {
     float x, y, z, d;
     int16_t flag;
     for (auto _ : state) {
-        FitSphere(*ks, x, y, z, d, flag);
+        FitSphereQuiet(*ks, x, y, z, d, flag);
         benchmark::DoNotOptimize(d);
     }
 }

@@ -16,7 +16,6 @@ AppParts::AppParts(platform::UserPrompt& prompt)
     : ui(prompt), msg(shell::CatalogueTexts(&prompt)),
       counters(kernel, prompt, shell::kIniFileName, shell::MakeAppTitle()) {
     state.AppTitle = shell::MakeAppTitle();
-    kernel.Prompt = &prompt;
     counters.Context().msgText = msg;
 }
 

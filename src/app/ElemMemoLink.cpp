@@ -26,11 +26,6 @@ void ElemMemoLink::AddTeachStep(const std::string& line) {
     program_.Program().Append(line);
 }
 
-void ElemMemoLink::AppendResultLog(const std::string& text) {
-    p_.cycle->Model().Text1 += text;
-    if (p_.w.vemm) p_.w.vemm->Text1_Change();
-}
-
 void ElemMemoLink::DrawElemByKind(const std::string& type, int16_t no,
                                   const std::array<float, 12>& d,
                                   const std::optional<std::array<float, 12>>& face) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the element store needs of the windows around it: the measuring
-// window's element number and result log, the run mode and the taught steps.
+// window's element number, the run mode and the taught steps.
 #include "app/seams/DxfSeam.h"
 #include "app/seams/ProgramSeam.h"
 #include "app/seams/View3DSeam.h"
@@ -20,7 +20,6 @@ public:
     void AddTeachStep(const std::string& line) override;
     void DrawElemByKind(const std::string& type, int16_t no, const std::array<float, 12>& d,
                         const std::optional<std::array<float, 12>>& face) override;
-    void AppendResultLog(const std::string& text) override;
     void AfterCoordSaved(bool refreshViews) override;
 
 private:

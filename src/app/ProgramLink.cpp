@@ -332,6 +332,7 @@ keyin::frmVERECALL& ProgramLink::RecallDialog() {
         hooks.ReDraw = [this] { p_.cycle->Host().ReDrawDx7(); };
         hooks.Teaching = [this] { return Teaching(); };
         hooks.SelectGraph = [this](int16_t no) { S().view3d.SelectGraph(no); };
+        hooks.StackEmpty = [this] { coordsys::TellStackEmpty(*p_.cycle); };
         recall_ = new keyin::frmVERECALL(p_.kernel, std::move(hooks), p_.w.main);
     }
     return *recall_;
@@ -349,7 +350,8 @@ void ProgramLink::ShowRecallDialog(bool withButtons) {
 }
 
 void ProgramLink::RecallElement(int16_t mode) {
-    kernel::RecallElement(p_.kernel, RecallDialog(), mode);
+    if (kernel::RecallElement(p_.kernel, RecallDialog(), mode) == kernel::RecallEnd::StackEmpty)
+        coordsys::TellStackEmpty(*p_.cycle);
 }
 
 bool ProgramLink::RecallNumber(int number) {

@@ -2,6 +2,7 @@
 #include "programlines/CommandCodes.h"
 
 #include "commands/EdgeGroup.h"
+#include "commands/GroupSteps.h"
 #include "measuring/MeasuringHost.h"
 
 #include "counters/CounterContext.h"
@@ -268,6 +269,9 @@ void ReportLink::ShowErrReport(int16_t errorNumber, const std::string& descripti
 }
 void ReportLink::ShowReportError(const std::string& description) {
     ui_.MsgBox(description, platform::vbInformation, appTitle_);
+}
+void ReportLink::ShowSolverFailure() {
+    commands::steps::FittedOrTold(*cycle_, false);
 }
 
 } // namespace app

@@ -111,6 +111,7 @@ public:
     void AppendReportLog(const std::string& lines) override;
     void ShowErrReport(int16_t errorNumber, const std::string& description) override;
     void ShowReportError(const std::string& description) override;
+    void ShowSolverFailure() override;
     void SendResultToExcel(const report::ReportValues& values) override {
         if (ExcelOutput) ExcelOutput(values);
     }

@@ -168,36 +168,34 @@ bool IsSurfaceCode(std::string_view code) {
 // which has no solution for a plane containing the Z direction (a side face);
 // such a plane is fitted in a frame turned off it, quietly, and only a plane
 // that no frame can hold (points on one line) fails with the solver's message.
-bool FirstPlaneNormal(KernelState& ks, V3& nrm) {
+bool FirstPlaneNormal(CommandCycle& c, V3& nrm) {
+    KernelState& ks = c.Kernel();
     const V3 savedZ = ZAxis(ks);
     const V3 savedX{ks.WcsXL, ks.WcsXM, ks.WcsXN};
-    platform::UserPrompt* const prompt = ks.Prompt;
-    ks.Prompt = nullptr;
-    bool ok = kernel::FitPlaneZ(ks, nrm.x, nrm.y, nrm.z);
+    bool ok = kernel::FitPlaneZ(ks, nrm.x, nrm.y, nrm.z) == kernel::PlaneFit::Fitted;
     for (const V3 z : {V3{1, 1, 1}, V3{1, -1, 1}}) {
         if (ok) break;
         V3 zu = z;
         kernel::NormalizeVec(zu.x, zu.y, zu.z);
         SetAxes(ks, zu, Perp(zu));
         kernel::MachToWorkBufPts(ks);
-        ok = kernel::FitPlaneZ(ks, nrm.x, nrm.y, nrm.z);
+        ok = kernel::FitPlaneZ(ks, nrm.x, nrm.y, nrm.z) == kernel::PlaneFit::Fitted;
         if (ok) nrm = DirToMach(ks, nrm);
         kernel::WorkToMachBufPts(ks);
         SetAxes(ks, savedZ, savedX);
     }
-    ks.Prompt = prompt;
-    if (!ok) kernel::ShowSolverFailure(ks);
-    return ok;
+    return steps::FittedOrTold(c, ok);
 }
 
 // Least-squares plane refitted in a frame that follows the normal until the
 // range of the point heights stops shrinking. Points 1..n stay in machine
 // coordinates; the work axes are put back.
-bool CalPlaneFitWcs(KernelState& ks, V3& P, V3& normal, float& Flat) {
+bool CalPlaneFitWcs(CommandCycle& c, V3& P, V3& normal, float& Flat) {
+    KernelState& ks = c.Kernel();
     const V3 savedZ = ZAxis(ks);
     const V3 savedX{ks.WcsXL, ks.WcsXM, ks.WcsXN};
     V3 nrm;
-    if (!FirstPlaneNormal(ks, nrm)) return false;
+    if (!FirstPlaneNormal(c, nrm)) return false;
     SetAxes(ks, nrm, Perp(nrm));
     float best = 1e9f;
     V3 bestNormal = nrm;
@@ -211,7 +209,9 @@ bool CalPlaneFitWcs(KernelState& ks, V3& P, V3& normal, float& Flat) {
         }
         const float flat = zmax - zmin;
         V3 refit;
-        if (!kernel::FitPlaneZ(ks, refit.x, refit.y, refit.z)) {
+        const kernel::PlaneFit refitEnd = kernel::FitPlaneZ(ks, refit.x, refit.y, refit.z);
+        if (refitEnd != kernel::PlaneFit::Fitted) {
+            if (refitEnd == kernel::PlaneFit::Singular) steps::FittedOrTold(c, false);
             kernel::WorkToMachBufPts(ks);
             SetAxes(ks, savedZ, savedX);
             return false;
@@ -354,7 +354,7 @@ void PlaneFinish(CommandCycle& c, int16_t& flag) {
         faceSide = dir;
     } else {
         V3 P0;
-        if (!CalPlaneFitWcs(ks, P0, normal, flat)) {
+        if (!CalPlaneFitWcs(c, P0, normal, flat)) {
             flag = -1; // the solver has shown its message
             return;
         }
@@ -471,7 +471,8 @@ bool CalThreePtNormal(CommandCycle& c, int first) {
 
 // Circle through three points in the work X-Y plane: p1 becomes its centre
 // (machine coordinates).
-bool CalCircle3PtWcs(KernelState& ks, V3& p1, V3 p2, V3 p3, float& dia) {
+bool CalCircle3PtWcs(CommandCycle& c, V3& p1, V3 p2, V3 p3, float& dia) {
+    KernelState& ks = c.Kernel();
     V3 w[3] = {ToWork(ks, p1), ToWork(ks, p2), ToWork(ks, p3)};
     for (auto& p : w)
         p.z = 0;
@@ -481,7 +482,7 @@ bool CalCircle3PtWcs(KernelState& ks, V3& p1, V3 p2, V3 p3, float& dia) {
         m[r + 1][1] = w[r].x, m[r + 1][2] = w[r].y, m[r + 1][3] = 1;
         m[r + 1][4] = -(w[r].x * w[r].x + w[r].y * w[r].y);
     }
-    if (!kernel::SolveLinearSys(ks, 3)) return false;
+    if (!steps::FittedOrTold(c, kernel::SolveLinearSysQuiet(ks, 3))) return false;
     const float D = m[1][4], E = m[2][4], F = m[3][4];
     const float s = D * D + E * E - 4 * F;
     Check(s >= 0, "Invalid procedure call");
@@ -492,10 +493,11 @@ bool CalCircle3PtWcs(KernelState& ks, V3& p1, V3 p2, V3 p3, float& dia) {
 
 // The same circle in the plane across the work Z axis at the level of p1;
 // the work origin is left at that level.
-bool CalCircle3PtLevel(KernelState& ks, V3& p1, V3 p2, V3 p3, float& dia) {
+bool CalCircle3PtLevel(CommandCycle& c, V3& p1, V3 p2, V3 p3, float& dia) {
+    KernelState& ks = c.Kernel();
     const V3 z = ZAxis(ks);
     SetOrigin(ks, Origin(ks) + Dot(p1 - Origin(ks), z) * z);
-    return CalCircle3PtWcs(ks, p1, p2, p3, dia);
+    return CalCircle3PtWcs(c, p1, p2, p3, dia);
 }
 
 // Unit direction from a to b; coincident points: beep and message 1405.
@@ -527,15 +529,15 @@ bool Sections(CommandCycle& c, V3& C1, V3& C2, V3& axis, V3& p1, V3& p4, float& 
     float unused = 0;
     if (!CalThreePtNormal(c, 1)) return false;
     C1 = at(1);
-    if (!CalCircle3PtWcs(ks, C1, at(2), at(3), unused)) return false;
+    if (!CalCircle3PtWcs(c, C1, at(2), at(3), unused)) return false;
     if (!CalThreePtNormal(c, 4)) return false;
     C2 = at(4);
-    if (!CalCircle3PtWcs(ks, C2, at(5), at(6), unused)) return false;
+    if (!CalCircle3PtWcs(c, C2, at(5), at(6), unused)) return false;
     if (!CalTwoPtDist(c, C1, C2, axis)) return false;
     SetOrigin(ks, C1);
     SetAxes(ks, axis, Perp(axis));
-    if (!CalCircle3PtLevel(ks, p1, at(2), at(3), D1)) return false;
-    if (!CalCircle3PtLevel(ks, p4, at(5), at(6), D2)) return false;
+    if (!CalCircle3PtLevel(c, p1, at(2), at(3), D1)) return false;
+    if (!CalCircle3PtLevel(c, p4, at(5), at(6), D2)) return false;
     V3 z = ZAxis(ks);
     kernel::NormalizeVec(z.x, z.y, z.z);
     ks.WcsZL = z.x, ks.WcsZM = z.y, ks.WcsZN = z.z;
@@ -573,6 +575,9 @@ std::optional<double> StepValue(const std::string& text) {
 }
 // " Value out of range."
 constexpr int16_t kMsgValueOutOfRange = 365;
+// A cylinder that may not be the least-squares one: both texts in one box.
+constexpr int16_t kMsgObjectiveGrew = 1466;
+constexpr int16_t kMsgLastAccepted = 1467;
 
 // Runs a finish body with the common failure exit.
 template <class Body> void Guarded(CommandCycle& c, int16_t& flag, Body body, bool always = false) {
@@ -851,15 +856,15 @@ void CalSphereMeasu(CommandCycle& c, int16_t& flag) {
         float X = 0, Y = 0, Z = 0, D = 0;
         if (n == 4) {
             int16_t fitFlag = 0;
-            kernel::FitSphereFourPoints(ks, X, Y, Z, D, fitFlag);
-            if (fitFlag == -1) {
+            kernel::FitSphereFourPointsQuiet(ks, X, Y, Z, D, fitFlag);
+            if (!steps::FittedOrTold(c, fitFlag != -1)) {
                 flag = -1;
                 return;
             }
         } else {
             int16_t fitFlag = 0;
-            kernel::FitSphere(ks, X, Y, Z, D, fitFlag);
-            if (fitFlag == -1) {
+            kernel::FitSphereQuiet(ks, X, Y, Z, D, fitFlag);
+            if (!steps::FittedOrTold(c, fitFlag != -1)) {
                 flag = -1;
                 return;
             }
@@ -908,7 +913,10 @@ void CalCylinderMeasu(CommandCycle& c, int16_t& flag) {
             // section circles, the rest the fitted cylinder's own axis.
             const bool sections = n == 6 || kernel::TriplesOnTwoSections(x, y, z);
             kernel::CylinderState fit;
-            kernel::FitCylinder(fit, x, y, z, 1e-6, &c.Counters().prompt, static_cast<int16_t>(n));
+            if (kernel::FitCylinder(fit, x, y, z, 1e-6, static_cast<int16_t>(n)) ==
+                kernel::CylinderFitEnd::MayNotBeLeastSquares)
+                c.Counters().prompt.MsgBox(c.Msg(kMsgObjectiveGrew) + " " + c.Msg(kMsgLastAccepted),
+                                           platform::vbOKOnly);
             const V3 P{static_cast<float>(fit.CylOutPtX), static_cast<float>(fit.CylOutPtY),
                        static_cast<float>(fit.CylOutPtZ)};
             const V3 L{static_cast<float>(fit.CylOutDirL), static_cast<float>(fit.CylOutDirM),

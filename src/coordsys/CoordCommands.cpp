@@ -148,6 +148,9 @@ void CalAxisAlign(CommandCycle& c, int16_t& flag, std::string_view code, AxisAli
     c.Host().RecordLearnStep();
 }
 
+// "No element on the stack": a stack recall stopped at an empty record.
+constexpr int16_t kMsgStackEmpty = 566;
+
 // The stack modes of the recall over the measuring window's counts; the
 // recall dialog and the 3-D view's selection have no part in them.
 class StackRecallHost : public kernel::RecallHost {
@@ -182,7 +185,12 @@ private:
 void RecallFromStack(CommandCycle& c, int16_t mode) {
     if (mode != 2 && mode != 3) return;
     StackRecallHost host(c);
-    kernel::RecallElement(c.Kernel(), host, mode);
+    if (kernel::RecallElement(c.Kernel(), host, mode) == kernel::RecallEnd::StackEmpty)
+        TellStackEmpty(c);
+}
+
+void TellStackEmpty(CommandCycle& c) {
+    c.Counters().prompt.MsgBox(c.Msg(kMsgStackEmpty), platform::vbExclamation);
 }
 
 bool RecallFromMemory(CommandCycle& c, int elemNo, const std::string& type,
@@ -193,7 +201,7 @@ bool RecallFromMemory(CommandCycle& c, int elemNo, const std::string& type,
     host.type = type;
     host.values = values;
     int16_t mode = 1;
-    return kernel::RecallElement(c.Kernel(), host, mode);
+    return kernel::RecallElement(c.Kernel(), host, mode) != kernel::RecallEnd::Failed;
 }
 
 bool HasCoordStart(const std::string& code) {

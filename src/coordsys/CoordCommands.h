@@ -26,6 +26,8 @@ bool StartCoordCommand(measuring::CommandCycle& c, const std::string& code, int1
 // command still waits for (mode 3; mode 2 the newest one), as the measuring
 // window's alignment buttons and the origin button do.
 void RecallFromStack(measuring::CommandCycle& c, int16_t mode);
+// A recall from the stack met an empty record: message 566, exclamation icon.
+void TellStackEmpty(measuring::CommandCycle& c);
 // Takes an element of element memory (number, type code and its twelve
 // values as the recall dialog shows them) for the next point; false when the
 // recall failed.

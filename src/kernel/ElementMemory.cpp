@@ -7,8 +7,6 @@
 #include "kernel/Transforms.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
-#include "platform/prompt/UserPrompt.h"
-#include "shell/messages/Messages.h"
 
 namespace kernel {
 
@@ -222,16 +220,12 @@ ElemRecord MemoRecordToElem(const KernelState& ks, const ElemMemoRecord& row) {
 
 // ---- the writers --------------------------------------------------------------
 
-bool SaveElemToMemo(KernelState& ks, ElementMemory& memo, ElemMemoHost& host, int16_t noTeach) {
+MemoStore SaveElemToMemo(KernelState& ks, ElementMemory& memo, ElemMemoHost& host,
+                         int16_t noTeach) {
     // Only whole numbers of existing rows: 0, negatives and 5.5 would find no
     // row or the wrong one.
     const auto no = ParseElemMemoNo(host.MNoText());
-    if (!no) {
-        if (ks.Prompt)
-            ks.Prompt->MsgBox(shell::GetMsgText(365, ks.Prompt), platform::vbExclamation,
-                              shell::GetMsgText(362, ks.Prompt));
-        return false;
-    }
+    if (!no) return {MemoStore::End::BadNumber};
     const std::string noText = std::to_string(*no);
     if (host.Teaching() && noTeach == 0) host.AddTeachStep("MEMO " + noText);
 
@@ -241,16 +235,10 @@ bool SaveElemToMemo(KernelState& ks, ElementMemory& memo, ElemMemoHost& host, in
         UpdateFields(memo.db(), *no, row.Symbol, row.D, 1, 12);
         tx.Commit();
     } catch (const platform::db::DbError& e) {
-        if (ks.Prompt)
-            ks.Prompt->MsgBox(shell::GetMsgText(366, ks.Prompt) + std::to_string(e.code()) +
-                                  " is:" + "\"" + e.what() + "\"",
-                              platform::vbOKOnly);
-        return false;
+        return {MemoStore::End::DbError, *no, e.code(), e.what()};
     }
     host.DrawElemByKind(row.Symbol, *no, row.D, ks.ElemStack[1].Face);
-    // "Memory No. 12": the store's line in the result log, in the user's language.
-    host.AppendResultLog("\r\n" + shell::GetMsgText(352, ks.Prompt) + " " + noText + "\r\n");
-    return true;
+    return {MemoStore::End::Stored, *no};
 }
 
 bool SaveCoordToMemo(KernelState& ks, ElementMemory& memo, ElemMemoHost& host, int16_t& flag) {
@@ -285,8 +273,6 @@ bool SaveCoordToMemo(KernelState& ks, ElementMemory& memo, ElemMemoHost& host, i
         UpdateFields(memo.db(), 995, "LI", values(axis[2], {}), 1, 6);
         tx.Commit();
     } catch (const std::exception&) {
-        if (ks.Prompt)
-            ks.Prompt->MsgBox(shell::GetMsgText(603, ks.Prompt), platform::vbInformation);
         return false;
     }
     host.SetMNoText(std::to_string(kWcsMemoLast));

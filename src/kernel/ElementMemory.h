@@ -118,24 +118,33 @@ public:
     // rectangle D1..D12 describe.
     virtual void DrawElemByKind(const std::string& type, int16_t no, const std::array<float, 12>& d,
                                 const std::optional<std::array<float, 12>>& face) = 0;
-    // Appends to the measuring window's result log.
-    virtual void AppendResultLog(const std::string& text) = 0;
     // After the coordinate system is stored: converts the views to work
     // coordinates when `refreshViews`, redraws a loaded drawing and, while a
     // part program runs, marks the step done.
     virtual void AfterCoordSaved(bool refreshViews) = 0;
 };
 
+// How a store of the newest element ended: stored under `no`; refused, the
+// number not a whole number 1..1000; or the database failed (its code and
+// text), the row left as it was. The caller tells the operator.
+struct MemoStore {
+    enum class End { Stored, BadNumber, DbError };
+    End end = End::Stored;
+    int16_t no = 0;
+    int dbCode = 0;
+    std::string dbText;
+    bool Stored() const { return end == End::Stored; }
+};
+
 // Stores element-stack record 1 under the number in txtMNo. `noTeach` 0 lets
-// the store add the step "MEMO n" while teaching, 1 suppresses it. Refuses a
-// number that is not a whole number 1..1000 with message 365 (title 362);
-// a database failure is shown as message 366 + code + " is:" + "description".
-// Returns true when the row was written.
-bool SaveElemToMemo(KernelState& ks, ElementMemory& memo, ElemMemoHost& host, int16_t noTeach);
+// the store add the step "MEMO n" while teaching, 1 suppresses it; a refused
+// number adds none and writes nothing.
+MemoStore SaveElemToMemo(KernelState& ks, ElementMemory& memo, ElemMemoHost& host, int16_t noTeach);
 
 // Stores the work coordinate system as rows 990..995, all in one transaction:
-// on failure no row changes and message 603 is shown. `flag` 0 refreshes the
-// views. txtMNo shows 995 afterwards. Returns true when the rows were written.
+// on failure no row changes and false is returned (the caller tells the
+// operator). `flag` 0 refreshes the views. txtMNo shows 995 afterwards.
+// Returns true when the rows were written.
 bool SaveCoordToMemo(KernelState& ks, ElementMemory& memo, ElemMemoHost& host, int16_t& flag);
 
 } // namespace kernel

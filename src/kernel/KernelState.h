@@ -10,10 +10,6 @@
 
 #include "kernel/ElemRecord.h"
 
-namespace platform {
-class UserPrompt;
-}
-
 namespace kernel {
 
 // Run-time errors the kernel raises to its caller's error handler: an index
@@ -58,7 +54,7 @@ struct KernelState {
     float WorkPtX = 0, WorkPtY = 0, WorkPtZ = 0;
     float CurDirL = 0, CurDirM = 0, CurDirN = 0; // normal of the working plane (circle fit)
 
-    // -1 while automatic recognition tries fits: the solver then stays silent.
+    // -1 while automatic recognition tries fits: a failed fit is then not told.
     int16_t AutoRecogOn = 0;
 
     // --- units -------------------------------------------------------------
@@ -67,9 +63,6 @@ struct KernelState {
     // Counter interface letter ([SYSTEM] LinearCard mirror); "O" = motorised
     // stage, which always works in millimetres.
     std::string LinearCard;
-
-    // Where the kernel shows its messages (372, 566 ...); null = silent.
-    platform::UserPrompt* Prompt = nullptr;
 
     // The display reads inches.
     bool IsInchDisplay() const { return Unit == "INCH"; }

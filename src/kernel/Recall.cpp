@@ -8,14 +8,11 @@
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
-#include "platform/prompt/UserPrompt.h"
-#include "shell/messages/Messages.h"
 
 namespace kernel {
 
 namespace {
 
-constexpr int16_t kMsgStackEmpty = 566;
 constexpr int kGraphElemLast = 2000;
 
 // The buffer position of the next point: MeasuPtCount - remaining + 1.
@@ -59,11 +56,6 @@ int16_t WholeOf(const std::string& text) {
     return *n;
 }
 
-void ShowStackEmpty(KernelState& ks) {
-    if (!ks.Prompt) return;
-    ks.Prompt->MsgBox(shell::GetMsgText(kMsgStackEmpty, ks.Prompt), platform::vbExclamation);
-}
-
 // Lengths from millimetre sources follow the display unit, except on the
 // motorised stage, which always works in millimetres.
 void ToWorkingUnit(KernelState& ks, int p) {
@@ -72,7 +64,7 @@ void ToWorkingUnit(KernelState& ks, int p) {
 
 } // namespace
 
-bool RecallElement(KernelState& ks, RecallHost& host, int16_t& mode) {
+RecallEnd RecallElement(KernelState& ks, RecallHost& host, int16_t& mode) {
     host.ClearProbeTouched();
     try {
         switch (mode) {
@@ -95,10 +87,7 @@ bool RecallElement(KernelState& ks, RecallHost& host, int16_t& mode) {
             break;
         }
         case 2: {
-            if (ks.ElemStack[1].Type.empty()) {
-                ShowStackEmpty(ks);
-                return true;
-            }
+            if (ks.ElemStack[1].Type.empty()) return RecallEnd::StackEmpty;
             const int p = NextBufPos(ks, host);
             CopyElem(ks.PointBuf[p], ks.ElemStack[1]);
             break;
@@ -112,8 +101,7 @@ bool RecallElement(KernelState& ks, RecallHost& host, int16_t& mode) {
                 // construction as a point at the machine origin.
                 if (StackRecord(ks, r).Type.empty()) {
                     ks.RecallFromStack = false;
-                    ShowStackEmpty(ks);
-                    return true;
+                    return RecallEnd::StackEmpty;
                 }
                 ks.RecallFromStack = true;
                 const int p = ks.MeasuPtCount - r + 1;
@@ -148,11 +136,11 @@ bool RecallElement(KernelState& ks, RecallHost& host, int16_t& mode) {
             if (r > 0) host.SetRemainingCount(static_cast<int16_t>(r - 1)); // may run the finish
         }
         host.ReDrawDx7();
-        return true;
+        return RecallEnd::Done;
     } catch (const std::exception&) {
         ks.RecallFromStack = false;
         host.UnloadRecallDialog();
-        return false;
+        return RecallEnd::Failed;
     }
 }
 

@@ -45,10 +45,15 @@ public:
     virtual void ReDrawDx7() = 0;
 };
 
+// How a recall ended: done; stopped at an empty stack record (modes 2 and 3:
+// it and the records after it are not copied; the caller tells the
+// operator); or ended by a run-time error (the dialog is then unloaded;
+// what was copied stays).
+enum class RecallEnd { Done, StackEmpty, Failed };
+
 // Mode 1 dialog (memory or stack record n), 2 newest stack record, 3 all
 // remaining positions from the newest stack records, 4 3-D view selection;
-// any other mode only counts down. Returns false when a run-time error ended
-// the recall (the dialog is then unloaded; what was copied stays).
-bool RecallElement(KernelState& ks, RecallHost& host, int16_t& mode);
+// any other mode only counts down.
+RecallEnd RecallElement(KernelState& ks, RecallHost& host, int16_t& mode);
 
 } // namespace kernel

@@ -4,22 +4,12 @@
 
 #include "kernel/KernelState.h"
 #include "kernel/Transforms.h"
-#include "platform/prompt/UserPrompt.h"
-#include "shell/messages/Messages.h"
 
 namespace kernel {
 
 namespace {
 constexpr int kMaxEquations = 14; // the right-hand side needs column n + 1 <= 15
-constexpr int16_t kMsgSolverFailed = 372;
 } // namespace
-
-void ShowSolverFailure(KernelState& ks) {
-    if (!ks.Prompt) return;
-    ks.Prompt->Beep();
-    if (ks.AutoRecogOn == -1) return;
-    ks.Prompt->MsgBox(shell::GetMsgText(kMsgSolverFailed, ks.Prompt), platform::vbCritical);
-}
 
 bool SolveLinearSysQuiet(KernelState& ks, int16_t n) {
     if (n > kMaxEquations) throw SubscriptError("linear system larger than 14 equations");
@@ -51,12 +41,6 @@ bool SolveLinearSysQuiet(KernelState& ks, int16_t n) {
             w[i][n + 1] = static_cast<float>(static_cast<double>(w[i][n + 1]) -
                                              static_cast<double>(w[j][n + 1]) * w[i][j]);
     return true;
-}
-
-bool SolveLinearSys(KernelState& ks, int16_t n) {
-    if (SolveLinearSysQuiet(ks, n)) return true;
-    ShowSolverFailure(ks);
-    return false;
 }
 
 void NormalizeVec(float& x, float& y, float& z) {
@@ -227,7 +211,7 @@ void CalLineCrossInPlane(KernelState& ks, std::span<ElemRecord> recs, float& X, 
         w[2][1] = F(1 / l2);
         w[2][2] = F(-1 / m2);
         w[2][3] = F(x2 / l2 - y2 / m2);
-        if (!SolveLinearSys(ks, 2)) {
+        if (!SolveLinearSysQuiet(ks, 2)) {
             flag = -1;
             return;
         }

@@ -24,18 +24,6 @@ using platform::basic::kTwoPi;
 // n above 14 throws SubscriptError.
 bool SolveLinearSysQuiet(KernelState& ks, int16_t n);
 
-// The telling forms below beep and show message 372 with the error icon
-// (unless AutoRecogOn is -1) through KernelState::Prompt. They stay for the
-// surface finishes, which do not word the failure themselves yet; every
-// other caller takes the quiet forms and words it.
-
-// SolveLinearSysQuiet, telling a zero pivot.
-bool SolveLinearSys(KernelState& ks, int16_t n);
-
-// Shows the solver's failure: beep, then message 372 with the error icon
-// unless automatic recognition is trying fits.
-void ShowSolverFailure(KernelState& ks);
-
 // Unit length in place; the zero vector stays as it is.
 void NormalizeVec(float& x, float& y, float& z);
 void NormalizeVecD(double& x, double& y, double& z);

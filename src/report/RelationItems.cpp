@@ -295,7 +295,7 @@ void SpatialItems(ReportRun& r) {
     if (r.Ticked(item::SL)) ItemBlock(r, r.hold.RptValSL, r.Msg(543), r.Msg(544), r.Msg(544));
 }
 
-void CalLastTwoAngle(kernel::KernelState& ks, float& angle) {
+bool CalLastTwoAngle(kernel::KernelState& ks, float& angle) {
     const ElemRecord& r1 = ks.ElemStack[1];
     const ElemRecord& r2 = ks.ElemStack[2];
     float i1 = r1.V4, j1 = r1.V5, k1 = r1.V6;
@@ -306,7 +306,7 @@ void CalLastTwoAngle(kernel::KernelState& ks, float& angle) {
     auto& m = ks.WorkMatrix;
     m[1][1] = i1, m[1][2] = j1, m[1][3] = i1 * y1 - j1 * x1;
     m[2][1] = i2, m[2][2] = j2, m[2][3] = i2 * y2 - j2 * x2;
-    if (!kernel::SolveLinearSys(ks, 2)) return;
+    if (!kernel::SolveLinearSysQuiet(ks, 2)) return false;
     const float cx = -m[2][3], cy = m[1][3];
     float w1x = x1 + i1 * r1.V7 / 2 - cx, w1y = y1 + j1 * r1.V7 / 2 - cy, w1z = k1;
     float w2x = x2 + i2 * r2.V7 / 2 - cx, w2y = y2 + j2 * r2.V7 / 2 - cy, w2z = k2;
@@ -314,6 +314,7 @@ void CalLastTwoAngle(kernel::KernelState& ks, float& angle) {
     kernel::NormalizeVec(w2x, w2y, w2z);
     double c = static_cast<double>(w1x) * w2x + static_cast<double>(w1y) * w2y;
     angle = kernel::ArcCosRound(c);
+    return true;
 }
 
 void RelationAngleItems(ReportRun& r) {
@@ -326,7 +327,7 @@ void RelationAngleItems(ReportRun& r) {
         const it::Vec3f d1 = it::WorkDir(ks, e1), d2 = it::WorkDir(ks, e2);
         float alpha = kernel::CalVecAngle(d1[ia], d1[ib]) - kernel::CalVecAngle(d2[ia], d2[ib]);
         if (alpha < 0) alpha = static_cast<float>(alpha + kernel::kTwoPi);
-        if (r.Ticked(item::CA2)) CalLastTwoAngle(ks, alpha);
+        if (r.Ticked(item::CA2) && !CalLastTwoAngle(ks, alpha)) r.host.ShowSolverFailure();
         RadiansItem(r, alpha, 545, r.hold.RptValCA);
     }
     if (r.Ticked(item::WA)) {

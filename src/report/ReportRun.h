@@ -85,7 +85,8 @@ void RelationAngleItems(ReportRun& r); // CA CA2 WA
 void OrientationItems(ReportRun& r);   // PA VT NN
 
 // Crossing angle of the two newest elements taken as lines in machine X-Y,
-// between the rays to their middles; `angle` unchanged when they are parallel.
-void CalLastTwoAngle(kernel::KernelState& ks, float& angle);
+// between the rays to their middles; false, `angle` unchanged, when they are
+// parallel (the crossing has no single solution).
+bool CalLastTwoAngle(kernel::KernelState& ks, float& angle);
 
 } // namespace report::detail

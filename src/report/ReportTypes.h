@@ -176,6 +176,9 @@ public:
     virtual void ShowErrReport(int16_t errorNumber, const std::string& description) = 0;
     // The report's own error box: description, information icon, app title.
     virtual void ShowReportError(const std::string& description) = 0;
+    // A solve the report needed had no single solution (the crossing of two
+    // parallel lines): told as the finishes tell a failed fit.
+    virtual void ShowSolverFailure() = 0;
     virtual void SendResultToExcel(const ReportValues& values) = 0;
     virtual void PlotNextMeasuElem() = 0;
     // Distance mark on the camera image between two machine points, added

@@ -402,4 +402,39 @@ TEST_F(RunningProgram, MemoButtonStoresTheNewestElement) {
         ADD_FAILURE() << "box: " << s.text;
 }
 
+// A row the database has lost since it was opened: the store shows the
+// database's refusal once (message 366, its code and text), writes no log
+// line and leaves the file as it was.
+TEST_F(RunningProgram, MemoStoreTheDatabaseRefusesIsToldOnce) {
+    application->MainWindow()->MenuItem("mPRG111")->trigger();
+    Touch({120, 100, 10}, {0, 0, -1});
+    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
+    auto storeUnder = [&](std::vector<int> digits) {
+        const auto operatorHand = AnswerShown<dialogs::Form10>([&](dialogs::Form10& keypad) {
+            for (int d : digits)
+                keypad.cm3DNum[static_cast<size_t>(d)]->click();
+            keypad.Command1->click();
+        });
+        VemmButton(application->MeasuringWindow(), "cmdMemo")->click();
+        operatorHand->stop();
+    };
+    storeUnder({1, 1}); // opens the program's element memory
+    ASSERT_TRUE(ui.shown.empty());
+    {
+        kernel::ElementMemory memo;
+        memo.db().Prepare("DELETE FROM ELEMMEMO WHERE ADDRESSNO = 12").Run();
+    }
+    const std::string logBefore =
+        VemmLog(application->MeasuringWindow())->toPlainText().toStdString();
+    storeUnder({1, 2});
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text.rfind(shell::GetMsgText(366) + "12 is:\"", 0), 0u)
+        << ui.shown[0].text;
+    EXPECT_NE(ui.shown[0].text.find("element number 12"), std::string::npos) << ui.shown[0].text;
+    EXPECT_EQ(VemmLog(application->MeasuringWindow())->toPlainText().toStdString(), logBefore);
+    kernel::ElementMemory memo;
+    ASSERT_TRUE(memo.Read(11).has_value());
+    EXPECT_EQ(memo.Read(11)->Symbol, "PT");
+}
+
 } // namespace

@@ -45,7 +45,6 @@ struct ShapesOnMachine : CycleFixture {
         UseWordCard();
         cs.PosiOffsetX = 1.5f, cs.PosiOffsetY = -2.0f, cs.PosiOffsetZ = 0.25f;
         cycle.State().ProbeDia = static_cast<float>(machine.Probe().tipDiameter);
-        ks.Prompt = &prompt;
         shellState.FixedPointCount = true;
         sh.approach = [this](kernel::ElemRecord& a) {
             machine.SetPosition(lastFrom);

@@ -45,7 +45,6 @@ struct Surfaces : CycleFixture {
         UseWordCard();
         cs.PosiOffsetX = 1.5f, cs.PosiOffsetY = -2.0f, cs.PosiOffsetZ = 0.25f;
         cycle.State().ProbeDia = static_cast<float>(machine.Probe().tipDiameter);
-        ks.Prompt = &prompt;
         // The wait window: the stage backed off the part to where the touch
         // started is the approach point.
         sh.approach = [this](kernel::ElemRecord& a) {

@@ -75,7 +75,6 @@ struct CoordOnMachine : ::testing::Test, CycleParts<Host> {
         cs.LinearCard = card;
         cs.PosiOffsetX = kOffX, cs.PosiOffsetY = kOffY, cs.PosiOffsetZ = kOffZ;
         cycle.State().ProbeDia = static_cast<float>(machine.Probe().tipDiameter);
-        ks.Prompt = &prompt;
         shellState.FixedPointCount = true;
         host.approach = [this](kernel::ElemRecord& a) {
             machine.SetPosition(lastFrom);

@@ -118,7 +118,7 @@ TEST_P(CylinderFitCases, RecoversTheTrueCylinder) {
         Points pts = MakeCylinderPoints(cy, k.angles, k.noise, seed);
         const Points before = pts;
         CylinderState st;
-        FitCylinder(st, pts.x, pts.y, pts.z, 1e-6, nullptr);
+        FitCylinder(st, pts.x, pts.y, pts.z, 1e-6);
 
         // Direction from the section of points 1..3 towards that of 4..6.
         const Vec3D dir{st.CylOutDirL, st.CylOutDirM, st.CylOutDirN};
@@ -235,7 +235,7 @@ class CylinderFitFailures : public ::testing::TestWithParam<BadCase> {};
 TEST_P(CylinderFitFailures, ThrowTheArithmeticError) {
     const BadCase& k = GetParam();
     CylinderState st;
-    EXPECT_THROW(FitCylinder(st, k.x, k.y, k.z, 1e-6, nullptr), kernel::FloatError);
+    EXPECT_THROW(FitCylinder(st, k.x, k.y, k.z, 1e-6), kernel::FloatError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernel, CylinderFitFailures, ::testing::ValuesIn(kBadCases),
@@ -256,14 +256,13 @@ TEST(CylinderFit, ATripleOnALineCanBeARulingOfTwoCylinders) {
     EXPECT_LT(found[0].rms, 1e-9);
     EXPECT_LT(found[1].rms, kernel::kFormRms);
     CylinderState st;
-    EXPECT_THROW(FitCylinder(st, x, y, z, 1e-6, nullptr), kernel::IllConditionedFit);
+    EXPECT_THROW(FitCylinder(st, x, y, z, 1e-6), kernel::IllConditionedFit);
 }
 
 TEST(CylinderFit, ShortArraysAreASubscriptError) {
     std::array<double, 6> shortArr{};
     CylinderState st;
-    EXPECT_THROW(FitCylinder(st, shortArr, shortArr, shortArr, 1e-6, nullptr),
-                 kernel::SubscriptError);
+    EXPECT_THROW(FitCylinder(st, shortArr, shortArr, shortArr, 1e-6), kernel::SubscriptError);
 }
 
 // A cylinder state with noisy points in a frame where the axis runs along

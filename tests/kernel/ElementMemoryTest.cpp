@@ -18,7 +18,6 @@ struct FakeHost : ElemMemoHost {
     std::string mno;
     bool teaching = false;
     std::vector<std::string> steps;
-    std::string log;
     std::vector<std::pair<std::string, int16_t>> drawn;
     std::array<float, 12> drawnValues{};
     int afterCoord = 0;
@@ -33,7 +32,6 @@ struct FakeHost : ElemMemoHost {
         drawn.emplace_back(type, no);
         drawnValues = d;
     }
-    void AppendResultLog(const std::string& t) override { log += t; }
     void AfterCoordSaved(bool refresh) override {
         ++afterCoord;
         refreshed = refresh;
@@ -42,16 +40,11 @@ struct FakeHost : ElemMemoHost {
 
 struct ElemMemoFixture : ::testing::Test {
     TempHome home;
-    platform::RecordingPrompt prompt;
     KernelState ks;
     FakeHost host;
     std::optional<ElementMemory> memo;
 
-    void SetUp() override {
-        InstallNumberedCatalogue();
-        ks.Prompt = &prompt;
-        memo.emplace();
-    }
+    void SetUp() override { memo.emplace(); }
     // Every row as text, to prove that a failed write changed nothing.
     std::string Snapshot() {
         auto q = memo->db().Prepare("SELECT * FROM ELEMMEMO ORDER BY rowid");
@@ -104,7 +97,7 @@ TEST_F(ElemMemoFixture, NewFileHoldsEmptyRowsOneToThousand) {
 TEST_F(ElemMemoFixture, ReopeningRestoresLostRowsAndKeepsData) {
     SetRecord1(Circle(1, 2, 3, 4));
     host.mno = "5";
-    ASSERT_TRUE(SaveElemToMemo(ks, *memo, host, 1));
+    ASSERT_TRUE(SaveElemToMemo(ks, *memo, host, 1).Stored());
     memo->db().Prepare("DELETE FROM ELEMMEMO WHERE ADDRESSNO = 17").Run();
     memo.reset();
     memo.emplace();
@@ -143,7 +136,7 @@ TEST_F(ElemMemoFixture, DamagedFileIsSetAsideAsItIs) {
         memo.emplace();
         SetRecord1(Circle(1, 2, 3, 4));
         host.mno = "5";
-        ASSERT_TRUE(SaveElemToMemo(ks, *memo, host, 1));
+        ASSERT_TRUE(SaveElemToMemo(ks, *memo, host, 1).Stored());
         memo.reset();
         const auto file = home.file("Elemmemo.db");
         c.damage(file);
@@ -163,10 +156,12 @@ TEST_F(ElemMemoFixture, DamagedFileIsSetAsideAsItIs) {
     }
 }
 
-TEST_F(ElemMemoFixture, StoreWritesRowDrawsAndLogs) {
+TEST_F(ElemMemoFixture, StoreWritesRowAndDraws) {
     SetRecord1(Circle(10, 20, 30, 8));
     host.mno = "1000";
-    ASSERT_TRUE(SaveElemToMemo(ks, *memo, host, 0));
+    const MemoStore store = SaveElemToMemo(ks, *memo, host, 0);
+    ASSERT_TRUE(store.Stored());
+    EXPECT_EQ(store.no, 1000);
     auto row = memo->Read(1000);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->Symbol, "CI");
@@ -176,26 +171,20 @@ TEST_F(ElemMemoFixture, StoreWritesRowDrawsAndLogs) {
     ASSERT_EQ(host.drawn.size(), 1u);
     EXPECT_EQ(host.drawn[0], (std::pair<std::string, int16_t>{"CI", 1000}));
     EXPECT_EQ(host.drawnValues[6], 8.0f);
-    EXPECT_EQ(host.log, "\r\nM352 1000\r\n"); // "Memory No. 1000"
-    EXPECT_TRUE(prompt.shown.empty());
     EXPECT_TRUE(host.steps.empty()); // not teaching
 }
 
-TEST_F(ElemMemoFixture, RefusedNumbersShowMessage365AndWriteNothing) {
+TEST_F(ElemMemoFixture, RefusedNumbersWriteNothing) {
     SetRecord1(Circle(1, 1, 1, 1));
+    host.teaching = true;
     const std::string before = Snapshot();
     for (const char* text : {"1001", "abc", "0", "-1", "5.5", ""}) {
-        prompt.shown.clear();
         host.mno = text;
-        EXPECT_FALSE(SaveElemToMemo(ks, *memo, host, 0)) << text;
-        ASSERT_EQ(prompt.shown.size(), 1u) << text;
-        EXPECT_EQ(prompt.shown[0].text, "M365");
-        EXPECT_EQ(prompt.shown[0].title, "M362");
-        EXPECT_EQ(prompt.shown[0].style, platform::vbExclamation);
+        EXPECT_EQ(SaveElemToMemo(ks, *memo, host, 0).end, MemoStore::End::BadNumber) << text;
     }
     EXPECT_EQ(Snapshot(), before);
-    EXPECT_EQ(host.log, "");
     EXPECT_TRUE(host.drawn.empty());
+    EXPECT_TRUE(host.steps.empty());
 }
 
 TEST_F(ElemMemoFixture, MissingRowIsReportedAndNoOtherRowChanges) {
@@ -203,12 +192,12 @@ TEST_F(ElemMemoFixture, MissingRowIsReportedAndNoOtherRowChanges) {
     const std::string before = Snapshot();
     SetRecord1(Circle(1, 1, 1, 1));
     host.mno = "7";
-    EXPECT_FALSE(SaveElemToMemo(ks, *memo, host, 0));
+    const MemoStore store = SaveElemToMemo(ks, *memo, host, 0);
     EXPECT_EQ(Snapshot(), before);
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].text.rfind("M366", 0), 0u);
-    EXPECT_NE(prompt.shown[0].text.find(" is:\""), std::string::npos);
-    EXPECT_EQ(host.log, ""); // no log line for a store that did not reach its end
+    EXPECT_EQ(store.end, MemoStore::End::DbError);
+    EXPECT_EQ(store.dbCode, 12); // SQLite's "not found"
+    EXPECT_NE(store.dbText.find("element number 7"), std::string::npos) << store.dbText;
+    EXPECT_TRUE(host.drawn.empty()); // nothing drawn for a store that did not reach its end
 }
 
 TEST_F(ElemMemoFixture, TeachingAddsStepOnlyWhenAsked) {
@@ -225,7 +214,7 @@ TEST_F(ElemMemoFixture, InchModeStoresMillimetresAndKeepsTheStack) {
     ks.LinearCard = "B";
     SetRecord1(Circle(1, 0, 0, 0.5f));
     host.mno = "3";
-    ASSERT_TRUE(SaveElemToMemo(ks, *memo, host, 1));
+    ASSERT_TRUE(SaveElemToMemo(ks, *memo, host, 1).Stored());
     auto row = memo->Read(3);
     EXPECT_FLOAT_EQ(row->D[0], 25.4f);
     EXPECT_FLOAT_EQ(row->D[6], 12.7f);
@@ -237,7 +226,7 @@ TEST_F(ElemMemoFixture, InchModeStoresMillimetresAndKeepsTheStack) {
     // The motorised stage works in millimetres whatever the label shows.
     ks.LinearCard = "O";
     host.mno = "4";
-    ASSERT_TRUE(SaveElemToMemo(ks, *memo, host, 1));
+    ASSERT_TRUE(SaveElemToMemo(ks, *memo, host, 1).Stored());
     EXPECT_EQ(memo->Read(4)->D[0], 1.0f);
     EXPECT_EQ(memo->Read(4)->D[6], 0.5f);
 }
@@ -251,7 +240,7 @@ TEST_F(ElemMemoFixture, InchCurveConvertsFirstSixValuesOnly) {
         cu.V(i) = static_cast<float>(i);
     SetRecord1(cu);
     host.mno = "8";
-    ASSERT_TRUE(SaveElemToMemo(ks, *memo, host, 1));
+    ASSERT_TRUE(SaveElemToMemo(ks, *memo, host, 1).Stored());
     auto row = memo->Read(8);
     for (int i = 1; i <= 12; ++i) {
         const float expected = i <= 6 ? static_cast<float>(i * 25.4) : static_cast<float>(i);
@@ -276,7 +265,7 @@ TEST_F(ElemMemoFixture, StoreAndRecallRoundTripsInBothUnits) {
         if (ks.WorkUnitIsInch()) ScaleElemLengths(stack, 1 / 25.4, true);
         SetRecord1(stack);
         host.mno = "42";
-        ASSERT_TRUE(SaveElemToMemo(ks, *memo, host, 1));
+        ASSERT_TRUE(SaveElemToMemo(ks, *memo, host, 1).Stored());
         auto row = memo->Read(42);
         ASSERT_TRUE(row);
         ElemRecord back = MemoRecordToElem(ks, *row);
@@ -366,8 +355,5 @@ TEST_F(ElemMemoFixture, CoordinateSystemIsWrittenWholeOrNotAtAll) {
     int16_t flag = 0;
     EXPECT_FALSE(SaveCoordToMemo(ks, *memo, host, flag));
     EXPECT_EQ(Snapshot(), before); // rows 990..993 were rolled back
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].text, "M603");
-    EXPECT_EQ(prompt.shown[0].style, platform::vbInformation);
     EXPECT_EQ(host.afterCoord, 0);
 }

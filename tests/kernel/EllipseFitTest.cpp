@@ -13,7 +13,6 @@
 #include "kernel/KernelState.h"
 #include "kernel/Solver.h"
 #include "kernel/fits/Ellipse.h"
-#include "platform/prompt/UserPrompt.h"
 
 using kernel::FitEllipse;
 using kernel::KernelState;
@@ -92,8 +91,6 @@ class EllipseFit : public ::testing::Test {
 protected:
     TempHome home;
     KernelState ks;
-    platform::RecordingPrompt prompt;
-    void SetUp() override { ks.Prompt = &prompt; }
 };
 
 TEST_F(EllipseFit, FivePointsOnAnEllipseAt30Degrees) {
@@ -108,8 +105,6 @@ TEST_F(EllipseFit, FivePointsOnAnEllipseAt30Degrees) {
     EXPECT_NEAR(std::fabs(r.DirV), 0.5, 1e-5);
     EXPECT_GT(r.DirU * r.DirV, 0); // +-(cos 30, sin 30)
     ExpectEllipse(r, 50, 30, 20, 10, 30, 1e-4, 1e-5);
-    EXPECT_TRUE(prompt.shown.empty());
-    EXPECT_EQ(prompt.beeps, 0);
 }
 
 TEST_F(EllipseFit, PointsAfterTheFifthEnterOnlyTheRefinement) {
@@ -136,7 +131,6 @@ TEST_F(EllipseFit, AFirstStepAbove1000IsAFailure) {
     pts.insert(pts.end(), {{900, -700}, {-800, 950}, {3000, 100}});
     Load(ks, pts);
     EXPECT_EQ(Fit(ks).flag, -1);
-    EXPECT_TRUE(prompt.shown.empty());
 }
 
 TEST_F(EllipseFit, GrowingStepsOnAShortNoisyArcEndInTheFallbackOrAFailure) {
@@ -153,8 +147,6 @@ TEST_F(EllipseFit, GrowingStepsOnAShortNoisyArcEndInTheFallbackOrAFailure) {
                          q = -du * std::sin(th) + dv * std::cos(th);
             EXPECT_NEAR(p * p / (r.LenA * r.LenA / 4) + q * q / (r.LenB * r.LenB / 4), 1, 0.01);
         }
-    } else {
-        EXPECT_TRUE(prompt.shown.empty());
     }
 }
 
@@ -268,7 +260,6 @@ TEST_P(EllipseFitShapes, RecoversTheTrueEllipse) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Load(ks, EllipsePoints(50, 30, k.a, k.b, k.thDeg, k.n, k.noise, seed));
         ExpectEllipse(Fit(ks), 50, 30, k.a, k.b, k.thDeg, k.lenTol, k.dirTol);
-        EXPECT_TRUE(prompt.shown.empty());
     }
 }
 
@@ -285,11 +276,7 @@ bool FixedCrossTermSolves(KernelState& ks, const std::vector<std::pair<double, d
         w[i][3] = static_cast<float>(v * v), w[i][4] = static_cast<float>(v);
         w[i][5] = 1, w[i][6] = static_cast<float>(-(u * v));
     }
-    platform::UserPrompt* saved = ks.Prompt;
-    ks.Prompt = nullptr;
-    const bool ok = kernel::SolveLinearSys(ks, 5);
-    ks.Prompt = saved;
-    return ok;
+    return kernel::SolveLinearSysQuiet(ks, 5);
 }
 
 struct ExactCase {
@@ -320,8 +307,6 @@ TEST_P(EllipseFitSingularStart, StartsFromTheGeneralConic) {
     ASSERT_FALSE(FixedCrossTermSolves(ks, k.pts));
     Load(ks, k.pts);
     ExpectEllipse(Fit(ks), k.u0, k.v0, k.a, k.b, k.thDeg, 1e-4, 1e-5);
-    EXPECT_TRUE(prompt.shown.empty());
-    EXPECT_EQ(prompt.beeps, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernel, EllipseFitSingularStart, ::testing::ValuesIn(kSingularStarts),
@@ -333,8 +318,6 @@ TEST_F(EllipseFit, ExactCircleWhoseNewtonSystemLosesTheAngle) {
     // centre and semi-axes alone instead of failing.
     Load(ks, {{5, 0}, {0, 5}, {-5, 0}, {0, -5}, {3, 4}});
     ExpectEllipse(Fit(ks), 0, 0, 5, 5, 0, 1e-5, 0);
-    EXPECT_TRUE(prompt.shown.empty());
-    EXPECT_EQ(prompt.beeps, 0);
 }
 
 struct BadCase {
@@ -357,8 +340,6 @@ TEST_P(EllipseFitFailures, FailUntoldAndLeaveTheBuffer) {
     const auto before = ks.PointBuf;
     const Result r = Fit(ks);
     EXPECT_EQ(r.flag, -1);
-    EXPECT_EQ(prompt.beeps, 0);
-    EXPECT_TRUE(prompt.shown.empty());
     EXPECT_EQ(ks.PointBuf, before);
 }
 
@@ -368,7 +349,6 @@ INSTANTIATE_TEST_SUITE_P(Kernel, EllipseFitFailures, ::testing::ValuesIn(kBad),
 TEST_F(EllipseFit, FewerThanFivePointsFail) {
     Load(ks, {{5, 0}, {0, 5}, {-5, 0}, {0, -5}});
     EXPECT_EQ(Fit(ks).flag, -1);
-    EXPECT_TRUE(prompt.shown.empty());
 }
 
 } // namespace

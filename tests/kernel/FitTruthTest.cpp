@@ -37,7 +37,6 @@
 #include "kernel/fits/Cylinder.h"
 #include "kernel/fits/Ellipse.h"
 #include "kernel/fits/PlaneCircleSphere.h"
-#include "platform/prompt/UserPrompt.h"
 
 using namespace truth;
 using kernel::KernelState;
@@ -82,10 +81,7 @@ struct Tally {
 
 class FitTruth : public ::testing::Test {
 protected:
-    void SetUp() override {
-        InstallNumberedCatalogue();
-        ks->Prompt = &prompt;
-    }
+    void SetUp() override { InstallNumberedCatalogue(); }
     void Load(const std::vector<Vec3D>& pts) {
         ks->MeasuPtCount = static_cast<int16_t>(pts.size());
         for (size_t i = 0; i < pts.size(); ++i) {
@@ -100,14 +96,8 @@ protected:
             s.push_back({Stored(p.x), Stored(p.y), Stored(p.z)});
         return s;
     }
-    // A message was shown for the last failure.
-    void ExpectMessage(const std::string& what) {
-        EXPECT_FALSE(prompt.shown.empty()) << what << ": failed without its message";
-        prompt.shown.clear();
-    }
 
     TempHome home;
-    platform::RecordingPrompt prompt;
     std::unique_ptr<KernelState> ks = std::make_unique<KernelState>();
 };
 
@@ -147,7 +137,6 @@ TEST_F(FitTruth, Circles) {
                         ks->WcsOrgX = ks->WcsOrgY = ks->WcsOrgZ = 0;
                         if (flag != 0) {
                             ++t.failures, t.exactFailures += !noisy;
-                            ExpectMessage(name);
                             continue;
                         }
                         const auto& w = ks->WorkMatrix;
@@ -195,7 +184,7 @@ TEST_F(FitTruth, Planes) {
                                              (noisy ? " noisy" : "");
                     ++t.cases;
                     float L = 0, M = 0, N = 0;
-                    if (!kernel::FitPlaneZ(*ks, L, M, N)) {
+                    if (kernel::FitPlaneZ(*ks, L, M, N) != kernel::PlaneFit::Fitted) {
                         ++t.failures, t.exactFailures += !noisy;
                         continue;
                     }
@@ -249,11 +238,10 @@ TEST_F(FitTruth, Spheres) {
                         const float orgX = ks->WcsOrgX;
                         float X = 0, Y = 0, Z = 0, Dia = 0;
                         int16_t flag = 0;
-                        kernel::FitSphere(*ks, X, Y, Z, Dia, flag);
+                        kernel::FitSphereQuiet(*ks, X, Y, Z, Dia, flag);
                         EXPECT_EQ(ks->WcsOrgX, orgX) << name;
                         if (flag != 0) {
                             ++t.failures, t.exactFailures += !noisy;
-                            ExpectMessage(name);
                             continue;
                         }
                         Sphere ref{};
@@ -308,7 +296,6 @@ TEST_F(FitTruth, Ellipses) {
                         kernel::FitEllipse(*ks, X, Y, Z, A, B, U, V, flag);
                         if (flag != 0) {
                             ++t.failures, t.exactFailures += !noisy;
-                            ExpectMessage(name);
                             continue;
                         }
                         // The long axis and its direction (the fit does not order them).
@@ -410,7 +397,7 @@ TEST_F(FitTruth, Cylinders) {
                     FitArrays a(pts);
                     kernel::CylinderState st;
                     try {
-                        kernel::FitCylinder(st, a.x, a.y, a.z, 1e-6, &prompt);
+                        kernel::FitCylinder(st, a.x, a.y, a.z, 1e-6);
                     } catch (const kernel::IllConditionedFit&) {
                         // Six points in any order do not pin a cylinder down.
                         ++t.failures;
@@ -441,7 +428,6 @@ TEST_F(FitTruth, Cylinders) {
                         << name;
                     t.truthPos = std::max(t.truthPos, LineDist(out, ax));
                     t.truthDir = std::max(t.truthDir, LineAngle(dir, ax.d));
-                    prompt.shown.clear();
                 }
     t.Print();
     std::printf("[truth] cylinder  %d of the shuffled six-point sets fitted another cylinder "

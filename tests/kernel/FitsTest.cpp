@@ -11,7 +11,6 @@
 #include "kernel/Transforms.h"
 #include "kernel/fits/PlaneCircleSphere.h"
 #include "platform/basic/Pi.h"
-#include "platform/prompt/UserPrompt.h"
 
 using namespace kernel;
 
@@ -24,10 +23,7 @@ struct Pt {
 
 class FitsFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        InstallNumberedCatalogue();
-        ks->Prompt = &prompt;
-    }
+    void SetUp() override { InstallNumberedCatalogue(); }
     void Load(const std::vector<Pt>& pts) {
         ks->MeasuPtCount = static_cast<int16_t>(pts.size());
         for (size_t i = 0; i < pts.size(); ++i) {
@@ -55,7 +51,6 @@ protected:
     }
 
     TempHome home;
-    platform::RecordingPrompt prompt;
     std::unique_ptr<KernelState> ks = std::make_unique<KernelState>();
 };
 
@@ -121,28 +116,25 @@ TEST_F(FitsFixture, PlaneExamples) {
     for (const auto& c : cases) {
         Load(c.pts);
         float L = 9, M = 9, N = 9;
-        ASSERT_TRUE(FitPlaneZ(*ks, L, M, N)) << c.name;
+        ASSERT_EQ(FitPlaneZ(*ks, L, M, N), PlaneFit::Fitted) << c.name;
         EXPECT_NEAR(L, c.L, 1e-6) << c.name;
         EXPECT_NEAR(M, c.M, 1e-6) << c.name;
         EXPECT_NEAR(N, c.N, 1e-6) << c.name;
     }
-    EXPECT_TRUE(prompt.shown.empty());
 }
 
 TEST_F(FitsFixture, VerticalPlaneIsSingular) {
     Load({{1, 2, 0}, {1, 2, 5}, {1, 2, 9}});
     float L = 9, M = 9, N = 9;
-    EXPECT_FALSE(FitPlaneZ(*ks, L, M, N));
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].text, "M372");
+    EXPECT_EQ(FitPlaneZ(*ks, L, M, N), PlaneFit::Singular);
     EXPECT_EQ(L, 9); // outputs untouched
 }
 
-TEST_F(FitsFixture, PlaneOverflowFailsWithoutMessage) {
+TEST_F(FitsFixture, PlaneOverflowIsAFaultNotASingularSystem) {
     // An overflowed coordinate: the sums are not finite.
     Load({{1e10, 0, INFINITY}, {0, 1e10, 1e30}, {1e10, 1e10, 1e30}, {0, 0, 0}});
     float L = 9, M = 9, N = 9;
-    EXPECT_FALSE(FitPlaneZ(*ks, L, M, N));
+    EXPECT_EQ(FitPlaneZ(*ks, L, M, N), PlaneFit::Fault);
     EXPECT_EQ(L, 9);
 }
 
@@ -210,9 +202,6 @@ TEST_F(FitsFixture, CircleRestoresTheBufferIncludingTheApproachPoint) {
         EXPECT_EQ(flag, c.flag) << c.name;
         EXPECT_EQ(ks->PointBuf, before) << c.name;
     }
-    // The failure is the finish's to word.
-    EXPECT_TRUE(prompt.shown.empty());
-    EXPECT_EQ(prompt.beeps, 0);
 }
 
 TEST_F(FitsFixture, SphereThroughFourPoints) {
@@ -221,7 +210,7 @@ TEST_F(FitsFixture, SphereThroughFourPoints) {
     const auto before = ks->PointBuf;
     float X, Y, Z, D;
     int16_t flag = 5;
-    FitSphere(*ks, X, Y, Z, D, flag);
+    FitSphereQuiet(*ks, X, Y, Z, D, flag);
     ASSERT_EQ(flag, 0);
     EXPECT_NEAR(X, 100, 1e-4);
     EXPECT_NEAR(Y, 200, 1e-4);
@@ -242,7 +231,7 @@ TEST_F(FitsFixture, FourPointSphereFarFromTheOrigin) {
     Load({{cx + r, cy, cz}, {cx, cy + r, cz}, {cx, cy, cz + r}, {cx - 0.6 * r, cy, cz + 0.8 * r}});
     float X, Y, Z, D;
     int16_t flag = 5;
-    FitSphereFourPoints(*ks, X, Y, Z, D, flag);
+    FitSphereFourPointsQuiet(*ks, X, Y, Z, D, flag);
     ASSERT_EQ(flag, 0);
     for (int i = 1; i <= 4; ++i) {
         const auto& p = ks->PointBuf[i];
@@ -252,24 +241,16 @@ TEST_F(FitsFixture, FourPointSphereFarFromTheOrigin) {
         EXPECT_NEAR(d, D / 2.0, 4e-5) << i; // a 32-bit step at 250 mm is 1.5e-5
     }
     EXPECT_NEAR(D, 2 * r, 1e-5);
-    // Four points on one plane: no sphere; the quiet form tells no one, the
-    // telling form shows the solver's message.
-    InstallNumberedCatalogue();
+    // Four points on one plane: no sphere.
     Load({{0, 0, 5}, {1, 0, 5}, {0, 1, 5}, {1, 1, 5}});
-    kernel::FitSphereFourPointsQuiet(*ks, X, Y, Z, D, flag);
+    FitSphereFourPointsQuiet(*ks, X, Y, Z, D, flag);
     EXPECT_EQ(flag, -1);
-    EXPECT_TRUE(prompt.shown.empty());
-    FitSphereFourPoints(*ks, X, Y, Z, D, flag);
-    EXPECT_EQ(flag, -1);
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].text, "M372");
 }
 
 TEST_F(FitsFixture, SphereThatDoesNotFollowItsPointsIsAFailure) {
     // Six points of a D 20 sphere, one of them 3 mm off: the least-squares
     // sphere misses that point by more than the bound of the points' spread
     // (5 %, about 0.4 mm here), so there is no result; 0.1 mm off passes.
-    InstallNumberedCatalogue();
     for (const auto& [off, ok] : {std::pair{3.0, false}, std::pair{0.1, true}}) {
         Load({{110, 200, 50},
               {100, 210, 50},
@@ -277,12 +258,10 @@ TEST_F(FitsFixture, SphereThatDoesNotFollowItsPointsIsAFailure) {
               {90, 200, 50},
               {100, 190, 50},
               {100, 200, 40 - off}});
-        prompt.shown.clear();
         float X, Y, Z, D;
         int16_t flag = 5;
-        FitSphere(*ks, X, Y, Z, D, flag);
+        FitSphereQuiet(*ks, X, Y, Z, D, flag);
         EXPECT_EQ(flag, ok ? 0 : -1) << off;
-        EXPECT_EQ(prompt.shown.size(), ok ? 0u : 1u) << off;
     }
 }
 
@@ -300,15 +279,12 @@ TEST_F(FitsFixture, SphereOfCoplanarPointsFailsAndRestores) {
     };
     cases[1].pts[3].z = 1e-6;
     for (auto& c : cases) {
-        prompt.shown.clear();
         Load(c.pts);
         const auto before = ks->PointBuf;
         float X = 9, Y = 9, Z = 9, D = 9;
         int16_t flag = 5;
-        FitSphere(*ks, X, Y, Z, D, flag);
+        FitSphereQuiet(*ks, X, Y, Z, D, flag);
         EXPECT_EQ(flag, -1) << c.name;
-        ASSERT_EQ(prompt.shown.size(), 1u) << c.name;
-        EXPECT_EQ(prompt.shown[0].text, "M372") << c.name;
         EXPECT_EQ(ks->PointBuf, before) << c.name;
         EXPECT_EQ(ks->WcsOrgX, 1) << c.name;
         EXPECT_EQ(ks->WcsOrgY, 2) << c.name;
@@ -420,7 +396,7 @@ TEST_F(FitsFixture, PlaneTruth) {
         }
         Load(pts);
         float L, M, N;
-        ASSERT_TRUE(FitPlaneZ(*ks, L, M, N)) << c.name;
+        ASSERT_EQ(FitPlaneZ(*ks, L, M, N), PlaneFit::Fitted) << c.name;
         // What 32-bit sums about the origin would lose: eps32 (R / s)^2 of
         // the centred moments' accuracy per addition, growing like sqrt(n)
         // (R the distance of the points from the origin, s their spread,
@@ -475,7 +451,7 @@ TEST_F(FitsFixture, SphereTruth) {
         Load(pts);
         float x, y, z, d;
         int16_t flag = 5;
-        FitSphere(*ks, x, y, z, d, flag);
+        FitSphereQuiet(*ks, x, y, z, d, flag);
         ASSERT_EQ(flag, 0) << c.name;
         const double cap = c.capDeg >= 90 ? 1 : 4;
         const double tol =

@@ -7,7 +7,6 @@
 #include "TempHome.h"
 #include "kernel/KernelState.h"
 #include "kernel/Recall.h"
-#include "platform/prompt/UserPrompt.h"
 
 using namespace kernel;
 
@@ -79,20 +78,15 @@ ElemRecord Elem(const std::string& type, float base) {
 
 class RecallFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        InstallNumberedCatalogue();
-        ks->Prompt = &prompt;
-    }
     // A command armed for `count` elements, none recalled yet.
     void Arm(int16_t count) {
         ks->MeasuPtCount = count;
         host.remaining = count;
         ks->RecallCount = 0;
     }
-    bool Recall(int16_t mode) { return RecallElement(*ks, host, mode); }
+    RecallEnd Recall(int16_t mode) { return RecallElement(*ks, host, mode); }
 
     TempHome home;
-    platform::RecordingPrompt prompt;
     std::unique_ptr<KernelState> ks = std::make_unique<KernelState>();
     FakeHost host{*ks};
 };
@@ -104,7 +98,7 @@ TEST_F(RecallFixture, StackRecallFillsOlderFirstAndFinishesOnce) {
     ks->ElemStack[2] = Elem("LI", 200);
     Arm(2);
     ks->PointBuf[1].RingNo = 5;
-    EXPECT_TRUE(Recall(3));
+    EXPECT_EQ(Recall(3), RecallEnd::Done);
     ASSERT_EQ(host.finishes.size(), 1u);
     const auto& f = host.finishes[0];
     EXPECT_TRUE(f.fromStack); // the finish runs while the flag is still set
@@ -125,7 +119,7 @@ TEST_F(RecallFixture, StackRecallAfterOneTakenElement) {
     Arm(2);
     host.remaining = 1; // position 1 already filled
     ks->PointBuf[1] = Elem("PL", 50);
-    EXPECT_TRUE(Recall(3));
+    EXPECT_EQ(Recall(3), RecallEnd::Done);
     ASSERT_EQ(host.finishes.size(), 1u);
     EXPECT_EQ(host.finishes[0].buf[0].Type, "PL");
     EXPECT_EQ(host.finishes[0].buf[1].Type, "PT");
@@ -136,10 +130,7 @@ TEST_F(RecallFixture, StackRecallChecksEachRecordItCopies) {
     // record 1 would hand the construction a blank element.
     ks->ElemStack[1] = Elem("CI", 100);
     Arm(2);
-    EXPECT_TRUE(Recall(3));
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].text, "M566");
-    EXPECT_EQ(prompt.shown[0].style, platform::vbExclamation);
+    EXPECT_EQ(Recall(3), RecallEnd::StackEmpty);
     EXPECT_TRUE(host.finishes.empty());
     EXPECT_EQ(host.remaining, 2);
     EXPECT_TRUE(ks->PointBuf[1].Type.empty());
@@ -151,20 +142,18 @@ TEST_F(RecallFixture, NewestElementRecall) {
         const char* name;
         bool stackEmpty;
         int16_t remainingAfter;
-        size_t messages;
-    } cases[] = {{"blank stack", true, 2, 1}, {"newest element", false, 1, 0}};
+        RecallEnd end;
+    } cases[] = {{"blank stack", true, 2, RecallEnd::StackEmpty},
+                 {"newest element", false, 1, RecallEnd::Done}};
     for (const auto& c : cases) {
         ks = std::make_unique<KernelState>();
-        ks->Prompt = &prompt;
-        prompt.shown.clear();
         FakeHost h(*ks);
         if (!c.stackEmpty) ks->ElemStack[1] = Elem("SP", 10);
         ks->MeasuPtCount = 2;
         h.remaining = 2;
         int16_t mode = 2;
-        EXPECT_TRUE(RecallElement(*ks, h, mode)) << c.name;
+        EXPECT_EQ(RecallElement(*ks, h, mode), c.end) << c.name;
         EXPECT_EQ(h.remaining, c.remainingAfter) << c.name;
-        EXPECT_EQ(prompt.shown.size(), c.messages) << c.name;
         EXPECT_EQ(ks->RecallCount, 0) << c.name;
         if (!c.stackEmpty) {
             EXPECT_EQ(ks->PointBuf[1].Type, "SP") << c.name;
@@ -205,7 +194,7 @@ TEST_F(RecallFixture, DialogRecallUnits) {
         ks->MeasuPtCount = 1;
         h.remaining = 1;
         int16_t mode = 1;
-        ASSERT_TRUE(RecallElement(*ks, h, mode)) << c.name;
+        ASSERT_EQ(RecallElement(*ks, h, mode), RecallEnd::Done) << c.name;
         ASSERT_EQ(h.finishes.size(), 1u) << c.name;
         const ElemRecord& got = h.finishes[0].buf[0];
         EXPECT_EQ(got.Type, "CI") << c.name;
@@ -223,7 +212,7 @@ TEST_F(RecallFixture, DialogTextsAreReadByTheirLeadingNumber) {
     host.elemNo = "12.5 (name)"; // rounds half to even: 12
     host.type = "PT";
     host.values = {"1.5mm", "", "-2e1", "abc", "0", "0", "0", "0", "0", "0", "0", "7"};
-    ASSERT_TRUE(Recall(1));
+    ASSERT_EQ(Recall(1), RecallEnd::Done);
     EXPECT_EQ(ks->PointBuf[1].V1, 1.5f);
     EXPECT_EQ(ks->PointBuf[1].V2, 0);
     EXPECT_EQ(ks->PointBuf[1].V3, -20);
@@ -246,7 +235,7 @@ TEST_F(RecallFixture, ViewRecallMapsKindNumbers) {
         host.drawnKinds.assign(2001, 0);
         host.drawnKinds[1999] = c.kind == 0 ? 77 : c.kind; // any unknown kind reads as an arc
         host.graphValues = {25.4f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        ASSERT_TRUE(Recall(4)) << c.kind;
+        ASSERT_EQ(Recall(4), RecallEnd::Done) << c.kind;
         ASSERT_EQ(host.finishes.size(), 1u);
         EXPECT_EQ(host.finishes[0].buf[0].Type, c.type);
         EXPECT_EQ(ks->RecallNoList[1], 1999);
@@ -254,7 +243,7 @@ TEST_F(RecallFixture, ViewRecallMapsKindNumbers) {
     // With the inch display a view element (millimetres) is converted.
     ks->Unit = "INCH";
     Arm(1);
-    ASSERT_TRUE(Recall(4));
+    ASSERT_EQ(Recall(4), RecallEnd::Done);
     EXPECT_FLOAT_EQ(ks->PointBuf[1].V1, 1);
 }
 
@@ -281,7 +270,7 @@ TEST_F(RecallFixture, RunTimeErrorsUnloadTheDialogAndKeepWhatWasCopied) {
         host.selected = c.selected;
         host.drawnKinds.assign(10, 0);
         host.unloads = 0;
-        EXPECT_FALSE(Recall(c.mode)) << c.name;
+        EXPECT_EQ(Recall(c.mode), RecallEnd::Failed) << c.name;
         EXPECT_EQ(host.unloads, 1) << c.name;
         EXPECT_EQ(host.remaining, c.remaining) << c.name;
         EXPECT_EQ(ks->RecallCount, 0) << c.name;
@@ -291,18 +280,18 @@ TEST_F(RecallFixture, RunTimeErrorsUnloadTheDialogAndKeepWhatWasCopied) {
         ks->ElemStack[i] = Elem("PT", static_cast<float>(i));
     Arm(500);
     host.unloads = 0;
-    EXPECT_FALSE(Recall(3));
+    EXPECT_EQ(Recall(3), RecallEnd::Failed);
     EXPECT_EQ(host.unloads, 1);
     EXPECT_FALSE(ks->RecallFromStack);
 }
 
 TEST_F(RecallFixture, OtherModesOnlyCountDown) {
     Arm(2);
-    EXPECT_TRUE(Recall(7));
+    EXPECT_EQ(Recall(7), RecallEnd::Done);
     EXPECT_EQ(host.remaining, 1);
     EXPECT_TRUE(ks->PointBuf[1].Type.empty());
     EXPECT_EQ(host.redraws, 1);
     host.remaining = 0;
-    EXPECT_TRUE(Recall(0));
+    EXPECT_EQ(Recall(0), RecallEnd::Done);
     EXPECT_EQ(host.remaining, 0); // nothing below zero
 }

@@ -4,12 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "MessageFixture.h"
 #include "TempHome.h"
 #include "kernel/KernelState.h"
 #include "kernel/Solver.h"
 #include "platform/basic/Pi.h"
-#include "platform/prompt/UserPrompt.h"
 
 using namespace kernel;
 
@@ -23,12 +21,7 @@ void Fill(KernelState& ks, const std::vector<std::vector<float>>& rows) {
 
 class SolverFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        InstallNumberedCatalogue();
-        ks->Prompt = &prompt;
-    }
     TempHome home;
-    platform::RecordingPrompt prompt;
     std::unique_ptr<KernelState> ks = std::make_unique<KernelState>();
 };
 
@@ -50,48 +43,33 @@ TEST_F(SolverFixture, SolvesSystemsAndLeavesTheSolutionInColumnNPlusOne) {
     for (const auto& c : cases) {
         Fill(*ks, c.rows);
         const int16_t n = static_cast<int16_t>(c.rows.size());
-        ASSERT_TRUE(SolveLinearSys(*ks, n)) << c.name;
+        ASSERT_TRUE(SolveLinearSysQuiet(*ks, n)) << c.name;
         for (int i = 0; i < n; ++i)
             EXPECT_NEAR(ks->WorkMatrix[i + 1][n + 1], c.solution[i], 1e-5)
                 << c.name << " x" << i + 1;
     }
-    EXPECT_TRUE(prompt.shown.empty());
-    EXPECT_EQ(prompt.beeps, 0);
 }
 
 TEST_F(SolverFixture, EmptySystemIsSolved) {
     ks->WorkMatrix[1][1] = 5;
-    EXPECT_TRUE(SolveLinearSys(*ks, 0));
+    EXPECT_TRUE(SolveLinearSysQuiet(*ks, 0));
     EXPECT_EQ(ks->WorkMatrix[1][1], 5);
 }
 
-TEST_F(SolverFixture, ZeroPivotBeepsShowsMessage372AndFails) {
-    Fill(*ks, {{0, 1, 1}, {0, 2, 2}});
-    // The quiet form only fails; the caller words it.
-    EXPECT_FALSE(kernel::SolveLinearSysQuiet(*ks, 2));
-    EXPECT_EQ(prompt.beeps, 0);
-    EXPECT_TRUE(prompt.shown.empty());
-    Fill(*ks, {{0, 1, 1}, {0, 2, 2}});
-    EXPECT_FALSE(SolveLinearSys(*ks, 2));
-    EXPECT_EQ(prompt.beeps, 1);
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].text, "M372");
-    EXPECT_EQ(prompt.shown[0].style, platform::vbCritical);
-}
-
-TEST_F(SolverFixture, ZeroPivotDuringAutomaticRecognitionOnlyBeeps) {
-    ks->AutoRecogOn = -1;
-    Fill(*ks, {{1, 2, 3}, {2, 4, 6}});
-    EXPECT_FALSE(SolveLinearSys(*ks, 2));
-    EXPECT_EQ(prompt.beeps, 1);
-    EXPECT_TRUE(prompt.shown.empty());
+TEST_F(SolverFixture, ZeroPivotFails) {
+    // A zero column and two dependent rows: no single solution.
+    for (const auto& rows : {std::vector<std::vector<float>>{{0, 1, 1}, {0, 2, 2}},
+                             std::vector<std::vector<float>>{{1, 2, 3}, {2, 4, 6}}}) {
+        Fill(*ks, rows);
+        EXPECT_FALSE(SolveLinearSysQuiet(*ks, 2));
+    }
 }
 
 TEST_F(SolverFixture, EqualPivotsKeepTheUpperRow) {
     // |2| == |-2|: row 1 stays the pivot row, so nothing is exchanged and the
     // diagonal entry keeps its value.
     Fill(*ks, {{2, 1, 5}, {-2, 1, -1}});
-    ASSERT_TRUE(SolveLinearSys(*ks, 2));
+    ASSERT_TRUE(SolveLinearSysQuiet(*ks, 2));
     EXPECT_EQ(ks->WorkMatrix[1][1], 2);
     EXPECT_EQ(ks->WorkMatrix[2][1], -2); // column k below the diagonal is not cleared
     EXPECT_NEAR(ks->WorkMatrix[1][3], 1.5, 1e-6);
@@ -104,10 +82,10 @@ TEST_F(SolverFixture, FourteenEquationsAtMostAndFifteenIsASubscriptError) {
             ks->WorkMatrix[i][j] = (i == j) ? 2.0f : 0.0f;
         ks->WorkMatrix[i][15] = static_cast<float>(2 * i);
     }
-    ASSERT_TRUE(SolveLinearSys(*ks, 14));
+    ASSERT_TRUE(SolveLinearSysQuiet(*ks, 14));
     for (int i = 1; i <= 14; ++i)
         EXPECT_FLOAT_EQ(ks->WorkMatrix[i][15], i);
-    EXPECT_THROW(SolveLinearSys(*ks, 15), SubscriptError);
+    EXPECT_THROW(SolveLinearSysQuiet(*ks, 15), SubscriptError);
 }
 
 TEST(VectorRoutines, NormalizeVec) {

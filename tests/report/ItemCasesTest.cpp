@@ -642,19 +642,15 @@ TEST_F(ItemCases, RelationAngles) {
     for (const Case& c : cases)
         Run(c);
 
-    // The solver's message comes from the catalogue.
-    std::filesystem::copy_file(std::filesystem::path(TAV_DATA_DIR) / "VEMOE.MSG",
-                               platform::files::ProgramFolder() / "VEMOE.MSG");
-    ASSERT_TRUE(shell::EnsureMessageCatalogue());
-    prompt.shown.clear();
+    // Parallel lines have no crossing: the report asks for the solver's
+    // message once and reports the direction angle.
     Run({"CA2 parallel: direction angle",
          Elem{"LI", {0, 5, 0, 1, 0, 0, 10}},
          line(0),
          {item::CA2},
          M(546) + Dms("     0:00:00"),
          {}});
-    ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].text, shell::GetMsgText(372));
+    EXPECT_EQ(host.solverFailures, 1);
 }
 
 TEST_F(ItemCases, Parallelism) {

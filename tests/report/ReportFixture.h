@@ -59,6 +59,7 @@ public:
     std::vector<std::string> printed;
     std::vector<std::string> errReports;
     std::vector<std::string> reportErrors;
+    int solverFailures = 0;
     std::vector<report::ReportValues> excel;
     int plots = 0;
     struct Mark {
@@ -107,6 +108,7 @@ public:
     void PrintText(const std::string& text) override { printed.push_back(text); }
     void ShowErrReport(int16_t, const std::string& d) override { errReports.push_back(d); }
     void ShowReportError(const std::string& d) override { reportErrors.push_back(d); }
+    void ShowSolverFailure() override { ++solverFailures; }
     void SendResultToExcel(const report::ReportValues& v) override { excel.push_back(v); }
     void PlotNextMeasuElem() override { ++plots; }
     void AddDistanceMark(const std::array<float, 3>& p, const std::array<float, 3>& q,
@@ -128,10 +130,7 @@ protected:
     report::ReportContext cx{ks, st, host, doc};
     platform::RecordingPrompt prompt;
 
-    void SetUp() override {
-        host.state = &st;
-        ks.Prompt = &prompt;
-    }
+    void SetUp() override { host.state = &st; }
 
     // Pushes an element: type and V1..V12.
     void Push(const std::string& type, std::initializer_list<float> values) {

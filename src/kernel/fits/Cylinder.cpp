@@ -1,20 +1,14 @@
 #include "kernel/fits/Cylinder.h"
 
 #include <cmath>
-#include <string>
 
 #include "kernel/KernelState.h"
 #include "kernel/fits/AxisSearch.h"
 #include "platform/basic/Basic.h"
-#include "platform/prompt/UserPrompt.h"
-#include "shell/messages/Messages.h"
 
 namespace kernel {
 
 namespace {
-
-constexpr int16_t kMsgObjectiveGrew = 1466;
-constexpr int16_t kMsgLastAccepted = 1467;
 
 // Evaluations allowed within one line search of the descent. A converging
 // search needs a few dozen (the bracket halves at least every third pass,
@@ -34,10 +28,6 @@ Vec3D CircleCentreInPlane(AxisFitFrame& f, const Vec3D& pl, const Vec3D& a, cons
     SolveCramer3(f, {pl.x, b.x - a.x, c.x - a.x}, {pl.y, b.y - a.y, c.y - a.y},
                  {pl.z, b.z - a.z, c.z - a.z}, {1, (b2 - a2) / 2, (c2 - a2) / 2});
     return {f.CramerU, f.CramerV, f.CramerW};
-}
-
-void ShowMessage(platform::UserPrompt* prompt, const std::string& text) {
-    if (prompt) prompt->MsgBox(text, platform::vbOKOnly);
 }
 
 } // namespace
@@ -433,20 +423,15 @@ void StoreShape(CylinderState& st, std::span<const double> x, std::span<const do
 
 } // namespace
 
-void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const double> y,
-                 std::span<const double> z, double tolerance, platform::UserPrompt* prompt,
-                 int16_t n) {
+CylinderFitEnd FitCylinder(CylinderState& st, std::span<const double> x, std::span<const double> y,
+                           std::span<const double> z, double tolerance, int16_t n) {
     if (n < kAxisFitMinPtCount || n > kAxisFitMaxPtCount)
         throw SubscriptError("cylinder point count");
     RequireFitPoints(x, y, z, n, "cylinder points");
     st.CylTol = tolerance;
     const AxisFitChoice c = ChooseAxisFit(x, y, z, n, false);
-    // The operator is told only when the cylinder handed on may not be the
-    // least-squares one.
-    if (!c.atMinimum)
-        ShowMessage(prompt, shell::GetMsgText(kMsgObjectiveGrew, prompt) + " " +
-                                shell::GetMsgText(kMsgLastAccepted, prompt));
     StoreShape(st, x, y, z, n, c.shape, c.triplesAsSections);
+    return c.atMinimum ? CylinderFitEnd::LeastSquares : CylinderFitEnd::MayNotBeLeastSquares;
 }
 
 } // namespace kernel

@@ -112,15 +112,23 @@ constexpr int16_t kAxisFitMaxPtCount = kFitPtLast - 2;
 // stand for two sections, else at the levels of the lowest and the highest
 // point; the direction from the first section towards the others; the
 // diameter and form from the largest and smallest distance of the points.
-// Messages 1466 and 1467 in one box through `prompt` (may be null) only
-// when the cylinder handed on may not be the least-squares one (its
-// refinement stopped short and its points do not lie on it within the
-// resolution). Throws FloatError when no shape follows the points,
-// IllConditionedFit (a FloatError) when the points do not determine it,
-// SubscriptError for a count outside 6..119 or spans too short.
-void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const double> y,
-                 std::span<const double> z, double tolerance, platform::UserPrompt* prompt,
-                 int16_t n = 6);
+// Returns MayNotBeLeastSquares when the cylinder handed on may not be the
+// least-squares one (its refinement stopped short and its points do not lie
+// on it within the resolution); the caller tells the operator. Throws
+// FloatError when no shape follows the points, IllConditionedFit (a
+// FloatError) when the points do not determine it, SubscriptError for a
+// count outside 6..119 or spans too short.
+enum class CylinderFitEnd { LeastSquares, MayNotBeLeastSquares };
+CylinderFitEnd FitCylinder(CylinderState& st, std::span<const double> x, std::span<const double> y,
+                           std::span<const double> z, double tolerance, int16_t n = 6);
+// The form that took a prompt for its own message: the prompt is no longer
+// used, the returned end says what there is to tell.
+inline CylinderFitEnd FitCylinder(CylinderState& st, std::span<const double> x,
+                                  std::span<const double> y, std::span<const double> z,
+                                  double tolerance, const platform::UserPrompt* /*unused*/,
+                                  int16_t n = 6) {
+    return FitCylinder(st, x, y, z, tolerance, n);
+}
 
 // a11 (a22 a33 - a23 a32) - a12 (a21 a33 - a23 a31) + a13 (a21 a32 - a22 a31).
 double CalDet3(double a11, double a12, double a13, double a21, double a22, double a23, double a31,

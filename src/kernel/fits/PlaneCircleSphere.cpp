@@ -187,10 +187,10 @@ float SumPointMoments(const KernelState& ks, int16_t kind) {
     return sum;
 }
 
-bool FitPlaneZ(KernelState& ks, float& L, float& M, float& N) {
+PlaneFit FitPlaneZ(KernelState& ks, float& L, float& M, float& N) {
     CheckCount(ks, ks.MeasuPtCount);
     const int n = ks.MeasuPtCount;
-    if (n < 1) return false;
+    if (n < 1) return PlaneFit::Fault;
     // z over x, y about the centroid, in 64-bit: A, B from the centred
     // moments, C from the centroid.
     const Centroid c = CentroidOf(ks, n);
@@ -200,14 +200,11 @@ bool FitPlaneZ(KernelState& ks, float& L, float& M, float& N) {
                      z = ks.PointBuf[i].V3 - c.z;
         sxx += x * x, sxy += x * y, syy += y * y, sxz += x * z, syz += y * z;
     }
-    // An overflowed coordinate is an arithmetic fault: false without a message.
-    if (!std::isfinite(sxx + sxy + syy + sxz + syz)) return false;
+    // An overflowed coordinate is an arithmetic fault, not a singular system.
+    if (!std::isfinite(sxx + sxy + syy + sxz + syz)) return PlaneFit::Fault;
     std::array<std::array<double, 2>, 2> a{{{sxx, sxy}, {sxy, syy}}};
     std::array<double, 2> b{-sxz, -syz};
-    if (!fitmath::SolveDense(a, b, 2)) {
-        ShowSolverFailure(ks);
-        return false;
-    }
+    if (!fitmath::SolveDense(a, b, 2)) return PlaneFit::Singular;
     const double A = b[0], B = b[1], C = -(A * c.x + B * c.y + c.z);
     auto& w = ks.WorkMatrix;
     w[1][4] = static_cast<float>(A), w[2][4] = static_cast<float>(B),
@@ -217,11 +214,11 @@ bool FitPlaneZ(KernelState& ks, float& L, float& M, float& N) {
                 nn = static_cast<float>(k);
     // Overflow or an invalid operation in the sums or the solution counts as
     // a failed fit, as every arithmetic fault of this routine does.
-    if (!std::isfinite(l) || !std::isfinite(mm) || !std::isfinite(nn)) return false;
+    if (!std::isfinite(l) || !std::isfinite(mm) || !std::isfinite(nn)) return PlaneFit::Fault;
     L = l;
     M = mm;
     N = nn;
-    return true;
+    return PlaneFit::Fitted;
 }
 
 void MapBufferToWorkPlane(KernelState& ks, int last) {
@@ -362,16 +359,6 @@ void FitSphereFourPointsQuiet(KernelState& ks, float& X, float& Y, float& Z, flo
     Z = static_cast<float>(z);
     D = static_cast<float>(2 * std::sqrt(r2));
     flag = 0;
-}
-
-void FitSphere(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t& flag) {
-    FitSphereQuiet(ks, X, Y, Z, D, flag);
-    if (flag == -1) ShowSolverFailure(ks);
-}
-
-void FitSphereFourPoints(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t& flag) {
-    FitSphereFourPointsQuiet(ks, X, Y, Z, D, flag);
-    if (flag == -1) ShowSolverFailure(ks);
 }
 
 void CalMaxNormalDev(const KernelState& ks, float L, float M, float N, float& Dev) {

@@ -4,9 +4,8 @@
 // finishes use; the fits themselves form their sums and solve in 64-bit about
 // the points' centroid (the sphere's passes about the running centre), so
 // points far from the origin keep their precision. Results are 32-bit
-// floats. Failure flags: 0 fitted, -1 failed; a failure is told to no one
-// (the caller words it), but by the telling forms FitPlaneZ, FitSphere and
-// FitSphereFourPoints, which beep and show message 372 (see Solver.h).
+// floats. Failure flags: 0 fitted, -1 failed; a failure is told to no one:
+// the caller words it.
 #include <cstdint>
 
 namespace kernel {
@@ -21,9 +20,14 @@ constexpr int kMaxSpherePasses = 100;
 // Sx2y2, Sx2y, Sxy2; 0 for any other kind or an empty buffer.
 float SumPointMoments(const KernelState& ks, int16_t kind);
 
+// How a plane fit ended: fitted; no single plane (the system is singular:
+// the points lie on one line, or the plane holds the Z direction); or no
+// result for another reason (no points, an overflowed coordinate or result).
+enum class PlaneFit { Fitted, Singular, Fault };
+
 // Plane A x + B y + z + C = 0 (z fitted over x, y); unit normal with N > 0.
-// False on a singular system (told) or any arithmetic fault (not told).
-bool FitPlaneZ(KernelState& ks, float& L, float& M, float& N);
+// L, M, N are written only when the plane is fitted.
+PlaneFit FitPlaneZ(KernelState& ks, float& L, float& M, float& N);
 
 // Algebraic circle u^2 + v^2 + D u + E v + F = 0 in the working plane; the
 // centre in work coordinates, D, E, F left in WorkMatrix(1..3, 4). The buffer
@@ -52,10 +56,6 @@ void FitSphereQuiet(KernelState& ks, float& X, float& Y, float& Z, float& D, int
 // real sphere throws FloatError.
 void FitSphereFourPointsQuiet(KernelState& ks, float& X, float& Y, float& Z, float& D,
                               int16_t& flag);
-
-// The same, telling flag -1.
-void FitSphere(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t& flag);
-void FitSphereFourPoints(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t& flag);
 
 // Largest distance along (L, M, N), normalised first, of points 2..n from point 1.
 void CalMaxNormalDev(const KernelState& ks, float L, float M, float N, float& Dev);

@@ -242,8 +242,8 @@ void frmVERECALL::Command1_Click() {
         hooks_.SelectGraph(sel);
     }
     int16_t mode = 1;
-    const bool done = kernel::RecallElement(ks_, *this, mode);
-    if (!done) return; // the recall closed the dialog
+    if (kernel::RecallElement(ks_, *this, mode) == kernel::RecallEnd::Failed)
+        return; // the recall closed the dialog
     Text1->clear();
     const int16_t remaining = RemainingCount();
     if (remaining == ks_.MeasuPtCount || remaining == 0) hide();
@@ -251,7 +251,9 @@ void frmVERECALL::Command1_Click() {
 
 void frmVERECALL::Command3D11_Click() {
     int16_t mode = 3;
-    kernel::RecallElement(ks_, *this, mode);
+    if (kernel::RecallElement(ks_, *this, mode) == kernel::RecallEnd::StackEmpty &&
+        hooks_.StackEmpty)
+        hooks_.StackEmpty();
     hide();
 }
 

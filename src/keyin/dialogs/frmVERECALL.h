@@ -30,6 +30,8 @@ public:
         // While teaching the stack option is not offered: a stack position
         // would be taught, and replayed, as an element number.
         std::function<bool()> Teaching;
+        // The stack key met an empty stack record: tells the operator.
+        std::function<void()> StackEmpty;
     };
     frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent = nullptr);
 
