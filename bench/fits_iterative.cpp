@@ -84,7 +84,7 @@ void BM_FitCylinder(benchmark::State& state) {
         Put(f, i <= 3 ? 0 : 30, 2 * M_PI / 3 * (i - 1), 12, rng, x[i], y[i], z[i]);
     CylinderState st;
     for (auto _ : state) {
-        FitCylinder(st, x, y, z, 1e-6, nullptr);
+        FitCylinder(st, x, y, z, 1e-6);
         benchmark::DoNotOptimize(st.CylOutDia);
     }
 }

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
 
     if (kind == "plane") {
         float l, m, n;
-        if (!FitPlaneZ(*ks, l, m, n)) {
+        if (FitPlaneZ(*ks, l, m, n) != PlaneFit::Fitted) {
             std::printf("plane: fit failed\n");
             return 1;
         }
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     } else {
         float x, y, z, dia;
         int16_t flag = 0;
-        FitSphere(*ks, x, y, z, dia, flag);
+        FitSphereQuiet(*ks, x, y, z, dia, flag);
         if (flag != 0) {
             std::printf("sphere: fit failed\n");
             return 1;

@@ -27,7 +27,6 @@
 #include "kernel/fits/AxisSearch.h"
 #include "kernel/fits/Cone.h"
 #include "kernel/fits/Cylinder.h"
-#include "platform/prompt/UserPrompt.h"
 
 using namespace truth;
 
@@ -139,7 +138,6 @@ protected:
     }
 
     TempHome home;
-    platform::RecordingPrompt prompt;
 };
 
 TEST_F(AxisFitTruth, Cylinders) {
@@ -153,11 +151,8 @@ TEST_F(AxisFitTruth, Cylinders) {
         const Scatter s = ScatterPoints(ax, r, 0, len, k.span, n, noisy, rng);
         const std::string name = k.Name("cylinder");
         kernel::CylinderState st;
-        if (!Run(
-                [&] {
-                    kernel::FitCylinder(st, s.x, s.y, s.z, 1e-6, &prompt, static_cast<int16_t>(n));
-                },
-                t, k.ci, n, 5, k.span, name))
+        if (!Run([&] { kernel::FitCylinder(st, s.x, s.y, s.z, 1e-6, static_cast<int16_t>(n)); }, t,
+                 k.ci, n, 5, k.span, name))
             return;
         const Bounds b = BoundsFor(noisy);
         const Vec3D dir{st.CylOutDirL, st.CylOutDirM, st.CylOutDirN};
@@ -171,7 +166,6 @@ TEST_F(AxisFitTruth, Cylinders) {
         EXPECT_NEAR(st.CylOutDia, 2 * r, 2 * b.pos) << name;
         t.worstPos = std::max(t.worstPos, pos);
         t.worstDir = std::max(t.worstDir, ang);
-        prompt.shown.clear();
     });
     t.Print();
     ExpectScatteredSixRefused(t, true);
@@ -250,7 +244,7 @@ TEST_F(AxisFitTruth, RoughPartsAreFittedAndPointsOffTheSurfaceRefused) {
                 kernel::FitCone(co, s.x, s.y, s.z, kernel::kConeTolerance, kernel::kConeCycleLimit,
                                 kernel::kConeLineSearchLimit, 40);
             else
-                kernel::FitCylinder(cy, s.x, s.y, s.z, 1e-6, &prompt, 40);
+                kernel::FitCylinder(cy, s.x, s.y, s.z, 1e-6, 40);
         };
         if (row.outlier == 0) {
             ASSERT_NO_THROW(fit());
@@ -290,7 +284,7 @@ TEST_F(AxisFitTruth, SixStaggeredTouchesAreIllConditionedNotAFailedShape) {
     }
     kernel::CylinderState st;
     try {
-        kernel::FitCylinder(st, s.x, s.y, s.z, 1e-6, &prompt, 6);
+        kernel::FitCylinder(st, s.x, s.y, s.z, 1e-6, 6);
         EXPECT_NEAR(st.CylOutDia, 18, 0.001) << "a fit of six touches must be the true one";
     } catch (const kernel::IllConditionedFit&) {
     } catch (const kernel::FloatError& e) {

@@ -165,7 +165,7 @@ TEST_F(AxisForm, CylindersOfRealPartsAreFittedWithTheirForm) {
                 ++cases;
                 kernel::CylinderState st;
                 try {
-                    kernel::FitCylinder(st, pts.x, pts.y, pts.z, 1e-6, nullptr, pts.n);
+                    kernel::FitCylinder(st, pts.x, pts.y, pts.z, 1e-6, pts.n);
                 } catch (const kernel::IllConditionedFit&) {
                     // Two squares at the same angles of a tapered bore lie
                     // exactly on two cylinders across it: neither is the part.
@@ -280,7 +280,7 @@ TEST_F(AxisForm, TwelveScatteredBorePointsGiveTheLeastSquaresCylinder) {
         const std::string name = "seed " + std::to_string(seed);
         kernel::CylinderState st;
         try {
-            kernel::FitCylinder(st, pts.x, pts.y, pts.z, 1e-6, nullptr, pts.n);
+            kernel::FitCylinder(st, pts.x, pts.y, pts.z, 1e-6, pts.n);
         } catch (const kernel::FloatError& ex) {
             ADD_FAILURE() << name << ": refused (" << ex.what() << ")";
             continue;

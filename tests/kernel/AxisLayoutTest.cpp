@@ -133,7 +133,7 @@ TEST_P(AxisLayouts, CylinderFromExactPoints) {
             SCOPED_TRACE(std::string(k.name) + " centre " + std::to_string(c.x) + " dir " +
                          std::to_string(d.x));
             kernel::CylinderState st;
-            ASSERT_NO_THROW(kernel::FitCylinder(st, p.x, p.y, p.z, 1e-6, nullptr, p.n));
+            ASSERT_NO_THROW(kernel::FitCylinder(st, p.x, p.y, p.z, 1e-6, p.n));
             EXPECT_LT(LineDist({st.CylOutPtX, st.CylOutPtY, st.CylOutPtZ}, s), kPosTol);
             EXPECT_LT(LineAngle({st.CylOutDirL, st.CylOutDirM, st.CylOutDirN}, s.d), kDirTol);
             EXPECT_NEAR(st.CylOutDia, 2 * s.r0, kPosTol);
@@ -193,7 +193,7 @@ TEST(AxisLayoutSix, ScatteredCylinderPutsItsAxisPointsOnTheTriplePlanes) {
             const FitPoints p = MakePoints(s, {"six", Layout::Scattered, 0, 0, 0, 6, 360, seed});
             SCOPED_TRACE("seed " + std::to_string(seed) + " dir " + std::to_string(d.x));
             kernel::CylinderState st;
-            ASSERT_NO_THROW(kernel::FitCylinder(st, p.x, p.y, p.z, 1e-6, nullptr, p.n));
+            ASSERT_NO_THROW(kernel::FitCylinder(st, p.x, p.y, p.z, 1e-6, p.n));
             const Vec3D out{st.CylOutPtX, st.CylOutPtY, st.CylOutPtZ};
             const Vec3D dir{st.CylOutDirL, st.CylOutDirM, st.CylOutDirN};
             ASSERT_LT(LineDist(out, s), kPosTol);
@@ -252,7 +252,7 @@ TEST_F(AxisLayoutRefusals, PlanarOrCollinearPointsAreRefused) {
     for (const auto& [name, p] : sets) {
         SCOPED_TRACE(name);
         kernel::CylinderState cs;
-        EXPECT_THROW(kernel::FitCylinder(cs, p.x, p.y, p.z, 1e-6, nullptr, p.n),
+        EXPECT_THROW(kernel::FitCylinder(cs, p.x, p.y, p.z, 1e-6, p.n),
                      kernel::FloatError);
         kernel::ConeState ks;
         EXPECT_THROW(kernel::FitCone(ks, p.x, p.y, p.z, kernel::kConeTolerance,
@@ -264,7 +264,7 @@ TEST_F(AxisLayoutRefusals, PlanarOrCollinearPointsAreRefused) {
                     kernel::FitCone(ks, p.x, p.y, p.z, kernel::kConeTolerance,
                                     kernel::kConeCycleLimit, kernel::kConeLineSearchLimit, p.n);
                 else
-                    kernel::FitCylinder(cs, p.x, p.y, p.z, 1e-6, nullptr, p.n);
+                    kernel::FitCylinder(cs, p.x, p.y, p.z, 1e-6, p.n);
             } catch (const kernel::IllConditionedFit&) {
                 // The points do not determine the shape: the finish words it.
             } catch (const kernel::FloatError& e) {

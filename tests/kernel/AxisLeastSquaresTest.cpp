@@ -130,16 +130,15 @@ struct Outcome {
     enum Kind { Fitted, Open, Failed } kind = Fitted;
     Vec3D at, d;
     double dia = 0, half = 0;
-    double dia1 = 0; // a cone's diameter at point 1
-    size_t boxes = 0;
+    double dia1 = 0;                   // a cone's diameter at point 1
+    bool mayNotBeLeastSquares = false; // the cylinder fit said so
 };
 
-Outcome Fit(const Set& s, platform::RecordingPrompt* prompt = nullptr) {
+Outcome Fit(const Set& s) {
     FitPoints f;
     for (const Vec3D& q : s.p)
         f.Push(q);
     Outcome o;
-    const size_t before = prompt ? prompt->shown.size() : 0;
     try {
         if (s.cone) {
             kernel::ConeState st;
@@ -152,7 +151,9 @@ Outcome Fit(const Set& s, platform::RecordingPrompt* prompt = nullptr) {
             o.dia1 = st.ConeDia1;
         } else {
             kernel::CylinderState st;
-            kernel::FitCylinder(st, f.x, f.y, f.z, 1e-6, prompt, f.n);
+            if (kernel::FitCylinder(st, f.x, f.y, f.z, 1e-6, f.n) ==
+                kernel::CylinderFitEnd::MayNotBeLeastSquares)
+                o.mayNotBeLeastSquares = true;
             o.at = {st.CylOutPtX, st.CylOutPtY, st.CylOutPtZ};
             o.d = {st.CylOutDirL, st.CylOutDirM, st.CylOutDirN};
             o.dia = st.CylOutDia;
@@ -162,7 +163,6 @@ Outcome Fit(const Set& s, platform::RecordingPrompt* prompt = nullptr) {
     } catch (const kernel::FloatError&) {
         o.kind = Outcome::Failed;
     }
-    if (prompt) o.boxes = prompt->shown.size() - before;
     return o;
 }
 
@@ -273,7 +273,6 @@ TEST_F(AxisLeastSquares, HandProbedSectionsAreFittedWithTheirForm) {
         std::mt19937 rng(row.seed);
         std::uniform_real_distribution<double> u(0, 1);
         std::normal_distribution<double> form(0, 10 * kUm);
-        platform::RecordingPrompt prompt;
         int refused = 0;
         double worstDia = 0, worstAngle = 0;
         constexpr int kSets = 300;
@@ -300,8 +299,8 @@ TEST_F(AxisLeastSquares, HandProbedSectionsAreFittedWithTheirForm) {
             for (int k = 0; k < row.extra; ++k)
                 touch(gap * u(rng), 360 * u(rng));
             s.name = layout + ", set " + std::to_string(i);
-            const Outcome o = Fit(s, &prompt);
-            EXPECT_EQ(o.boxes, 0u) << s.name;
+            const Outcome o = Fit(s);
+            EXPECT_FALSE(o.mayNotBeLeastSquares) << s.name;
             if (o.kind != Outcome::Fitted) {
                 ++refused;
                 continue;

@@ -57,7 +57,7 @@ Outcome Fit(const Pts& p, bool cone) {
             o.dia1 = st.ConeDia1;
         } else {
             kernel::CylinderState st;
-            kernel::FitCylinder(st, f.x, f.y, f.z, 1e-6, nullptr, f.n);
+            kernel::FitCylinder(st, f.x, f.y, f.z, 1e-6, f.n);
             o.at = {st.CylOutPtX, st.CylOutPtY, st.CylOutPtZ};
             o.d = {st.CylOutDirL, st.CylOutDirM, st.CylOutDirN};
             o.dia = st.CylOutDia;

@@ -19,10 +19,6 @@
 #include <functional>
 #include <span>
 
-namespace platform {
-class UserPrompt;
-}
-
 namespace kernel {
 
 // Larger and smaller of two doubles, the first one when they are equal.
@@ -121,14 +117,6 @@ constexpr int16_t kAxisFitMaxPtCount = kFitPtLast - 2;
 enum class CylinderFitEnd { LeastSquares, MayNotBeLeastSquares };
 CylinderFitEnd FitCylinder(CylinderState& st, std::span<const double> x, std::span<const double> y,
                            std::span<const double> z, double tolerance, int16_t n = 6);
-// The form that took a prompt for its own message: the prompt is no longer
-// used, the returned end says what there is to tell.
-inline CylinderFitEnd FitCylinder(CylinderState& st, std::span<const double> x,
-                                  std::span<const double> y, std::span<const double> z,
-                                  double tolerance, const platform::UserPrompt* /*unused*/,
-                                  int16_t n = 6) {
-    return FitCylinder(st, x, y, z, tolerance, n);
-}
 
 // a11 (a22 a33 - a23 a32) - a12 (a21 a33 - a23 a31) + a13 (a21 a32 - a22 a31).
 double CalDet3(double a11, double a12, double a13, double a21, double a22, double a23, double a31,
