@@ -301,6 +301,71 @@ TEST_F(ItemsFixture, LinePairDistanceModes) {
     }
 }
 
+// Bores and bosses stand on the working plane: their fitted axes lean off
+// its normal only by the scatter of the fit. Their distance in the plane is
+// that of the points where they stand, however the scatter leans them; a
+// line in the plane keeps its distance from a bore's point by its ends.
+TEST_F(ItemsFixture, LinePairDistanceOfAxesStandingOnThePlane) {
+    struct Case {
+        const char* name;
+        float lean1u, lean1v, lean2u, lean2v; // in-plane parts of the axes along the normal
+        int mode;
+        float expected;
+        int16_t kind;
+    } cases[] = {
+        {"upright, point", 0, 0, 0, 0, 1, 88.459030f, 1},
+        {"upright, min", 0, 0, 0, 0, 2, 88.459030f, 1},
+        {"leaning by the fit, point", 2e-4f, -1e-4f, -3e-5f, 6e-5f, 1, 88.459030f, 1},
+        {"leaning by the fit, min", 2e-4f, -1e-4f, -3e-5f, 6e-5f, 2, 88.459030f, 1},
+        {"leaning by the fit, max", 2e-4f, -1e-4f, -3e-5f, 6e-5f, 3, 88.459030f, 1},
+        {"leaning by the fit, avg", 2e-4f, -1e-4f, -3e-5f, 6e-5f, 4, 88.459030f, 1},
+    };
+    for (int16_t plane : {1, 2, 3}) {
+        ks.WorkPlane = plane;
+        const auto n = FromPlane(plane, 0, 0, 1);
+        for (const auto& c : cases) {
+            auto standing = [&](const char* type, float u, float v, float lu, float lv) {
+                const auto p = FromPlane(plane, u, v);
+                const auto l = FromPlane(plane, lu, lv);
+                ElemRecord r = Rec(type, p[0], p[1], p[2], n[0] + l[0], n[1] + l[1], n[2] + l[2]);
+                r.V9 = 10; // length along the axis
+                return r;
+            };
+            Set(standing("CO", 120, 135, c.lean1u, c.lean1v),
+                standing("CY", 180, 70, c.lean2u, c.lean2v));
+            MeasuPanelState p;
+            p.OptPL = c.mode == 1, p.OptMin = c.mode == 2, p.OptMax = c.mode == 3,
+            p.OptAvg = c.mode == 4;
+            float out = 0;
+            int16_t kind = 9;
+            CalLinePairDist(ks, p, out, kind);
+            EXPECT_NEAR(out, c.expected, 2e-3) << c.name << " plane " << plane;
+            // Both ends of a standing segment lie on its point: either may hold it.
+            if (c.mode == 1) EXPECT_EQ(kind, c.kind) << c.name << " plane " << plane;
+        }
+    }
+    // A line in the plane from a bore's point: measured at its ends.
+    ks.WorkPlane = 1;
+    ElemRecord seg = InPlaneRec(1, "LI", 2, 3, 0, 1);
+    seg.V7 = 4;
+    Set(Rec("CY", 0, 0, 0, 1e-4f, 0, 1), seg);
+    const float dS = std::hypot(2.0f, 3.0f), dE = std::hypot(2.0f, 7.0f);
+    const struct {
+        int mode;
+        float expected;
+        int16_t kind;
+    } ends[] = {{2, dS, 1}, {3, dE, 2}, {4, (dS + dE) / 2, 3}};
+    for (const auto& e : ends) {
+        MeasuPanelState p;
+        p.OptMin = e.mode == 2, p.OptMax = e.mode == 3, p.OptAvg = e.mode == 4;
+        float out = 0;
+        int16_t kind = 9;
+        CalLinePairDist(ks, p, out, kind);
+        EXPECT_NEAR(out, e.expected, 1e-5) << "mode " << e.mode;
+        EXPECT_EQ(kind, e.kind) << "mode " << e.mode;
+    }
+}
+
 TEST_F(ItemsFixture, LinePairLengthFieldsAndModeOrder) {
     MeasuPanelState p;
     p.OptPL = p.OptMax = true; // the later set option wins

@@ -20,6 +20,20 @@ int16_t LinePairMode(const MeasuPanelState& panel) {
 
 namespace {
 
+// An axis within a degree of the working plane's normal stands on the
+// plane: its line there is the point where it stands. What is left of its
+// direction in the plane is the scatter of its fit, not a direction, and
+// taken as one it would turn the distance of two bores into a figure of
+// that scatter.
+constexpr double kStandsOnPlane = 0.017452406437283512; // sin 1 degree
+
+// Direction d in the working plane (its component along the normal axis
+// dropped), normalised; zero for an axis that stands on the plane.
+Vec3d InPlane(Vec3d d, int normal) {
+    d[normal] = 0;
+    return Length(d) < kStandsOnPlane ? Vec3d{} : UnitD(d);
+}
+
 // The reference line (p1, d1) with d1 already reduced to the working plane.
 struct RefLine {
     Vec3f p1;
@@ -58,8 +72,7 @@ void CalLinePairDist(KernelState& ks, const MeasuPanelState& panel, float& out,
     int iu, iv, in;
     if (mode == 0 || !PlaneAxes(ks.WorkPlane, iu, iv, in)) return;
 
-    d1[in] = 0;
-    d1 = UnitD(d1);
+    d1 = InPlane(d1, in);
     const RefLine ref{p1, d1, in};
 
     if (mode == 1) {
@@ -67,8 +80,7 @@ void CalLinePairDist(KernelState& ks, const MeasuPanelState& panel, float& out,
         return;
     }
 
-    d2[in] = 0;
-    d2 = UnitD(d2);
+    d2 = InPlane(d2, in);
     const float dS = ref.Dist(p2);
     const float dE = ref.Dist(q2);
 
@@ -82,21 +94,28 @@ void CalLinePairDist(KernelState& ks, const MeasuPanelState& panel, float& out,
         return;
     }
 
-    // Minimum and average: parallel lines have one distance everywhere.
+    // Minimum and average: parallel lines (or a segment that stands on the
+    // plane) have one distance everywhere; a reference that stands on the
+    // plane is a point no segment crosses.
     const double a = d2[iu] * d1[iv];
     const double b = d1[iu] * d2[iv];
-    if (a == b) {
+    const bool referencePoint = d1[iu] == 0 && d1[iv] == 0;
+    if (a == b && !referencePoint) {
         out = dS;
         return;
     }
-    // Distance from p2 along the segment's in-plane direction to the crossing.
-    const double wu = static_cast<double>(p2[iu]) - p1[iu];
-    const double wv = static_cast<double>(p2[iv]) - p1[iv];
-    const double t = (d1[iu] * wv - wu * d1[iv]) / (a - b);
-    const double eu = static_cast<double>(q2[iu]) - p2[iu];
-    const double ev = static_cast<double>(q2[iv]) - p2[iv];
-    const double len2 = std::sqrt(eu * eu + ev * ev);
-    const bool crosses = t >= 0 && t <= len2;
+    bool crosses = false;
+    if (!referencePoint) {
+        // Distance from p2 along the segment's in-plane direction to the
+        // crossing.
+        const double wu = static_cast<double>(p2[iu]) - p1[iu];
+        const double wv = static_cast<double>(p2[iv]) - p1[iv];
+        const double t = (d1[iu] * wv - wu * d1[iv]) / (a - b);
+        const double eu = static_cast<double>(q2[iu]) - p2[iu];
+        const double ev = static_cast<double>(q2[iv]) - p2[iv];
+        const double len2 = std::sqrt(eu * eu + ev * ev);
+        crosses = t >= 0 && t <= len2;
+    }
 
     if (mode == 2) {
         if (crosses) {
