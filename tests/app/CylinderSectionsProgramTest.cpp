@@ -22,6 +22,7 @@
 #include "CircleTouches.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
+#include "app/ReportLink.h"
 #include "dialogs/frmVEMEASU.h"
 #include "shell/MDIFormType.h"
 
@@ -140,6 +141,26 @@ TEST_F(CylinderSections, HandProbedBoresAndBossGiveTheirDiameterInEitherOrder) {
                 // The axis stands upright, through the feature's centre.
                 EXPECT_NEAR(std::fabs(r.V6), 1, 1e-6) << name;
             }
+}
+
+// The toolbar's distance of two bores probed as cylinders: their axes stand
+// on the working plane, leaning only by what their fits leave, and the
+// distance is that of their centres.
+TEST_F(CylinderSections, DistanceOfTwoBoresIsThatOfTheirCentres) {
+    const auto& part = Machine().Workpiece();
+    const auto* bore1 = part.Bore("bore1");
+    const auto* bore2 = part.Bore("bore2");
+    std::mt19937 rng(116);
+    for (int layout = 0; layout < 5; ++layout) {
+        ProbeFromMenu("mPRG171", HandSections(bore1->cx, bore1->cy, 0, -5, -15, false, rng));
+        ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CY");
+        ProbeFromMenu("mPRG171", HandSections(bore2->cx, bore2->cy, 0, -4, -16, true, rng));
+        ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CY");
+        application->MainWindow()->ToolbarButton("Dist")->trigger();
+        EXPECT_NEAR(application->Reports().State().LastMeasuDist,
+                    std::hypot(bore2->cx - bore1->cx, bore2->cy - bore1->cy), 2e-3)
+            << "layout " << layout;
+    }
 }
 
 TEST_F(CylinderSections, ConeOfTwoSectionsOfSixKeepsItsIncludedAngle) {
