@@ -139,10 +139,12 @@ void CalAxisAlign(CommandCycle& c, int16_t& flag, std::string_view code, AxisAli
     const Outcome o = OnWorkFrame(
         c, [&](Frame& f) { return AlignAxis(f, ks.PointBuf[1], ks.WorkPlane, kind, choice); });
     if (o != Outcome::Done) {
-        // Only the first alignment's failure skips what follows its finish.
-        const bool first = kind == AxisAlignment::Axis;
-        Report(c, o, first ? platform::vbCritical : platform::vbInformation);
-        if (first) flag = -1;
+        // An alignment whose failure skips what follows its finish (the
+        // table's say: the first one) tells it as critical.
+        const partprogram::CommandEntry* entry = partprogram::FindCommand(code);
+        const bool skips = entry && entry->failureSkips;
+        Report(c, o, skips ? platform::vbCritical : platform::vbInformation);
+        if (skips) flag = -1;
         return;
     }
     c.Host().RecordLearnStep();
