@@ -54,6 +54,15 @@ struct ItemsFixture : ::testing::Test {
         ks.ElemStack[1] = r1;
         ks.ElemStack[2] = r2;
     }
+    // The line-pair distance of the two records set, by mode: 1 point to
+    // line, 2 minimum, 3 maximum, 4 average, 0 none chosen.
+    float LinePair(int mode, int16_t& kind) {
+        MeasuPanelState p;
+        p.OptPL = mode == 1, p.OptMin = mode == 2, p.OptMax = mode == 3, p.OptAvg = mode == 4;
+        float out = 99;
+        CalLinePairDist(ks, p, out, kind);
+        return out;
+    }
 };
 
 } // namespace
@@ -289,12 +298,8 @@ TEST_F(ItemsFixture, LinePairDistanceModes) {
             ElemRecord seg = InPlaneRec(plane, "LI", c.pu, c.pv, c.du, c.dv);
             seg.V7 = 4; // segment length
             Set(InPlaneRec(plane, "CY", 0, 0, 1, 0), seg);
-            MeasuPanelState p;
-            p.OptPL = c.mode == 1, p.OptMin = c.mode == 2, p.OptMax = c.mode == 3,
-            p.OptAvg = c.mode == 4;
-            float out = 99;
             int16_t kind = 9;
-            CalLinePairDist(ks, p, out, kind);
+            const float out = LinePair(c.mode, kind);
             EXPECT_NEAR(out, c.expected, 1e-5) << c.name << " plane " << plane;
             EXPECT_EQ(kind, c.kind) << c.name << " plane " << plane;
         }
@@ -333,12 +338,8 @@ TEST_F(ItemsFixture, LinePairDistanceOfAxesStandingOnThePlane) {
             };
             Set(standing("CO", 120, 135, c.lean1u, c.lean1v),
                 standing("CY", 180, 70, c.lean2u, c.lean2v));
-            MeasuPanelState p;
-            p.OptPL = c.mode == 1, p.OptMin = c.mode == 2, p.OptMax = c.mode == 3,
-            p.OptAvg = c.mode == 4;
-            float out = 0;
             int16_t kind = 9;
-            CalLinePairDist(ks, p, out, kind);
+            const float out = LinePair(c.mode, kind);
             EXPECT_NEAR(out, c.expected, 2e-3) << c.name << " plane " << plane;
             // Both ends of a standing segment lie on its point: either may hold it.
             if (c.mode == 1) EXPECT_EQ(kind, c.kind) << c.name << " plane " << plane;
@@ -356,11 +357,8 @@ TEST_F(ItemsFixture, LinePairDistanceOfAxesStandingOnThePlane) {
         int16_t kind;
     } ends[] = {{2, dS, 1}, {3, dE, 2}, {4, (dS + dE) / 2, 3}};
     for (const auto& e : ends) {
-        MeasuPanelState p;
-        p.OptMin = e.mode == 2, p.OptMax = e.mode == 3, p.OptAvg = e.mode == 4;
-        float out = 0;
         int16_t kind = 9;
-        CalLinePairDist(ks, p, out, kind);
+        const float out = LinePair(e.mode, kind);
         EXPECT_NEAR(out, e.expected, 1e-5) << "mode " << e.mode;
         EXPECT_EQ(kind, e.kind) << "mode " << e.mode;
     }
