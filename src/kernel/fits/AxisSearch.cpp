@@ -262,8 +262,12 @@ View ViewAlong(const Moments& M, Vec3D dir, Vec3D e1v, Vec3D e2v, bool cone) {
         // A cone's r^2 = (r0 + k t)^2 grows with t^2 at k^2 >= 0; a negative
         // quadratic term is a sphere or an ellipsoid about d, which meets
         // any two circles on parallel planes seen from any side: it is held
-        // at 0.
-        if (!five || !(b[4] >= 0) || !std::isfinite(b[4])) {
+        // at 0. So is one whose r^2 falls below 0 at the points' middle (a
+        // surface of two sheets through two sections, no cone): seen near
+        // the axis of a cone probed as two sections, it left the direction
+        // without a score.
+        const double middleR2 = b[2] + b[0] * b[0] / 4 + b[1] * b[1] / 4;
+        if (!five || !(b[4] >= 0) || !std::isfinite(b[4]) || !(middleR2 > 0)) {
             used = 4, b = rhs;
             Substitute<4>(l, b);
         }
