@@ -252,8 +252,7 @@ TEST_F(AxisLayoutRefusals, PlanarOrCollinearPointsAreRefused) {
     for (const auto& [name, p] : sets) {
         SCOPED_TRACE(name);
         kernel::CylinderState cs;
-        EXPECT_THROW(kernel::FitCylinder(cs, p.x, p.y, p.z, 1e-6, p.n),
-                     kernel::FloatError);
+        EXPECT_THROW(kernel::FitCylinder(cs, p.x, p.y, p.z, 1e-6, p.n), kernel::FloatError);
         kernel::ConeState ks;
         EXPECT_THROW(kernel::FitCone(ks, p.x, p.y, p.z, kernel::kConeTolerance,
                                      kernel::kConeCycleLimit, kernel::kConeLineSearchLimit, p.n),

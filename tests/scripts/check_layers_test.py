@@ -203,8 +203,8 @@ class PlantedTree(unittest.TestCase):
             ("src/kernel/CMakeLists.txt", "DEPS platform_basic", "DEPS measuring_core platform_basic",
              r"src/kernel/CMakeLists\.txt:1: kernel links measuring_core of measuring, which "
              r"stands after kernel"),
-            ("src/kernel/CMakeLists.txt", "shell_messages programlines)",
-             "shell_messages programlines)\n# the view\ntarget_link_libraries(kernel PRIVATE view3d)",
+            ("src/kernel/CMakeLists.txt", "kernel_fitmath programlines)",
+             "kernel_fitmath programlines)\n# the view\ntarget_link_libraries(kernel PRIVATE view3d)",
              r"src/kernel/CMakeLists\.txt:3: kernel links view3d of view3d"),
             ("src/platform/serial/CMakeLists.txt", "platform_profile)",
              "platform_profile counters_core)", r"platform_serial links counters_core of counters"),
