@@ -316,6 +316,8 @@ TEST(AxisReference, SetsOnceAnsweredWronglyGiveTheShapeTheirPointsMeet) {
         bool cone;
         double rms; // of the shape the points meet, mm
         std::vector<Vec3D> p;
+        // The quick search finds it (else only the wide one, before a refusal).
+        bool quick = true;
     };
     const Case cases[] = {
         {"thin cylinder",
@@ -404,6 +406,19 @@ TEST(AxisReference, SetsOnceAnsweredWronglyGiveTheShapeTheirPointsMeet) {
           {207.36028726647774, 57.794443133513361, -110.15020597936063},
           {213.40787125956786, 58.742211022052402, -72.693807621944345},
           {214.93876268992969, 56.393330243303339, -109.60926795800908}}},
+        // No lattice direction near its axis is a minimum of the score.
+        {"cone over half a turn",
+         true,
+         1e-9,
+         {{-44.201901993963638, 157.15975103110515, 49.357926447370978},
+          {-33.814314486178446, 146.12498717896619, 49.718150452428048},
+          {-44.460983785508525, 184.36086552073976, -26.08953171189059},
+          {-43.171343568241461, 186.40360500935103, -29.72826236669038},
+          {-6.136640168764627, 140.48030828609646, 80.692251430840599},
+          {-15.312189623053348, 124.57328720710052, 33.766285917742444},
+          {-34.698709476557191, 141.75305858111278, 7.4434307543455827},
+          {-11.650616749570958, 141.00114392281722, 75.634628422616686}},
+         false},
     };
     for (const Case& c : cases) {
         FitPoints fp;
@@ -412,6 +427,7 @@ TEST(AxisReference, SetsOnceAnsweredWronglyGiveTheShapeTheirPointsMeet) {
         try {
             const kernel::AxisFitChoice k = kernel::ChooseAxisFit(fp.x, fp.y, fp.z, fp.n, c.cone);
             EXPECT_LE(k.shape.rms, c.rms) << c.name;
+            if (!c.quick) continue;
             const std::vector<kernel::AxisShape> all =
                 kernel::SearchAxisShapes(fp.x, fp.y, fp.z, fp.n, c.cone);
             ASSERT_FALSE(all.empty()) << c.name;
@@ -420,6 +436,25 @@ TEST(AxisReference, SetsOnceAnsweredWronglyGiveTheShapeTheirPointsMeet) {
             ADD_FAILURE() << c.name << ": refused (" << e.what() << ")";
         }
     }
+}
+
+// Seven points of a thin cone at 10 um: the points leave a second shape
+// open (one degree of freedom), the search before a refusal finds no lower
+// minimum, and the refusal stands; its further shapes (a cone of half
+// angle 89 deg across which the points lie as groups) are no sections the
+// operator probed.
+TEST(AxisReference, WideSearchWithoutALowerMinimumLeavesTheRefusal) {
+    const std::vector<Vec3D> p{{160.35439766348591, 284.59024128767413, -27.717788007587352},
+                               {184.54408379509167, 264.87367303114263, -29.070034013063918},
+                               {148.94899233421125, 294.46062277640749, -27.390351000162607},
+                               {142.26714925452285, 299.83565885459461, -28.528622842458603},
+                               {199.95999362755143, 251.24948539035393, -28.651083642342655},
+                               {200.97780146371767, 250.60934871098723, -27.605348864153786},
+                               {145.70338601065197, 296.92776849261639, -27.780126869608811}};
+    FitPoints fp;
+    for (const Vec3D& q : p)
+        fp.Push(q);
+    EXPECT_THROW(kernel::ChooseAxisFit(fp.x, fp.y, fp.z, fp.n, true), kernel::IllConditionedFit);
 }
 
 // Exact cones whose sections stand apart along the axis while their tilted

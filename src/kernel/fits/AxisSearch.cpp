@@ -302,33 +302,51 @@ View ViewAlong(const Moments& M, Vec3D dir, bool cone) {
 // a shallow wide one: the lattice is fine enough that a direction stands
 // in it, and a direction lower than its nearest neighbours is a start.
 struct Lattice {
-    static constexpr int kCount = 1500;
     std::vector<Vec3D> dirs, e1, e2;
     std::vector<std::vector<int>> near;
     double spacing = 0;
 
-    Lattice() {
+    explicit Lattice(int count) {
         const double golden = std::numbers::pi * (3 - std::sqrt(5.0));
-        for (int i = 0; i < kCount; ++i) {
-            const double z = (i + 0.5) / kCount;
+        for (int i = 0; i < count; ++i) {
+            const double z = (i + 0.5) / count;
             const double r = std::sqrt(1 - z * z);
             dirs.push_back({r * std::cos(golden * i), r * std::sin(golden * i), z});
             e1.emplace_back(), e2.emplace_back();
             Basis(dirs.back(), e1.back(), e2.back());
         }
-        spacing = std::sqrt(2 * std::numbers::pi / kCount);
+        spacing = std::sqrt(2 * std::numbers::pi / count);
         const double reach = std::cos(1.3 * spacing);
+        // A neighbour's height z differs by no more than the angle between
+        // them (its opposite's: the sum of the heights does), so only the
+        // directions of those heights are looked at; two more either side
+        // for rounding.
+        const double band = 1.3 * spacing + 2.0 / count;
         near.resize(dirs.size());
-        for (size_t i = 0; i < dirs.size(); ++i)
-            for (size_t j = 0; j < dirs.size(); ++j)
-                if (i != j && std::fabs(Dot(dirs[i], dirs[j])) >= reach)
-                    near[i].push_back(static_cast<int>(j));
+        for (int i = 0; i < count; ++i) {
+            const double z = dirs[static_cast<size_t>(i)].z;
+            const int lo = std::max(0, static_cast<int>((z - band) * count));
+            const int hi = std::min(count - 1, static_cast<int>((z + band) * count) + 1);
+            const int opposite = static_cast<int>((band - z) * count) + 1;
+            for (int j = 0; j <= hi; ++j) {
+                if (j < lo && j > opposite) {
+                    j = lo - 1;
+                    continue;
+                }
+                const auto a = static_cast<size_t>(i), b = static_cast<size_t>(j);
+                if (i != j && std::fabs(Dot(dirs[a], dirs[b])) >= reach) near[a].push_back(j);
+            }
+        }
     }
 };
 
-const Lattice& TheLattice() {
-    static const Lattice lattice;
-    return lattice;
+// The lattice of the quick search, and one four times as fine (half the
+// spacing) for the wide one.
+const Lattice& TheLattice(bool fine = false) {
+    static const Lattice coarse(1500);
+    if (!fine) return coarse;
+    static const Lattice finer(6000);
+    return finer;
 }
 
 // Principal axes of the points: the unit eigenvectors of their scatter
@@ -462,14 +480,26 @@ std::vector<View> LineStarts(const Moments& M, Vec3D d, double width, bool cone)
     return out;
 }
 
-// Lattice points taken as starts for their low score alone.
-constexpr size_t kLowestStarts = 6;
+// Which lattice the search looks over, and how many starts it gives: its
+// best minima and its lowest points (minima or not).
+struct Breadth {
+    bool fine = false;
+    size_t minima = 0, lowest = 0;
+};
+// Enough for nearly every set.
+constexpr Breadth kQuick{false, 12, 6};
+// Before the points are called undetermined: the valley of their shape can
+// be narrower than the coarse lattice and hidden among the walls of others
+// (eight points over half a turn of a cone: no lattice point near it is a
+// minimum, the nearest only the 128th lowest); the fine lattice sees it,
+// and every minimum of it is followed down.
+constexpr Breadth kWide{true, std::numeric_limits<size_t>::max(), 6};
 
 // The directions to refine: the bottoms of the valleys of the score whose
-// lattice minima are best (at most `count`), of the lowest lattice points,
-// and of the principal axes.
-std::vector<View> ValleyBottoms(const Points& P, const Moments& M, bool cone, size_t count) {
-    const Lattice& L = TheLattice();
+// lattice minima are best, of the lowest lattice points, and of the
+// principal axes.
+std::vector<View> ValleyBottoms(const Points& P, const Moments& M, bool cone, Breadth breadth) {
+    const Lattice& L = TheLattice(breadth.fine);
     std::vector<View> views(L.dirs.size());
     for (size_t i = 0; i < L.dirs.size(); ++i)
         views[i] = ViewAlong(M, L.dirs[i], L.e1[i], L.e2[i], cone);
@@ -487,7 +517,7 @@ std::vector<View> ValleyBottoms(const Points& P, const Moments& M, bool cone, si
     }
     std::stable_sort(minima.begin(), minima.end(),
                      [&](size_t a, size_t b) { return views[a].score < views[b].score; });
-    minima.resize(std::min(minima.size(), count));
+    minima.resize(std::min(minima.size(), breadth.minima));
     std::vector<View> starts;
     for (size_t i : minima)
         starts.push_back(views[i]);
@@ -498,7 +528,7 @@ std::vector<View> ValleyBottoms(const Points& P, const Moments& M, bool cone, si
     std::vector<size_t> lowest;
     for (size_t i = 0; i < views.size(); ++i)
         if (std::isfinite(views[i].score)) lowest.push_back(i);
-    const auto kept = static_cast<long>(std::min(lowest.size(), kLowestStarts));
+    const auto kept = static_cast<long>(std::min(lowest.size(), breadth.lowest));
     std::partial_sort(lowest.begin(), lowest.begin() + kept, lowest.end(), [&](size_t a, size_t b) {
         return views[a].score < views[b].score || (views[a].score == views[b].score && a < b);
     });
@@ -772,9 +802,9 @@ constexpr int kLongRefinement = 5000;
 // Every shape the search leads to, about the centroid, best first, equal
 // ones once: the bottoms of the valleys of the score refined, the lowest
 // first, those far above the best found left out.
-std::vector<AxisShape> Search(const Points& P, bool cone) {
+std::vector<AxisShape> Search(const Points& P, bool cone, Breadth breadth = kQuick) {
     const Moments M = MomentsOf(P);
-    std::vector<View> bottoms = ValleyBottoms(P, M, cone, 12);
+    std::vector<View> bottoms = ValleyBottoms(P, M, cone, breadth);
     std::stable_sort(bottoms.begin(), bottoms.end(),
                      [](const View& a, const View& b) { return a.score < b.score; });
     const int n = static_cast<int>(P.p.size()), np = cone ? 6 : 5;
@@ -1144,14 +1174,9 @@ void Orient(const Points& P, AxisShape& s, AxisFitChoice& choice) {
     choice.triplesAsSections = sections ? triples : n == 6;
 }
 
-} // namespace
-
-AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y,
-                            std::span<const double> z, int n, bool cone) {
-    const Points P = Load(x, y, z, n);
-    // Points on one plane lie on a whole family of cylinders and cones.
-    if (OnOnePlane(P)) throw IllConditionedFit();
-    const std::vector<AxisShape> all = Search(P, cone);
+// The shape kept of those the search found, judged (see ChooseAxisFit).
+AxisShape Kept(const Points& P, const std::vector<AxisShape>& all, bool cone) {
+    const int n = static_cast<int>(P.p.size());
     // No start led to any shape: the points leave it open.
     if (all.empty()) throw IllConditionedFit();
     // Points the best shape does not follow were not all taken on one
@@ -1167,6 +1192,40 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
         const double e = AngleError(P, kept, ScatterOf(kept, n, 6));
         if (!(e >= 0 && std::fabs(std::atan(kept.k)) > kConditionSigmas * e))
             throw FloatError("division by zero: equal radial distances");
+    }
+    return kept;
+}
+
+} // namespace
+
+AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y,
+                            std::span<const double> z, int n, bool cone) {
+    const Points P = Load(x, y, z, n);
+    // Points on one plane lie on a whole family of cylinders and cones.
+    if (OnOnePlane(P)) throw IllConditionedFit();
+    std::vector<AxisShape> all = Search(P, cone);
+    AxisShape kept;
+    try {
+        kept = Kept(P, all, cone);
+    } catch (const FloatError&) {
+        // Points are refused only after the wide search too: their shape
+        // may lie in a valley the quick one did not enter. What it is for
+        // is a lower minimum: when it finds one, its shapes join the quick
+        // one's (it may miss one of those: its lattice starts are others)
+        // and all are judged again; else the refusal stands (the
+        // judgement's open choices are the quick search's).
+        const std::vector<AxisShape> wide = Search(P, cone, kWide);
+        if (wide.empty() || (!all.empty() && !(wide[0].rms < all[0].rms)) ||
+            (!all.empty() && SameShape(P, all[0], wide[0])))
+            throw;
+        for (const AxisShape& s : wide) {
+            bool known = false;
+            for (const AxisShape& f : all)
+                known = known || SameShape(P, f, s);
+            if (!known) all.push_back(s);
+        }
+        SortShapes(all);
+        kept = Kept(P, all, cone);
     }
     AxisFitChoice choice;
     Orient(P, kept, choice);

@@ -12,10 +12,13 @@
 //   direction costs the same for 6 points as for 1,500, and the cost of the
 //   search grows only with the one pass that forms the moments;
 // - a fixed lattice of directions gives the local minima of the score;
-//   the best of them, and the principal axes of the points (the start that
-//   finds the narrow valley of a thin cylinder), are followed down the
-//   score to the bottom of their valleys (a compass search with a Newton
-//   step where the score is about quadratic);
+//   the best of them, its lowest points, and the principal axes of the
+//   points (the start that finds the narrow valley of a thin cylinder), are
+//   followed down the score to the bottom of their valleys (a compass
+//   search with a Newton step where the score is about quadratic). Before
+//   the points are refused, the search runs again over a lattice four
+//   times as fine, from every minimum of it: a valley narrower than the
+//   coarse lattice can hide among the walls of others;
 // - the bottoms, the lowest first, are refined by Levenberg-Marquardt on
 //   the orthogonal distances (64-bit, about the centroid); a bottom whose
 //   score stands far above what the judgement looks at is not refined. The
@@ -123,8 +126,8 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
 bool TriplesOnTwoSections(std::span<const double> x, std::span<const double> y,
                           std::span<const double> z);
 
-// The shapes of the search, best first: every start refined, equal results
-// merged. Points 1..n of x, y, z.
+// The shapes of the quick search, best first: every start refined, equal
+// results merged. Points 1..n of x, y, z.
 std::vector<AxisShape> SearchAxisShapes(std::span<const double> x, std::span<const double> y,
                                         std::span<const double> z, int n, bool cone);
 
