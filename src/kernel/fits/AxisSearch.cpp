@@ -1213,7 +1213,10 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
         // is a lower minimum: when it finds one, its shapes join the quick
         // one's (it may miss one of those: its lattice starts are others)
         // and all are judged again; else the refusal stands (the
-        // judgement's open choices are the quick search's).
+        // judgement's open choices are the quick search's). Points no more
+        // than the shape has parameters meet several shapes exactly: their
+        // sections alone decide, and no minimum is lower.
+        if (n <= (cone ? 6 : 5)) throw;
         const std::vector<AxisShape> wide = Search(P, cone, kWide);
         if (wide.empty() || (!all.empty() && !(wide[0].rms < all[0].rms)) ||
             (!all.empty() && SameShape(P, all[0], wide[0])))
