@@ -756,6 +756,12 @@ bool SameShape(const Points& P, const AxisShape& a, const AxisShape& b) {
     return LineAngle(a.d, b.d) < 1e-6 && Apart(P, a, b) < 1e-5 * std::fmax(1.0, P.scale);
 }
 
+// Shape s is one of `shapes` already.
+bool Known(const Points& P, const std::vector<AxisShape>& shapes, const AxisShape& s) {
+    return std::any_of(shapes.begin(), shapes.end(),
+                       [&](const AxisShape& f) { return SameShape(P, f, s); });
+}
+
 // Best first; equal sums of squares by their values, so that the order
 // never depends on how the shapes were found.
 void SortShapes(std::vector<AxisShape>& shapes) {
@@ -820,10 +826,7 @@ std::vector<AxisShape> Search(const Points& P, bool cone, Breadth breadth = kQui
         // are judged by their sections alone.)
         if (!s.converged && n > np && s.rms <= reach && !Refine(P, cone, s, kLongRefinement))
             continue;
-        bool known = false;
-        for (const AxisShape& f : found)
-            known = known || SameShape(P, f, s);
-        if (known) continue;
+        if (Known(P, found, s)) continue;
         found.push_back(s);
         const double rms = std::fmax(ScatterAllowed(ScatterOf(s, n, np), n - np), kFormRms);
         reach = std::fmin(reach, kFarOff * std::fmax(rms, s.rms));
@@ -1218,15 +1221,11 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
         // sections alone decide, and no minimum is lower.
         if (n <= (cone ? 6 : 5)) throw;
         const std::vector<AxisShape> wide = Search(P, cone, kWide);
-        if (wide.empty() || (!all.empty() && !(wide[0].rms < all[0].rms)) ||
-            (!all.empty() && SameShape(P, all[0], wide[0])))
+        if (wide.empty() ||
+            (!all.empty() && (!(wide[0].rms < all[0].rms) || SameShape(P, all[0], wide[0]))))
             throw;
-        for (const AxisShape& s : wide) {
-            bool known = false;
-            for (const AxisShape& f : all)
-                known = known || SameShape(P, f, s);
-            if (!known) all.push_back(s);
-        }
+        for (const AxisShape& s : wide)
+            if (!Known(P, all, s)) all.push_back(s);
         SortShapes(all);
         kept = Kept(P, all, cone);
     }
