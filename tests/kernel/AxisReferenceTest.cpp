@@ -457,6 +457,30 @@ TEST(AxisReference, WideSearchWithoutALowerMinimumLeavesTheRefusal) {
     EXPECT_THROW(kernel::ChooseAxisFit(fp.x, fp.y, fp.z, fp.n, true), kernel::IllConditionedFit);
 }
 
+// Seven points of a thin cone at 10 um leave one degree of freedom: a
+// refinement from a far direction creeps on towards a cone of half angle
+// 90 deg, within their wide scatter, and across its axis they lie as two
+// groups of heights. It keeps the set open, but it is no shape: the fit
+// once returned it as the sections' shape, 0.18 deg off the least-squares
+// cone and short of where its valley leads.
+TEST(AxisReference, SectionsNeverNameARefinementStoppedOnItsWay) {
+    const std::vector<Vec3D> p{{273.33074731876667, -18.338443755061018, -76.80274560593746},
+                               {358.87456197132934, -32.023766216239743, -71.968500709887891},
+                               {354.56499209754958, -31.491890429515401, -71.696379233367793},
+                               {268.78047183288078, -17.552988670909414, -77.46646578383104},
+                               {268.18451048345503, -17.427548645203636, -76.935015878225116},
+                               {283.73858327799348, -19.817018009378447, -75.549687360307402},
+                               {375.88334908734817, -33.177667296900751, -67.9938427199438}};
+    FitPoints fp;
+    for (const Vec3D& q : p)
+        fp.Push(q);
+    const auto shapes = kernel::SearchAxisShapes(fp.x, fp.y, fp.z, fp.n, true);
+    ASSERT_GE(shapes.size(), 2u);
+    EXPECT_FALSE(shapes[1].converged) << "the fixture no longer meets a valley left on its way";
+    EXPECT_GT(std::fabs(shapes[1].k), 10.0);
+    EXPECT_THROW(kernel::ChooseAxisFit(fp.x, fp.y, fp.z, fp.n, true), kernel::IllConditionedFit);
+}
+
 // Exact cones whose sections stand apart along the axis while their tilted
 // planes reach into each other's heights, probed in turn (section after
 // section around the part) or section by section: each widens from point

@@ -720,6 +720,12 @@ bool Refine(const Points& P, bool cone, AxisShape& s, int iterations = 200) {
     return std::isfinite(s.rms) && s.r0 > 0;
 }
 
+// The points stand at s's least sum of squares as far as they can tell:
+// its refinement came to rest, or they meet it within the resolution.
+bool AtMinimum(const AxisShape& s) {
+    return s.converged || s.maxDev <= fitmath::kResolution;
+}
+
 // ---- Shapes compared ----------------------------------------------------
 
 // The heights of the points along s (about s.c): the lowest and the highest.
@@ -1104,7 +1110,12 @@ AxisShape Judge(const Points& P, const std::vector<AxisShape>& all, bool cone) {
             open = open || Apart(P, best, all[i]) > bound;
         }
     if (!open) return best;
-    return SectionsShape(P, within, bound, n <= np);
+    // A refinement stopped on its way down a valley (towards a cone of
+    // half angle 90 deg, say) ends at no shape: it may keep the points
+    // open, but the sections never name it.
+    AxisShape sections = SectionsShape(P, within, bound, n <= np);
+    if (!AtMinimum(sections)) throw IllConditionedFit();
+    return sections;
 }
 
 // Turns s to run from the first section (the points taken with point 1)
@@ -1231,9 +1242,7 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
     }
     AxisFitChoice choice;
     Orient(P, kept, choice);
-    // Points on the shape within the resolution stand at its least sum of
-    // squares as far as they can tell.
-    choice.atMinimum = kept.converged || kept.maxDev <= fitmath::kResolution;
+    choice.atMinimum = AtMinimum(kept);
     kept.c = Add(kept.c, P.m);
     choice.shape = kept;
     return choice;
