@@ -444,7 +444,8 @@ void AutoToolsLink::AutoFocusCal() {
 }
 
 void AutoToolsLink::StartArcCircleVariant() {
-    if (p_.cycle) commands::StartByCode(*p_.cycle, std::string(codes::kArc), 10);
+    // The variant's row arms the arc with the variant's flag.
+    if (p_.cycle) commands::StartByCode(*p_.cycle, std::string(codes::kArcAsCircle), 1);
 }
 
 void AutoToolsLink::ChangeToPick() {

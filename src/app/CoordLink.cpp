@@ -59,21 +59,22 @@ struct Item {
     int16_t flag;          // the start's flag
     bool newestOfStack;    // the key takes the newest stack element at once
     bool showWork;         // the counters to work coordinates afterwards
+    bool redraws = false;  // walks the element table: an open drawing is redrawn after
 };
 constexpr Item kItems[] = {
-    {"mnuSTRFPL", codes::kPlaneAlign, 0, false, false},
+    {"mnuSTRFPL", codes::kPlaneAlign, 0, false, false, true},
     {"mnuPRG523", codes::kPlaneAlign2, 0, false, false},
     {"mnuSEOBRFPL", codes::kInclPlaneAlign, 0, false, false},
     {"mnuPRG531", codes::kOrgSet, 0, false, false},
-    {"mnuSTORG", codes::kArbitraryOrgSet, 1, false, false},
+    {"mnuSTORG", codes::kArbitraryOrgSet, 1, false, false, true},
     {"mnuSTAXIS", codes::kAxisAlign, 0, false, false},
     {"mnuPRG542", codes::kArbitraryAxisAlign, 0, false, false},
     {"mnuPRG543", codes::kAxisAlign2, 0, false, false},
     {"mnuPRG544", codes::kArbitraryAxisAlign2, 0, false, false},
     {"mnuROTATEAXIS", codes::kRotateAbout, 0, false, true},
-    {"mnuCSSAVE", codes::kCoordSysSave, 0, false, false},
-    {"mnuCSRECALL", codes::kCoordSysRecall, 0, false, true},
-    {"mnuPRG514", codes::kMachineCoordSys, 0, false, false},
+    {"mnuCSSAVE", codes::kCoordSysSave, 0, false, false, true},
+    {"mnuCSRECALL", codes::kCoordSysRecall, 0, false, true, true},
+    {"mnuPRG514", codes::kMachineCoordSys, 0, false, false, true},
     {"PROBE_D", codes::kProbeDiameter, 0, false, false},
     {"mnuPrg421", codes::kProbeTip, 0, false, false},
     {"org", codes::kOrgSet, 1, false, false},
@@ -150,11 +151,7 @@ void CoordLink::Run(const std::string& name) {
                 p_.ui.MsgBox(Msg(603), platform::vbInformation, p_.state.AppTitle);
     }
     if (item->showWork && p_.w.counter) p_.w.counter->OptWCS->setChecked(true);
-    // These items walk the element table and redraw a drawing that is open.
-    const std::string n = name;
-    if ((n == "mnuSTRFPL" || n == "mnuSTORG" || n == "mnuCSSAVE" || n == "mnuCSRECALL" ||
-         n == "mnuPRG514"))
-        view3d_.RedrawAfterCoordCommand();
+    if (item->redraws) view3d_.RedrawAfterCoordCommand();
 }
 
 bool CoordLink::StartProbeStep(const std::string& code) {

@@ -48,6 +48,11 @@ constexpr int16_t kMsgTouchSkipped = 1867;
 constexpr int16_t kMsgLearnOff = 420;
 constexpr int16_t kMsgLoaded = 279;
 constexpr int16_t kMsgNoEntity = 10;
+
+// The lens check's step naming the lens the drawing is shown at.
+std::string LensCheckLine(const std::string& lens) {
+    return "#" + std::string(codes::kEdgeOffsetCal) + ".S" + lens;
+}
 } // namespace
 
 std::string DxfLink::Msg(int16_t n) const {
@@ -366,7 +371,7 @@ void DxfLink::TeachingSwitched(bool teaching) {
     ReadDrawing(teaching ? drawfiles::DxfReadMode::SimLearn : drawfiles::DxfReadMode::Simulate);
     // The taught program starts on the lens the drawing is shown at.
     if (teaching)
-        program_.Program().Append("#116.S" + platform::basic::Str(p_.optics.Lens.ScaleNo));
+        program_.Program().Append(LensCheckLine(platform::basic::Str(p_.optics.Lens.ScaleNo)));
 }
 
 void DxfLink::mnuLensChoice() {
@@ -374,7 +379,7 @@ void DxfLink::mnuLensChoice() {
     // The lens list, to choose from only.
     if (ShowLensList) ShowLensList();
     ReadDrawing(drawfiles::DxfReadMode::SimLearn);
-    program_.Program().Append("#116.S" + platform::basic::Str(p_.optics.Lens.ScaleNo));
+    program_.Program().Append(LensCheckLine(platform::basic::Str(p_.optics.Lens.ScaleNo)));
 }
 
 bool DxfLink::ReadDrawing(drawfiles::DxfReadMode mode) {

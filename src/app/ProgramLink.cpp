@@ -214,9 +214,10 @@ void ProgramLink::RecordLearnStepAs(const std::string& code) {
     if (!header) return;
     if (code == codes::kTipSelect) {
         // A probe-tip change names the tip after ".".
-        const auto tip = partprogram::ReadTipNumber("#512." + p_.coord.TipText);
+        const std::string tipHeader = "#" + std::string(codes::kTipSelect) + ".";
+        const auto tip = partprogram::ReadTipNumber(tipHeader + p_.coord.TipText);
         if (!tip) return;
-        *header = "#512." + std::to_string(*tip);
+        *header = tipHeader + std::to_string(*tip);
     }
     // The step's parameter lines as its description gives them: a step
     // line's heights from its dialog, the rest from the coordinate dialogs.
@@ -295,7 +296,7 @@ void ProgramLink::Command3D5_Click() {
             S().autoTools.SetRepeatStop(S().autoTools.GroupCount() == 0 ? 1 : 2);
     }
     RunRepeatLine("G04");
-    RunRepeatLine("#999");
+    RunRepeatLine(std::string(partprogram::kEndLine));
     RepeatLineNo() = static_cast<int16_t>(std::min(program_.Count(), 32767));
     replay_.Run().RepeatChunkStart = 0;
     replay_.Run().StepDone = -1;

@@ -1,5 +1,6 @@
 #include "imagetools/ElementSearch.h"
 #include "programlines/CommandCodes.h"
+#include "programlines/CommandTable.h"
 
 #include "imagetools/ToolFigures.h"
 #include "platform/basic/Basic.h"
@@ -498,7 +499,10 @@ ElementSearch::End ElementSearch::PutArc(float R) {
         aS = static_cast<float>(std::fmod(aS + widen, kTwoPi));
         aE = static_cast<float>(std::fmod(aE - widen + kTwoPi, kTwoPi));
     }
-    host_.StartArcMeasu(host_.CommandTakesArcAsCircle() ? 10 : 1);
+    // Under a command that takes an arc as a circle, the arc is armed as its
+    // circle variant, with the flag the command table gives the variant.
+    const partprogram::CommandEntry* variant = partprogram::FindCommand(codes::kArcAsCircle);
+    host_.StartArcMeasu(host_.CommandTakesArcAsCircle() && variant ? variant->replayFlag : 1);
     t_.ArcToolCX = cx, t_.ArcToolCY = cy;
     const bool refInside = ReferenceInside(cx, cy, r);
     t_.ArcToolR1 = refInside ? r - 1.2f * R : r + 1.2f * R;

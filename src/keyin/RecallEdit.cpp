@@ -11,6 +11,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/db/Database.h"
+#include "programlines/CommandCodes.h"
 
 namespace keyin {
 namespace b = platform::basic;
@@ -151,7 +152,8 @@ EditOutcome WriteElementEdit(kernel::KernelState& ks, ElementEditHost& host, int
         e.RingNo = host.TakeRingSlot();
         ks.ElemStack[1] = e;
         host.UpdateGraph(no, type, stored, /*inPlace=*/true);
-        if (!teachLine.empty()) host.RecordStep("#199", teachLine);
+        if (!teachLine.empty())
+            host.RecordStep("#" + std::string(partprogram::codes::kReEdit), teachLine);
     } else {
         host.UpdateGraph(no, type, stored, /*inPlace=*/false);
         host.ReDrawDx7();

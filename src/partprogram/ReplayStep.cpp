@@ -431,9 +431,7 @@ void Replay::ReplayStepParams(const std::string& code) {
     };
     while (no <= program_.Count()) {
         const std::string stored = program_.Line(no);
-        if ((!stored.empty() &&
-             (stored[0] == 'R' || stored[0] == 'G' || stored[0] == '*' || stored[0] == '#')) ||
-            stored.starts_with("MEMO")) {
+        if (partprogram::EndsParameters(stored)) {
             done();
             return;
         }
@@ -492,7 +490,8 @@ bool Replay::ReplayParamLine(const StepParameters& params, ParamLine kind,
         st.StepReady = -1;
         break;
     case ParamLine::TipNumber: {
-        const auto tip = partprogram::ReadTipNumber("#512." + text);
+        const auto tip =
+            partprogram::ReadTipNumber("#" + std::string(codes::kTipSelect) + "." + text);
         if (!tip) {
             RefuseLine(stored, "the probe tip is no whole number");
             return false;

@@ -4,6 +4,7 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "programlines/CommandCodes.h"
 #include "programlines/ProgramFile.h"
 
 namespace partprogram {
@@ -136,7 +137,7 @@ HoleProgram ConvertHoleList(const HoleList& list, const HoleProgramSettings& s) 
             Fixed(outer, s.valueFormat) + " " + Fixed(inner, s.valueFormat) + "]";
         for (size_t i = first; i < first + count && i < list.holes.size(); ++i) {
             const HolePoint& p = list.holes[i];
-            out.lines.push_back("#141.0/XYDF");
+            out.lines.push_back("#" + std::string(codes::kCircle) + ".0/XYDF");
             out.lines.push_back("R01 X" + Fixed(s.unitFactor * p.x, "0000.000") + " Y" +
                                 Fixed(s.unitFactor * p.y, "0000.000") + " R" +
                                 Fixed(r, "0000.000"));

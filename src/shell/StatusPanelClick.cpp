@@ -1,6 +1,7 @@
 #include "shell/StatusPanelClick.h"
 
 #include "platform/prompt/UserPrompt.h"
+#include "programlines/ProgramFile.h"
 #include "shell/ShellSettings.h"
 #include "shell/ShellState.h"
 #include "shell/StatusStore.h"
@@ -61,7 +62,7 @@ void ClickRun(StatusBarModel& bar, ShellState& state, StatusPanelServices& s) {
         else if (linesLeft && groups == 1)
             s.SetRepeatStopFlag(2);
         s.RunRepeatLine("G04");
-        s.RunRepeatLine("#999");
+        s.RunRepeatLine(std::string(partprogram::kEndLine));
         s.EndTeachAndReplay();
         return;
     }

@@ -125,6 +125,13 @@ class PlantedTree(unittest.TestCase):
              r"can read"),
             ("src/kernel/Solver.cpp", "#include PLANTED_ELSEWHERE",
              r"includes PLANTED_ELSEWHERE, which names no header the check can read"),
+            # The digraph of "#", and the directives that include as #include does.
+            ("src/kernel/Solver.cpp", '%:  include "commands/Arming.h"',
+             r'includes "commands/Arming\.h" from commands, which stands after kernel'),
+            ("src/kernel/Solver.cpp", "#include_next <commands/Arming.h>",
+             r"includes <commands/Arming\.h> from commands, which stands after kernel"),
+            ("src/kernel/Solver.cpp", '# import "commands/Arming.h"',
+             r'includes "commands/Arming\.h" from commands, which stands after kernel'),
         ]
         self.assertEachRefused(cases)
 
@@ -241,6 +248,11 @@ class PlantedTree(unittest.TestCase):
         # (line, the codes refused in it), all planted at once.
         cases = [
             ('static const char* const kCode = "141";', ["141"]),
+            # A code at the head of a step line.
+            ('static const char* const kStep = "#141.0/XYDF";', ["#141"]),
+            ('static const char* const kSteps[] = {"#512.", "#999", "#1410"};', ["#512", "#999"]),
+            # A step named in a message's text is no step line.
+            ('static const char* const kSaid = "no tip after \\"#512.\\"";', []),
             ('static const char* const kCodes[] = {"512", "998"};', ["512", "998"]),
             ('// "141" named in a comment', []),
             ('static const char* const kNotACode = "140";', []),
@@ -254,7 +266,7 @@ class PlantedTree(unittest.TestCase):
         self.assertEqual(rc, 1, err)
         for line, refused in cases:
             at = text.index(line) + 1
-            said = re.findall(rf"{re.escape(rel)}:{at}: the literal \"(\d{{3}})\" is a command code",
+            said = re.findall(rf"{re.escape(rel)}:{at}: the literal \"(#?\d{{3}})\" is a command code",
                               err)
             with self.subTest(line=line):
                 self.assertEqual(said, refused, err)
