@@ -378,65 +378,20 @@ bool OnOnePlane(const Points& P) {
     return !(worst > 1e-9 * P.scale);
 }
 
-// The view from d followed down the score: a compass search on the sphere
-// about the current direction (eight neighbours at h), its step halved
-// whenever no neighbour is better, from `step` down to where the
-// refinement takes it on. The neighbours give the slope and curvature of
-// the score too; where the curvature holds a minimum the Newton step to it
-// (at most 2h) is tried with them, and when it lowered the score about as
-// promised, h follows its length down: near the bottom the score is the
-// quadratic the Newton step solves.
+// The view from d followed down the score: fitmath's compass search in
+// the plane across the current direction, from `step` down to where the
+// refinement takes it on.
 View Descend(const Moments& M, View view, double step, bool cone) {
-    constexpr int kTurns = 8;
     constexpr int kMaxViews = 400;
     // The refinement takes it on from a tenth of a milliradian.
     constexpr double kDescentEnd = 1e-4;
-    int views = 0;
-    double h = step;
-    while (h > kDescentEnd && views < kMaxViews) {
+    return fitmath::CompassDescent(view, step, kDescentEnd, kMaxViews, [&](const View& at) {
         Vec3D e1, e2;
-        Basis(view.shape.d, e1, e2);
-        View best = view;
-        auto at = [&](double x, double y) {
-            ++views;
-            const View v = ViewAlong(M, Unit(Add(view.shape.d, Add(Mul(e1, x), Mul(e2, y)))), cone);
-            if (v.score < best.score) best = v;
-            return v.score;
+        Basis(at.shape.d, e1, e2);
+        return [&M, cone, d = at.shape.d, e1, e2](double x, double y) {
+            return ViewAlong(M, Unit(Add(d, Add(Mul(e1, x), Mul(e2, y)))), cone);
         };
-        std::array<double, kTurns> f{};
-        for (int i = 0; i < kTurns; ++i) {
-            const double a = 2 * std::numbers::pi * i / kTurns;
-            f[static_cast<size_t>(i)] = at(h * std::cos(a), h * std::sin(a));
-        }
-        // Neighbours 0, 2, 4, 6 lie on the axes, 1 on the diagonal at
-        // (h, h) / sqrt 2.
-        const double f0 = view.score, xp = f[0], yp = f[2], xm = f[4], ym = f[6];
-        const double gx = (xp - xm) / (2 * h), gy = (yp - ym) / (2 * h);
-        const double hxx = (xp + xm - 2 * f0) / (h * h), hyy = (yp + ym - 2 * f0) / (h * h);
-        const double q = h / std::numbers::sqrt2;
-        const double hxy = (f[1] - f0 - gx * q - gy * q - (hxx + hyy) * q * q / 2) / (q * q);
-        const double det = hxx * hyy - hxy * hxy;
-        double trusted = -1;
-        if (hxx > 0 && hyy > 0 && det > 0 && std::isfinite(det)) {
-            double x = -(hyy * gx - hxy * gy) / det, y = -(hxx * gy - hxy * gx) / det;
-            double newton = std::hypot(x, y);
-            if (newton > 2 * h) x *= 2 * h / newton, y *= 2 * h / newton, newton = 2 * h;
-            const double promised =
-                -(gx * x + gy * y + (hxx * x * x + 2 * hxy * x * y + hyy * y * y) / 2);
-            if (newton > 0 && std::isfinite(newton)) {
-                const double fn = at(x, y);
-                const double ratio = (f0 - fn) / promised;
-                if (fn == best.score && promised > 0 && ratio > 0.5 && ratio < 2) trusted = newton;
-            }
-        }
-        if (best.score < view.score) {
-            view = best;
-            if (trusted >= 0 && trusted < h) h = std::fmax(2 * trusted, h / 4);
-        } else {
-            h /= 2;
-        }
-    }
-    return view;
+    });
 }
 
 // Points whose width across their line is less than this share of their
@@ -666,56 +621,15 @@ AxisShape Moved(const AxisShape& s, const Normal& N, const std::array<double, 6>
 // at most `iterations` steps.
 bool Refine(const Points& P, bool cone, AxisShape& s, int iterations = 200) {
     const int np = cone ? 6 : 5;
-    double lambda = 1e-3;
+    const fitmath::Damped end = fitmath::LevenbergMarquardt(
+        s, np, iterations, [&](const AxisShape& at) { return NormalEquations(P, at, np); },
+        [&](const AxisShape& at, const Normal& N, const std::array<double, 6>& step) {
+            return Moved(at, N, step, cone);
+        });
     s.converged = false;
-    // The normal equations of a step taken are those of the next iteration:
-    // worked out with the step's sum of squares, they are not worked out again.
-    Normal N = NormalEquations(P, s, np), next;
-    for (int it = 0; it < iterations; ++it) {
-        if (it > 0) N = next;
-        if (!std::isfinite(N.ss)) return false;
-        bool improved = false, done = false, first = true;
-        while (!improved && lambda < 1e12) {
-            auto A = N.A;
-            for (int a = 0; a < np; ++a)
-                A[a][a] += lambda * A[a][a] + 1e-300;
-            auto step = N.g;
-            if (fitmath::SolveDense(A, step, np)) {
-                // The first step of an iteration promises no decrease above
-                // rounding: the sum of squares is at its minimum, and the
-                // trials of ever smaller steps would only be rejected.
-                double promised = 0;
-                for (int a = 0; a < np; ++a)
-                    promised += step[a] * N.g[a];
-                if (first && promised <= 1e-15 * N.ss) {
-                    done = true;
-                    break;
-                }
-                first = false;
-                const AxisShape m = Moved(s, N, step, cone);
-                next = NormalEquations(P, m, np);
-                // As the plain sum of squares: not finite counts as infinite.
-                const double ss =
-                    std::isfinite(next.ss) ? next.ss : std::numeric_limits<double>::infinity();
-                if (ss <= N.ss) {
-                    double size = 0;
-                    for (int a = 0; a < np; ++a)
-                        size = std::fmax(size, std::fabs(step[a]));
-                    done = N.ss - ss <= 1e-14 * N.ss || size < 1e-13;
-                    s = m;
-                    improved = true;
-                    lambda = std::fmax(lambda / 10, 1e-12);
-                    break;
-                }
-            }
-            lambda *= 10;
-        }
-        // No step lowers the sum of squares any more: s stands at its least.
-        if (done || !improved) {
-            s.converged = true;
-            break;
-        }
-    }
+    if (end == fitmath::Damped::NotFinite) return false;
+    // No step lowers the sum of squares any more: s stands at its least.
+    s.converged = end == fitmath::Damped::Settled;
     SetStats(P, s);
     return std::isfinite(s.rms) && s.r0 > 0;
 }

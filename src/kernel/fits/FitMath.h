@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <numbers>
 #include <span>
 #include <vector>
 
@@ -147,6 +149,134 @@ bool SolveDense(std::array<std::array<double, N>, N> a, std::array<double, N>& b
     for (int c = 0; c < n; ++c)
         if (!std::isfinite(b[c])) return false;
     return true;
+}
+
+// How a damped least-squares refinement ended.
+enum class Damped : uint8_t {
+    Settled,   // no step lowers the sum of squares any more
+    Unsettled, // the iterations ran out with steps still lowering it
+    NotFinite, // the sum of squares at the state reached is not finite
+};
+
+// Levenberg-Marquardt steps from the state s on a problem's normal
+// equations: `normal(s)` forms them at s (an object with the np x np
+// matrix A = J'J, the gradient g, the step solving A step = g lowering the
+// sum, and the sum of squares ss), `moved(s, eq, step)` is s moved by a
+// step of those equations. Each iteration damps the diagonal until a step
+// does not raise the sum (lambda down tenfold after a step taken, up
+// tenfold after one refused); a first step promising no decrease above
+// rounding, or a step that lowers the sum by less than 1e-14 of it or
+// moves no parameter by 1e-13, settles it. s holds the last state taken.
+template <class S, class NormalFn, class MoveFn>
+Damped LevenbergMarquardt(S& s, int np, int iterations, NormalFn&& normal, MoveFn&& moved) {
+    const auto n = static_cast<size_t>(np);
+    double lambda = 1e-3;
+    // The normal equations of a step taken are those of the next iteration:
+    // worked out with the step's sum of squares, they are not worked out again.
+    auto N = normal(s);
+    decltype(N) next;
+    for (int it = 0; it < iterations; ++it) {
+        if (it > 0) N = next;
+        if (!std::isfinite(N.ss)) return Damped::NotFinite;
+        bool improved = false, done = false, first = true;
+        while (!improved && lambda < 1e12) {
+            auto A = N.A;
+            for (size_t a = 0; a < n; ++a)
+                A[a][a] += lambda * A[a][a] + 1e-300;
+            auto step = N.g;
+            if (SolveDense(A, step, np)) {
+                // The first step of an iteration promises no decrease above
+                // rounding: the sum of squares is at its minimum, and the
+                // trials of ever smaller steps would only be rejected.
+                double promised = 0;
+                for (size_t a = 0; a < n; ++a)
+                    promised += step[a] * N.g[a];
+                if (first && promised <= 1e-15 * N.ss) {
+                    done = true;
+                    break;
+                }
+                first = false;
+                const S m = moved(s, N, step);
+                next = normal(m);
+                // As the plain sum of squares: not finite counts as infinite.
+                const double ss =
+                    std::isfinite(next.ss) ? next.ss : std::numeric_limits<double>::infinity();
+                if (ss <= N.ss) {
+                    double size = 0;
+                    for (size_t a = 0; a < n; ++a)
+                        size = std::fmax(size, std::fabs(step[a]));
+                    done = N.ss - ss <= 1e-14 * N.ss || size < 1e-13;
+                    s = m;
+                    improved = true;
+                    lambda = std::fmax(lambda / 10, 1e-12);
+                    break;
+                }
+            }
+            lambda *= 10;
+        }
+        if (done || !improved) return Damped::Settled;
+    }
+    return Damped::Unsettled;
+}
+
+// The least of a score over a surface, followed down from `start` by a
+// compass search in the plane of a local chart about the current point:
+// `chart(v)` gives the chart about v, a callable at(x, y) giving the point
+// at (x, y) in it (an object with its `score`). Eight neighbours at h about
+// the current point are scored, and h halved whenever none is better, from
+// `step` down to `end` or until `most` points were scored. The neighbours
+// give the slope and curvature of the score too; where the curvature holds
+// a minimum the Newton step to it (at most 2h) is tried with them, and when
+// it lowered the score about as promised, h follows its length down: near
+// the bottom the score is the quadratic the Newton step solves.
+template <class V, class ChartFn>
+V CompassDescent(V view, double step, double end, int most, ChartFn&& chart) {
+    constexpr int kTurns = 8;
+    int views = 0;
+    double h = step;
+    while (h > end && views < most) {
+        const auto chartAt = chart(view);
+        V best = view;
+        auto at = [&](double x, double y) {
+            ++views;
+            const V v = chartAt(x, y);
+            if (v.score < best.score) best = v;
+            return v.score;
+        };
+        std::array<double, kTurns> f{};
+        for (int i = 0; i < kTurns; ++i) {
+            const double a = 2 * std::numbers::pi * i / kTurns;
+            f[static_cast<size_t>(i)] = at(h * std::cos(a), h * std::sin(a));
+        }
+        // Neighbours 0, 2, 4, 6 lie on the axes, 1 on the diagonal at
+        // (h, h) / sqrt 2.
+        const double f0 = view.score, xp = f[0], yp = f[2], xm = f[4], ym = f[6];
+        const double gx = (xp - xm) / (2 * h), gy = (yp - ym) / (2 * h);
+        const double hxx = (xp + xm - 2 * f0) / (h * h), hyy = (yp + ym - 2 * f0) / (h * h);
+        const double q = h / std::numbers::sqrt2;
+        const double hxy = (f[1] - f0 - gx * q - gy * q - (hxx + hyy) * q * q / 2) / (q * q);
+        const double det = hxx * hyy - hxy * hxy;
+        double trusted = -1;
+        if (hxx > 0 && hyy > 0 && det > 0 && std::isfinite(det)) {
+            double x = -(hyy * gx - hxy * gy) / det, y = -(hxx * gy - hxy * gx) / det;
+            double newton = std::hypot(x, y);
+            if (newton > 2 * h) x *= 2 * h / newton, y *= 2 * h / newton, newton = 2 * h;
+            const double promised =
+                -(gx * x + gy * y + (hxx * x * x + 2 * hxy * x * y + hyy * y * y) / 2);
+            if (newton > 0 && std::isfinite(newton)) {
+                const double fn = at(x, y);
+                const double ratio = (f0 - fn) / promised;
+                if (fn == best.score && promised > 0 && ratio > 0.5 && ratio < 2) trusted = newton;
+            }
+        }
+        if (best.score < view.score) {
+            view = best;
+            if (trusted >= 0 && trusted < h) h = std::fmax(2 * trusted, h / 4);
+        } else {
+            h /= 2;
+        }
+    }
+    return view;
 }
 
 // Deviations of the points from a fitted shape.
