@@ -171,8 +171,13 @@ private:
     // Late: the teaching commands (they call the tools too).
     AutoToolsLink autoToolsLink_{p_,          imageLink_,  opticsLink_,
                                  motionLink_, lightsLink_, view3dLink_};
-    QuickPanelLink quickLink_{p_,          programLink_,   motionLink_,
-                              opticsLink_, autoToolsLink_, probeHeadLink_};
+    QuickPanelLink quickLink_{p_,
+                              programLink_,
+                              motionLink_,
+                              opticsLink_,
+                              autoToolsLink_,
+                              probeHeadLink_,
+                              imageLink_.Freeze()};
     ElemMemoLink elemMemoLink_{p_, programLink_, view3dLink_, dxfLink_};
     // Late: the curve capture and the curve point (they call it too).
     MeasuringLink measuringLink_{p_,

@@ -29,7 +29,7 @@
 namespace app {
 
 namespace {
-constexpr int16_t kMsgPanel = 774, kMsgNoProgram = 1390, kMsgNotNow = 373, kMsgLiveVideo = 730;
+constexpr int16_t kMsgPanel = 774, kMsgNoProgram = 1390, kMsgNotNow = 373;
 
 // The move page's moves on the machine.
 class PanelMoves : public quickpanel::MovePort {
@@ -65,9 +65,9 @@ private:
 
 QuickPanelLink::QuickPanelLink(AppParts& parts, ProgramSeam& program, MotionSeam& motion,
                                OpticsSeam& optics, AutoToolsSeam& autoTools,
-                               ProbeHeadSeam& probeHead)
+                               ProbeHeadSeam& probeHead, const optics::VideoFreeze& freeze)
     : p_(parts), program_(program), motion_(motion), optics_(optics), autoTools_(autoTools),
-      probeHead_(probeHead) {}
+      probeHead_(probeHead), freeze_(freeze) {}
 
 std::string QuickPanelLink::Msg(int16_t n) const {
     return p_.msg(n);
@@ -157,9 +157,7 @@ bool QuickPanelLink::ClickAllowed(int) {
     q->MouseMoveCheck->setChecked(false);
     q->ImageClickMoveCheck->setChecked(false);
     // A frozen picture takes no click of the panel.
-    if (shell::MDIFormType* main = p_.w.main)
-        if (QAction* freeze = main->MenuItem("mnuFREEZE"))
-            if (freeze->text().toStdString() == Msg(kMsgLiveVideo)) return false;
+    if (freeze_.Frozen()) return false;
     // The click that follows opening a program file in the run window.
     if (measuring::frmVEMM* vemm = p_.w.vemm)
         if (vemm->RepeatLoaded() != 0 && p_.statusBar.GetRunMode() == shell::RunMode::Replaying) {

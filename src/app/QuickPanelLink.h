@@ -7,6 +7,7 @@
 #include "app/seams/ProbeHeadSeam.h"
 #include "app/seams/ProgramSeam.h"
 #include "app/seams/QuickPanelSeam.h"
+#include "optics/VideoFreeze.h"
 #include <cstdint>
 #include <string>
 
@@ -21,7 +22,8 @@ struct AppParts;
 class QuickPanelLink : public QuickPanelSeam {
 public:
     QuickPanelLink(AppParts& parts, ProgramSeam& program, MotionSeam& motion, OpticsSeam& optics,
-                   AutoToolsSeam& autoTools, ProbeHeadSeam& probeHead);
+                   AutoToolsSeam& autoTools, ProbeHeadSeam& probeHead,
+                   const optics::VideoFreeze& freeze);
     void Attach(quickpanel::frmVEQUICK& quick) override;
     // The panel's load again (after the machine settings' OK).
     void Reload();
@@ -52,6 +54,8 @@ private:
     OpticsSeam& optics_;
     AutoToolsSeam& autoTools_;
     ProbeHeadSeam& probeHead_;
+    // Whether the picture is frozen: a frozen picture takes no click.
+    const optics::VideoFreeze& freeze_;
     bool testRunning_ = false;
 };
 
