@@ -149,6 +149,80 @@ bool SolveDense(std::array<std::array<double, N>, N> a, std::array<double, N>& b
     return true;
 }
 
+// How a Newton iteration ended.
+enum class NewtonEnd : uint8_t {
+    Converged, // the steps fell below the rules' bound
+    Unsettled, // the steps grew from one that was not small, or the step limit was reached
+    Failed,    // the system solved neither whole nor without its last parameter
+    NotFinite  // a step came out infinite or NaN (taken: the state holds it)
+};
+
+// The stop rules of a Newton iteration; a step's size is the sum of the
+// absolute changes of its parameters.
+struct NewtonRules {
+    int maxSteps = 100;       // the step limit
+    double doneStep = 1e-5;   // a step below this ends the iteration, converged
+    double settledStep = 0;   // a growing step below this is the rounding of the sums:
+                              // converged at the parameters before it
+    double firstBound = 1000; // the size the first step may not exceed to count as shrinking
+};
+
+// The step of a Newton system w delta = rhs of N parameters. When w is
+// singular, the last parameter may be one the others leave undetermined (the
+// angle of a round shape): the step is then solved for the first N - 1 with
+// the last kept. False when neither solves.
+template <size_t N>
+bool SolveNewtonStep(const std::array<std::array<double, N>, N>& w,
+                     const std::array<double, N>& rhs, std::array<double, N>& delta) {
+    delta = rhs;
+    if (SolveDense(w, delta, static_cast<int>(N))) return true;
+    constexpr size_t M = N - 1;
+    std::array<std::array<double, M>, M> wm{};
+    std::array<double, M> rm{};
+    for (size_t r = 0; r < M; ++r) {
+        for (size_t c = 0; c < M; ++c)
+            wm[r][c] = w[r][c];
+        rm[r] = rhs[r];
+    }
+    if (!SolveDense(wm, rm, static_cast<int>(M))) return false;
+    for (size_t r = 0; r < M; ++r)
+        delta[r] = rm[r];
+    delta[M] = 0;
+    return true;
+}
+
+// Newton iteration from `state`: build(state, w, rhs) forms the system of
+// the model at a state (right-hand side already negated), apply(state,
+// delta) takes a step. After each step: a step below rules.doneStep ends it,
+// converged; a step larger than the one before (the first against
+// rules.firstBound) puts the state back where it stood before that step,
+// converged only when the step was below rules.settledStep; after
+// rules.maxSteps steps it ends unsettled.
+template <size_t N, class State, class Build, class Apply>
+NewtonEnd IterateNewton(State& state, const NewtonRules& rules, Build&& build, Apply&& apply) {
+    double prev = rules.firstBound;
+    State fallback = state;
+    std::array<std::array<double, N>, N> w{};
+    std::array<double, N> rhs{}, delta{};
+    for (int count = 0;;) {
+        build(static_cast<const State&>(state), w, rhs);
+        if (!SolveNewtonStep(w, rhs, delta)) return NewtonEnd::Failed;
+        apply(state, static_cast<const std::array<double, N>&>(delta));
+        double step = 0;
+        for (size_t k = 0; k < N; ++k)
+            step += std::fabs(delta[k]);
+        if (!std::isfinite(step)) return NewtonEnd::NotFinite;
+        if (step < rules.doneStep) return NewtonEnd::Converged;
+        if (step > prev) {
+            state = fallback;
+            return step < rules.settledStep ? NewtonEnd::Converged : NewtonEnd::Unsettled;
+        }
+        fallback = state;
+        prev = step;
+        if (++count >= rules.maxSteps) return NewtonEnd::Unsettled;
+    }
+}
+
 // Deviations of the points from a fitted shape.
 struct Residuals {
     double sumSq = 0, max = 0;
