@@ -117,6 +117,54 @@ inline double HalveBracket(const std::function<double(double)>& f, double lo, do
     return lo + (hi - lo) / 2;
 }
 
+// A point of a line search: the K coordinates the search moves, the caller's
+// point there (built from them) and the slope of the function along the
+// line at it.
+template <size_t K, class Point> struct LineProbe {
+    std::array<double, K> x{};
+    Point at{};
+    double slope = 0;
+};
+
+// A zero of the slope between lo (slope > 0) and hi (slope <= 0), points on
+// one line: secant steps, a bisection once one end has moved twice in a row.
+// probe(x) gives the point at coordinates x with its slope there;
+// stop(p, lo, hi) says whether the new point p ends the search (its slope
+// small enough, the bracket narrow enough). True with the point in `found`
+// when it did; false when a slope left the range of the bracket's (the
+// function is not as the bracket assumed there). lo and hi hold the
+// bracket's last ends either way.
+template <size_t K, class Point, class Probe, class Stop>
+bool SecantBracket(LineProbe<K, Point>& lo, LineProbe<K, Point>& hi, LineProbe<K, Point>& found,
+                   Probe&& probe, Stop&& stop) {
+    int k = 0;
+    for (;;) {
+        std::array<double, K> x{};
+        if (std::abs(k) >= 2) {
+            for (size_t i = 0; i < K; ++i)
+                x[i] = (lo.x[i] + hi.x[i]) / 2;
+            k = 0;
+        } else {
+            for (size_t i = 0; i < K; ++i)
+                x[i] = lo.x[i] + (hi.x[i] - lo.x[i]) * lo.slope / (lo.slope - hi.slope);
+        }
+        const LineProbe<K, Point> p = probe(static_cast<const std::array<double, K>&>(x));
+        if (stop(p, static_cast<const LineProbe<K, Point>&>(lo),
+                 static_cast<const LineProbe<K, Point>&>(hi))) {
+            found = p;
+            return true;
+        }
+        if (p.slope > lo.slope || p.slope < hi.slope) return false;
+        if (p.slope > 0) {
+            lo = p;
+            ++k;
+        } else {
+            hi = p;
+            --k;
+        }
+    }
+}
+
 // Dense n x n system a x = b (n <= 6), partial pivoting; the solution
 // replaces b. A pivot below 1e-12 of the column's largest magnitude counts as
 // zero: the system is singular as far as the data can tell.
