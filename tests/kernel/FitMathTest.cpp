@@ -139,7 +139,7 @@ TEST(FitMath, IterateNewton) {
     State s{1, 7};
     EXPECT_EQ(fm::IterateNewton<2>(s, {.maxSteps = 20, .settledStep = 1e-4}, sqrt2, apply),
               fm::NewtonEnd::Converged);
-    EXPECT_NEAR(s[0], std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(s[0], std::sqrt(2.0), 1e-10); // one step past a step below 1e-5
     EXPECT_EQ(s[1], 7);
 
     // The cube root: from x the Newton step is -3x, x becomes -2x.
