@@ -69,8 +69,8 @@ int16_t RecallEditLink::TakeRingSlot() {
     return c.State().MeasuRingNo;
 }
 
-void RecallEditLink::RecordStep(const std::string& header, const std::string& line) {
-    if (program_.Teaching()) program_.Program().RecordStep(header, {line});
+void RecallEditLink::RecordStep(const std::string& header, const std::vector<std::string>& lines) {
+    if (program_.Teaching()) program_.Program().RecordStep(header, lines);
 }
 
 } // namespace app

@@ -39,7 +39,7 @@ public:
                      bool inPlace) override;
     void ReDrawDx7() override;
     int16_t TakeRingSlot() override;
-    void RecordStep(const std::string& header, const std::string& line) override;
+    void RecordStep(const std::string& header, const std::vector<std::string>& lines) override;
 
 private:
     AppParts& p_;

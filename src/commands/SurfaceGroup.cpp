@@ -137,6 +137,10 @@ int ErrorNumber(const std::exception& e) {
     return 11; // arithmetic faults
 }
 
+// Message: the points do not determine the shape (the kernel's
+// IllConditionedFit).
+constexpr int16_t kMsgIllConditioned = 1637;
+
 // The failure exit of a finish: flag -1, a beep and message 372 with the
 // fault (not during recognition trials, unless `always`).
 void FailExit(CommandCycle& c, int16_t& flag, const std::exception& e, bool always = false) {
@@ -145,7 +149,7 @@ void FailExit(CommandCycle& c, int16_t& flag, const std::exception& e, bool alwa
     if (c.Kernel().AutoRecogOn == -1 && !always) return;
     // Points that do not determine the shape: that reason alone.
     if (dynamic_cast<const kernel::IllConditionedFit*>(&e)) {
-        c.Counters().prompt.MsgBox(c.Msg(kernel::kMsgIllConditioned), platform::vbInformation,
+        c.Counters().prompt.MsgBox(c.Msg(kMsgIllConditioned), platform::vbInformation,
                                    c.Counters().appTitle);
         return;
     }

@@ -1,6 +1,5 @@
 #include "kernel/ElementMemory.h"
 
-#include <charconv>
 #include <exception>
 
 #include "kernel/KernelState.h"
@@ -38,13 +37,6 @@ constexpr const char* kFindRow =
 
 // SQLite's "not found" code, used when the number has no row.
 constexpr int kNoRowCode = 12;
-
-std::string Trim(const std::string& s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const auto last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
-}
 
 std::optional<int64_t> FindRow(platform::db::Database& db, int16_t no) {
     auto q = db.Prepare(kFindRow);
@@ -187,14 +179,7 @@ bool ElementMemory::Write(const ElemMemoRecord& rec) {
 // ---- conversions ------------------------------------------------------------
 
 std::optional<int16_t> ParseElemMemoNo(const std::string& text) {
-    const std::string t = Trim(text);
-    if (t.empty() || t.size() > 6) return std::nullopt;
-    for (char c : t)
-        if (c < '0' || c > '9') return std::nullopt;
-    int value = 0;
-    std::from_chars(t.data(), t.data() + t.size(), value);
-    if (value < kElemMemoFirst || value > kElemMemoLast) return std::nullopt;
-    return static_cast<int16_t>(value);
+    return partprogram::ReadStoredElementNumber(text);
 }
 
 ElemMemoRecord ElemToMemoRecord(const KernelState& ks, const ElemRecord& rec, int16_t no) {

@@ -18,13 +18,15 @@
 
 #include "kernel/ElemRecord.h"
 #include "platform/db/Database.h"
+#include "programlines/ReEditLine.h"
 
 namespace kernel {
 
 struct KernelState;
 
-constexpr int16_t kElemMemoFirst = 1;
-constexpr int16_t kElemMemoLast = 1000;
+// The element numbers, as the program files name them.
+constexpr int16_t kElemMemoFirst = partprogram::kStoredElementFirst;
+constexpr int16_t kElemMemoLast = partprogram::kStoredElementLast;
 constexpr int16_t kElemMemoAutoView = 900; // record 1 kept at every load of the measuring window
 constexpr int16_t kWcsMemoFirst = 990;     // 990..995: the work coordinate system
 constexpr int16_t kWcsMemoLast = 995;

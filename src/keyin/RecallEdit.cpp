@@ -12,6 +12,7 @@
 #include "platform/basic/CheckedNumber.h"
 #include "platform/db/Database.h"
 #include "programlines/CommandCodes.h"
+#include "programlines/StepParameters.h"
 
 namespace keyin {
 namespace b = platform::basic;
@@ -94,44 +95,9 @@ std::array<float, 12> WorkMmToStored(kernel::KernelState& ks, std::string_view t
     return d;
 }
 
-std::string ReEditParameterLine(const std::array<double, 12>& mm, int16_t no) {
-    // The replay holds each value as a single-precision number.
-    std::string line;
-    for (double v : mm)
-        line += b::CStr(static_cast<float>(v), '.') + ",";
-    return line + std::to_string(no) + " ";
-}
-
-std::optional<ReEditValues> ParseReEditLine(std::string_view line) {
-    std::vector<std::string> tokens;
-    std::string token;
-    for (char c : line) {
-        if (c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            if (!token.empty()) tokens.push_back(token);
-            token.clear();
-        } else {
-            token += c;
-        }
-    }
-    if (!token.empty()) tokens.push_back(token);
-    if (tokens.size() != 13) return std::nullopt;
-    ReEditValues v;
-    for (size_t k = 0; k < 12; ++k) {
-        const std::string& t = tokens[k];
-        if (t.find('&') != std::string::npos) return std::nullopt;
-        const auto mm = b::NumberChecked(t, '.');
-        if (!mm) return std::nullopt;
-        v.mm[k] = *mm;
-    }
-    const auto no = kernel::ParseElemMemoNo(tokens[12]);
-    if (!no) return std::nullopt;
-    v.no = *no;
-    return v;
-}
-
 EditOutcome WriteElementEdit(kernel::KernelState& ks, ElementEditHost& host, int16_t no,
                              const std::array<float, 12>& stored, EditButton button,
-                             const std::string& teachLine) {
+                             const std::optional<partprogram::ReEditLine>& teach) {
     kernel::ElementMemory* memo = host.Memory();
     if (!memo) return {false, kMsgEditNotWritten, "the element database cannot be opened"};
     kernel::ElemMemoRecord row;
@@ -152,8 +118,16 @@ EditOutcome WriteElementEdit(kernel::KernelState& ks, ElementEditHost& host, int
         e.RingNo = host.TakeRingSlot();
         ks.ElemStack[1] = e;
         host.UpdateGraph(no, type, stored, /*inPlace=*/true);
-        if (!teachLine.empty())
-            host.RecordStep("#" + std::string(partprogram::codes::kReEdit), teachLine);
+        if (teach) {
+            // The step's lines as its description writes them.
+            const auto lines = partprogram::TaughtParameterLines(
+                partprogram::codes::kReEdit,
+                [&](partprogram::ParamLine kind, int) -> std::optional<std::string> {
+                    if (kind != partprogram::ParamLine::ReEditValues) return std::nullopt;
+                    return partprogram::ReEditLineText(*teach);
+                });
+            host.RecordStep("#" + std::string(partprogram::codes::kReEdit), lines);
+        }
     } else {
         host.UpdateGraph(no, type, stored, /*inPlace=*/false);
         host.ReDrawDx7();
@@ -163,7 +137,7 @@ EditOutcome WriteElementEdit(kernel::KernelState& ks, ElementEditHost& host, int
 
 ReEditResult ReEditKeyin(kernel::KernelState& ks, ElementEditHost& host, std::string_view line,
                          std::string& why) {
-    const auto v = ParseReEditLine(line);
+    const auto v = partprogram::ReadReEditLine(line);
     if (!v) return ReEditResult::BadLine;
     kernel::ElementMemory* memo = host.Memory();
     if (!memo) {

@@ -10,8 +10,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "keyin/RecallDisplay.h"
+#include "programlines/ReEditLine.h"
 
 namespace kernel {
 struct KernelState;
@@ -60,19 +62,6 @@ std::array<double, 12> EditFieldsInMm(const kernel::KernelState& ks, std::string
 std::array<float, 12> WorkMmToStored(kernel::KernelState& ks, std::string_view type,
                                      const std::array<double, 12>& mm, bool normalise);
 
-// The value line of a re-edit step: the twelve values in millimetres and
-// the element number, "." as the decimal mark, joined by "," and ended by
-// one blank.
-std::string ReEditParameterLine(const std::array<double, 12>& mm, int16_t no);
-struct ReEditValues {
-    std::array<double, 12> mm{};
-    int16_t no = 0;
-};
-// A value line read back: exactly thirteen numbers separated by "," or " "
-// (a run of them counts as one), the last a whole element number 1..1000.
-// Nullopt for anything else.
-std::optional<ReEditValues> ParseReEditLine(std::string_view line);
-
 // What an edit's write-back needs of the program around it.
 class ElementEditHost {
 public:
@@ -87,8 +76,9 @@ public:
     virtual void ReDrawDx7() = 0;
     // The ring slot of the current measurement (which it becomes).
     virtual int16_t TakeRingSlot() = 0;
-    // Appends a step to the taught program while teaching; nothing otherwise.
-    virtual void RecordStep(const std::string& header, const std::string& line) = 0;
+    // Appends a step (its header and parameter lines) to the taught program
+    // while teaching; nothing otherwise.
+    virtual void RecordStep(const std::string& header, const std::vector<std::string>& lines) = 0;
 };
 
 // How a write-back ended. `msg` (with `detail`) says why nothing was written.
@@ -106,17 +96,18 @@ enum class EditButton : uint8_t {
 // Writes element `no` with `stored` values. The table row is written in one
 // transaction first; only when it is committed do the 3-D record (and for OK
 // the stack's record 1) change, so a failure leaves all of them as they were.
-// An element number with no stored element writes nothing. `teachLine` is
-// the re-edit line OK teaches.
+// An element number with no stored element writes nothing. OK teaches a
+// re-edit step with the values `teach` (when given), its line as the step's
+// description writes it.
 EditOutcome WriteElementEdit(kernel::KernelState& ks, ElementEditHost& host, int16_t no,
                              const std::array<float, 12>& stored, EditButton button,
-                             const std::string& teachLine = {});
+                             const std::optional<partprogram::ReEditLine>& teach = std::nullopt);
 
 // The replay of a re-edit step's value line.
 enum class ReEditResult : uint8_t {
     Done,
     NotStored, // the number has no stored element: nothing written, the run goes on
-    BadLine,   // not thirteen numbers, or no element number 1..1000
+    BadLine,   // no re-edit line (partprogram::ReadReEditLine)
     Failed     // the work axes or the database failed (`why`)
 };
 ReEditResult ReEditKeyin(kernel::KernelState& ks, ElementEditHost& host, std::string_view line,

@@ -7,6 +7,7 @@
 #include "platform/basic/CheckedNumber.h"
 #include "programlines/CommandCodes.h"
 #include "programlines/ProgramLines.h"
+#include "programlines/ReEditLine.h"
 
 namespace partprogram {
 namespace b = platform::basic;
@@ -140,6 +141,9 @@ int FieldsOf(ParamLine kind) {
 }
 
 bool LineFits(ParamLine kind, std::string_view text) {
+    // The re-edit line as the replay reads it: all thirteen numbers, the
+    // last an element's number.
+    if (kind == L::ReEditValues) return ReadReEditLine(text).has_value();
     const int fields = FieldsOf(kind);
     return fields == 0 || NumberFields(text, static_cast<size_t>(fields));
 }

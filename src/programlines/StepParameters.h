@@ -19,7 +19,8 @@ namespace partprogram {
 enum class ParamLine : uint8_t {
     Point,         // a typed point: up to three numbers
     ElementValues, // a typed element's values: up to twelve numbers
-    ReEditValues,  // a stored element's new values and its number: up to thirteen numbers
+    ReEditValues,  // a stored element's new values and its number: thirteen numbers
+                   // (ReEditLine.h)
     StoreAddress,  // the address a work system is stored under: one number
     RecallAddress, // the address of a stored work system to recall: one number
     Height,        // a step line's height: one number

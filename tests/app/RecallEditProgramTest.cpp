@@ -29,6 +29,7 @@
 #include "keyin/RecallEdit.h"
 #include "keyin/dialogs/frmVERECALLedit.h"
 #include "measuring/frmVEMM.h"
+#include "programlines/ReEditLine.h"
 #include "shell/MDIFormType.h"
 #include "view3d/Dx7Canvas.h"
 
@@ -144,7 +145,7 @@ TEST_F(RecallEditProgram, PickedBoreEditedByOkAndASecondByApply) {
         ADD_FAILURE() << "box: " << box.text;
 }
 
-TEST_F(RecallEditProgram, TaughtEditReplaysAndADamagedLineEndsTheRun) {
+TEST_F(RecallEditProgram, TaughtEditReplaysAndADamagedLineIsRefusedBeforeTheRun) {
     ShowFrame();
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
@@ -163,7 +164,7 @@ TEST_F(RecallEditProgram, TaughtEditReplaysAndADamagedLineEndsTheRun) {
     ASSERT_GE(header, 1);
     ASSERT_EQ(program.Line(0).rfind("#141", 0), 0u) << program.Line(0);
     const std::string line = program.Line(header + 1);
-    const auto taught = keyin::ParseReEditLine(line);
+    const auto taught = partprogram::ReadReEditLine(line);
     ASSERT_TRUE(taught) << line;
     EXPECT_EQ(taught->no, 1);
     EXPECT_NEAR(taught->mm[0], kBore1.x - zero.x, 3e-3);
@@ -186,15 +187,21 @@ TEST_F(RecallEditProgram, TaughtEditReplaysAndADamagedLineEndsTheRun) {
     EXPECT_FLOAT_EQ(Memo().Read(1)->D[6], 21);
     EXPECT_FLOAT_EQ(Store().Rec(1)->D[6], 21);
 
-    // One value dropped by hand: the run ends with 1405 naming the line, and
+    // One value dropped by hand (twelve numbers): the check before the run
+    // refuses the file with 379, naming it and the line; nothing runs and
     // the row stays.
     std::string damaged = line.substr(line.find(',') + 1);
-    ASSERT_EQ(keyin::ParseReEditLine(damaged), std::nullopt);
-    OpenSaved(*application, {"#199", damaged, "#999"}, "DAMAGED.REP");
-    ASSERT_TRUE(TickToEnd(*application, 10));
+    ASSERT_EQ(partprogram::ReadReEditLine(damaged), std::nullopt);
+    ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "DAMAGED.REP",
+                                         {"#199", damaged, "#999"}));
+    OpenFromRunButton(application->MeasuringWindow(), "damaged.rep");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Replaying(*application));
     const std::string boxes = TakeBoxes(ui);
-    EXPECT_NE(boxes.find(Message(1405)), std::string::npos) << boxes;
-    EXPECT_NE(boxes.find(damaged), std::string::npos) << boxes;
+    EXPECT_EQ(boxes.rfind(Message(379), 0), 0u) << boxes;
+    EXPECT_NE(boxes.find("DAMAGED.REP"), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find("line 2: \"" + damaged.substr(0, 10)), std::string::npos) << boxes;
+    EXPECT_EQ(boxes.find(Message(1405)), std::string::npos) << boxes;
     EXPECT_FLOAT_EQ(Memo().Read(1)->D[6], 21);
 }
 

@@ -122,3 +122,76 @@ TEST(FitMath, HalveBracket) {
     EXPECT_NEAR(r, std::sqrt(2.0), 4e-16);
     EXPECT_EQ(fm::HalveBracket([](double t) { return 2 - t * t; }, 0, 2, 3), 1.375);
 }
+
+// The Newton driver on models with a known course. x^2 = 2 converges from
+// 1; a second parameter the system leaves undetermined (its row and column
+// 0) is kept while the first converges; Newton on the cube root runs away
+// (each step twice the one before): the state before the growing step is
+// kept, unsettled, or converged when that step lies below the settled bound.
+TEST(FitMath, IterateNewton) {
+    using State = std::array<double, 2>;
+    using W = std::array<std::array<double, 2>, 2>;
+    auto apply = [](State& s, const State& d) { s[0] += d[0], s[1] += d[1]; };
+    auto sqrt2 = [](const State& s, W& w, State& rhs) {
+        w = {{{2 * s[0], 0}, {0, 0}}};
+        rhs = {-(s[0] * s[0] - 2), 0};
+    };
+    State s{1, 7};
+    EXPECT_EQ(fm::IterateNewton<2>(s, {.maxSteps = 20, .settledStep = 1e-4}, sqrt2, apply),
+              fm::NewtonEnd::Converged);
+    EXPECT_NEAR(s[0], std::sqrt(2.0), 1e-10); // one step past a step below 1e-5
+    EXPECT_EQ(s[1], 7);
+
+    // The cube root: from x the Newton step is -3x, x becomes -2x.
+    auto cbrt = [](const State& s, W& w, State& rhs) {
+        w = {{{1 / (3 * std::cbrt(s[0] * s[0])), 0}, {0, 1}}};
+        rhs = {-std::cbrt(s[0]), 0};
+    };
+    for (const double settled : {1e-4, 100.0}) {
+        SCOPED_TRACE(settled);
+        s = {1, 0};
+        const auto end =
+            fm::IterateNewton<2>(s, {.maxSteps = 20, .settledStep = settled}, cbrt, apply);
+        EXPECT_EQ(end, settled > 6 ? fm::NewtonEnd::Converged : fm::NewtonEnd::Unsettled);
+        EXPECT_NEAR(s[0], -2, 1e-12); // the step to 4 (size 6) grew from 3
+    }
+    // A system that solves neither way fails; a step beyond the doubles
+    // ends the iteration.
+    auto zero = [](const State&, W& w, State& rhs) { w = {}, rhs = {1, 1}; };
+    s = {1, 1};
+    EXPECT_EQ(fm::IterateNewton<2>(s, {}, zero, apply), fm::NewtonEnd::Failed);
+    // Each part of the step finite, their sum not.
+    auto huge = [](const State&, W& w, State& rhs) {
+        w = {{{1, 0}, {0, 1}}};
+        rhs = {1.5e308, 1.5e308};
+    };
+    EXPECT_EQ(fm::IterateNewton<2>(s, {}, huge, apply), fm::NewtonEnd::NotFinite);
+}
+
+// The bracketed secant search: it finds the zero of a slope that bends
+// (bisecting when one end keeps moving), and gives up when a slope leaves
+// the bracket's range, its ends where they last stood.
+TEST(FitMath, SecantBracket) {
+    using Probe = fm::LineProbe<1, int>;
+    int probes = 0;
+    auto probeOf = [&](double (*slope)(double)) {
+        return [&probes, slope](const std::array<double, 1>& x) {
+            return Probe{x, ++probes, slope(x[0])};
+        };
+    };
+    auto stop = [](const Probe& p, const Probe&, const Probe&) {
+        return std::fabs(p.slope) < 1e-12;
+    };
+    double (*bent)(double) = [](double x) { return 0.3 - x * x * x; };
+    Probe lo{{0}, 0, bent(0)}, hi{{1}, 0, bent(1)}, found;
+    ASSERT_TRUE(fm::SecantBracket(lo, hi, found, probeOf(bent), stop));
+    EXPECT_NEAR(found.x[0], std::cbrt(0.3), 1e-12);
+    EXPECT_EQ(found.at, probes);
+    EXPECT_LT(probes, 40);
+
+    double (*bump)(double) = [](double x) { return x == 0.5 ? 2.0 : 1 - 2 * x; };
+    lo = {{0}, 0, 1}, hi = {{1}, 0, -1};
+    EXPECT_FALSE(fm::SecantBracket(lo, hi, found, probeOf(bump), stop));
+    EXPECT_EQ(lo.x[0], 0);
+    EXPECT_EQ(hi.x[0], 1);
+}

@@ -46,8 +46,11 @@ struct FakeHost : keyin::ElementEditHost {
     }
     void ReDrawDx7() override { ++redraws; }
     int16_t TakeRingSlot() override { return 42; }
-    void RecordStep(const std::string& header, const std::string& line) override {
-        steps.push_back(header + "|" + line);
+    void RecordStep(const std::string& header, const std::vector<std::string>& lines) override {
+        std::string step = header;
+        for (const std::string& line : lines)
+            step += "|" + line;
+        steps.push_back(step);
     }
 };
 
@@ -384,7 +387,7 @@ TEST_F(RecallEdit, OneNumberFormatForShowingAndReading) {
 // nothing.
 TEST_F(RecallEdit, ReEditLinesReplay) {
     const std::string recorded =
-        keyin::ReEditParameterLine({10.5, -3, 0, 0, 0, 1, 12.02, 0.003, 0, 0, 0, 0}, 7);
+        partprogram::ReEditLineText({{10.5, -3, 0, 0, 0, 1, 12.02, 0.003, 0, 0, 0, 0}, 7});
     EXPECT_EQ(recorded, "10.5,-3,0,0,0,1,12.02,0.003,0,0,0,0,7 ");
     const struct {
         std::string line;

@@ -234,6 +234,13 @@ TEST(ProgramFile, StepsTakeTheirOwnParameterLines) {
         {"a rotation with a third line", {"#552", "1", "30", "2", "#999"}, 4},
         {"a tip change with a line", {"#512.3", "3", "#999"}, 2},
         {"an address that is no number", {"#562/", "X", "#999"}, 2},
+        // The re-edit line as its replay reads it: thirteen numbers, the
+        // last an element's number.
+        {"a re-edit line of twelve numbers", {"#199", "2,3,0,0,1,0,0,0,0,0,0,5 ", "#999"}, 2},
+        {"a re-edit naming no element", {"#199", "1,2,3,0,0,1,0,0,0,0,0,0,1001 ", "#999"}, 2},
+        {"a re-edit with a fractional element number",
+         {"#199", "1,2,3,0,0,1,0,0,0,0,0,0,5.5", "#999"},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

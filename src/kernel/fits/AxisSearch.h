@@ -45,8 +45,8 @@
 //   mean the sections' shape, the one the operator probed (the squarest
 //   sections; of sections about as square, those probed as runs, or the
 //   one shape the points meet within the resolution when the others miss
-//   a point by more than kPosBound); otherwise IllConditionedFit (message
-//   kMsgIllConditioned at the finish);
+//   a point by more than kPosBound); otherwise IllConditionedFit (the
+//   finish words its message);
 // - a shape that does not follow its points (a deviation beyond the bound
 //   the plane, circle and sphere fits hold their points to) was not taken
 //   on this surface: FloatError. A part's form stays far inside it and is
@@ -62,9 +62,6 @@
 #include "kernel/fits/Cylinder.h"
 
 namespace kernel {
-
-// Message: the points do not determine the shape.
-constexpr int16_t kMsgIllConditioned = 1637;
 
 // A fit the points do not determine. The finish words the message.
 class IllConditionedFit : public FloatError {

@@ -1,9 +1,11 @@
 #include "kernel/fits/Cylinder.h"
 
+#include <array>
 #include <cmath>
 
 #include "kernel/KernelState.h"
 #include "kernel/fits/AxisSearch.h"
+#include "kernel/fits/FitMath.h"
 #include "platform/basic/Basic.h"
 
 namespace kernel {
@@ -311,43 +313,31 @@ AxisPtDescentEnd DescendAxisPt(const AxisPtDescent& d, const Vec3D& start, const
                 s0 = s1;
                 continue;
             }
-            // Bracketed between p0 (slope > 0) and p1 (slope <= 0): secant
-            // steps, a bisection once one end has moved twice in a row.
-            int k = 0;
-            for (;;) {
-                Vec3D p2;
-                if (std::abs(k) >= 2) {
-                    p2.x = (p0.x + p1.x) / 2;
-                    p2.y = (p0.y + p1.y) / 2;
-                    k = 0;
-                } else {
-                    p2.x = p0.x + (p1.x - p0.x) * s0 / (s0 - s1);
-                    p2.y = p0.y + (p1.y - p0.y) * s0 / (s0 - s1);
-                }
-                p2.z = PlaneZ(plane, p2.x, p2.y);
-                const double s2 = slopeAt(p2);
-                ++evals;
-                if (std::fabs(s2) < d.slopeEps || std::fabs(p0.x - p1.x) < d.bracketEps ||
-                    evals >= kMaxEvalsPerSearch) {
-                    accepted = p2;
-                    done = true;
-                    break;
-                }
-                if (s2 > s0 || s2 < s1) {
-                    // The slope left the bracket's range: a smaller step from
-                    // p0 with the last base's gradient.
-                    S = S / d.shrink;
-                    break;
-                }
-                if (s2 > 0) {
-                    p0 = p2;
-                    s0 = s2;
-                    ++k;
-                } else {
-                    p1 = p2;
-                    s1 = s2;
-                    --k;
-                }
+            // Bracketed between p0 (slope > 0) and p1 (slope <= 0): fitmath's
+            // secant search along the line, on x and y (z on the plane).
+            using Probe = fitmath::LineProbe<2, Vec3D>;
+            Probe lo{{p0.x, p0.y}, p0, s0}, hi{{p1.x, p1.y}, p1, s1}, found;
+            const bool hit = fitmath::SecantBracket(
+                lo, hi, found,
+                [&](const std::array<double, 2>& x) {
+                    const Vec3D p{x[0], x[1], PlaneZ(plane, x[0], x[1])};
+                    const double s = slopeAt(p);
+                    ++evals;
+                    return Probe{x, p, s};
+                },
+                [&](const Probe& p, const Probe& a, const Probe& b) {
+                    return std::fabs(p.slope) < d.slopeEps ||
+                           std::fabs(a.x[0] - b.x[0]) < d.bracketEps || evals >= kMaxEvalsPerSearch;
+                });
+            p0 = lo.at;
+            s0 = lo.slope;
+            if (hit) {
+                accepted = found.at;
+                done = true;
+            } else {
+                // The slope left the bracket's range: a smaller step from p0
+                // with the last base's gradient.
+                S = S / d.shrink;
             }
         }
 

@@ -223,64 +223,35 @@ void BuildNewtonSystem(const LocalPoints& pts, const EllipseParams& e,
     }
 }
 
-// Solves the Newton system. For a circle (a = b) the angle has no effect
-// and its row and column vanish: the step is then taken for centre and
-// semi-axes alone with the angle kept. False when neither solves.
-bool SolveNewtonStep(const std::array<std::array<double, 5>, 5>& w,
-                     const std::array<double, 5>& rhs, std::array<double, 5>& delta) {
-    delta = rhs;
-    if (fitmath::SolveDense(w, delta, 5)) return true;
-    std::array<std::array<double, 4>, 4> w4{};
-    std::array<double, 4> r4{};
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c)
-            w4[r][c] = w[r][c];
-        r4[r] = rhs[r];
-    }
-    if (!fitmath::SolveDense(w4, r4, 4)) return false;
-    for (int r = 0; r < 4; ++r)
-        delta[r] = r4[r];
-    delta[4] = 0;
-    return true;
-}
-
-// How the refinement ended.
-enum class Refined { Converged, Unsettled, Failed };
-
 // A step this small (sum of absolute changes, mm and radians) from the
 // result shows the refinement at its minimum: a growing step below it is the
 // rounding of the sums, not a runaway.
 constexpr double kSettledStep = 1e-4;
 
-// The Newton refinement from `e`: at most kEllipseMaxSteps steps; stops when
-// the sum of absolute changes falls below 1e-5 (converged), or grows (the
-// parameters before that step kept: converged only when that step was below
-// kSettledStep), or the step limit is reached (not converged).
-Refined Refine(const LocalPoints& pts, EllipseParams& e) {
-    double prev = 1000;
-    EllipseParams fallback = e;
-    std::array<std::array<double, 5>, 5> w{};
-    std::array<double, 5> rhs{}, delta{};
-    for (int count = 0;;) {
-        BuildNewtonSystem(pts, e, w, rhs);
-        if (!SolveNewtonStep(w, rhs, delta)) return Refined::Failed;
-        e.u0 += delta[0];
-        e.v0 += delta[1];
-        e.a += delta[2];
-        e.b += delta[3];
-        e.th += delta[4];
-        const double step = std::fabs(delta[1]) + std::fabs(delta[0]) + std::fabs(delta[2]) +
-                            std::fabs(delta[3]) + std::fabs(delta[4]);
-        if (!std::isfinite(step)) throw FloatError("overflow in the ellipse refinement");
-        if (step < 0.00001) return Refined::Converged;
-        if (step > prev) {
-            e = fallback;
-            return step < kSettledStep ? Refined::Converged : Refined::Unsettled;
-        }
-        fallback = e;
-        prev = step;
-        if (++count >= kEllipseMaxSteps) return Refined::Unsettled;
-    }
+// The Newton refinement from `e` by fitmath's iteration on the model above:
+// at most kEllipseMaxSteps steps; stops when the sum of absolute changes
+// falls below 1e-5 (converged), or grows (the parameters before that step
+// kept: converged only when that step was below kSettledStep), or the step
+// limit is reached (not converged). For a circle (a = b) the angle has no
+// effect and its row and column vanish: the step is then taken for centre
+// and semi-axes alone with the angle kept.
+bool Refine(const LocalPoints& pts, EllipseParams& e) {
+    const fitmath::NewtonRules rules{
+        .maxSteps = kEllipseMaxSteps, .doneStep = 0.00001, .settledStep = kSettledStep};
+    const fitmath::NewtonEnd end = fitmath::IterateNewton<5>(
+        e, rules,
+        [&pts](const EllipseParams& at, std::array<std::array<double, 5>, 5>& w,
+               std::array<double, 5>& rhs) { BuildNewtonSystem(pts, at, w, rhs); },
+        [](EllipseParams& at, const std::array<double, 5>& delta) {
+            at.u0 += delta[0];
+            at.v0 += delta[1];
+            at.a += delta[2];
+            at.b += delta[3];
+            at.th += delta[4];
+        });
+    if (end == fitmath::NewtonEnd::NotFinite)
+        throw FloatError("overflow in the ellipse refinement");
+    return end == fitmath::NewtonEnd::Converged;
 }
 
 // The ellipse follows its points: each point's distance from it (the
@@ -302,7 +273,7 @@ bool FollowsPoints(const LocalPoints& pts, const EllipseParams& e) {
 // One try from a start: refined and judged. A fault in the arithmetic of a
 // try that has a further start to go to counts as a failed try.
 bool TryFrom(const LocalPoints& pts, EllipseParams& e) {
-    return Refine(pts, e) == Refined::Converged && FollowsPoints(pts, e);
+    return Refine(pts, e) && FollowsPoints(pts, e);
 }
 
 } // namespace

@@ -119,6 +119,54 @@ inline double HalveBracket(const std::function<double(double)>& f, double lo, do
     return lo + (hi - lo) / 2;
 }
 
+// A point of a line search: the K coordinates the search moves, the caller's
+// point there (built from them) and the slope of the function along the
+// line at it.
+template <size_t K, class Point> struct LineProbe {
+    std::array<double, K> x{};
+    Point at{};
+    double slope = 0;
+};
+
+// A zero of the slope between lo (slope > 0) and hi (slope <= 0), points on
+// one line: secant steps, a bisection once one end has moved twice in a row.
+// probe(x) gives the point at coordinates x with its slope there;
+// stop(p, lo, hi) says whether the new point p ends the search (its slope
+// small enough, the bracket narrow enough). True with the point in `found`
+// when it did; false when a slope left the range of the bracket's (the
+// function is not as the bracket assumed there). lo and hi hold the
+// bracket's last ends either way.
+template <size_t K, class Point, class Probe, class Stop>
+bool SecantBracket(LineProbe<K, Point>& lo, LineProbe<K, Point>& hi, LineProbe<K, Point>& found,
+                   Probe&& probe, Stop&& stop) {
+    int k = 0;
+    for (;;) {
+        std::array<double, K> x{};
+        if (std::abs(k) >= 2) {
+            for (size_t i = 0; i < K; ++i)
+                x[i] = (lo.x[i] + hi.x[i]) / 2;
+            k = 0;
+        } else {
+            for (size_t i = 0; i < K; ++i)
+                x[i] = lo.x[i] + (hi.x[i] - lo.x[i]) * lo.slope / (lo.slope - hi.slope);
+        }
+        const LineProbe<K, Point> p = probe(static_cast<const std::array<double, K>&>(x));
+        if (stop(p, static_cast<const LineProbe<K, Point>&>(lo),
+                 static_cast<const LineProbe<K, Point>&>(hi))) {
+            found = p;
+            return true;
+        }
+        if (p.slope > lo.slope || p.slope < hi.slope) return false;
+        if (p.slope > 0) {
+            lo = p;
+            ++k;
+        } else {
+            hi = p;
+            --k;
+        }
+    }
+}
+
 // Dense n x n system a x = b (n <= 6), partial pivoting; the solution
 // replaces b. A pivot below 1e-12 of the column's largest magnitude counts as
 // zero: the system is singular as far as the data can tell.
@@ -277,6 +325,80 @@ V CompassDescent(V view, double step, double end, int most, ChartFn&& chart) {
         }
     }
     return view;
+}
+
+// How a Newton iteration ended.
+enum class NewtonEnd : uint8_t {
+    Converged, // the steps fell below the rules' bound
+    Unsettled, // the steps grew from one that was not small, or the step limit was reached
+    Failed,    // the system solved neither whole nor without its last parameter
+    NotFinite  // a step came out infinite or NaN (taken: the state holds it)
+};
+
+// The stop rules of a Newton iteration; a step's size is the sum of the
+// absolute changes of its parameters.
+struct NewtonRules {
+    int maxSteps = 100;       // the step limit
+    double doneStep = 1e-5;   // a step below this ends the iteration, converged
+    double settledStep = 0;   // a growing step below this is the rounding of the sums:
+                              // converged at the parameters before it
+    double firstBound = 1000; // the size the first step may not exceed to count as shrinking
+};
+
+// The step of a Newton system w delta = rhs of N parameters. When w is
+// singular, the last parameter may be one the others leave undetermined (the
+// angle of a round shape): the step is then solved for the first N - 1 with
+// the last kept. False when neither solves.
+template <size_t N>
+bool SolveNewtonStep(const std::array<std::array<double, N>, N>& w,
+                     const std::array<double, N>& rhs, std::array<double, N>& delta) {
+    delta = rhs;
+    if (SolveDense(w, delta, static_cast<int>(N))) return true;
+    constexpr size_t M = N - 1;
+    std::array<std::array<double, M>, M> wm{};
+    std::array<double, M> rm{};
+    for (size_t r = 0; r < M; ++r) {
+        for (size_t c = 0; c < M; ++c)
+            wm[r][c] = w[r][c];
+        rm[r] = rhs[r];
+    }
+    if (!SolveDense(wm, rm, static_cast<int>(M))) return false;
+    for (size_t r = 0; r < M; ++r)
+        delta[r] = rm[r];
+    delta[M] = 0;
+    return true;
+}
+
+// Newton iteration from `state`: build(state, w, rhs) forms the system of
+// the model at a state (right-hand side already negated), apply(state,
+// delta) takes a step. After each step: a step below rules.doneStep ends it,
+// converged; a step larger than the one before (the first against
+// rules.firstBound) puts the state back where it stood before that step,
+// converged only when the step was below rules.settledStep; after
+// rules.maxSteps steps it ends unsettled.
+template <size_t N, class State, class Build, class Apply>
+NewtonEnd IterateNewton(State& state, const NewtonRules& rules, Build&& build, Apply&& apply) {
+    double prev = rules.firstBound;
+    State fallback = state;
+    std::array<std::array<double, N>, N> w{};
+    std::array<double, N> rhs{}, delta{};
+    for (int count = 0;;) {
+        build(static_cast<const State&>(state), w, rhs);
+        if (!SolveNewtonStep(w, rhs, delta)) return NewtonEnd::Failed;
+        apply(state, static_cast<const std::array<double, N>&>(delta));
+        double step = 0;
+        for (size_t k = 0; k < N; ++k)
+            step += std::fabs(delta[k]);
+        if (!std::isfinite(step)) return NewtonEnd::NotFinite;
+        if (step < rules.doneStep) return NewtonEnd::Converged;
+        if (step > prev) {
+            state = fallback;
+            return step < rules.settledStep ? NewtonEnd::Converged : NewtonEnd::Unsettled;
+        }
+        fallback = state;
+        prev = step;
+        if (++count >= rules.maxSteps) return NewtonEnd::Unsettled;
+    }
 }
 
 // Deviations of the points from a fitted shape.

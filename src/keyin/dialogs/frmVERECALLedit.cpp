@@ -298,7 +298,8 @@ bool frmVERECALLedit::WriteBack(EditButton button) {
     } catch (const std::exception& e) {
         return refuse(Msg(kMsgEditNotWritten) + " " + e.what());
     }
-    const std::string teach = button == EditButton::Ok ? ReEditParameterLine(mm, *no) : "";
+    const auto teach =
+        button == EditButton::Ok ? std::optional<partprogram::ReEditLine>({mm, *no}) : std::nullopt;
     const EditOutcome o = WriteElementEdit(ks_, host_, *no, stored, button, teach);
     if (!o.written) return refuse(Msg(o.msg) + (o.detail.empty() ? std::string() : " " + o.detail));
     for (size_t k = 0; k < 12; ++k)
