@@ -82,10 +82,9 @@ std::optional<ProgramFault> CheckReferences(const std::vector<std::string>& line
                                             const StepHeader& h, const Given& given) {
     const References& r = h.references;
     if (r.message != 0) return Fault(lines, i, r.message, r.Why);
-    // "R" ending the line: the numbers after it were cut off (a recall from
-    // the element stack is followed by the step's output items).
-    if (r.numbers.empty() && b::RTrim(lines[i]).ends_with('R') && !h.items)
-        return Plain(lines, i, "the line ends at \"R\": the element numbers after it are missing");
+    // A bare "R" is a recall from the element stack, as the teaching writes
+    // it for a step without output items (an alignment on the newest
+    // elements): it cannot be told from a line cut after it.
     const int takes = ElementsTaken(h.code);
     if (takes > 0 && !r.numbers.empty()) {
         const int named = static_cast<int>(r.numbers.size());

@@ -414,7 +414,9 @@ TEST(ProgramFile, DamagedCopiesAreRefusedNamingTheirLine) {
         {"two for the simple combination", {"#291R1, 2/X"}, 1, "takes 1 element and names 2"},
         {"the same element twice", {"#215R1,1/,XY:LC"}, 1, "names element 1 twice"},
         {"the same stored element twice", {"#221R700, 700/XY"}, 1, "names element 700 twice"},
-        {"a header cut after R", {"#215R"}, 1, "ends at \"R\""},
+        // An alignment on the newest elements, as the measuring window's
+        // button teaches it: no output items follow its stack recall.
+        {"a stack recall with nothing after it", {"#131/WF", "#521R"}, 0, ""},
         {"a number longer than a reference keeps", {"#215R1,200002/D"}, 1, "\"200002\""},
         {"a number pushed past what a reference keeps", {"#215R1,    12/D"}, 1, "\"12\""},
         // Addresses of the coordinate-system store.
