@@ -189,10 +189,10 @@ float ApproachDistance(const kernel::KernelState& ks, float uc, float vc) {
 void CompensateDiameter(CommandCycle& c, float uc, float vc, double& D) {
     auto& cs = c.Counters().cs;
     if (!cs.ProbeTouched) return;
-    if (ApproachDistance(c.Kernel(), uc, vc) > D / 2)
-        D -= c.State().ProbeDia;
-    else
+    if (steps::ApproachInside(D / 2, ApproachDistance(c.Kernel(), uc, vc)))
         D += c.State().ProbeDia;
+    else
+        D -= c.State().ProbeDia;
     cs.ProbeTouched = false;
 }
 

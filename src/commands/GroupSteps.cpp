@@ -6,6 +6,7 @@
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
 #include "kernel/Transforms.h"
+#include "kernel/fits/FitMath.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
@@ -77,6 +78,10 @@ kernel::ElemRecord& PushNew(CommandCycle& c) {
     c.State().MeasuRingNo = CommandCycle::RingSlot(c.Get_MeasuNo());
     rec.RingNo = c.State().MeasuRingNo;
     return rec;
+}
+
+bool ApproachInside(double halfSize, double approachDistance) {
+    return approachDistance <= halfSize + kernel::fitmath::kResolution;
 }
 
 bool FittedOrTold(CommandCycle& c, bool fitted) {

@@ -58,6 +58,13 @@ kernel::ElemRecord& PushNew(measuring::CommandCycle& c);
 // trying fits. True when `fitted`; else tells and gives false.
 bool FittedOrTold(measuring::CommandCycle& c, bool fitted);
 
+// The probe stood inside its touches (a bore, the tip adds to the size)
+// when the approach point lies no further from their centre or axis than
+// half their size. A point on the touches' own circle counts as inside, and
+// so does one off it by no more than the counters' resolution: a probe
+// lifted straight off its last touch stands there, not on either side.
+bool ApproachInside(double halfSize, double approachDistance);
+
 // The common failure exit: flag -1, beep and message 372; silent in a
 // recognition trial when `quietInTrial`.
 void FailureExit(measuring::CommandCycle& c, int16_t& flag, bool quietInTrial);

@@ -882,7 +882,7 @@ void CalSphereMeasu(CommandCycle& c, int16_t& flag) {
         // a probe touch: points taken otherwise keep the fitted size.
         if (approach) {
             const float dist = Len(centre - Pt(ks.PointBuf[static_cast<size_t>(n + 1)]));
-            D = D / 2 >= dist ? D + st.ProbeDia : D - st.ProbeDia;
+            D = steps::ApproachInside(D / 2, dist) ? D + st.ProbeDia : D - st.ProbeDia;
         }
         float form = 0;
         if (n > 4) {
@@ -912,10 +912,10 @@ void CalCylinderMeasu(CommandCycle& c, int16_t& flag) {
     AxisFinish(
         c, flag, 6,
         [&](const int n, FitArray& x, FitArray& y, FitArray& z, auto& ks, auto& st, auto& cs) {
-            // Every taken point goes into the fit. Points 1..3 and 4..6 on
-            // two sections (or the six points of the command) give the
-            // section circles, the rest the fitted cylinder's own axis.
-            const bool sections = n == 6 || kernel::TriplesOnTwoSections(x, y, z);
+            // Every taken point goes into the fit. Points 1..3 and 4..6
+            // that stand for two sections (as the fit judges them: taken
+            // in turn they do not) give the section circles, the rest the
+            // fitted cylinder's own axis.
             kernel::CylinderState fit;
             if (kernel::FitCylinder(fit, x, y, z, 1e-6, static_cast<int16_t>(n)) ==
                 kernel::CylinderFitEnd::MayNotBeLeastSquares)
@@ -925,6 +925,21 @@ void CalCylinderMeasu(CommandCycle& c, int16_t& flag) {
                        static_cast<float>(fit.CylOutPtZ)};
             const V3 L{static_cast<float>(fit.CylOutDirL), static_cast<float>(fit.CylOutDirM),
                        static_cast<float>(fit.CylOutDirN)};
+            const bool sections = fit.CylOutSections;
+            // The side the probe came from: the approach point about the
+            // fitted axis, inside when no further off it than the farthest
+            // touch (the sections' circles lean with their touches' heights
+            // by more than a lifted probe stands off the touches' circle).
+            double approachDist = 0;
+            if (cs.ProbeTouched) {
+                const auto& a = ks.PointBuf[static_cast<size_t>(n + 1)];
+                const double w[3] = {a.V1 - fit.CylOutPtX, a.V2 - fit.CylOutPtY,
+                                     a.V3 - fit.CylOutPtZ};
+                const double t =
+                    w[0] * fit.CylOutDirL + w[1] * fit.CylOutDirM + w[2] * fit.CylOutDirN;
+                approachDist =
+                    std::sqrt(std::fmax(0.0, w[0] * w[0] + w[1] * w[1] + w[2] * w[2] - t * t));
+            }
 
             // Two sections: the level circles through points 1..3 and 4..6
             // about the line through their centres. Every point: the fitted
@@ -949,10 +964,9 @@ void CalCylinderMeasu(CommandCycle& c, int16_t& flag) {
                 return;
             }
             float dia = static_cast<float>(fit.CylOutDia);
-            if (cs.ProbeTouched) {
-                const float dist = PointLineDist(ks, Pt(ks.PointBuf[static_cast<size_t>(n + 1)]));
-                dia = D1 / 2 >= dist ? dia + st.ProbeDia : dia - st.ProbeDia;
-            }
+            if (cs.ProbeTouched)
+                dia = steps::ApproachInside(fit.CylDistMax, approachDist) ? dia + st.ProbeDia
+                                                                          : dia - st.ProbeDia;
             const float len = static_cast<float>(fit.CylOutLen);
             Check(std::isfinite(P.x) && std::isfinite(P.y) && std::isfinite(P.z) &&
                       std::isfinite(L.x) && std::isfinite(L.y) && std::isfinite(L.z) &&
@@ -996,7 +1010,7 @@ void CalStepCylinderMeasu(CommandCycle& c, int16_t& flag) {
             // Only an approach point tells a bore from a shaft.
             if (approach) {
                 const float dist = PointLineDist(ks, Pt(ks.PointBuf[static_cast<size_t>(n + 1)]));
-                const float r = D1 / 2 >= dist ? st.ProbeDia : -st.ProbeDia;
+                const float r = steps::ApproachInside(D1 / 2, dist) ? st.ProbeDia : -st.ProbeDia;
                 V7 = D1 + r, V8 = D2 + r;
             }
             ElemRecord& rec = PushNew(c);
@@ -1037,14 +1051,17 @@ void CalConeMeasu(CommandCycle& c, int16_t& flag) {
             SetAxes(ks, Zc, Perp(Zc));
             const V3 a3 = ToWork(ks, Pt(ks.PointBuf[static_cast<size_t>(n + 1)]));
             const float a = 2 * std::sqrt(a3.x * a3.x + a3.y * a3.y);
-            const float sgn = angle >= 0 ? 1.0f : -1.0f;
-            const float cdia = static_cast<float>(fit.ConeDia1) +
-                               sgn * 2 * std::fabs(a3.z + height) * std::tan(std::fabs(angle) / 2);
+            // The cone's diameter at the approach point's level: the first
+            // section's, grown (or shrunk) along the axis by the signed
+            // distance from it; past the apex it falls below zero, and
+            // every point there stands outside.
+            const float cdia =
+                static_cast<float>(fit.ConeDia1) + 2 * (a3.z + height) * std::tan(angle / 2);
             const float uncompensated = dia;
             if (cs.ProbeTouched) {
                 const float cosHalf = std::cos(angle / 2);
                 const float offset = std::fabs(Quot(st.ProbeDia / 2, cosHalf));
-                dia = a > cdia ? dia - 2 * offset : dia + 2 * offset;
+                dia = steps::ApproachInside(cdia / 2, a / 2) ? dia + 2 * offset : dia - 2 * offset;
             }
             Check(std::isfinite(P.x) && std::isfinite(P.y) && std::isfinite(P.z) &&
                       std::isfinite(L.x) && std::isfinite(L.y) && std::isfinite(L.z) &&

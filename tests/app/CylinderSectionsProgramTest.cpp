@@ -223,3 +223,80 @@ TEST_F(CylinderSections, BoreOfTwoSectionsOfThreeShowsItsDiameterWithoutABox) {
     value >> shown;
     EXPECT_EQ(shown, "20.0000") << log;
 }
+
+// The approach point tells a bore from a boss: inside the touches (a bore)
+// the tip adds to the diameter. A probe lifted straight off its last touch
+// stands on the touches' own circle, which counts as inside; one backed
+// off towards the axis stands inside whether the sections were touched one
+// after the other or in turn (in turn, points 1-3 are no section: the side
+// is judged about the fitted axis).
+TEST_F(CylinderSections, ABoreStaysABoreWhereverItsApproachStandsInside) {
+    const auto* bore = Machine().Workpiece().Bore("bore2");
+    const double tipCircle = bore->diameter / 2 - 1; // the tip is 2 mm
+    std::mt19937 rng(1037);
+    for (const bool inTurn : {false, true})
+        for (const bool lifted : {true, false})
+            for (int layout = 0; layout < 5; ++layout) {
+                const std::string name = std::string(inTurn ? "in turn" : "by sections") +
+                                         (lifted ? ", lifted off" : ", backed off") + ", layout " +
+                                         std::to_string(layout);
+                const auto six = HandSections(bore->cx, bore->cy, 0, -4, -16, inTurn, rng);
+                const auto& [from, dir] = six.back();
+                Vec3 approach{from.x + dir.x * tipCircle, from.y + dir.y * tipCircle, from.z + 10};
+                if (!lifted) // half a millimetre back from the touches' circle
+                    approach = {from.x + dir.x * (tipCircle - 0.5),
+                                from.y + dir.y * (tipCircle - 0.5), from.z};
+                const size_t before = ui.shown.size();
+                ProbeFromMenu("mPRG171", six, approach);
+                for (size_t k = before; k < ui.shown.size(); ++k)
+                    ADD_FAILURE() << name << ": box " << ui.shown[k].text;
+                const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
+                ASSERT_EQ(r.Type, "CY") << name;
+                EXPECT_NEAR(r.V7, bore->diameter, 1e-3) << name;
+            }
+}
+
+// The cone's diameter at point 6 keeps its probe side wherever the approach
+// point stands: where the last touch started, or lifted straight off it
+// to over the apex, past the narrow section (the first or the second): the
+// cone narrows to nothing there, and the probe stands outside it.
+TEST_F(CylinderSections, ConeDiameterKeepsItsProbeSideWhereverTheApproachStands) {
+    const auto* cone = Machine().Workpiece().ConeNamed("cone1");
+    ASSERT_TRUE(cone);
+    const double half = cone->apexAngleDeg * std::numbers::pi / 360;
+    std::mt19937 rng(1039);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (const bool narrowFirst : {true, false})
+        for (const bool high : {false, true})
+            for (int layout = 0; layout < 3; ++layout) {
+                const std::string name = std::string(narrowFirst ? "narrow" : "wide") +
+                                         " section first" + (high ? ", approach high" : "") +
+                                         ", layout " + std::to_string(layout);
+                std::vector<std::pair<Vec3, Vec3>> six;
+                for (const double z :
+                     narrowFirst ? std::array<double, 2>{8, 2} : std::array<double, 2>{2, 8}) {
+                    const double start = 180 * (u(rng) + 1);
+                    for (int i = 0; i < 3; ++i)
+                        six.push_back(TouchesAround(cone->cx, cone->cy, 15, z + 0.3 * u(rng),
+                                                    {start + 120 * i + 30 * u(rng)})[0]);
+                }
+                // High: lifted straight off the last touch to over the apex.
+                std::optional<Vec3> approach;
+                const auto& [from, dir] = six.back();
+                const double out =
+                    15 - (cone->bottomDiameter / 2 - (from.z - cone->zBottom) * std::tan(half) +
+                          1 / std::cos(half));
+                if (high)
+                    approach = Vec3{from.x + dir.x * out, from.y + dir.y * out, cone->zBottom + 30};
+                const size_t before = ui.shown.size();
+                ProbeFromMenu("mPRG181", six, approach);
+                for (size_t k = before; k < ui.shown.size(); ++k)
+                    ADD_FAILURE() << name << ": box " << ui.shown[k].text;
+                const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
+                ASSERT_EQ(r.Type, "CO") << name;
+                const double z6 = six[5].first.z;
+                const double truth =
+                    cone->bottomDiameter - 2 * (z6 - cone->zBottom) * std::tan(half);
+                EXPECT_NEAR(r.V7, truth, 2e-3) << name;
+            }
+}

@@ -844,6 +844,13 @@ constexpr double kSectionsApart = 2 * fitmath::kResidualSteps * fitmath::kResolu
 constexpr double kClearlyLess = 2;
 // Tilts that differ by less than this, radians, are alike however small.
 constexpr double kTiltNoise = 1 * std::numbers::pi / 180;
+// Of shapes whose sections are about as clear, the one exact points meet
+// within the resolution is theirs when every other's sum of squares stands
+// above its own by more than this many squared rounding steps of the
+// counters (a step's RMS being the resolution over the root of 12).
+constexpr double kClearlyCloser = 9;
+// ... and its own RMS is less than this share of every other's.
+constexpr double kExactApart = 10;
 
 // Every group of three points or more lies on a plane across the axis d
 // (within kSectionTilt).
@@ -944,19 +951,26 @@ double AngleError(const Points& P, const AxisShape& s, double sigma) {
 // least tilt of their planes, clearly less than any distinct other's. When
 // two shapes show sections about as clearly (points taken at the same
 // angles on two sections also lie as sections across a cylinder at right
-// angles to the part), the best fit of those whose sections are the runs
-// of points as they were taken, the sections the operator probed; when
-// none is, the one the points meet within the resolution while the others
-// miss a point by more than a part's form; else IllConditionedFit. Points no more than the shape
-// has parameters
-// (`runsOnly`: six of a cone) meet several shapes exactly, each perhaps
-// with groups of its own: only the runs as taken name their sections.
+// angles to the part; touches taken in turn round two sections lie, half
+// a turn apart, as runs across a cylinder tilted between them):
+// - exact points: the one shape they meet within the resolution when every
+//   other misses them by more than the counters' rounding (kClearlyCloser);
+// - else the best fit of those whose sections are the runs of points as
+//   they were taken, the sections the operator probed;
+// - else the best fit of those whose sections were taken in turn, one
+//   point of each after another;
+// - else the one the points meet within the resolution while the others
+//   miss a point by more than a part's form; else IllConditionedFit.
+// Points no more than the shape has parameters (`runsOnly`: six of a
+// cone) meet several shapes exactly, each perhaps with groups of its own:
+// only the runs as taken name their sections.
 AxisShape SectionsShape(const Points& P, const std::vector<const AxisShape*>& within, double bound,
                         bool runsOnly) {
     struct Candidate {
         const AxisShape* shape;
         double tilt;
-        bool runs; // each section a run of points as taken
+        bool runs;  // each section a run of points as taken
+        bool turns; // one point of each section after another, in turn
     };
     std::vector<Candidate> found;
     for (const AxisShape* s : within) {
@@ -972,7 +986,16 @@ AxisShape SectionsShape(const Points& P, const std::vector<const AxisShape*>& wi
             changes += k > 1 && ofNumber[k] != ofNumber[k - 1] ? 1 : 0;
         }
         const bool runs = changes == groups - 1;
-        if (runs || !runsOnly) found.push_back({s, tilt, runs});
+        // In turn: the first `groups` points one of each section, every
+        // later one of the section of the point `groups` before it.
+        const auto m = static_cast<size_t>(groups);
+        bool turns = m > 1;
+        for (size_t k = 2; k <= P.p.size() && turns; ++k) {
+            if (k > m) turns = ofNumber[k] == ofNumber[k - m];
+            for (size_t j = 1; j < k && k <= m; ++j)
+                turns = turns && ofNumber[k] != ofNumber[j];
+        }
+        if (runs || !runsOnly) found.push_back({s, tilt, runs, turns});
     }
     if (found.empty()) throw IllConditionedFit();
     const auto clearest = std::min_element(found.begin(), found.end(),
@@ -983,17 +1006,27 @@ AxisShape SectionsShape(const Points& P, const std::vector<const AxisShape*>& wi
     for (const Candidate& c : found)
         if (c.tilt <= reach && Apart(P, *clearest->shape, *c.shape) > bound) asClear.push_back(&c);
     if (asClear.size() == 1) return *clearest->shape;
-    // The best fit of those whose sections are the runs as taken.
-    const Candidate* taken = nullptr;
-    for (const Candidate* c : asClear)
-        if (c->runs && (!taken || c->shape->rms < taken->shape->rms)) taken = c;
-    if (taken) return *taken->shape;
-    // Sections probed in turn: the one shape the points meet within the
-    // counters' resolution when every other misses one of them by more than
-    // a finished part's form.
     const Candidate* fits = *std::min_element(
         asClear.begin(), asClear.end(),
         [](const Candidate* a, const Candidate* b) { return a->shape->rms < b->shape->rms; });
+    const double n = static_cast<double>(P.p.size());
+    const double step2 = fitmath::kResolution * fitmath::kResolution / 12;
+    bool exact = fits->shape->maxDev <= fitmath::kResolution;
+    for (const Candidate* c : asClear) {
+        const double more = c->shape->rms * c->shape->rms - fits->shape->rms * fits->shape->rms;
+        exact = exact && (c == fits || (n * more > kClearlyCloser * step2 &&
+                                        c->shape->rms > kExactApart * fits->shape->rms));
+    }
+    if (exact) return *fits->shape;
+    // The best fit of the runs as taken, else of the turns.
+    const Candidate *runs = nullptr, *turns = nullptr;
+    for (const Candidate* c : asClear) {
+        if (c->runs && (!runs || c->shape->rms < runs->shape->rms)) runs = c;
+        if (c->turns && (!turns || c->shape->rms < turns->shape->rms)) turns = c;
+    }
+    if (runs || turns) return *(runs ? runs : turns)->shape;
+    // The one shape the points meet within the counters' resolution when
+    // every other misses one of them by more than a finished part's form.
     bool alone = fits->shape->maxDev <= fitmath::kResolution;
     for (const Candidate* c : asClear)
         alone = alone && (c == fits || c->shape->maxDev > kPosBound);
@@ -1160,19 +1193,6 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
     kept.c = Add(kept.c, P.m);
     choice.shape = kept;
     return choice;
-}
-
-bool TriplesOnTwoSections(std::span<const double> x, std::span<const double> y,
-                          std::span<const double> z) {
-    // Section planes parallel within this, radians; apart by more than the
-    // form a turned or bored face shows to a probe.
-    constexpr double kParallel = 0.05;
-    constexpr double kApart = 2 * fitmath::kResidualSteps * fitmath::kResolution;
-    auto Pt = [&](int i) { return Vec3D{x[i], y[i], z[i]}; };
-    const Vec3D n1 = Cross(Sub(Pt(2), Pt(1)), Sub(Pt(3), Pt(1)));
-    const Vec3D n2 = Cross(Sub(Pt(5), Pt(4)), Sub(Pt(6), Pt(4)));
-    if (!(Norm3(n1) > 0 && Norm3(n2) > 0) || !(LineAngle(n1, n2) <= kParallel)) return false;
-    return std::fabs(Dot(Sub(Pt(4), Pt(1)), Unit(n1))) > kApart;
 }
 
 std::vector<AxisShape> SearchAxisShapes(std::span<const double> x, std::span<const double> y,

@@ -117,12 +117,6 @@ struct AxisFitChoice {
 AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y,
                             std::span<const double> z, int n, bool cone);
 
-// Points 1..3 and 4..6 taken as two sections of one axis: the plane of
-// each triple parallel to the other's (within some three degrees) and the
-// two planes apart. Points 1..6 of x, y, z.
-bool TriplesOnTwoSections(std::span<const double> x, std::span<const double> y,
-                          std::span<const double> z);
-
 // The shapes of the quick search, best first: every start refined, equal
 // results merged. Points 1..n of x, y, z.
 std::vector<AxisShape> SearchAxisShapes(std::span<const double> x, std::span<const double> y,

@@ -421,6 +421,7 @@ CylinderFitEnd FitCylinder(CylinderState& st, std::span<const double> x, std::sp
     st.CylTol = tolerance;
     const AxisFitChoice c = ChooseAxisFit(x, y, z, n, false);
     StoreShape(st, x, y, z, n, c.shape, c.triplesAsSections);
+    st.CylOutSections = c.triplesAsSections;
     return c.atMinimum ? CylinderFitEnd::LeastSquares : CylinderFitEnd::MayNotBeLeastSquares;
 }
 

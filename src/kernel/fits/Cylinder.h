@@ -88,6 +88,9 @@ struct CylinderState {
     double CylOutLen = 0;                                  // |P2 - P1|
     double CylOutDia = 0;  // largest plus smallest distance from the final axis
     double CylOutForm = 0; // largest minus smallest distance
+    // Points 1..3 and 4..6 stand for two sections (AxisFitChoice::
+    // triplesAsSections): the section circles are theirs.
+    bool CylOutSections = false;
 };
 
 // Cycle limit of the section descent of FitCylinder: passing it ends the
