@@ -189,7 +189,7 @@ float ApproachDistance(const kernel::KernelState& ks, float uc, float vc) {
 void CompensateDiameter(CommandCycle& c, float uc, float vc, double& D) {
     auto& cs = c.Counters().cs;
     if (!cs.ProbeTouched) return;
-    if (steps::ApproachInside(D / 2, ApproachDistance(c.Kernel(), uc, vc)))
+    if (steps::ApproachInside(c, D / 2, D / 2, ApproachDistance(c.Kernel(), uc, vc)))
         D += c.State().ProbeDia;
     else
         D -= c.State().ProbeDia;

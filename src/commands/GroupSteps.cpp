@@ -6,7 +6,6 @@
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
 #include "kernel/Transforms.h"
-#include "kernel/fits/FitMath.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
@@ -80,8 +79,14 @@ kernel::ElemRecord& PushNew(CommandCycle& c) {
     return rec;
 }
 
-bool ApproachInside(double halfSize, double approachDistance) {
-    return approachDistance <= halfSize + kernel::fitmath::kResolution;
+bool ApproachInside(CommandCycle& c, double nearTouch, double farTouch, double approachDistance) {
+    if (approachDistance > farTouch + kOnTouches) return false;
+    if (approachDistance < nearTouch - kOnTouches) return true;
+    if (c.Kernel().AutoRecogOn == -1) return true;
+    // The touch is used up with the refused measurement.
+    c.Counters().cs.ProbeTouched = false;
+    throw kernel::FloatError("the approach point stands on the touched surface and tells no side: "
+                             "take it off the surface, on the side the probe came from");
 }
 
 bool FittedOrTold(CommandCycle& c, bool fitted) {

@@ -59,11 +59,15 @@ kernel::ElemRecord& PushNew(measuring::CommandCycle& c);
 bool FittedOrTold(measuring::CommandCycle& c, bool fitted);
 
 // The probe stood inside its touches (a bore, the tip adds to the size)
-// when the approach point lies no further from their centre or axis than
-// half their size. A point on the touches' own circle counts as inside, and
-// so does one off it by no more than the counters' resolution: a probe
-// lifted straight off its last touch stands there, not on either side.
-bool ApproachInside(double halfSize, double approachDistance);
+// when the approach point lies nearer their centre or axis than the nearest
+// touch, outside (a boss) when further than the farthest. One on the
+// touches, within kOnTouches of them (a probe lifted straight off its last
+// touch stands there), tells no side: the finish is refused with words
+// saying so (a FloatError), but for a recognition trial, which counts it
+// inside and goes on.
+constexpr double kOnTouches = 0.05; // mm
+bool ApproachInside(measuring::CommandCycle& c, double nearTouch, double farTouch,
+                    double approachDistance);
 
 // The common failure exit: flag -1, beep and message 372; silent in a
 // recognition trial when `quietInTrial`.

@@ -882,7 +882,7 @@ void CalSphereMeasu(CommandCycle& c, int16_t& flag) {
         // a probe touch: points taken otherwise keep the fitted size.
         if (approach) {
             const float dist = Len(centre - Pt(ks.PointBuf[static_cast<size_t>(n + 1)]));
-            D = steps::ApproachInside(D / 2, dist) ? D + st.ProbeDia : D - st.ProbeDia;
+            D = steps::ApproachInside(c, D / 2, D / 2, dist) ? D + st.ProbeDia : D - st.ProbeDia;
         }
         float form = 0;
         if (n > 4) {
@@ -965,8 +965,9 @@ void CalCylinderMeasu(CommandCycle& c, int16_t& flag) {
             }
             float dia = static_cast<float>(fit.CylOutDia);
             if (cs.ProbeTouched)
-                dia = steps::ApproachInside(fit.CylDistMax, approachDist) ? dia + st.ProbeDia
-                                                                          : dia - st.ProbeDia;
+                dia = steps::ApproachInside(c, fit.CylDistMin, fit.CylDistMax, approachDist)
+                          ? dia + st.ProbeDia
+                          : dia - st.ProbeDia;
             const float len = static_cast<float>(fit.CylOutLen);
             Check(std::isfinite(P.x) && std::isfinite(P.y) && std::isfinite(P.z) &&
                       std::isfinite(L.x) && std::isfinite(L.y) && std::isfinite(L.z) &&
@@ -1010,7 +1011,8 @@ void CalStepCylinderMeasu(CommandCycle& c, int16_t& flag) {
             // Only an approach point tells a bore from a shaft.
             if (approach) {
                 const float dist = PointLineDist(ks, Pt(ks.PointBuf[static_cast<size_t>(n + 1)]));
-                const float r = steps::ApproachInside(D1 / 2, dist) ? st.ProbeDia : -st.ProbeDia;
+                const float r =
+                    steps::ApproachInside(c, D1 / 2, D1 / 2, dist) ? st.ProbeDia : -st.ProbeDia;
                 V7 = D1 + r, V8 = D2 + r;
             }
             ElemRecord& rec = PushNew(c);
@@ -1061,7 +1063,8 @@ void CalConeMeasu(CommandCycle& c, int16_t& flag) {
             if (cs.ProbeTouched) {
                 const float cosHalf = std::cos(angle / 2);
                 const float offset = std::fabs(Quot(st.ProbeDia / 2, cosHalf));
-                dia = steps::ApproachInside(cdia / 2, a / 2) ? dia + 2 * offset : dia - 2 * offset;
+                dia = steps::ApproachInside(c, cdia / 2, cdia / 2, a / 2) ? dia + 2 * offset
+                                                                          : dia - 2 * offset;
             }
             Check(std::isfinite(P.x) && std::isfinite(P.y) && std::isfinite(P.z) &&
                       std::isfinite(L.x) && std::isfinite(L.y) && std::isfinite(L.z) &&

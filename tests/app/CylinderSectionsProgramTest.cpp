@@ -225,12 +225,12 @@ TEST_F(CylinderSections, BoreOfTwoSectionsOfThreeShowsItsDiameterWithoutABox) {
 }
 
 // The approach point tells a bore from a boss: inside the touches (a bore)
-// the tip adds to the diameter. A probe lifted straight off its last touch
-// stands on the touches' own circle, which counts as inside; one backed
-// off towards the axis stands inside whether the sections were touched one
-// after the other or in turn (in turn, points 1-3 are no section: the side
-// is judged about the fitted axis).
-TEST_F(CylinderSections, ABoreStaysABoreWhereverItsApproachStandsInside) {
+// the tip adds to the diameter. One backed off half a millimetre towards
+// the axis stands inside whether the sections were touched one after the
+// other or in turn (in turn, points 1-3 are no section: the side is judged
+// about the fitted axis). A probe lifted straight off its last touch stands
+// on the touches and tells no side: the cylinder is refused, saying so.
+TEST_F(CylinderSections, ABoreKeepsItsSideAndAnApproachOnItsTouchesIsRefused) {
     const auto* bore = Machine().Workpiece().Bore("bore2");
     const double tipCircle = bore->diameter / 2 - 1; // the tip is 2 mm
     std::mt19937 rng(1037);
@@ -247,7 +247,16 @@ TEST_F(CylinderSections, ABoreStaysABoreWhereverItsApproachStandsInside) {
                     approach = {from.x + dir.x * (tipCircle - 0.5),
                                 from.y + dir.y * (tipCircle - 0.5), from.z};
                 const size_t before = ui.shown.size();
+                const int ring = application->Kernel().ElemStack[1].RingNo;
                 ProbeFromMenu("mPRG171", six, approach);
+                if (lifted) {
+                    ASSERT_EQ(ui.shown.size(), before + 1) << name;
+                    EXPECT_NE(ui.shown.back().text.find("approach point stands on the touched"),
+                              std::string::npos)
+                        << name << ": " << ui.shown.back().text;
+                    EXPECT_EQ(application->Kernel().ElemStack[1].RingNo, ring) << name;
+                    continue;
+                }
                 for (size_t k = before; k < ui.shown.size(); ++k)
                     ADD_FAILURE() << name << ": box " << ui.shown[k].text;
                 const kernel::ElemRecord& r = application->Kernel().ElemStack[1];

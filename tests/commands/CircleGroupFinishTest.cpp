@@ -239,16 +239,21 @@ TEST_F(CircleFed, ArcInEveryWorkingPlaneHasTheSameSizeAndSweep) {
     }
 }
 
-TEST_F(CircleFed, ApproachPointOnTheCircleCountsAsInside) {
+// Inside the touches a bore, outside a boss; an approach point on the
+// touches' circle (a probe lifted straight off its last touch) tells no
+// side: nothing is stored (dia 0 below).
+TEST_F(CircleFed, ApproachPointSidesAndOnTheCircleTellsNone) {
     cycle.State().ProbeDia = 2;
     struct Case {
         const char* code;
         float ax, ay;
         float dia;
     };
-    for (Case k : {Case{"141", 0, -10, 22}, Case{"141", 0, -12, 18}, Case{"145", 0, -10, 22},
-                   Case{"145", 0, -12, 18}, Case{"142", 0, -10, 22}, Case{"142", 0, 3, 22}}) {
+    for (Case k : {Case{"141", 0, -10, 0}, Case{"141", 0, -9.9f, 22}, Case{"141", 0, -12, 18},
+                   Case{"145", 0, -10, 0}, Case{"145", 0, -12, 18}, Case{"142", 0, -10, 0},
+                   Case{"142", 0, 3, 22}}) {
         Arm(k.code, 3);
+        const int ring = ks.ElemStack[1].RingNo;
         host.approach = [&](kernel::ElemRecord& a) {
             a.V1 = k.ax, a.V2 = k.ay, a.V3 = 0;
             cs.ProbeTouched = false;
@@ -256,8 +261,11 @@ TEST_F(CircleFed, ApproachPointOnTheCircleCountsAsInside) {
         Feed(10, 0, 0), Feed(0, 10, 0);
         cs.ProbeTouched = true;
         Feed(-10, 0, 0);
-        EXPECT_NEAR(ks.ElemStack[1].V(k.code == std::string("145") ? 10 : 7), k.dia, 1e-4)
-            << k.code << " " << k.ay;
+        if (k.dia == 0)
+            EXPECT_EQ(ks.ElemStack[1].RingNo, ring) << k.code << " " << k.ay;
+        else
+            EXPECT_NEAR(ks.ElemStack[1].V(k.code == std::string("145") ? 10 : 7), k.dia, 1e-4)
+                << k.code << " " << k.ay;
         EXPECT_FALSE(cs.ProbeTouched);
     }
 }

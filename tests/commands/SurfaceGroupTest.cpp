@@ -362,7 +362,7 @@ TEST_F(Surfaces, SphereTouchedAllRoundHasItsTrueCentreAndDiameter) {
     }
 }
 
-TEST_F(Surfaces, SphereCompensatesOnlyWithAnApproachPointAndEqualityIsInside) {
+TEST_F(Surfaces, SphereCompensatesOnlyWithAnApproachPointOffItsSurface) {
     // Points of a sphere of diameter 20 about the origin.
     const float pts[5][3] = {{10, 0, 0}, {-10, 0, 0}, {0, 10, 0}, {0, 0, 10}, {0, -10, 0}};
     struct Case {
@@ -373,7 +373,9 @@ TEST_F(Surfaces, SphereCompensatesOnlyWithAnApproachPointAndEqualityIsInside) {
     } cases[] = {
         {"no touch: stale slot not read", false, {0, 0, 0}, 20},
         {"approach outside: a ball", true, {0, 0, 30}, 18},
-        {"approach exactly on the surface: inside", true, {0, 0, 10}, 22},
+        {"approach inside: a bore", true, {0, 0, 5}, 22},
+        // On the touched surface it tells no side: refused, nothing stored.
+        {"approach on the surface", true, {0, 0, 10.01f}, 0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -390,7 +392,17 @@ TEST_F(Surfaces, SphereCompensatesOnlyWithAnApproachPointAndEqualityIsInside) {
             cs.ProbeTouched = false;
         };
         int16_t flag = 5;
+        const int ring = ks.ElemStack[1].RingNo;
+        prompt.shown.clear();
         commands::CalSphereMeasu(cycle, flag);
+        if (k.dia == 0) {
+            EXPECT_EQ(flag, -1);
+            EXPECT_EQ(ks.ElemStack[1].RingNo, ring);
+            ASSERT_FALSE(prompt.shown.empty());
+            EXPECT_NE(prompt.shown.back().text.find("approach point stands on the touched surface"),
+                      std::string::npos);
+            continue;
+        }
         ASSERT_EQ(flag, 0);
         EXPECT_NEAR(Top().V4, k.dia, 1e-4);
         EXPECT_NEAR(Top().V5, 0, 1e-4);
@@ -710,7 +722,8 @@ TEST_F(Surfaces, StepCylinderCompensatesOnlyWithAnApproachPoint) {
     } cases[] = {
         {"no touch: the stale slot is not read", false, {}, 20, 30},
         {"outside: both reduced", true, {30, 0, 0}, 18, 28},
-        {"on the level circle: inside", true, {0, 10, 5}, 22, 32},
+        {"inside", true, {0, 9, 5}, 22, 32},
+        {"on the level circle: no side, refused", true, {0, 10, 5}, 0, 0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -728,6 +741,10 @@ TEST_F(Surfaces, StepCylinderCompensatesOnlyWithAnApproachPoint) {
         };
         int16_t flag = 5;
         commands::CalStepCylinderMeasu(cycle, flag);
+        if (k.d1 == 0) {
+            EXPECT_EQ(flag, -1);
+            continue;
+        }
         ASSERT_EQ(flag, 0);
         EXPECT_NEAR(Top().V7, k.d1, 1e-4);
         EXPECT_NEAR(Top().V8, k.d2, 1e-4);
