@@ -85,8 +85,7 @@ bool ApproachInside(CommandCycle& c, double nearTouch, double farTouch, double a
     if (c.Kernel().AutoRecogOn == -1) return true;
     // The touch is used up with the refused measurement.
     c.Counters().cs.ProbeTouched = false;
-    throw kernel::FloatError("the approach point stands on the touched surface and tells no side: "
-                             "take it off the surface, on the side the probe came from");
+    throw ApproachOnTouches();
 }
 
 bool FittedOrTold(CommandCycle& c, bool fitted) {
@@ -96,11 +95,13 @@ bool FittedOrTold(CommandCycle& c, bool fitted) {
     return false;
 }
 
-void FailureExit(CommandCycle& c, int16_t& flag, bool quietInTrial) {
+void FailureExit(CommandCycle& c, int16_t& flag, bool quietInTrial, const std::exception* why) {
     flag = -1;
     c.Counters().prompt.Beep();
     if (quietInTrial && c.Kernel().AutoRecogOn == -1) return;
-    c.Counters().prompt.MsgBox(c.Msg(372), platform::vbInformation, c.Counters().appTitle);
+    const bool approach = dynamic_cast<const ApproachOnTouches*>(why) != nullptr;
+    c.Counters().prompt.MsgBox(approach ? why->what() : c.Msg(372), platform::vbInformation,
+                               c.Counters().appTitle);
 }
 
 } // namespace commands::steps

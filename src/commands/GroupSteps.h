@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "kernel/ElemRecord.h"
+#include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"
 
 namespace kernel {
@@ -63,15 +64,24 @@ bool FittedOrTold(measuring::CommandCycle& c, bool fitted);
 // touch, outside (a boss) when further than the farthest. One on the
 // touches, within kOnTouches of them (a probe lifted straight off its last
 // touch stands there), tells no side: the finish is refused with words
-// saying so (a FloatError), but for a recognition trial, which counts it
-// inside and goes on.
+// saying so (ApproachOnTouches), but for a recognition trial, which counts
+// it inside and goes on.
 constexpr double kOnTouches = 0.05; // mm
+class ApproachOnTouches : public kernel::FloatError {
+public:
+    ApproachOnTouches()
+        : FloatError("The approach point lies on the touched surface, so it does not tell which "
+                     "side the probe came from. Measure again, and take the approach point away "
+                     "from the surface on the side the probe came from.") {}
+};
 bool ApproachInside(measuring::CommandCycle& c, double nearTouch, double farTouch,
                     double approachDistance);
 
-// The common failure exit: flag -1, beep and message 372; silent in a
-// recognition trial when `quietInTrial`.
-void FailureExit(measuring::CommandCycle& c, int16_t& flag, bool quietInTrial);
+// The common failure exit: flag -1, beep and message 372 (an approach point
+// on the touches: its own words alone); silent in a recognition trial when
+// `quietInTrial`.
+void FailureExit(measuring::CommandCycle& c, int16_t& flag, bool quietInTrial,
+                 const std::exception* why = nullptr);
 
 // The frame of a finish: the flag at 0, nothing done unless `code` is
 // current, and a fault of `body` ends in the failure exit.
@@ -82,8 +92,8 @@ void RunFinish(measuring::CommandCycle& c, int16_t& flag, std::string_view code,
     if (c.State().CurMeasuCode != code) return;
     try {
         body();
-    } catch (const std::exception&) {
-        FailureExit(c, flag, quietInTrial);
+    } catch (const std::exception& e) {
+        FailureExit(c, flag, quietInTrial, &e);
     }
 }
 

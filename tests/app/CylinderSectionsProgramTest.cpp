@@ -251,7 +251,7 @@ TEST_F(CylinderSections, ABoreKeepsItsSideAndAnApproachOnItsTouchesIsRefused) {
                 ProbeFromMenu("mPRG171", six, approach);
                 if (lifted) {
                     ASSERT_EQ(ui.shown.size(), before + 1) << name;
-                    EXPECT_NE(ui.shown.back().text.find("approach point stands on the touched"),
+                    EXPECT_NE(ui.shown.back().text.find("approach point lies on the touched"),
                               std::string::npos)
                         << name << ": " << ui.shown.back().text;
                     EXPECT_EQ(application->Kernel().ElemStack[1].RingNo, ring) << name;

@@ -254,6 +254,7 @@ TEST_F(CircleFed, ApproachPointSidesAndOnTheCircleTellsNone) {
                    Case{"142", 0, 3, 22}}) {
         Arm(k.code, 3);
         const int ring = ks.ElemStack[1].RingNo;
+        prompt.shown.clear();
         host.approach = [&](kernel::ElemRecord& a) {
             a.V1 = k.ax, a.V2 = k.ay, a.V3 = 0;
             cs.ProbeTouched = false;
@@ -261,9 +262,14 @@ TEST_F(CircleFed, ApproachPointSidesAndOnTheCircleTellsNone) {
         Feed(10, 0, 0), Feed(0, 10, 0);
         cs.ProbeTouched = true;
         Feed(-10, 0, 0);
-        if (k.dia == 0)
+        if (k.dia == 0) {
             EXPECT_EQ(ks.ElemStack[1].RingNo, ring) << k.code << " " << k.ay;
-        else
+            // Its own words, not the points blamed.
+            ASSERT_FALSE(prompt.shown.empty()) << k.code;
+            EXPECT_EQ(prompt.shown.back().text.rfind("The approach point lies on the touched", 0),
+                      0u)
+                << prompt.shown.back().text;
+        } else
             EXPECT_NEAR(ks.ElemStack[1].V(k.code == std::string("145") ? 10 : 7), k.dia, 1e-4)
                 << k.code << " " << k.ay;
         EXPECT_FALSE(cs.ProbeTouched);

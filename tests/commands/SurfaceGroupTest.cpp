@@ -399,7 +399,7 @@ TEST_F(Surfaces, SphereCompensatesOnlyWithAnApproachPointOffItsSurface) {
             EXPECT_EQ(flag, -1);
             EXPECT_EQ(ks.ElemStack[1].RingNo, ring);
             ASSERT_FALSE(prompt.shown.empty());
-            EXPECT_NE(prompt.shown.back().text.find("approach point stands on the touched surface"),
+            EXPECT_NE(prompt.shown.back().text.find("approach point lies on the touched surface"),
                       std::string::npos);
             continue;
         }
