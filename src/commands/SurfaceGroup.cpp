@@ -931,10 +931,10 @@ void CalCylinderMeasu(CommandCycle& c, int16_t& flag) {
             const V3 L{static_cast<float>(fit.CylOutDirL), static_cast<float>(fit.CylOutDirM),
                        static_cast<float>(fit.CylOutDirN)};
             const bool sections = fit.CylOutSections;
-            // The side the probe came from: the approach point about the
-            // fitted axis, inside when no further off it than the farthest
+            // The side the probe came from: the approach point's distance
+            // from the fitted axis, against the nearest and the farthest
             // touch (the sections' circles lean with their touches' heights
-            // by more than a lifted probe stands off the touches' circle).
+            // by more than a lifted probe stands off the touches).
             double approachDist = 0;
             if (cs.ProbeTouched) {
                 const auto& a = ks.PointBuf[static_cast<size_t>(n + 1)];
