@@ -95,13 +95,18 @@ bool FittedOrTold(CommandCycle& c, bool fitted) {
     return false;
 }
 
+bool ToldInOwnWords(CommandCycle& c, const std::exception* why) {
+    if (!dynamic_cast<const ApproachOnTouches*>(why)) return false;
+    c.Counters().prompt.MsgBox(why->what(), platform::vbInformation, c.Counters().appTitle);
+    return true;
+}
+
 void FailureExit(CommandCycle& c, int16_t& flag, bool quietInTrial, const std::exception* why) {
     flag = -1;
     c.Counters().prompt.Beep();
     if (quietInTrial && c.Kernel().AutoRecogOn == -1) return;
-    const bool approach = dynamic_cast<const ApproachOnTouches*>(why) != nullptr;
-    c.Counters().prompt.MsgBox(approach ? why->what() : c.Msg(372), platform::vbInformation,
-                               c.Counters().appTitle);
+    if (!ToldInOwnWords(c, why))
+        c.Counters().prompt.MsgBox(c.Msg(372), platform::vbInformation, c.Counters().appTitle);
 }
 
 } // namespace commands::steps

@@ -77,6 +77,10 @@ public:
 bool ApproachInside(measuring::CommandCycle& c, double nearTouch, double farTouch,
                     double approachDistance);
 
+// A failure that carries its own words for the operator (an approach point
+// on the touches): shows them alone and gives true; else false.
+bool ToldInOwnWords(measuring::CommandCycle& c, const std::exception* why);
+
 // The common failure exit: flag -1, beep and message 372 (an approach point
 // on the touches: its own words alone); silent in a recognition trial when
 // `quietInTrial`.

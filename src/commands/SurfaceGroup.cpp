@@ -147,11 +147,7 @@ void FailExit(CommandCycle& c, int16_t& flag, const std::exception& e, bool alwa
     flag = -1;
     c.Counters().prompt.Beep();
     if (c.Kernel().AutoRecogOn == -1 && !always) return;
-    // An approach point on the touches: its own words alone.
-    if (dynamic_cast<const steps::ApproachOnTouches*>(&e)) {
-        c.Counters().prompt.MsgBox(e.what(), platform::vbInformation, c.Counters().appTitle);
-        return;
-    }
+    if (steps::ToldInOwnWords(c, &e)) return;
     // Points that do not determine the shape: that reason alone.
     if (dynamic_cast<const kernel::IllConditionedFit*>(&e)) {
         c.Counters().prompt.MsgBox(c.Msg(kMsgIllConditioned), platform::vbInformation,
