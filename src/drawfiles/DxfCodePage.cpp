@@ -2,6 +2,7 @@
 
 #include "platform/basic/Basic.h"
 
+#include <QList>
 #include <QString>
 #include <cerrno>
 #include <iconv.h>
@@ -144,11 +145,31 @@ std::string DxfTextToUtf8(std::string_view raw, const DxfTextForm& form) {
     return Unescaped(text);
 }
 
+namespace {
+
+// A capital letter as its small letter, when the two are one letter each
+// way (A and a, É and é, С and с, Σ and σ). A letter
+// whose case goes to more letters (ß to SS, the ligatures) or comes back
+// as another letter (the dotless ı and the dotted İ to I and i, the
+// final ς to Σ and back to σ, the capital ẞ to ß) stays as it is,
+// and so do the full-width letters: readers differ there, and a drawing may
+// hold two layers whose names differ only so, which must stay two.
+char32_t FoldedLetter(char32_t c) {
+    if (c >= 0xFF00 && c <= 0xFFEF) return c; // full- and half-width forms
+    const char32_t lower = QChar::toLower(c);
+    return lower != c && QChar::toUpper(lower) == c ? lower : c;
+}
+
+} // namespace
+
 std::string DxfNameKey(std::string_view raw, const DxfTextForm& form) {
     const std::string text = DxfTextToUtf8(raw, form);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-        .toUpper()
-        .toStdString();
+    std::string key;
+    key.reserve(text.size());
+    for (const char32_t c :
+         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4())
+        AppendUtf8(key, FoldedLetter(c));
+    return key;
 }
 
 } // namespace drawfiles

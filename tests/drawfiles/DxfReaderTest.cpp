@@ -562,10 +562,36 @@ TEST(DxfReader, ReadsLayerNamesInTheFilesCodePage) {
     }
 }
 
+// A drawing whose model stands on shown layers and whose frozen layers are
+// named so that only a case mapping of more letters or of other letters
+// would make them one with the shown ones, written by an independent
+// writer: the model is shown, the frozen layers are named.
+TEST(DxfReader, LayersThatDifferBeyondLetterCaseStayApart) {
+    const char* layers = "for shown, frozen in (('Masse', 'Maße'), ('sinir', 'sınır'),"
+                         " ('οδοσ', 'οδος')):\n"
+                         "    doc.layers.add(shown)\n"
+                         "    doc.layers.add(frozen).freeze()\n"
+                         "    msp.add_line((0, 0), (5, 0), dxfattribs={'layer': shown})\n"
+                         "    msp.add_circle((0, 0), 1, dxfattribs={'layer': frozen})\n";
+    for (const char* version : {"R2000", "R2018"}) {
+        SCOPED_TRACE(version);
+        const DxfReadResult r = ReadDxfText(WrittenByEzdxf(version, layers));
+        ASSERT_TRUE(r.Ok()) << r.Detail;
+        ASSERT_EQ(r.Entities.size(), 3u);
+        for (const auto& e : r.Entities)
+            EXPECT_EQ(e.Type, "LI");
+        EXPECT_EQ(r.Hidden, (DxfKindCounts{{"CIRCLE", 3}}));
+        EXPECT_EQ(r.HiddenLayers, (std::vector<std::string>{"Maße", "sınır", "οδος"}));
+    }
+}
+
 // Layer names ignore letter case, as letters of the file's code page: in a
 // double-byte code page a letter's second byte may be an ASCII letter, and
-// two layers whose bytes differ only there are two layers. A frozen layer
-// and a visible one holding the drawing: the drawing is shown.
+// two layers whose bytes differ only there are two layers. A capital letter
+// is its one small letter; a letter whose case is more letters or another
+// letter (ß and SS, ı and I, ς and Σ, a ligature) or a full-width letter is
+// not folded, so two layers that differ there stay two. A frozen layer and
+// a visible one holding the drawing: the drawing is shown.
 TEST(DxfReader, ComparesLayerNamesAsLettersOfTheFilesCodePage) {
     const struct {
         const char* codePage;
@@ -573,7 +599,33 @@ TEST(DxfReader, ComparesLayerNamesAsLettersOfTheFilesCodePage) {
         const char* entity; // the layer a line names
         bool same;          // whether that is the frozen layer
         const char* read;   // the frozen layer's name, in UTF-8
+        const char* version = "AC1009";
     } cases[] = {
+        {"ANSI_1361", "\x88\x61", "\x88\x41", false, "가"}, // and ㄱ
+        {"JOHAB", "\x88\x61", "\x88\x41", false, "가"},
+        {"ANSI_1252",
+         "Ma\xDF"
+         "e",
+         "Masse", false, "Maße"},
+        {"ANSI_1252",
+         "Ma\xDF"
+         "e",
+         "MASSE", false, "Maße"},
+        {"ANSI_1254", "s\xFDn\xFDr", "sinir", false, "sınır"},
+        {"ANSI_1254", "s\xFDn\xFDr", "SINIR", false, "sınır"},
+        {"ANSI_1254", "\xDDz", "iz", false, "İz"},
+        {"ANSI_1254", "sinir", "SINIR", true, "sinir"},
+        {"ANSI_1253", "\xEF\xE4\xEF\xF2", "\xEF\xE4\xEF\xF3", false, "οδος"}, // and οδοσ
+        {"ANSI_1253", "\xEF\xE4\xEF\xF2", "\xCF\xC4\xCF\xD3", false, "οδος"}, // and ΟΔΟΣ
+        {"ANSI_1253", "\xCF\xC4\xCF\xD3", "\xEF\xE4\xEF\xF3", true, "ΟΔΟΣ"},  // οδοσ
+        {"ANSI_1252", "Maße", "MASSE", false, "Maße", "AC1032"},
+        {"ANSI_1252", "Maße", "MAẞE", false, "Maße", "AC1032"},
+        {"ANSI_1252", "ﬁt", "FIT", false, "ﬁt", "AC1032"},
+        {"ANSI_1252", "Ａ1", "ａ1", false, "Ａ1", "AC1032"},
+        {"ANSI_1252", "Ａ1", "A1", false, "Ａ1", "AC1032"},
+        {"ANSI_1252", "sınır", "sinir", false, "sınır", "AC1032"},
+        {"ANSI_1252", "οδος", "ΟΔΟΣ", false, "οδος", "AC1032"},
+        {"ANSI_1252", "été Слой", "ÉTÉ СЛОЙ", true, "été Слой", "AC1032"},
         {"ANSI_932", "\x83\x73\x83\x93", "\x83\x53\x83\x93", false, "ピン"}, // and ゴン
         {"JIS", "\x83\x73\x83\x93", "\x83\x53\x83\x93", false, "ピン"},
         {"ANSI_949", "\xB0\x61", "\xB0\x41", false, "캻"}, // and 캚
@@ -589,8 +641,8 @@ TEST(DxfReader, ComparesLayerNamesAsLettersOfTheFilesCodePage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.codePage) + " " + c.read);
-        const std::string header = "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$ACADVER\r\n1\r\nAC1009\r\n"
-                                   "9\r\n$DWGCODEPAGE\r\n3\r\n" +
+        const std::string header = "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$ACADVER\r\n1\r\n" +
+                                   std::string(c.version) + "\r\n9\r\n$DWGCODEPAGE\r\n3\r\n" +
                                    std::string(c.codePage) + "\r\n0\r\nENDSEC\r\n";
         const std::string tables =
             Dxf({{"0", "SECTION"}, {"2", "TABLES"}, {"0", "TABLE"}, {"2", "LAYER"}}) +
