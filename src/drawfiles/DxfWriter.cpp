@@ -50,9 +50,9 @@ public:
         out += "\r\n";
     }
     void Xyz(const char* cx, const char* cy, const char* cz, V3 p) {
-        Pair(cx, Fixed4(p.x));
-        Pair(cy, Fixed4(p.y));
-        Pair(cz, Fixed4(p.z));
+        Pair(cx, ShownDigits(p.x));
+        Pair(cy, ShownDigits(p.y));
+        Pair(cz, ShownDigits(p.z));
     }
     V3 Point(V3 p) const {
         w_.PointToWork(p.x, p.y, p.z);
@@ -69,25 +69,27 @@ public:
         Xyz(" 10", " 20", " 30", a);
         Xyz(" 11", " 21", " 31", b);
     }
-    // A circle about the work centre c with the work normal n; `padded`
-    // writes the general number form of spheres and cylinders.
-    void Circle(V3 c, V3 n, float r, bool padded) {
+    // A circle about the work centre c with the work normal n and the
+    // diameter `dia` (its radius written as half the diameter shown);
+    // `padded` writes the blanks of the number form of spheres and cylinders.
+    void Circle(V3 c, V3 n, float dia, bool padded) {
+        const float r = dia / 2;
         float centre[3] = {c.x, c.y, c.z}, normal[3] = {n.x, n.y, n.z};
         ObjectCoordinates(centre, normal);
         // A normal without length has no object coordinates.
         if (normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2] < 0.5f)
             throw NotReadable{};
         Reach({centre[0], centre[1], centre[2]}), Size(r);
-        auto num = [padded](float v) { return padded ? PaddedSingle(v) : Fixed4(v); };
+        auto num = [padded](const std::string& text) { return padded ? Padded(text) : text; };
         Pair(" 0", "CIRCLE");
         Pair(" 8", "0");
-        Pair(" 10", num(centre[0]));
-        Pair(" 20", num(centre[1]));
-        Pair(" 30", num(centre[2]));
-        Pair(" 40", num(r));
-        Pair(" 210", num(normal[0]));
-        Pair(" 220", num(normal[1]));
-        Pair(" 230", num(normal[2]));
+        Pair(" 10", num(ShownDigits(centre[0])));
+        Pair(" 20", num(ShownDigits(centre[1])));
+        Pair(" 30", num(ShownDigits(centre[2])));
+        Pair(" 40", num(HalfOfShown(dia)));
+        Pair(" 210", num(ShownDigits(normal[0])));
+        Pair(" 220", num(ShownDigits(normal[1])));
+        Pair(" 230", num(ShownDigits(normal[2])));
     }
     void PolylineHead() {
         Pair(" 0", "POLYLINE");
@@ -101,8 +103,8 @@ public:
     void Vertex(float x, float y, const std::string& z) {
         Pair(" 0", "VERTEX");
         Pair(" 8", "0");
-        Pair(" 10", Fixed4(x));
-        Pair(" 20", Fixed4(y));
+        Pair(" 10", ShownDigits(x));
+        Pair(" 20", ShownDigits(y));
         Pair(" 30", z);
         Pair(" 70", "32");
     }
@@ -142,7 +144,7 @@ void Dxf::LineElem(const DrawElem& e) {
 }
 
 void Dxf::CircleElem(const DrawElem& e) {
-    Circle(Point(At(e, 0)), Dir(At(e, 3)), e.D[6] / 2, false);
+    Circle(Point(At(e, 0)), Dir(At(e, 3)), e.D[6], false);
 }
 
 void Dxf::ArcElem(const DrawElem& e) {
@@ -161,9 +163,9 @@ void Dxf::ArcElem(const DrawElem& e) {
     Pair(" 8", "0");
     Reach(c), Size(e.D[9] / 2);
     Xyz(" 10", " 20", " 30", c);
-    Pair(" 40", Fixed4(e.D[9] / 2));
-    Pair(" 50", Fixed4(start * 180.0 / kPi));
-    Pair(" 51", Fixed4(end * 180.0 / kPi));
+    Pair(" 40", HalfOfShown(e.D[9]));
+    Pair(" 50", ShownDigits(static_cast<float>(start * 180.0 / kPi)));
+    Pair(" 51", ShownDigits(static_cast<float>(end * 180.0 / kPi)));
 }
 
 // The face the 3-D view draws for the plane: the rectangle centred on D1..D3
@@ -194,7 +196,6 @@ void Dxf::PlaneElem(const DrawElem& elem) {
 }
 
 void Dxf::SphereElem(const DrawElem& e) {
-    const float r = e.D[3] / 2;
     for (int k = 1; k <= 10; ++k) {
         V3 n{0, 0, 1};
         if (k < 10) {
@@ -204,7 +205,7 @@ void Dxf::SphereElem(const DrawElem& e) {
         const V3 c = Point(At(e, 0));
         n = Dir(n);
         NormalizeVec(n.x, n.y, n.z);
-        Circle(c, n, r, true);
+        Circle(c, n, e.D[3], true);
     }
 }
 
@@ -237,8 +238,8 @@ void Dxf::AxisElem(const DrawElem& e, bool cone) {
         Line(Point({c1.x + q1.x, c1.y + q1.y, c1.z + q1.z}),
              Point({c2.x + q2.x, c2.y + q2.y, c2.z + q2.z}));
     }
-    Circle(Point(c1), Dir(a), r1, !cone);
-    Circle(Point(c2), Dir(a), r2, !cone);
+    Circle(Point(c1), Dir(a), e.D[6], !cone);
+    Circle(Point(c2), Dir(a), cone ? 2 * r2 : e.D[6], !cone);
 }
 
 void Dxf::EllipseElem(const DrawElem& e) {
@@ -274,7 +275,7 @@ void Dxf::EllipseElem(const DrawElem& e) {
         // after the turn, so the ellipse stays about its own centre.
         V3 q;
         RotatePtYZ(x * cphi + y * sphi, -x * sphi + y * cphi, 0, q.x, q.y, q.z, azimuth, tilt);
-        Vertex(c.x + q.x, c.y + q.y, Fixed4(c.z + q.z));
+        Vertex(c.x + q.x, c.y + q.y, ShownDigits(c.z + q.z));
     }
     SeqEnd();
 }
@@ -302,7 +303,7 @@ void Dxf::CurveElem(const DrawElem& e, int curveType) {
     auto copy = [&](int to, int from) { X[to] = X[from], Y[to] = Y[from], Z[to] = Z[from]; };
     auto vertexAt = [&](int s) {
         Vertex(static_cast<float>(X[s]), static_cast<float>(Y[s]),
-               Fixed4(static_cast<float>(Z[s])));
+               ShownDigits(static_cast<float>(Z[s])));
     };
     read(1);
     if (curveType == 0) {
@@ -326,7 +327,7 @@ void Dxf::CurveElem(const DrawElem& e, int curveType) {
         for (int k = 0; k <= 10; ++k) {
             const double t = k / 10.0;
             const float x = static_cast<float>(f(X, t)), y = static_cast<float>(f(Y, t));
-            Vertex(x, y, withZ ? Fixed4(static_cast<float>(f(Z, t))) : std::string("0.0"));
+            Vertex(x, y, withZ ? ShownDigits(static_cast<float>(f(Z, t))) : std::string("0.0"));
         }
     };
     auto catmull = [](const double* s, double t) {

@@ -2,6 +2,10 @@
 
 #include "platform/basic/Basic.h"
 
+#include <charconv>
+#include <cmath>
+#include <iterator>
+
 namespace drawfiles {
 
 namespace pb = platform::basic;
@@ -24,11 +28,29 @@ std::string Fixed4(float v) {
     return Unsigned0(pb::Format(v, "####0.0###", '.'));
 }
 
-std::string PaddedSingle(float v) {
-    if (v == 0) v = 0; // no "-0"
-    std::string s = pb::Str(v);
-    if (s.size() > 1 && s[0] == '-' && Unsigned0(s) != s) s = " " + Unsigned0(s);
-    return s + " ";
+std::string FixedText(double v) {
+    if (v == 0) return "0.0"; // no "-0"
+    char text[400];           // a double's longest fixed text is below 330 characters
+    const auto r = std::to_chars(std::begin(text), std::end(text), v, std::chars_format::fixed);
+    std::string s(text, r.ec == std::errc() ? r.ptr : text);
+    if (s.find_first_not_of("-0123456789") == std::string::npos) s += ".0";
+    return s;
+}
+
+std::string ShownDigits(float v) {
+    // The double nearest the seven digits prints back as those digits.
+    if (!std::isfinite(v)) return FixedText(v);
+    return FixedText(pb::Val(pb::Str(v)));
+}
+
+std::string HalfOfShown(float v) {
+    // Halving the double of the digits is exact, and so is its text.
+    if (!std::isfinite(v)) return FixedText(v);
+    return FixedText(pb::Val(pb::Str(v)) / 2);
+}
+
+std::string Padded(const std::string& text) {
+    return (text.empty() || text[0] != '-' ? " " + text : text) + " ";
 }
 
 std::string PlainSingle(float v) {

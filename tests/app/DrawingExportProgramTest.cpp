@@ -16,12 +16,15 @@
 #include <QToolBar>
 #include <cmath>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 
 #include "CircleTouches.h"
 #include "DrawingFiles.h"
 #include "FileDialogHand.h"
 #include "FileFaults.h"
+#include "KeyinHand.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
@@ -400,6 +403,72 @@ TEST_F(DrawingExport, DxfLeavesOutCirclesItsReaderWouldRefuse) {
     ASSERT_NE(application->Dxf().View(), nullptr);
     EXPECT_EQ(application->Dxf().View()->Scene().EntityCount(), 1);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+}
+
+// A circle and a sphere typed with a diameter of 11.9999 (at positive
+// places: the shipped settings show values without their sign): an outside
+// reader of the DXF export gets the values the result window shows, each to
+// its last digit shown (half of 11.9999 written to four decimals gave
+// 11.9998 back).
+TEST_F(DrawingExport, AnOutsideReaderGetsTheValuesShown) {
+    ShowFrame();
+    NewDrawing();
+    auto& doc = application->Reports().Document();
+    // The values the newest block of the result window shows, by their names.
+    auto shown = [&doc] {
+        std::map<std::string, std::string> v;
+        const std::string detail = doc.Record(doc.DocOrder.back()).DetailText;
+        // A negative value's sign may stand apart from its digits ("-   7.0001").
+        const std::regex value(R"((?:^|\n)([XYZD])\s*=\s*(-?)\s*([0-9]+\.[0-9]+))");
+        for (std::sregex_iterator i(detail.begin(), detail.end(), value), e; i != e; ++i)
+            v[(*i)[1]] = (*i)[2].str() + (*i)[3].str();
+        EXPECT_TRUE(v.count("X") && v.count("D")) << detail;
+        v["detail"] = detail;
+        return v;
+    };
+    auto type = [this](const char* item, const std::vector<const char*>& texts) {
+        KeyInElement([this, item] { ChooseMenuItem(*Main(), Main()->MenuItem(item)); }, texts);
+    };
+    type("mPRG149", {"12.3456", "7.0001", "0", "0", "0", "1", "11.9999"});
+    const auto circle = shown();
+    type("mPRG169", {"20.0003", "30", "4.5", "123.4567"});
+    const auto sphere = shown();
+    ASSERT_EQ(circle.at("D"), "11.9999");
+    ASSERT_EQ(sphere.at("D"), "123.4567");
+    ui.shown.clear();
+    const std::string dxf = InFolder("typed.DXF");
+    SaveAs(dxf);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, Message(1460));
+
+    // Each circle's centre and diameter, written to as many decimals as the
+    // window shows.
+    const std::string script = "import sys, ezdxf\n"
+                               "decimals = int(sys.argv[2])\n"
+                               "doc = ezdxf.readfile(sys.argv[1])\n"
+                               "for e in doc.modelspace().query('CIRCLE'):\n"
+                               "    c = e.ocs().to_wcs(e.dxf.center)\n"
+                               "    print(*(f'{v:.{decimals}f}' for v in"
+                               " (c.x, c.y, c.z, 2 * e.dxf.radius)))\n";
+    const size_t decimals = circle.at("D").size() - circle.at("D").find('.') - 1;
+    std::istringstream read(
+        Run("/usr/bin/python3", {"-c", QString::fromStdString(script), QString::fromStdString(dxf),
+                                 QString::number(decimals)}));
+    std::vector<std::map<std::string, std::string>> circles;
+    for (std::string x, y, z, d; read >> x >> y >> z >> d;)
+        circles.push_back({{"X", x}, {"Y", y}, {"Z", z}, {"D", d}});
+    ASSERT_EQ(circles.size(), 1u + 10);
+    // Every value the window shows, as the reader has it.
+    auto expectShown = [](const std::map<std::string, std::string>& read,
+                          const std::map<std::string, std::string>& shown) {
+        for (const auto& [name, text] : shown)
+            if (name != "detail")
+                EXPECT_EQ(read.at(name), text) << name << "\n" << shown.at("detail");
+    };
+    expectShown(circles[0], circle);
+    for (size_t k = 1; k < circles.size(); ++k)
+        EXPECT_EQ(circles[k].at("D"), sphere.at("D")) << k;
+    expectShown(circles.back(), sphere); // the horizontal great circle
 }
 
 TEST_F(DrawingExport, UnknownEndingCancelAndAFailedWriteLeaveFilesAlone) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cmath>
 
 #include "drawfiles/DrawMath.h"
@@ -59,11 +61,27 @@ TEST(NumberForms, TablesOfTheWrittenTexts) {
         {1234.5f, "1234.5"}, {-0.00001f, "0.0"}, {-0.0f, "0.0"},          {0, "0.0"}};
     for (const auto& [v, text] : fixed)
         EXPECT_EQ(Fixed4(v), text) << v;
-    const std::pair<float, const char*> padded[] = {
-        {12.5f, " 12.5 "}, {-0.5f, "-.5 "}, {0.70710678f, " .7071068 "},
-        {1, " 1 "},        {0, " 0 "},      {-0.0f, " 0 "}};
-    for (const auto& [v, text] : padded)
-        EXPECT_EQ(PaddedSingle(v), text) << v;
+    // The values as the windows show them, before their rounding to the
+    // decimals shown, and half of them exactly: half of 11.9999 is not 5.9999.
+    const std::tuple<float, const char*, const char*> shown[] = {
+        {12.5f, "12.5", "6.25"},
+        {3, "3.0", "1.5"},
+        {-41.25f, "-41.25", "-20.625"},
+        {11.9999f, "11.9999", "5.99995"},
+        {20.00005f, "20.00005", "10.000025"},
+        {0.70710678f, "0.7071068", "0.3535534"},
+        {1.1920929e-07f, "0.0000001192093", "0.00000005960465"},
+        {123456.7f, "123456.7", "61728.35"},
+        {-0.0f, "0.0", "0.0"},
+        {0, "0.0", "0.0"}};
+    for (const auto& [v, text, half] : shown) {
+        EXPECT_EQ(ShownDigits(v), text) << v;
+        EXPECT_EQ(HalfOfShown(v), half) << v;
+    }
+    EXPECT_EQ(FixedText(359.99999999999994), "359.99999999999994");
+    EXPECT_EQ(FixedText(270), "270.0");
+    EXPECT_EQ(Padded("12.5"), " 12.5 ");
+    EXPECT_EQ(Padded("-0.5"), "-0.5 ");
     const std::pair<float, const char*> plain[] = {{100, "100"},
                                                    {0, "0"},
                                                    {-0.0f, "0"},

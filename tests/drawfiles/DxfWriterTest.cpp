@@ -48,6 +48,15 @@ std::vector<std::string> Values(const std::vector<std::string>& lines, const std
     return v;
 }
 
+// The numbers of `values` match `want`, each within the rounding of the
+// writers' 32-bit sines and cosines (a 0 in exact arithmetic comes out a
+// tiny number).
+void ExpectNumbers(const std::vector<std::string>& values, const std::vector<double>& want) {
+    ASSERT_EQ(values.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_NEAR(std::stod(values[i]), want[i], 1e-5) << i << ": " << values[i];
+}
+
 // A decimal comma for every stream and the C++ global locale.
 struct CommaPunct : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }
@@ -72,7 +81,9 @@ TEST(DxfWriter, PointLineArcAndPlaneGolden) {
     const L arc = Entities({Elem(kAR, {5, 6, 0, 0, 0, 1, 0, -1, 0, 8, 3.14159265358979f})});
     EXPECT_EQ(Values(arc, " 40"), L{"4.0"});
     EXPECT_EQ(Values(arc, " 50"), L{"270.0"});
-    EXPECT_EQ(Values(arc, " 51"), L{"90.0"});
+    const std::vector<std::string> end = Values(arc, " 51"); // the sweep added in 32 bits
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_NEAR(std::stod(end[0]), 90, 1e-4) << end[0];
     EXPECT_EQ(Values(Entities({Elem(kAR, {0, 0, 0, 0, 0, 1, 0, 0, 0, 8, 1})}), " 50"), L{"0.0"});
     // The face the 3-D view draws: half extents 4 along U (X) and 6 across.
     const L face = Entities({Elem(kPL, {0, 0, 0, 0, 0, 1, 1, 0, 0, 4, 6})});
@@ -115,23 +126,26 @@ TEST(DxfWriter, CircleNormalsChooseTheArbitraryAxis) {
 TEST(DxfWriter, CylinderUpAndDownAndCone) {
     using L = std::vector<std::string>;
     const L up = Entities({Elem(kCY, {0, 0, 0, 0, 0, 1, 10, 0, 20})});
-    EXPECT_EQ(Values(up, " 10"), (L{"0.0", "-5.0", "0.0", "5.0", " 0 ", " 0 "}));
-    EXPECT_EQ(Values(up, " 20"), (L{"5.0", "0.0", "-5.0", "0.0", " 0 ", " 0 "}));
+    ExpectNumbers(Values(up, " 10"), {0, -5, 0, 5, 0, 0});
+    ExpectNumbers(Values(up, " 20"), {5, 0, -5, 0, 0, 0});
     EXPECT_EQ(Values(up, " 31"), (L{"-20.0", "-20.0", "-20.0", "-20.0"}));
-    EXPECT_EQ(Values(up, " 30"), (L{"0.0", "0.0", "0.0", "0.0", " 0 ", "-20 "}));
-    EXPECT_EQ(Values(up, " 40"), (L{" 5 ", " 5 "}));
-    EXPECT_EQ(Values(up, " 230"), (L{" 1 ", " 1 "}));
+    ExpectNumbers(Values(up, " 30"), {0, 0, 0, 0, 0, -20});
+    // The circles of a cylinder: a blank before a value not negative and one after.
+    EXPECT_EQ(Values(up, " 30")[5], "-20.0 ");
+    EXPECT_EQ(Values(up, " 40"), (L{" 5.0 ", " 5.0 "}));
+    EXPECT_EQ(Values(up, " 230"), (L{" 1.0 ", " 1.0 "}));
     const L down = Entities({Elem(kCY, {0, 0, 0, 0, 0, -1, 10, 0, 20})});
     EXPECT_EQ(Values(down, " 20"), Values(up, " 20"));
     EXPECT_EQ(Values(down, " 31"), (L{"20.0", "20.0", "20.0", "20.0"}));
-    EXPECT_EQ(Values(down, " 230"), (L{"-1 ", "-1 "}));
-    EXPECT_EQ(Values(down, " 30"), (L{"0.0", "0.0", "0.0", "0.0", " 0 ", "-20 "}));
+    EXPECT_EQ(Values(down, " 230"), (L{"-1.0 ", "-1.0 "}));
+    ExpectNumbers(Values(down, " 30"), {0, 0, 0, 0, 0, -20});
     // A cone pointing down: no tilt either; 90 degrees apex, 5 deep: the
     // second radius is |5 - 5 tan 45| = 0.
     const L cone = Entities({Elem(kCO, {0, 0, 0, 0, 0, -1, 10, 1.5707964f, 5})});
-    EXPECT_EQ(Values(cone, " 11"), (L{"0.0", "0.0", "0.0", "0.0"}));
-    EXPECT_EQ(Values(cone, " 10"), (L{"0.0", "-5.0", "0.0", "5.0", "0.0", "0.0"}));
-    EXPECT_EQ(Values(cone, " 40"), (L{"5.0", "0.0"}));
+    ExpectNumbers(Values(cone, " 11"), {0, 0, 0, 0});
+    ExpectNumbers(Values(cone, " 10"), {0, -5, 0, 5, 0, 0});
+    ExpectNumbers(Values(cone, " 40"), {5, 0});
+    EXPECT_EQ(Values(cone, " 40")[0], "5.0");
     EXPECT_EQ(Values(cone, " 230"), (L{"-1.0", "-1.0"}));
 }
 
@@ -139,8 +153,24 @@ TEST(DxfWriter, SphereIsTenGreatCircles) {
     const auto s = Entities({Elem(kSP, {1, 2, 3, 8})});
     EXPECT_EQ(Values(s, " 0").size(), 10u);
     for (const std::string& r : Values(s, " 40"))
-        EXPECT_EQ(r, " 4 ");
-    EXPECT_EQ(Values(s, " 230").back(), " 1 ");
+        EXPECT_EQ(r, " 4.0 ");
+    EXPECT_EQ(Values(s, " 230").back(), " 1.0 ");
+}
+
+// A radius is half the diameter shown, to its last digit: a reader doubles
+// it back to the diameter shown, 11.9999, never 11.9998; the circle of a
+// cylinder and the arc alike.
+TEST(DxfWriter, ARadiusIsHalfTheDiameterShown) {
+    using L = std::vector<std::string>;
+    EXPECT_EQ(Values(Entities({Elem(kCI, {1, 2, 0, 0, 0, 1, 11.9999f})}), " 40"), L{"5.99995"});
+    EXPECT_EQ(Values(Entities({Elem(kAR, {1, 2, 0, 0, 0, 1, 1, 0, 0, 11.9999f, 1})}), " 40"),
+              L{"5.99995"});
+    EXPECT_EQ(Values(Entities({Elem(kCY, {0, 0, 0, 0, 0, 1, 20.00005f, 0, 20})}), " 40"),
+              (L{" 10.000025 ", " 10.000025 "}));
+    EXPECT_EQ(Values(Entities({Elem(kPT, {12.3456f, -7.0001f, 0.70710678f})}), " 10"),
+              L{"12.3456"});
+    EXPECT_EQ(Values(Entities({Elem(kPT, {12.3456f, -7.0001f, 0.70710678f})}), " 30"),
+              L{"0.7071068"});
 }
 
 TEST(DxfWriter, EllipsePolylineTurnsAboutItsOwnCentre) {
