@@ -83,10 +83,17 @@ namespace {
 
 // A file whose lines all end with LF alone or all with CR alone (copied
 // through another system or editor) as the same file with CR LF; empty
-// when the file holds a CR LF or no line end at all. Each line keeps its
-// number; a CR alone inside a line of an LF file stays inside it.
+// when the file holds a CR LF or no line end at all. A file of CR alone
+// whose last line ends with CR LF (an editor's line end added at its end)
+// is such a file too. Each line keeps its number; a CR alone inside a line
+// of an LF file stays inside it.
 std::string WithCrLf(std::string_view bytes) {
-    if (bytes.find(kCrLf) != std::string_view::npos) return {};
+    const size_t firstLf = bytes.find('\n');
+    if (firstLf + 1 == bytes.size() && firstLf > 0 && bytes[firstLf - 1] == '\r' &&
+        bytes.find('\r') < firstLf - 1)
+        bytes.remove_suffix(1);
+    else if (bytes.find(kCrLf) != std::string_view::npos)
+        return {};
     const char end = bytes.find('\n') != std::string_view::npos   ? '\n'
                      : bytes.find('\r') != std::string_view::npos ? '\r'
                                                                   : '\0';
@@ -103,38 +110,42 @@ std::string WithCrLf(std::string_view bytes) {
 
 // How the blocks of a file end, which tells a file cut at a line end. This
 // program ends every detail with its bare tag, also the empty detail of a
-// block that shows one (its section marker line). When every block closed
-// before the last one ends that way, a last block that does not (its detail
-// not ended, or its marker without the detail) was cut after a whole line.
-// A file whose own blocks end otherwise (written by hand or by another
-// program) shows no such rule and is read as it is.
+// block that shows one (its section marker line), and a key-in's block
+// goes on from the lines of what was typed to its marker. A last block that
+// does not end so (its detail not ended, its marker without the detail, a
+// key-in's lines without the marker) was cut after a whole line. A file
+// whose earlier blocks end otherwise (written by hand, by another program
+// or by the program of old, which left a detail without its line end
+// unended and a marker without a detail alone) shows no such rule for its
+// details and is read as it is.
 struct BlockEnds {
     bool marked = false;  // the current block holds the section marker
     bool bareTag = false; // the current detail's last line is its bare tag
-    int tagged = 0;       // blocks closed before that ended as this program ends them
+    bool keyin = false;   // the current block opens with the lines of a key-in
     int open = 0;         // blocks closed before that ended otherwise
 
     // The current block ends (a name or an empty line follows).
     void Closed(bool inDetail, bool inLines) {
-        if (inDetail) ++(bareTag ? tagged : open);
+        if (inDetail && !bareTag) ++open;
         if (inLines && marked) ++open;
-        marked = bareTag = false;
+        marked = bareTag = keyin = false;
     }
     // Whether the file's last block, ending the file, was cut.
     bool LastCut(bool inDetail, bool inLines) const {
-        if (tagged == 0 || open > 0) return false;
+        if (keyin && !marked) return true;
+        if (open > 0) return false;
         return (inDetail && !bareTag) || (inLines && marked);
     }
 };
 
 } // namespace
 
-ResultFileRead ParseResultFile(std::string_view file, const ReadProgress& progress) {
+namespace {
+
+ResultFileRead ParseFile(std::string_view file, const ReadProgress& progress,
+                         const std::vector<std::string>& keyinHeads) {
     // A UTF-8 byte-order mark (as an editor may save the file) is no part
     // of the first line.
-    if (file.substr(0, 3) == "\xEF\xBB\xBF") file.remove_prefix(3);
-    const std::string converted = WithCrLf(file);
-    const std::string_view bytes = converted.empty() ? file : std::string_view(converted);
     ResultFileRead read;
     auto refuse = [&read](int32_t line, int16_t message) {
         read.records.assign(1, ResultRecord{});
@@ -142,6 +153,9 @@ ResultFileRead ParseResultFile(std::string_view file, const ReadProgress& progre
         read.errorMessage = message;
         return read;
     };
+    if (file.substr(0, 3) == "\xEF\xBB\xBF") file.remove_prefix(3);
+    const std::string converted = WithCrLf(file);
+    const std::string_view bytes = converted.empty() ? file : std::string_view(converted);
     // Where the current block stands: none open, its heading still to come,
     // its text lines, its detail lines.
     enum class At { None, Heading, Lines, Detail } at = At::None;
@@ -167,23 +181,14 @@ ResultFileRead ParseResultFile(std::string_view file, const ReadProgress& progre
         const size_t lf = bytes.find('\n', start);
         ++lineNo;
         if (progress && lineNo % kProgressLines == 0) progress(start, bytes.size());
-        // Every line of a whole file ends with CR LF; one that does not was
-        // cut off by a failed or interrupted write, also inside a value
-        // ("X = 3" of "X = 30.0000"). Only the file's last line may lack it
-        // when it is a detail line that shows it is whole: the bare tag
-        // that ends a detail (written by an editor that does not end a
-        // file with a line break), or a line cut after its CR.
+        // Every line of a whole file ends with its line end, the last one
+        // too; one that does not was cut off by a failed or interrupted
+        // write, inside a value ("X = 3" of "X = 30.0000"), right after a
+        // tag (a bare "#@@" that would read as a detail's end) or between
+        // the CR and the LF of its line end.
+        if (lf == std::string_view::npos) return refuse(lineNo, kMsgCutOff);
         size_t end = lf;
-        if (lf == std::string_view::npos) {
-            end = bytes.size();
-            const bool crKept = bytes[end - 1] == '\r';
-            if (crKept) --end;
-            const std::string last = platform::basic::LTrim(bytes.substr(start, end - start));
-            const bool detail = last.rfind("#@@", 0) == 0 || last.rfind("#$$", 0) == 0;
-            if (!detail || (!crKept && last.size() > 3)) return refuse(lineNo, kMsgCutOff);
-        } else if (lf > start && bytes[lf - 1] == '\r') {
-            --end; // an LF alone among CR LF (a file edited elsewhere) ends its line too
-        }
+        if (lf > start && bytes[lf - 1] == '\r') --end; // an LF alone among CR LF ends its line too
         const std::string line =
             platform::basic::LTrim(bytes.substr(start, end - start)); // blanks before the tag
         start = lf == std::string_view::npos ? bytes.size() : lf + 1;
@@ -221,6 +226,9 @@ ResultFileRead ParseResultFile(std::string_view file, const ReadProgress& progre
             ++rec->LineCount;
             rec->Lines.push_back(value);
             if (value == kSectionMarker) ends.marked = true;
+            if (rec->LineCount == 1 &&
+                std::find(keyinHeads.begin(), keyinHeads.end(), value) != keyinHeads.end())
+                ends.keyin = true;
         } else if ((tag == "#$$" || tag == "#@@") && (at == At::Lines || at == At::Detail)) {
             const int16_t kind = tag == "#$$" ? 2 : 1;
             if (at == At::Detail && kind != detailKind) return refuse(lineNo, kMsgUnknownLine);
@@ -239,10 +247,37 @@ ResultFileRead ParseResultFile(std::string_view file, const ReadProgress& progre
             return refuse(lineNo, kMsgUnknownLine);
         }
     }
+    if (!closeDetail()) return refuse(lineNo, kMsgFileTooLong);
     if (at == At::Heading || ends.LastCut(at == At::Detail, at == At::Lines))
         return refuse(lineNo, kMsgCutOff);
-    if (!closeDetail()) return refuse(lineNo, kMsgFileTooLong);
     if (progress) progress(bytes.size(), bytes.size());
+    return read;
+}
+
+// UTF-16, as an editor may save the file: its byte-order mark, or a first
+// letter of two bytes, one of them 0. Empty when the file is not so.
+std::string Utf16Form(std::string_view file) {
+    if (file.size() < 2) return {};
+    if (file.substr(0, 2) == "\xFF\xFE") return "UTF-16LE";
+    if (file.substr(0, 2) == "\xFE\xFF") return "UTF-16BE";
+    if (file[0] != '\0' && file[1] == '\0') return "UTF-16LE";
+    if (file[0] == '\0' && file[1] != '\0') return "UTF-16BE";
+    return {};
+}
+
+} // namespace
+
+ResultFileRead ParseResultFile(std::string_view file, const ReadProgress& progress,
+                               const std::vector<std::string>& keyinHeads) {
+    ResultFileRead read = ParseFile(file, progress, keyinHeads);
+    // A file refused that is UTF-16 is refused for that, which says why.
+    if (!read.ok()) {
+        read.encoding = Utf16Form(file);
+        if (!read.encoding.empty()) {
+            read.errorLine = 0;
+            read.errorMessage = kMsgUtf16File;
+        }
+    }
     return read;
 }
 

@@ -38,6 +38,7 @@ struct ResultFileRead {
     std::vector<ResultRecord> records = std::vector<ResultRecord>(1);
     int32_t errorLine = 0;
     int16_t errorMessage = 0;
+    std::string encoding; // a file refused for its encoding: which ("UTF-16LE", "UTF-16BE")
     bool ok() const { return errorMessage == 0; }
 };
 
@@ -47,25 +48,35 @@ inline constexpr int16_t kMsgReportedWhileRead = 1889; // a measurement came in 
 inline constexpr int16_t kMsgUnknownLine = 1631;       // a line no result file holds
 inline constexpr int16_t kMsgCutOff = 1632;            // ends inside a block or a line
 inline constexpr int16_t kMsgEmptyFile = 1960;         // holds nothing at all
+inline constexpr int16_t kMsgUtf16File =
+    1964; // not plain text (UTF-16), as settings files are told
 
-// Reads the bytes of a result file. An empty file, a file cut off inside a
-// line (a value included) or a block, a line out of its place or with an
-// unknown tag, or more blocks, lines or detail line breaks (every CR, alone
-// or before its LF) than a document holds is refused as a whole. A file
-// whose blocks all end as this program ends them (their details with the
-// bare tag) but whose last block does not (its detail without the bare
-// tag, or its section marker without a detail) was cut at a line end and is
-// refused on its last line. A file whose lines all end with LF alone or all
-// with CR alone is read as the same file with CR LF; in a file of CR LF an
-// LF alone ends its line too. A UTF-8 byte-order mark at the start is read
-// past.
+// Reads the bytes of a result file. An empty file, a UTF-16 file, a file
+// cut off inside a line (a value, or the line end itself, included) or a
+// block, a line out of its place or with an unknown tag, or more blocks,
+// lines or detail line breaks (every CR, alone or before its LF) than a
+// document holds is refused as a whole. A last block that does not end as
+// this program ends its blocks (its detail without the bare tag, its
+// section marker without a detail, or, when its first text line is one of
+// `keyinHeads` (the first line of what a key-in typed), its text lines
+// without the marker) was cut at a line end and is refused on its last
+// line, unless an earlier block ended otherwise (a file written by hand,
+// by another program or by the program of old). A cut the layout cannot
+// tell opens as the blocks before it: right after a heading line, after a
+// block's last line (its detail's bare tag, its last text line when it
+// has no marker), or after an empty detail line, which reads as the
+// detail's bare tag. A file whose lines all end with LF alone or all with
+// CR alone (the last one maybe with CR LF) is read as the same file with
+// CR LF; in a file of CR LF an LF alone ends its line too. A UTF-8
+// byte-order mark at the start is read past.
 // Every detail line read is kept: a detail whose last line is not followed
 // by an empty one gets its line end, so it shows and saves that line.
 // `progress`, when given, is told every kProgressLines lines how many of the
 // bytes are read (and once at the end), so that a caller can show it.
 inline constexpr int kProgressLines = 1024;
 using ReadProgress = std::function<void(size_t done, size_t total)>;
-ResultFileRead ParseResultFile(std::string_view bytes, const ReadProgress& progress = {});
+ResultFileRead ParseResultFile(std::string_view bytes, const ReadProgress& progress = {},
+                               const std::vector<std::string>& keyinHeads = {});
 
 // The document becomes the blocks read (index 0 empty): the blocks in their
 // order, the line positions counted afresh, the slot table leading each

@@ -40,6 +40,7 @@
 #include <cmath>
 #include <optional>
 
+#include "keyin/KeyinTable.h"
 #include "platform/files/Files.h"
 #include "resultdoc/EditDialogs.h"
 #include "resultdoc/FileProgress.h"
@@ -1040,12 +1041,18 @@ bool frmEdit::OpenResultFile(const std::filesystem::path& file) {
     // at the end, or not at all.
     std::optional<FileProgress> progress(std::in_place, this, file);
     const uint32_t additionsBefore = doc_.ReportedAdditions;
+    // A key-in's block opens with the line that heads what was typed.
+    std::vector<std::string> keyinHeads;
+    for (const keyin::KeyinKind& kind : keyin::KeyinKinds())
+        keyinHeads.push_back(Msg(kind.logMsg));
     ResultFileRead read = ParseResultFile(
-        *bytes, [&progress](size_t done, size_t total) { progress->Step(0.5 * done / total); });
+        *bytes, [&progress](size_t done, size_t total) { progress->Step(0.5 * done / total); },
+        keyinHeads);
     if (!read.ok()) {
         progress.reset();
-        const std::string where =
-            read.errorLine > 0 ? ":" + std::to_string(read.errorLine) : std::string();
+        const std::string where = read.errorLine > 0       ? ":" + std::to_string(read.errorLine)
+                                  : !read.encoding.empty() ? " (" + read.encoding + ")"
+                                                           : std::string();
         PromptOrOwn().MsgBox(Msg(1628) + "\n" + file.string() + where + ": " +
                                  Msg(read.errorMessage),
                              platform::vbExclamation);

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResultFileRead read = ParseResultFile(fuzz::Bytes(data, size));
     if (!read.ok()) {
         FUZZ_CHECK(read.errorMessage == kMsgFileTooLong || read.errorMessage == kMsgUnknownLine ||
-                   read.errorMessage == kMsgCutOff || read.errorMessage == kMsgEmptyFile);
+                   read.errorMessage == kMsgCutOff || read.errorMessage == kMsgEmptyFile ||
+                   read.errorMessage == kMsgUtf16File);
         FUZZ_CHECK(read.errorLine >= 0);
         FUZZ_CHECK(read.records.size() == 1);
         return 0;

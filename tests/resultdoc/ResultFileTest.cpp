@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "DocBuilder.h"
+#include "ResultFileCuts.h"
 #include "resultdoc/NodeUndo.h"
 #include "resultdoc/ResultFile.h"
 
@@ -134,6 +135,17 @@ TEST(ResultFiles, DamagedFilesAreRefusedWhole) {
         {"a name without heading", "NNo. 1\r\nNNo. 2\r\n#**   \r\n", 1, kMsgCutOff},
         {"LF alone, cut inside a value", "NNo. 1\n#**   \n#%%###\n#@@X = 3", 4, kMsgCutOff},
         {"CR alone, cut inside a value", "NNo. 1\r#**   \r#%%###\r#@@X = 3", 4, kMsgCutOff},
+        // The first block alone tells a cut at a line end as every block does.
+        {"block 1 cut after its marker", "NNo. 1\r\n#**   \r\n#%%###\r\n", 3, kMsgCutOff},
+        {"block 1 cut after a value", "NNo. 1\r\n#**   \r\n#%%###\r\n#@@X = -50.0000\r\n", 4,
+         kMsgCutOff},
+        {"a bare tag without its line end", "NNo. 1\r\n#**   \r\n#%%###\r\n#@@X = 1\r\n#@@", 5,
+         kMsgCutOff},
+        {"cut between CR and LF", "NNo. 1\r\n#**   \r\n#%%###\r\n#@@X = 1\r\n#@@\r", 5, kMsgCutOff},
+        {"UTF-16 with its mark", std::string("\xFF\xFEN\0o\0.\0 \0001\0\r\0\n\0", 16), 0,
+         kMsgUtf16File},
+        {"UTF-16, high byte first, no mark", std::string("\0N\0o\0.\0 \0001\0\r\0\n", 14), 0,
+         kMsgUtf16File},
         {"unknown tag", "NNo. 1\r\n#**   \r\n#&&x\r\n", 3, kMsgUnknownLine},
         {"a line before any block", "#%%x\r\n", 1, kMsgUnknownLine},
         {"text after the detail", "NNo. 1\r\n#**   \r\n#@@a\r\n#%%b\r\n", 4, kMsgUnknownLine},
@@ -156,6 +168,10 @@ TEST(ResultFiles, DamagedFilesAreRefusedWhole) {
     for (const Case& c : cases) {
         const ResultFileRead read = ParseResultFile(c.bytes);
         EXPECT_EQ(read.errorMessage, c.message) << c.what;
+        EXPECT_EQ(read.encoding, c.message != kMsgUtf16File ? ""
+                                 : c.bytes[0] == '\0'       ? "UTF-16BE"
+                                                            : "UTF-16LE")
+            << c.what;
         EXPECT_EQ(read.errorLine, c.line) << c.what;
         EXPECT_EQ(read.records.size(), 1u) << c.what;
     }
@@ -163,7 +179,7 @@ TEST(ResultFiles, DamagedFilesAreRefusedWhole) {
     EXPECT_TRUE(ParseResultFile(ResultFileText(ResultDocState{})).ok());
     // The most line breaks a block can show: 32765 CRs in the line, its line
     // end and the empty last line of the split.
-    ResultFileRead most = ParseResultFile(detail + crs(kMaxBlockLines - 2) + "X\r\n");
+    ResultFileRead most = ParseResultFile(detail + crs(kMaxBlockLines - 2) + "X\r\n#@@\r\n");
     ASSERT_TRUE(most.ok()) << most.errorLine << " " << most.errorMessage;
     EXPECT_EQ(SplitDetailText(most.records[1]).DetailItemCount, kMaxBlockLines);
     ResultDocState doc;
@@ -242,7 +258,8 @@ TEST(ResultFiles, EveryBlockAndDetailLineWrittenIsReadBack) {
 }
 
 TEST(ResultFiles, ADetailWithoutItsLastLineEndKeepsItsLastLine) {
-    // Written by hand or by another program: no empty detail line at the end.
+    // Written by hand or by another program: no empty detail line at the end
+    // of a block that another block follows, nor then of the last one.
     ResultFileRead read = ParseResultFile("NNo. 1\r\n#**   \r\n#%%###\r\n#@@X=1\r\n#@@Y=2\r\n"
                                           "\r\nNNo. 2\r\n#**   \r\n#%%###\r\n#$$A\tB\r\n");
     ASSERT_TRUE(read.ok()) << read.errorLine;
@@ -252,31 +269,27 @@ TEST(ResultFiles, ADetailWithoutItsLastLineEndKeepsItsLastLine) {
     ASSERT_EQ(split.LineTotal(), 2);
     EXPECT_EQ(split.DetailItems[2], "Y=2");
 
-    // The file's last line without its line break: a bare end tag (as an
-    // editor may leave it) or a detail line cut after its CR shows the
-    // block whole, nothing is lost or made up; a value without its line end
-    // may have been cut ("Y=2" of "Y=2.5") and is refused, as a text line is.
+    // The file's last line without its line end, or a last block whose
+    // detail lacks its bare end tag (this program ends every detail so):
+    // cut, refused on that line; nothing is lost or made up.
     const struct {
         std::string tail;
-        const char* detail; // nullptr: refused as cut on line 5
-    } ends[] = {{"#@@Y=2\r\n#@@", "X=1\r\nY=2\r\n"},
-                {"#@@Y=2\r\n  #@@\r", "X=1\r\nY=2\r\n"},
-                {"#@@Y=2\r", "X=1\r\nY=2\r\n"},
-                {"#@@Y=2", nullptr},
-                {"#@@Y=2   ", nullptr},
-                {"NNo. 2", nullptr}};
+        int refused; // the line refused on, 0: opens
+    } ends[] = {{"#@@Y=2\r\n#@@\r\n", 0}, {"#@@Y=2\r\n", 5}, {"#@@Y=2\r\n#@@", 6},
+                {"#@@Y=2\r\n  #@@\r", 6}, {"#@@Y=2\r", 5},   {"#@@Y=2", 5},
+                {"#@@Y=2   ", 5},         {"NNo. 2", 5},     {"NNo. 2\r\n", 5}};
     for (const auto& e : ends) {
         SCOPED_TRACE(e.tail);
         const ResultFileRead last =
             ParseResultFile("NNo. 1\r\n#**   \r\n#%%###\r\n#@@X=1\r\n" + e.tail);
-        if (!e.detail) {
+        if (e.refused) {
             EXPECT_EQ(last.errorMessage, kMsgCutOff);
-            EXPECT_EQ(last.errorLine, 5);
+            EXPECT_EQ(last.errorLine, e.refused);
             continue;
         }
         ASSERT_TRUE(last.ok()) << last.errorLine << " " << last.errorMessage;
         ASSERT_EQ(last.records.size(), 2u);
-        EXPECT_EQ(last.records[1].DetailText, e.detail);
+        EXPECT_EQ(last.records[1].DetailText, "X=1\r\nY=2\r\n");
     }
 
     // A detail held without its last line end is saved with that line.
@@ -311,52 +324,68 @@ TEST(ResultFiles, DetailLinesKeepTheirTrailingBlanksThroughOpenAndSave) {
 }
 
 // A saved document cut at every byte, with its lines ended by CR LF, by LF
-// alone and by CR alone: the whole file opens and saves the same bytes
-// again; a cut is taken only where no line was cut (at a line's start,
-// after a bare end tag or after a detail line's CR), every other cut is
-// refused on the line it falls in. The separator line " " that the store
-// adds between blocks and a heading with blanks at its end are saved as
-// they read back.
-TEST(ResultFiles, ACutFileIsRefusedOnItsLineAndOtherLineEndsOpen) {
+// alone and by CR alone (also with its last line ended by CR LF): the whole
+// file opens and saves the same bytes again; every cut its layout tells is
+// refused on its line, every other cut opens as the blocks before it and
+// saves as the file up to the cut. The document holds a key-in's block, a
+// detail with an empty line, a removed block, the separator line " " that
+// the store adds between blocks and a heading with blanks at its end.
+TEST(ResultFiles, ACutFileIsRefusedOnItsLineWhereItsLayoutTellsIt) {
     ResultDocState doc = ThreeBlocks();
-    AddMeasurement(doc, 4, {"CIRCLE", " "}, "X = 30.0000\r\nY = 12.5000\r\nD = 20.0030\r\n");
+    AddMeasurement(doc, 4, {"CIRCLE", " "}, "X = 30.0000\r\nY = 12.5000\r\n\r\nD = 20.0030\r\n");
     doc.Record(4).Heading = "part 8  ";
+    const std::vector<std::string> heads{"Point Key-in"};
+    AddMeasurement(doc, 5, {heads[0], "X =10     Y = 20     Z = 0"}, "X = 10.0000\r\n");
     const std::string whole = ResultFileText(doc);
     ASSERT_NE(whole.find("#%%\r\n"), std::string::npos) << whole;
     ASSERT_NE(whole.find("#**part 8\r\n"), std::string::npos) << whole;
+    ASSERT_NE(whole.find("\r\n#@@\r\n#@@D"), std::string::npos) << whole;
+    ASSERT_NE(whole.find("\r\n\r\n"), std::string::npos) << whole;
+    const std::string cr = std::regex_replace(whole, std::regex("\r\n"), "\r");
     const struct {
         const char* what;
-        char end; // the last character of a line end
+        std::string end;
         std::string bytes;
     } copies[] = {
-        {"CR LF", '\n', whole},
-        {"LF", '\n', std::regex_replace(whole, std::regex("\r\n"), "\n")},
-        {"CR", '\r', std::regex_replace(whole, std::regex("\r\n"), "\r")},
+        {"CR LF", "\r\n", whole},
+        {"LF", "\n", std::regex_replace(whole, std::regex("\r\n"), "\n")},
+        {"CR", "\r", cr},
+        {"CR, the last line CR LF", "\r", cr + "\n"},
     };
-    // The removed block's empty line is not read back; all else is.
-    const std::string readBack = std::regex_replace(whole, std::regex("\r\n\r\n"), "\r\n");
+    // A file as read back: the removed block's empty line is not kept.
+    auto readBack = [](const std::string& crlf) {
+        return std::regex_replace(crlf, std::regex("(^|\r\n)\r\n"), "$1");
+    };
+    int told = 0, opened = 0;
     for (const auto& c : copies) {
         SCOPED_TRACE(c.what);
-        ResultFileRead read = ParseResultFile(c.bytes);
+        ResultFileRead read = ParseResultFile(c.bytes, {}, heads);
         ASSERT_TRUE(read.ok()) << read.errorLine << " " << read.errorMessage;
         ResultDocState back;
         InstallReadDocument(back, std::move(read.records));
-        EXPECT_EQ(ResultFileText(back), readBack);
+        EXPECT_EQ(ResultFileText(back), readBack(whole));
+        if (c.bytes.size() > cr.size() && c.end == "\r") continue; // its cuts are those of CR
         for (size_t p = 1; p < c.bytes.size(); ++p) {
             const std::string cut = c.bytes.substr(0, p);
-            const size_t q =
-                cut.find_last_of(c.end) == std::string::npos ? 0 : cut.find_last_of(c.end) + 1;
-            std::string part = cut.substr(q);
-            part.erase(0, part.find_first_not_of(' ') == std::string::npos
-                              ? part.size()
-                              : part.find_first_not_of(' '));
-            const bool detail = part.rfind("#@@", 0) == 0 || part.rfind("#$$", 0) == 0;
-            if (part.empty() || (detail && (part.size() == 3 || part.back() == '\r'))) continue;
-            const ResultFileRead r = ParseResultFile(cut);
-            EXPECT_EQ(r.errorMessage, kMsgCutOff) << p << ": " << part;
-            EXPECT_EQ(r.errorLine, std::count(cut.begin(), cut.begin() + q, c.end) + 1) << p;
+            const int refused = resultcuts::RefusedAt(c.bytes, c.end, p, heads);
+            ResultFileRead r = ParseResultFile(cut, {}, heads);
+            if (refused) {
+                ++told;
+                EXPECT_EQ(r.errorMessage, kMsgCutOff) << p << ": " << cut;
+                EXPECT_EQ(r.errorLine, refused) << p << ": " << cut;
+                continue;
+            }
+            ++opened;
+            ASSERT_TRUE(r.ok()) << p << ": " << r.errorLine << " " << cut;
+            ResultDocState part;
+            InstallReadDocument(part, std::move(r.records));
+            const std::string crlf =
+                c.end == "\r\n" ? cut : std::regex_replace(cut, std::regex(c.end), "\r\n");
+            EXPECT_EQ(ResultFileText(part), readBack(crlf)) << p;
         }
     }
+    EXPECT_GT(told, 0);
+    EXPECT_GT(opened, 0);
 }
 
 // A saved document of ten blocks, cut at a line end inside a block, or

@@ -38,10 +38,12 @@
 #include "PdfText.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
+#include "ResultFileCuts.h"
 #include "ResultToolHand.h"
 #include "app/ReportLink.h"
 #include "dialogs/Form10.h"
 #include "dialogs/frmVEMEASU.h"
+#include "keyin/KeyinTable.h"
 #include "measuring/frmVEMM.h"
 #include "platform/basic/Basic.h"
 #include "resultdoc/EditDialogs.h"
@@ -205,17 +207,23 @@ TEST_F(ResultDocProgram, ThreeBoresRemovedRestoredSavedOpenedAndExported) {
     WithFile(folder / "c.tav", "tlbtnSave");
     EXPECT_EQ(Bytes(folder / "b.tav"), Bytes(folder / "c.tav"));
 
-    // The same file without the line break after its last end tag, as an
-    // editor may leave it: it opens whole, without a word.
+    // The same file without the line end after its last end tag: its last
+    // line was cut, which the box says naming it; the document stays.
     const std::string whole = Bytes(folder / "c.tav");
     ASSERT_EQ(whole.substr(whole.size() - 5), "#@@\r\n");
     ASSERT_TRUE(platform::files::ReplaceFile(folder / "e.tav", whole.substr(0, whole.size() - 2)));
     const size_t boxes = ui.shown.size();
     WithFile(folder / "e.tav", "tlbtnOpen");
-    EXPECT_EQ(ui.shown.size(), boxes) << ui.shown.back().text;
+    ASSERT_EQ(ui.shown.size(), boxes + 1);
+    const auto lastLine = std::count(whole.begin(), whole.end(), '\n');
+    EXPECT_NE(ui.shown.back().text.find((folder / "e.tav").string() + ":" +
+                                        std::to_string(lastLine) + ": " +
+                                        Msg(resultdoc::kMsgCutOff)),
+              std::string::npos)
+        << ui.shown.back().text;
     EXPECT_EQ(NodeNames(), names);
     EXPECT_EQ(resultdoc::ResultFileText(Doc()), whole);
-    EXPECT_TRUE(Edit().windowTitle().endsWith("e.tav"));
+    EXPECT_FALSE(Edit().windowTitle().endsWith("e.tav"));
 
     // "Save" as a .txt: the text "Copy Node" puts on the clipboard, and CR LF.
     application->MainWindow()->MenuItem("mnucpnd")->trigger();
@@ -333,6 +341,129 @@ TEST_F(ResultDocProgram, ACutFileIsRefusedWithItsLineAndOtherLineEndsOpenWhole) 
         WithFile(folder / again, "tlbtnSave");
         EXPECT_EQ(Bytes(folder / again), saved) << c.name;
     }
+}
+
+// The program's own document of seven blocks (two bores, a typed point, a
+// line, a typed circle, a plane and a point; a bore removed after the
+// first), saved
+// and cut at every byte: every cut its layout tells is refused naming its
+// line, every other one is a place the README lists (right after a heading,
+// inside a block's text lines before its marker other than a key-in's,
+// after a block's last line, after an empty detail line) and opens as the
+// blocks before it. Through the window: a cut inside the first block, one
+// inside the typed point's lines, one after a block; the file in UTF-16 is
+// refused as such, with CR alone (the last line ended by CR LF) it opens.
+TEST_F(ResultDocProgram, ACutDocumentIsRefusedNamingItsLineWhereverItsLayoutTellsIt) {
+    ShowFrame();
+    auto typed = [this](const char* item, const std::vector<const char*>& texts) {
+        KeyInElement(
+            [this, item] {
+                ChooseMenuItem(*application->MainWindow(),
+                               application->MainWindow()->MenuItem(item));
+            },
+            texts);
+    };
+    ProbeBore(100, 80, -5);
+    ProbeBore(180, 70, -5);
+    typed("mPRG119", {"10", "20", "0"});
+    ProbeBore(155, 14, -3);
+    ProbeFromMenu("mPRG121", {{{70, 30, -10}, {0, 1, 0}}, {{140, 30, -10}, {0, 1, 0}}});
+    typed("mPRG149", {"5", "6", "0", "0", "0", "1", "8"});
+    ProbeFromMenu(
+        "mPRG131",
+        {{{60, 50, 5}, {0, 0, -1}}, {{200, 50, 5}, {0, 0, -1}}, {{60, 150, 5}, {0, 0, -1}}});
+    ProbeFromMenu("mPRG111", {{{180, 140, 5}, {0, 0, -1}}});
+    ClickNode(1);
+    Tool("tlbtnDelNode");
+    const std::vector<std::string> names = NodeNames();
+    ASSERT_EQ(names.size(), 7u);
+    const auto folder = platform::files::ProgramFolder();
+    WithFile(folder / "seven.tav", "tlbtnSave");
+    const std::string saved = Bytes(folder / "seven.tav");
+    ASSERT_NE(saved.find("\r\n\r\n"), std::string::npos) << saved; // the removed bore
+    std::vector<std::string> heads;
+    for (const keyin::KeyinKind& kind : keyin::KeyinKinds())
+        heads.push_back(Msg(kind.logMsg));
+    const size_t typedPoint = saved.find("#%%" + Msg(570) + "\r\n");
+    ASSERT_NE(typedPoint, std::string::npos) << saved;
+
+    int told = 0, opened = 0;
+    for (size_t p = 1; p < saved.size(); ++p) {
+        const std::string cut = saved.substr(0, p);
+        const int refused = resultcuts::RefusedAt(saved, "\r\n", p, heads);
+        resultdoc::ResultFileRead read = resultdoc::ParseResultFile(cut, {}, heads);
+        if (refused) {
+            ++told;
+            EXPECT_EQ(read.errorMessage, resultdoc::kMsgCutOff) << p << ": " << cut;
+            EXPECT_EQ(read.errorLine, refused) << p << ": " << cut;
+            continue;
+        }
+        ++opened;
+        ASSERT_TRUE(read.ok()) << p << ": " << read.errorLine << "\n" << cut;
+        // The blocks before the cut, saved again as the file up to it.
+        resultdoc::ResultDocState part;
+        resultdoc::InstallReadDocument(part, std::move(read.records));
+        EXPECT_EQ(resultdoc::ResultFileText(part),
+                  std::regex_replace(cut, std::regex("(^|\r\n)\r\n"), "$1"))
+            << p;
+    }
+    EXPECT_GT(told, opened);
+
+    // Through the window, into a new document: each refusal names the
+    // file and the line, and the document stays empty.
+    Tool("tlbtnNew");
+    const size_t firstDetail = saved.find("\r\n#@@") + 2;
+    auto lines = [](const std::string& bytes) {
+        return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
+    };
+    const std::string first = saved.substr(0, saved.find("\r\n", firstDetail) + 2);
+    const std::string typedCut = saved.substr(0, typedPoint + 3 + Msg(570).size() + 2);
+    const struct {
+        const char* name;
+        std::string bytes;
+        int line; // 0: opens
+    } files[] = {
+        {"first.tav", first, lines(first)},
+        {"typed.tav", typedCut, lines(typedCut)},
+        {"blocks.tav", saved.substr(0, saved.find("\r\nN", firstDetail) + 2), 0},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(platform::files::ReplaceFile(folder / f.name, f.bytes));
+        const size_t before = ui.shown.size();
+        WithFile(folder / f.name, "tlbtnOpen");
+        if (f.line == 0) {
+            EXPECT_EQ(ui.shown.size(), before);
+            EXPECT_EQ(NodeNames(), std::vector<std::string>{names[0]});
+            Tool("tlbtnNew");
+            continue;
+        }
+        ASSERT_EQ(ui.shown.size(), before + 1);
+        EXPECT_NE(ui.shown.back().text.find((folder / f.name).string() + ":" +
+                                            std::to_string(f.line) + ": " +
+                                            Msg(resultdoc::kMsgCutOff)),
+                  std::string::npos)
+            << ui.shown.back().text;
+        EXPECT_EQ(Edit().tvOutLine->topLevelItemCount(), 0);
+    }
+    QString text = QString::fromStdString(saved);
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    ASSERT_TRUE(
+        platform::files::ReplaceFile(folder / "utf16.tav", "\xFF\xFE" + utf16.toStdString()));
+    const size_t before = ui.shown.size();
+    WithFile(folder / "utf16.tav", "tlbtnOpen");
+    ASSERT_EQ(ui.shown.size(), before + 1);
+    EXPECT_NE(ui.shown.back().text.find((folder / "utf16.tav").string() +
+                                        " (UTF-16LE): " + Msg(resultdoc::kMsgUtf16File)),
+              std::string::npos)
+        << ui.shown.back().text;
+    const std::string cr = std::regex_replace(saved, std::regex("\r\n"), "\r");
+    ASSERT_TRUE(platform::files::ReplaceFile(folder / "cr.tav", cr + "\n"));
+    WithFile(folder / "cr.tav", "tlbtnOpen");
+    EXPECT_EQ(ui.shown.size(), before + 1) << ui.shown.back().text;
+    EXPECT_EQ(NodeNames(), names);
+    EXPECT_EQ(resultdoc::ResultFileText(Doc()),
+              std::regex_replace(saved, std::regex("\r\n\r\n"), "\r\n"));
 }
 
 TEST_F(ResultDocProgram, ThousandsOfBlocksAreSavedAndOpenedUnchanged) {
