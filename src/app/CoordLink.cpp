@@ -393,7 +393,14 @@ void CoordLink::ShowTipNumber(bool modal) {
     hooks.prompt = &p_.ui;
     hooks.appTitle = p_.state.AppTitle;
     hooks.ProbeType = [this] { return ProbeType(); };
-    hooks.LoadTip = [this](const std::string& text) { return LoadTip(text); };
+    // The tip chosen here changes how every later step measures: while
+    // teaching, the program gets its tip step. The tip command's own window
+    // (modal) writes its step once it has closed, chosen or not.
+    hooks.LoadTip = [this, modal](const std::string& text) {
+        if (!LoadTip(text)) return false;
+        if (!modal) program_.RecordLearnStepAs(std::string(codes::kTipSelect));
+        return true;
+    };
     auto* d = new keyin::frmVEPBNO(std::move(hooks), p_.w.main);
     d->setAttribute(Qt::WA_DeleteOnClose);
     // Hidden by OK or Cancel: the window goes with it.

@@ -88,6 +88,7 @@ const ProgramLink::Seams& ProgramLink::S() const {
 }
 
 ProgramLink::~ProgramLink() {
+    if (recallWatch_ && p_.cycle) p_.cycle->RemoveChangeListener(*recallWatch_);
     if (recall_) delete recall_.data();
 }
 
@@ -206,19 +207,21 @@ void ProgramLink::RecordLearnStepAs(const std::string& code) {
     const partprogram::CommandEntry* entry = partprogram::FindCommand(code);
     if (!entry || !entry->taught) return;
     auto& c = *p_.cycle;
+    if (code == codes::kTipSelect) {
+        // A probe-tip change names the tip after "."; it takes no points,
+        // so a command waiting for its points keeps its count.
+        if (!Teaching()) return;
+        const std::string tipHeader = "#" + std::string(codes::kTipSelect) + ".";
+        const auto tip = partprogram::ReadTipNumber(tipHeader + p_.coord.TipText);
+        if (tip) program_.RecordStep(tipHeader + std::to_string(*tip), {});
+        return;
+    }
     auto header = partprogram::LearnStepHeader(
         c.Kernel(), c.State().Panel, code, c.Shell().FixedPointCount, Teaching(), [this](int no) {
             const auto step = taughtRows_.find(no);
             return step == taughtRows_.end() ? no : step->second;
         });
     if (!header) return;
-    if (code == codes::kTipSelect) {
-        // A probe-tip change names the tip after ".".
-        const std::string tipHeader = "#" + std::string(codes::kTipSelect) + ".";
-        const auto tip = partprogram::ReadTipNumber(tipHeader + p_.coord.TipText);
-        if (!tip) return;
-        *header = tipHeader + std::to_string(*tip);
-    }
     // The step's parameter lines as its description gives them: a step
     // line's heights from its dialog, the rest from the coordinate dialogs.
     const auto text = [&](partprogram::ParamLine kind, int n) -> std::optional<std::string> {
@@ -333,8 +336,16 @@ keyin::frmVERECALL& ProgramLink::RecallDialog() {
         hooks.ReDraw = [this] { p_.cycle->Host().ReDrawDx7(); };
         hooks.Teaching = [this] { return Teaching(); };
         hooks.SelectGraph = [this](int16_t no) { S().view3d.SelectGraph(no); };
-        hooks.StackEmpty = [this] { coordsys::TellStackEmpty(*p_.cycle); };
+        hooks.StackEmpty = [this] { coordsys::TellStackShort(*p_.cycle); };
+        hooks.Words = [this] {
+            return coordsys::WaitingWords(*p_.cycle) + "\n" + coordsys::StackWords(*p_.cycle);
+        };
         recall_ = new keyin::frmVERECALL(p_.kernel, std::move(hooks), p_.w.main);
+        // A command armed or ended, an element measured while the window
+        // stands open: it says what now holds.
+        recallWatch_ = p_.cycle->AddChangeListener([this] {
+            if (recall_ && recall_->isVisible()) recall_->Refresh();
+        });
     }
     return *recall_;
 }
@@ -352,7 +363,7 @@ void ProgramLink::ShowRecallDialog(bool withButtons) {
 
 void ProgramLink::RecallElement(int16_t mode) {
     if (kernel::RecallElement(p_.kernel, RecallDialog(), mode) == kernel::RecallEnd::StackEmpty)
-        coordsys::TellStackEmpty(*p_.cycle);
+        coordsys::TellStackShort(*p_.cycle);
 }
 
 bool ProgramLink::RecallNumber(int number) {

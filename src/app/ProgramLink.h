@@ -252,6 +252,8 @@ private:
     // The folder the open window was left at: it opens there again.
     std::filesystem::path repeatFolder_;
     QPointer<keyin::frmVERECALL> recall_;
+    // The cycle's change listener that keeps the recall window's words true.
+    std::optional<int> recallWatch_;
 };
 
 } // namespace app

@@ -282,6 +282,23 @@ bool HasStart(const std::string& code) {
     return partprogram::ArmedBy(code, partprogram::Arms::Construction);
 }
 
+void TickValueItems(CommandCycle& c) {
+    auto& st = c.State();
+    if (st.CurMeasuCode != codes::kElemDistance) return;
+    const std::vector<int> offered = commands::ItemBoxes(Find(st.CurMeasuCode)->items);
+    auto anyTicked = [&] {
+        return std::any_of(offered.begin(), offered.end(),
+                           [&](int box) { return st.Panel.Check3D(box); });
+    };
+    for (const std::string& setting :
+         {kernel::StoredMeasuSetting(st.CurMeasuCode, c.Counters().iniFile),
+          kernel::ShippedMeasuSetting(st.CurMeasuCode)}) {
+        if (anyTicked()) break;
+        kernel::ParseMeasuSetting(c.Kernel(), st.Panel, setting, &c);
+    }
+    c.Changed();
+}
+
 void RegisterConstructionFinishes(commands::CommandFinishTable& table) {
     using F = commands::CommandFinishTable;
     table.RegisterCount(codes::kTwoElemComb,

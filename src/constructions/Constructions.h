@@ -41,6 +41,11 @@ void StartSimpleComb(measuring::CommandCycle& c, int16_t& HidePanel);
 bool StartByCode(measuring::CommandCycle& c, const std::string& code, int16_t HidePanel);
 bool HasStart(const std::string& code);
 
+// The distance (215) gives its value only through its output items: armed
+// with none of those it offers ticked (a step whose header names none), it
+// takes its stored setting, or the shipped one where that ticks none either.
+void TickValueItems(measuring::CommandCycle& c);
+
 // Puts the construction finishes into the dispatcher's table.
 void RegisterConstructionFinishes(commands::CommandFinishTable& table);
 

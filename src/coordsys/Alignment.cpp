@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "kernel/AxisOnPlane.h"
 #include "kernel/KernelState.h"
 #include "kernel/Solver.h"
 #include "platform/basic/Basic.h"
@@ -322,6 +323,15 @@ Outcome AlignAxis(Frame& f, const kernel::ElemRecord& e, int16_t plane, AxisAlig
         DropNormal(w, plane);
         const Vec newOrigin = MachineOf(f, w);
         Vec dir = WorkDir(f, {e.V4, e.V5, e.V6});
+        if (plane >= 1 && plane <= 3) {
+            // An axis standing on the working plane has no direction in it:
+            // what is left there is the scatter of its fit.
+            Vec unit = dir;
+            if (!Unit(unit)) return Outcome::Failed;
+            Vec inPlane = unit;
+            DropNormal(inPlane, plane);
+            if (Length(inPlane) < kernel::kStandsOnPlaneSine) return Outcome::StandsOnPlane;
+        }
         if (plane == 1) {
             dir.z = 0;
             Vec m = MachineDir(f, dir);

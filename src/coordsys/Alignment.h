@@ -51,7 +51,10 @@ void PutWorkFrame(kernel::KernelState& ks, const Frame& f);
 // Done: the frame changed (or the command had nothing to change).
 // Refused: the element cannot serve (message 372 without a beep).
 // Failed: the element's direction gives no axis (beep and message 372).
-enum class Outcome : uint8_t { Done, Refused, Failed };
+// StandsOnPlane: the element's axis lies within a degree of the working
+// plane's normal, so it gives no direction in the plane (told in words of
+// its own, nothing changed).
+enum class Outcome : uint8_t { Done, Refused, Failed, StandsOnPlane };
 
 // Working plane as the plane dialog holds it: 1 X-Y, 2 Y-Z, 3 Z-X, 4 inclined.
 // 521: origin to the element's position, axes from its direction (a plane

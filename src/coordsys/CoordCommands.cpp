@@ -2,20 +2,25 @@
 #include "programlines/CommandCodes.h"
 #include "programlines/CommandTable.h"
 
+#include <algorithm>
+
 #include "commands/FinishTable.h"
 #include "coordsys/Alignment.h"
 #include "coordsys/CoordSystem.h"
 #include "coordsys/CoordTable.h"
 #include "counters/CounterContext.h"
 #include "counters/CounterState.h"
+#include "kernel/ElemNames.h"
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
 #include "kernel/Recall.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
+#include "platform/basic/Basic.h"
 #include "platform/prompt/UserPrompt.h"
 
 namespace codes = partprogram::codes;
+namespace b = platform::basic;
 
 namespace coordsys {
 namespace {
@@ -41,12 +46,16 @@ const Start* StartOf(const std::string& code) {
     return nullptr;
 }
 
+// An axis that stands on the working plane gives no direction in it.
+constexpr int16_t kMsgAxisStandsOnPlane = 1974;
+
 // Message 372 for a command that changed nothing: an element that cannot
-// serve is told without a beep, an arithmetic failure with one.
+// serve is told without a beep, an arithmetic failure with one; an axis
+// standing on the working plane in words of its own.
 void Report(CommandCycle& c, Outcome o, int style = platform::vbInformation) {
     if (o == Outcome::Done) return;
     if (o == Outcome::Failed) c.Counters().prompt.Beep();
-    c.ShowMessage(372, style);
+    c.ShowMessage(o == Outcome::StandsOnPlane ? kMsgAxisStandsOnPlane : 372, style);
 }
 
 using CS = measuring::CommandState;
@@ -152,6 +161,14 @@ void CalAxisAlign(CommandCycle& c, int16_t& flag, std::string_view code, AxisAli
 
 // "No element on the stack": a stack recall stopped at an empty record.
 constexpr int16_t kMsgStackEmpty = 566;
+// Too few elements on the stack for the armed command.
+constexpr int16_t kMsgStackShort = 1977;
+// No command waits for elements.
+constexpr int16_t kMsgNoCommandWaits = 1540;
+// %1 (the command) waits for %2 more elements; for %2 more points.
+constexpr int16_t kMsgWaitsForElements = 1975, kMsgWaitsForPoints = 1976;
+// "Stack", the caption of the recall window's stack option.
+constexpr int16_t kMsgStack = 61;
 
 // The stack modes of the recall over the measuring window's counts; the
 // recall dialog and the 3-D view's selection have no part in them.
@@ -188,11 +205,47 @@ void RecallFromStack(CommandCycle& c, int16_t mode) {
     if (mode != 2 && mode != 3) return;
     StackRecallHost host(c);
     if (kernel::RecallElement(c.Kernel(), host, mode) == kernel::RecallEnd::StackEmpty)
-        TellStackEmpty(c);
+        TellStackShort(c);
 }
 
-void TellStackEmpty(CommandCycle& c) {
-    c.Counters().prompt.MsgBox(c.Msg(kMsgStackEmpty), platform::vbExclamation);
+void TellStackShort(CommandCycle& c) {
+    c.Counters().prompt.MsgBox(StackShortWords(c), platform::vbExclamation);
+}
+
+std::string StackShortWords(CommandCycle& c) {
+    if (kernel::StackHeld(c.Kernel()) == 0) return c.Msg(kMsgStackEmpty);
+    return c.Msg(kMsgStackShort) + "\r\n" + WaitingWords(c) + "\r\n" + StackWords(c);
+}
+
+std::string WaitingWords(CommandCycle& c) {
+    const int32_t waits = c.Model().pnlPointCount;
+    const std::string& code = c.State().CurMeasuCode;
+    if (waits <= 0 || !partprogram::FindCommand(code)) return c.Msg(kMsgNoCommandWaits);
+    // A construction or a coordinate-system command takes elements; a
+    // measuring command points, a recalled element standing for one.
+    const bool elements = partprogram::ElementsTaken(code) > 0 ||
+                          partprogram::ArmedBy(code, partprogram::Arms::CoordSystem);
+    std::string name = c.Panel3D12Text();
+    if (name.empty()) name = code;
+    return b::Replace(
+        b::Replace(c.Msg(elements ? kMsgWaitsForElements : kMsgWaitsForPoints), "%1", name), "%2",
+        std::to_string(waits));
+}
+
+std::string StackWords(CommandCycle& c) {
+    const auto& ks = c.Kernel();
+    const int held = kernel::StackHeld(ks);
+    if (held == 0) return c.Msg(kMsgStackEmpty);
+    // The newest few by name; the count says how many more there are.
+    constexpr int kNamed = 6;
+    std::string names;
+    for (int i = 1; i <= std::min(held, kNamed); ++i) {
+        const std::string& type = ks.ElemStack[static_cast<size_t>(i)].Type;
+        const int16_t m = kernel::ElemTypeNameMessage(type);
+        names += (i > 1 ? ", " : "") + (m ? c.Msg(m) : type);
+    }
+    if (held > kNamed) names += ", ...";
+    return c.Msg(kMsgStack) + " (" + std::to_string(held) + "): " + names;
 }
 
 bool RecallFromMemory(CommandCycle& c, int elemNo, const std::string& type,

@@ -26,8 +26,19 @@ bool StartCoordCommand(measuring::CommandCycle& c, const std::string& code, int1
 // command still waits for (mode 3; mode 2 the newest one), as the measuring
 // window's alignment buttons and the origin button do.
 void RecallFromStack(measuring::CommandCycle& c, int16_t mode);
-// A recall from the stack met an empty record: message 566, exclamation icon.
-void TellStackEmpty(measuring::CommandCycle& c);
+// A recall from the stack met an empty record before it had taken anything:
+// the words of StackShortWords, exclamation icon.
+void TellStackShort(measuring::CommandCycle& c);
+// Why a stack recall for the armed command took nothing: the stack is empty
+// (message 566), or it holds fewer elements than the command waits for
+// (message 1977, then what waits and what the stack holds).
+std::string StackShortWords(measuring::CommandCycle& c);
+// The recall window's words: what the armed command waits for ("Element
+// Distance waits for elements: 2 more.", or message 1540 when none waits),
+// and what the element stack holds, newest first ("Stack (2): Circle,
+// Circle", or message 566).
+std::string WaitingWords(measuring::CommandCycle& c);
+std::string StackWords(measuring::CommandCycle& c);
 // Takes an element of element memory (number, type code and its twelve
 // values as the recall dialog shows them) for the next point; false when the
 // recall failed.

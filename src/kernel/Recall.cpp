@@ -64,6 +64,13 @@ void ToWorkingUnit(KernelState& ks, int p) {
 
 } // namespace
 
+int StackHeld(const KernelState& ks) {
+    int n = 0;
+    while (n < kElemStackLast && !ks.ElemStack[static_cast<size_t>(n + 1)].Type.empty())
+        ++n;
+    return n;
+}
+
 RecallEnd RecallElement(KernelState& ks, RecallHost& host, int16_t& mode) {
     host.ClearProbeTouched();
     try {

@@ -51,6 +51,10 @@ public:
 // what was copied stays).
 enum class RecallEnd { Done, StackEmpty, Failed };
 
+// The elements held on the stack: the records from the newest on up to the
+// first empty one (the stack recall takes none past it).
+int StackHeld(const KernelState& ks);
+
 // Mode 1 dialog (memory or stack record n), 2 newest stack record, 3 all
 // remaining positions from the newest stack records, 4 3-D view selection;
 // any other mode only counts down.

@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "kernel/ElemNames.h"
 #include "kernel/ElementMemory.h"
 #include "kernel/KernelState.h"
 #include "kernel/NumberText.h"
@@ -18,35 +19,31 @@ namespace {
 
 struct TypeCaptions {
     const char* type;
-    int16_t nameMsg; // 0: the literal name
-    const char* literalName;
+    const char* literalName; // where the catalogue has no name for the type
     std::vector<const char*> labels;
     std::vector<int> inchFields; // DD numbers divided by 25.4 in inches
 };
 
 const std::vector<TypeCaptions>& Table() {
     static const std::vector<TypeCaptions> t = {
-        {"PT", 402, "", {"X", "Y", "Z", "F"}, {4}},
-        {"LI", 403, "", {"X", "Y", "Z", "L", "M", "N", "H", "F"}, {7, 8}},
+        {"PT", "", {"X", "Y", "Z", "F"}, {4}},
+        {"LI", "", {"X", "Y", "Z", "L", "M", "N", "H", "F"}, {7, 8}},
         {"PL",
-         404,
          "",
          {"X", "Y", "Z", "L1", "M1", "N1", "L2", "M2", "N2", "H1", "H2", "F"},
          {10, 11, 12}},
-        {"CI", 405, "", {"X", "Y", "Z", "L", "M", "N", "D", "F"}, {7, 8}},
-        {"AR", 621, "", {"X", "Y", "Z", "L", "M", "N", "L2", "M2", "N2", "D", "A", "F"}, {10, 12}},
+        {"CI", "", {"X", "Y", "Z", "L", "M", "N", "D", "F"}, {7, 8}},
+        {"AR", "", {"X", "Y", "Z", "L", "M", "N", "L2", "M2", "N2", "D", "A", "F"}, {10, 12}},
         // The ellipse's diameters and form are lengths like the plane's.
         {"EL",
-         809,
          "",
          {"X", "Y", "Z", "L1", "M1", "N1", "L2", "M2", "N2", "H1", "H2", "F"},
          {10, 11, 12}},
-        {"SP", 406, "", {"X", "Y", "Z", "D", "F"}, {4, 5}},
-        {"CY", 407, "", {"X", "Y", "Z", "L", "M", "N", "D", "F", "H"}, {7, 8, 9}},
-        {"CS", 408, "", {"X", "Y", "Z", "L", "M", "N", "D1", "D2", "F", "H"}, {7, 8, 9, 10}},
-        {"CO", 409, "", {"X", "Y", "Z", "L", "M", "N", "D", "T", "H", "F"}, {7, 9, 10}},
+        {"SP", "", {"X", "Y", "Z", "D", "F"}, {4, 5}},
+        {"CY", "", {"X", "Y", "Z", "L", "M", "N", "D", "F", "H"}, {7, 8, 9}},
+        {"CS", "", {"X", "Y", "Z", "L", "M", "N", "D1", "D2", "F", "H"}, {7, 8, 9, 10}},
+        {"CO", "", {"X", "Y", "Z", "L", "M", "N", "D", "T", "H", "F"}, {7, 9, 10}},
         {"CU",
-         0,
          "Curve",
          {"MaxX", "MaxY", "MaxZ", "MinX", "MinY", "MinZ", "PtNum", "Type"},
          {4, 5, 6}},
@@ -72,7 +69,8 @@ bool FillRecallValueLabels(std::string_view type, const std::function<std::strin
     }
     const TypeCaptions* t = Find(type);
     if (!t) return false;
-    elementName = t->nameMsg ? (msg ? msg(t->nameMsg) : std::string()) : t->literalName;
+    const int16_t nameMsg = kernel::ElemTypeNameMessage(type);
+    elementName = nameMsg ? (msg ? msg(nameMsg) : std::string()) : t->literalName;
     for (size_t k = 0; k < labels.size(); ++k) {
         labels[k].shown = k < t->labels.size();
         if (labels[k].shown) labels[k].label = t->labels[k];

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -109,6 +110,12 @@ private:
     bool StartQuietly(const std::string& line, const std::string& code);
     bool ArmCountAndItems(const partprogram::StepHeader& h);
     bool RecallReferences(const std::string& line, const partprogram::References& r, bool running);
+    // The newest stack elements for what the armed command waits for; in a
+    // run, false (the run stopped at `line`) when the stack holds fewer of
+    // them, or of kinds the command cannot take.
+    bool RecallNewest(const std::string& line, bool running);
+    // Why the stack cannot complete the armed command; nothing when it can.
+    std::optional<std::string> StackCannotServe();
     // A tool placed about the replay reference placed again as the stage
     // moves, and offered for its run once the stage stands still.
     void FollowStage();

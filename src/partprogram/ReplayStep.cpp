@@ -7,6 +7,7 @@
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
+#include "kernel/Recall.h"
 #include "measuring/CommandCycle.h"
 #include "partprogram/Replay.h"
 #include "platform/basic/Basic.h"
@@ -17,6 +18,7 @@
 #include "programlines/DeviceLines.h"
 #include "programlines/ProgramFile.h"
 #include "programlines/ProgramLines.h"
+#include "programlines/StepChecks.h"
 #include "programlines/StepParameters.h"
 #include "shell/ShellState.h"
 
@@ -328,6 +330,9 @@ bool Replay::ArmCountAndItems(const partprogram::StepHeader& h) {
         kernel::ParseMeasuSetting(ks, st.Panel, *h.items, &c);
     else
         kernel::ClearMeasuChecks(ks, st.Panel);
+    // A step that gives its value only through its items is never left
+    // without them.
+    constructions::TickValueItems(c);
     c.Changed();
     return true;
 }
@@ -348,7 +353,7 @@ bool Replay::RecallReferences(const std::string& line, const partprogram::Refere
     }
     if (r.present) {
         if (r.numbers.empty()) {
-            host_.RecallNewest();
+            if (!RecallNewest(line, running)) return false;
         } else {
             const int steps = running ? ElementStepsBefore(no_) : 0;
             for (int e : r.numbers) {
@@ -386,6 +391,38 @@ bool Replay::RecallReferences(const std::string& line, const partprogram::Refere
         }
         host_.HideRecall();
     }
+    return true;
+}
+
+std::optional<std::string> Replay::StackCannotServe() {
+    auto& c = host_.Cycle();
+    const auto& ks = c.Kernel();
+    const int waits = c.Model().pnlPointCount;
+    if (waits <= 0) return std::nullopt;
+    // Elements measured before the run serve as well as the run's own.
+    if (kernel::StackHeld(ks) < waits) return coordsys::StackShortWords(c);
+    // The two newest, the older recalled first, as the stack recall takes them.
+    const std::string& code = c.State().CurMeasuCode;
+    if (waits == 2 && ElementsTaken(code) == 2) {
+        const ElementKind first = KindOfType(ks.ElemStack[2].Type);
+        const ElementKind second = KindOfType(ks.ElemStack[1].Type);
+        if (!TakesKinds(code, first, second))
+            return host_.Msg(static_cast<int16_t>(kMsgKindsNotTaken)) + " " +
+                   std::string(KindType(first)) + ", " + std::string(KindType(second));
+    }
+    return std::nullopt;
+}
+
+bool Replay::RecallNewest(const std::string& line, bool running) {
+    // A run stops at a step the stack cannot complete, naming its file and
+    // line, rather than go on without its value.
+    if (running)
+        if (const auto why = StackCannotServe()) {
+            host_.HideRecall();
+            RefuseLine(line, *why);
+            return false;
+        }
+    host_.RecallNewest();
     return true;
 }
 
@@ -447,7 +484,7 @@ void Replay::ReplayStepParams(const std::string& code) {
                 return;
             }
             if (!value || *value == 0) {
-                host_.RecallNewest();
+                if (!RecallNewest(stored, true)) return;
             } else if (!host_.RecallNumber(*value)) {
                 RefuseLine(stored, "element " + std::to_string(*value) + " is not stored");
                 return;

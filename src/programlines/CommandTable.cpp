@@ -298,6 +298,7 @@ namespace {
 
 // The kinds the constructions that cannot take any two elements take.
 constexpr KindPair kTwoPlanes[] = {{K::Plane, K::Plane}};
+constexpr KindPair kTwoLines[] = {{K::Line, K::Line}};
 constexpr KindPair kCircleCuts[] = {
     {K::Sphere, K::Sphere},  {K::Sphere, K::Plane}, {K::Plane, K::Sphere},   {K::Cone, K::Plane},
     {K::Cylinder, K::Plane}, {K::Plane, K::Cone},   {K::Plane, K::Cylinder},
@@ -309,6 +310,8 @@ struct Taken {
 };
 constexpr Taken kKindsTaken[] = {
     {c::kIntersectionLine, kTwoPlanes},
+    // The angle of two elements is that of two lines.
+    {c::kElemAngle, kTwoLines},
     {c::kIntersectionCircle, kCircleCuts},
     {c::kMidPlane, kMidPlanes},
 };

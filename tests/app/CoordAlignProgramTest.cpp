@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "CircleTouches.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "coordsys/Alignment.h"
@@ -265,4 +266,52 @@ TEST_F(CoordAlignProgram, AxisKeyOnTheElementOfTheOriginFailsAndChangesNothing) 
     const auto keptAfter = memo.Read(993);
     ASSERT_TRUE(keptAfter);
     EXPECT_EQ(keptAfter->D, kept->D);
+}
+
+// The toolbar's axis key on an upright cylinder (bore 1 probed in two
+// sections) and on the upright cone: their axes stand on the X-Y plane, and
+// what is left of them in it is the scatter of their fits. Each is refused
+// in words saying so and changes nothing: not the work system, not the
+// counters.
+TEST_F(CoordAlignProgram, AxisKeyOnAnUprightAxisIsRefusedAndChangesNothing) {
+    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    const auto* cone = Machine().Workpiece().ConeNamed("cone1");
+    ASSERT_NE(cone, nullptr);
+    auto twoSections = [](double cx, double cy, double far, double z1, double z2) {
+        auto t = TouchesAround(cx, cy, far, z1, {10, 130, 250});
+        const auto upper = TouchesAround(cx, cy, far, z2, {70, 190, 310});
+        t.insert(t.end(), upper.begin(), upper.end());
+        return t;
+    };
+    const struct {
+        const char* name;
+        const char* item;
+        std::vector<std::pair<Vec3, Vec3>> touches;
+        const char* type;
+    } cases[] = {
+        {"cylinder", "mPRG171", twoSections(bore.cx, bore.cy, 0, -15, -5), "CY"},
+        {"cone", "mPRG181", twoSections(cone->cx, cone->cy, 15, 2, 8), "CO"},
+    };
+    shell::MDIFormType& main = *application->MainWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.shown.clear();
+        Probe(c.item, c.touches);
+        ExpectNoBox();
+        const kernel::ElemRecord& e = Ks().ElemStack[1];
+        ASSERT_EQ(e.Type, c.type);
+        EXPECT_LT(std::hypot(e.V4, e.V5), std::sin(kPi / 180));
+        const coordsys::Frame before = coordsys::WorkFrame(Ks());
+        const Vec3 over{bore.cx + 20, bore.cy + 5, 10};
+        const Vec3 shown = CountersAt(over);
+
+        main.ToolbarButton("Axis")->trigger();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1974));
+        EXPECT_EQ(coordsys::WorkFrame(Ks()), before);
+        const Vec3 after = CountersAt(over);
+        EXPECT_NEAR(after.x, shown.x, 1e-4);
+        EXPECT_NEAR(after.y, shown.y, 1e-4);
+        application->MeasuringWindow()->cmdQuitClick();
+    }
 }

@@ -321,7 +321,7 @@ TEST_F(TypedElements, CancelLeavesNoTitleAndTheRefusalNamesTheField) {
 }
 
 // The recall dialog offers what holds when the operator comes to it: without
-// a command waiting it says so instead of OK and Cancel; a miss disables OK;
+// a command waiting it says so and offers no OK and Cancel; a miss disables OK;
 // teaching switched on while it stands open takes the stack option away; its
 // OK selects the element in the 3-D view. A double click on a block of the
 // result document's outline hands that element to the armed command.
@@ -350,8 +350,8 @@ TEST_F(TypedElements, RecallDialogOffersWhatHoldsAndOutlineBlocksAreRecalled) {
     EXPECT_FALSE(recall->Command1->isVisible());
     EXPECT_FALSE(recall->Command2->isVisible());
     EXPECT_FALSE(recall->Command3D[11]->isEnabled());
-    ASSERT_TRUE(recall->lblNoCommand->isVisible());
-    EXPECT_EQ(recall->lblNoCommand->text().toStdString(), Message(1540));
+    ASSERT_TRUE(recall->lblWaiting->isVisible());
+    EXPECT_EQ(recall->lblWaiting->text().toStdString().rfind(Message(1540), 0), 0u);
     recall->hide();
 
     // The midpoint waits for two elements.
@@ -360,7 +360,7 @@ TEST_F(TypedElements, RecallDialogOffersWhatHoldsAndOutlineBlocksAreRecalled) {
     Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
     ASSERT_TRUE(recall->isVisible());
     EXPECT_TRUE(recall->Command1->isVisible());
-    EXPECT_FALSE(recall->lblNoCommand->isVisible());
+    EXPECT_EQ(recall->lblWaiting->text().toStdString().find(Message(1540)), std::string::npos);
     EXPECT_TRUE(recall->Command3D[11]->isEnabled());
     QTest::keyClicks(recall->Text1, QString::number(circles[0]));
     EXPECT_TRUE(recall->Command1->isEnabled());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace coordsys {
 namespace {
@@ -342,28 +343,70 @@ TEST(AxisAlignment, LinesAndPoints) {
     }
 }
 
+// An element whose axis lies within a degree of the working plane's normal
+// has no direction in the plane: what is left there is its fit's scatter.
+// It is refused as such, like a circle over the origin, and the frame stays.
 TEST(AxisAlignment, DegenerateElementsLeaveTheFrame) {
     Frame start;
     start.OrgX = 1, start.OrgY = 2;
+    // A unit direction `deg` degrees off the axis `normal` (0 X, 1 Y, 2 Z),
+    // leaning towards the next axis.
+    auto off = [](int normal, double deg) {
+        double d[3] = {0, 0, 0};
+        d[normal] = std::cos(deg * std::numbers::pi / 180);
+        d[(normal + 1) % 3] = std::sin(deg * std::numbers::pi / 180);
+        return V3{d[0], d[1], d[2]};
+    };
     struct Case {
         const char* name;
         ElemRecord e;
         int16_t plane;
+        Outcome outcome;
     };
+    const Outcome stands = Outcome::StandsOnPlane;
     const Case cases[] = {
-        {"circle over the origin", Elem("CI", {1, 2, 50}, {0, 0, 1}), 1},
-        {"line along the plane normal", Elem("LI", {4, 4, 4}, {0, 0, 1}), 1},
-        {"line along X in Y-Z", Elem("LI", {4, 4, 4}, {1, 0, 0}), 2},
-        {"line along Y in Z-X", Elem("LI", {4, 4, 4}, {0, 1, 0}), 3},
+        {"circle over the origin", Elem("CI", {1, 2, 50}, {0, 0, 1}), 1, Outcome::Failed},
+        {"line along the plane normal", Elem("LI", {4, 4, 4}, {0, 0, 1}), 1, stands},
+        {"line along X in Y-Z", Elem("LI", {4, 4, 4}, {1, 0, 0}), 2, stands},
+        {"line along Y in Z-X", Elem("LI", {4, 4, 4}, {0, 1, 0}), 3, stands},
+        {"cylinder 0.5 deg off upright", Elem("CY", {4, 4, 4}, off(2, 0.5)), 1, stands},
+        {"cone 0.99 deg off upright", Elem("CO", {4, 4, 4}, off(2, 0.99)), 1, stands},
+        {"cone 0.5 deg off X in Y-Z", Elem("CO", {4, 4, 4}, off(0, 0.5)), 2, stands},
+        {"cylinder 0.5 deg off Y in Z-X", Elem("CY", {4, 4, 4}, off(1, 0.5)), 3, stands},
+        {"plane lying in X-Y", Elem("PL", {4, 4, 4}, off(2, 0.2)), 1, stands},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (AxisAlignment kind : {AxisAlignment::Axis, AxisAlignment::ArbitraryAxis,
                                    AxisAlignment::Axis2, AxisAlignment::ArbitraryAxis2}) {
             Frame f = start;
-            EXPECT_EQ(AlignAxis(f, c.e, c.plane, kind, AxisChoice::Y), Outcome::Failed);
+            EXPECT_EQ(AlignAxis(f, c.e, c.plane, kind, AxisChoice::Y), c.outcome);
             EXPECT_EQ(f, start);
         }
+    }
+}
+
+// Past a degree from the normal the axis has a direction in the plane and
+// aligns to it, whichever plane.
+TEST(AxisAlignment, AnAxisPastADegreeFromTheNormalAligns) {
+    const double deg = 1.05 * std::numbers::pi / 180;
+    const double s = std::sin(deg), c = std::cos(deg);
+    struct Case {
+        const char* name;
+        ElemRecord e;
+        int16_t plane;
+        V3 x; // the new X
+    };
+    const Case cases[] = {
+        {"cylinder in X-Y", Elem("CY", {4, 4, 4}, {0, s, c}), 1, {0, 1, 0}},
+        {"cone in X-Y", Elem("CO", {4, 4, 4}, {s, 0, c}), 1, {1, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Frame f;
+        ASSERT_EQ(AlignAxis(f, k.e, k.plane, AxisAlignment::Axis, AxisChoice::X), Outcome::Done);
+        EXPECT_V3(X(f), k.x.x, k.x.y, k.x.z);
+        ExpectOrthonormal(f);
     }
 }
 

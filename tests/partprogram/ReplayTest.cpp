@@ -426,9 +426,21 @@ TEST_F(ReplayRun, EveryTaughtCodeReplaysFromItsHeader) {
             e.code,
             [](pp::ParamLine kind, int) -> std::optional<std::string> { return SampleLine(kind); });
         lines.insert(lines.end(), params.begin(), params.end());
-        // A construction recalls what it takes; an origin its element.
-        if (e.arms == Arms::Construction || e.arms == Arms::CoordSystem)
+        // A construction recalls what it takes; an origin its element. The
+        // stack holds two elements of kinds the command takes, the older
+        // recalled first.
+        auto& stack = host.parts.cycle.Kernel().ElemStack;
+        for (auto& r : stack)
+            r = {};
+        if (e.arms == Arms::Construction || e.arms == Arms::CoordSystem) {
             lines[0] = "#" + code + "R/";
+            const auto pairs = pp::KindsTaken(e.ArmedCode());
+            const pp::KindPair kinds =
+                pairs.empty() ? pp::KindPair{pp::ElementKind::Line, pp::ElementKind::Line}
+                              : pairs.front();
+            stack[2].Type = pp::KindType(kinds.first);
+            stack[1].Type = pp::KindType(kinds.second);
+        }
         lines.push_back("#999");
         commands::EndMeasuCmd(host.parts.cycle);
         Start(lines);

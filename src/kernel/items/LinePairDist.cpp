@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kernel/AxisOnPlane.h"
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
 #include "kernel/Solver.h"
@@ -20,18 +21,14 @@ int16_t LinePairMode(const MeasuPanelState& panel) {
 
 namespace {
 
-// An axis within a degree of the working plane's normal stands on the
-// plane: its line there is the point where it stands. What is left of its
-// direction in the plane is the scatter of its fit, not a direction, and
-// taken as one it would turn the distance of two bores into a figure of
-// that scatter.
-constexpr double kStandsOnPlane = 0.017452406437283512; // sin 1 degree
-
 // Direction d in the working plane (its component along the normal axis
-// dropped), normalised; zero for an axis that stands on the plane.
+// dropped), normalised; zero for an axis that stands on the plane
+// (kStandsOnPlaneSine): its line there is the point where it stands. Its
+// direction's scatter taken as a direction would turn the distance of two
+// bores into a figure of that scatter.
 Vec3d InPlane(Vec3d d, int normal) {
     d[normal] = 0;
-    return Length(d) < kStandsOnPlane ? Vec3d{} : UnitD(d);
+    return Length(d) < kStandsOnPlaneSine ? Vec3d{} : UnitD(d);
 }
 
 // The reference line (p1, d1) with d1 already reduced to the working plane.

@@ -21,11 +21,6 @@ namespace keyin {
 
 using dialogs::Q;
 
-namespace {
-// Shown instead of OK and Cancel when no command waits for elements.
-constexpr int16_t kMsgNoCommandWaits = 1540;
-} // namespace
-
 frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
     : RecallWindow(parent), ks_(ks), hooks_(std::move(hooks)) {
     setObjectName("frmVERECALL");
@@ -96,10 +91,10 @@ frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
     Command1->setEnabled(false);
     Command2 = platform::forms::Named<QPushButton>("Command2", msg(11), this);
     Command2->setAutoDefault(false);
-    lblNoCommand = platform::forms::Named<QLabel>("lblNoCommand", msg(kMsgNoCommandWaits), this);
-    lblNoCommand->setWordWrap(true);
-    lblNoCommand->setVisible(false);
-    buttons->addWidget(lblNoCommand, 1);
+    lblWaiting = platform::forms::Named<QLabel>("lblWaiting", this);
+    lblWaiting->setWordWrap(true);
+    lblWaiting->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    right->addWidget(lblWaiting);
     buttons->addStretch();
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
@@ -123,8 +118,12 @@ frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
 void frmVERECALL::SetRecallButtons(bool on) {
     Command1->setVisible(on);
     Command2->setVisible(on);
-    lblNoCommand->setVisible(!on);
     Command3D[11]->setEnabled(on);
+    if (hooks_.Words) lblWaiting->setText(Q(hooks_.Words()));
+}
+
+void frmVERECALL::Refresh() {
+    SetRecallButtons(RemainingCount() > 0);
 }
 
 bool frmVERECALL::FromMemory() const {
@@ -140,7 +139,7 @@ void frmVERECALL::changeEvent(QEvent* e) {
     QDialog::changeEvent(e);
     if (e->type() != QEvent::ActivationChange || !isVisible() || !isActiveWindow()) return;
     OfferStack();
-    if (hooks_.Remaining) SetRecallButtons(hooks_.Remaining() > 0);
+    if (hooks_.Remaining) Refresh();
 }
 
 void frmVERECALL::OfferStack() {

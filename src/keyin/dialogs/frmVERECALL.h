@@ -32,17 +32,24 @@ public:
         std::function<bool()> Teaching;
         // The stack key met an empty stack record: tells the operator.
         std::function<void()> StackEmpty;
+        // What the armed command waits for and what the element stack
+        // holds, in words.
+        std::function<std::string()> Words;
     };
     frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent = nullptr);
 
     // Command3D[11] is the stack key.
     QPushButton* Command1 = nullptr; // OK
     QPushButton* Command2 = nullptr; // Cancel
-    QLabel* lblNoCommand = nullptr;  // shown instead of OK and Cancel
+    // What the armed command waits for (or that none waits) and what the
+    // element stack holds.
+    QLabel* lblWaiting = nullptr;
 
     // OK and Cancel shown (a command waits for elements) or not (only
-    // looking: the stack key is off and a line says why).
+    // looking: the stack key is off); the words said anew either way.
     void SetRecallButtons(bool on);
+    // The buttons and the words as the armed command and the stack now stand.
+    void Refresh();
     bool FromMemory() const;
     // Empties the number, disables OK (each showing).
     void Form_Activate();
