@@ -136,42 +136,66 @@ void MeasuringLink::DrawCrossLine(float x, float y, float z) {
     view3d_.DrawCrossLine(x, y, z);
 }
 
-void MeasuringLink::WaitApproachPoint(kernel::ElemRecord&) {
-    // The wait stores the approach point after the command's points itself.
+namespace {
+
+// The approach-point wait window over the simulated machine's strip, which
+// stays in reach (the approach is touched or backed off with it); the wait
+// window may lie off the screen, so the strip says what the program waits
+// for. `away`: a position refused before, which the back-off leaves too.
+counters::ApproachResult RunApproachWait(AppParts& p, const std::string& prompt,
+                                         const kernel::ElemRecord* away) {
     counters::PointWaitOptions options;
-    options.autoDummy = p_.cycle->State().AutoDummy;
-    options.autoDummyLength = p_.cycle->State().AutoDummyLength;
-    if (p_.kernel.IsInchDisplay()) options.autoDummyLength /= 25.4f;
-    measuring::frmVEDUMMY wait(p_.counters.Context(), options, p_.counters.State().TimeInterval,
-                               p_.w.counter.data(), p_.w.main);
-    wait.Panel3D1->setText(QString::fromStdString(p_.msg(kMsgEnterApproachPoint)));
+    options.autoDummy = p.cycle->State().AutoDummy;
+    options.autoDummyLength = p.cycle->State().AutoDummyLength;
+    const bool inch = p.kernel.IsInchDisplay();
+    if (inch) options.autoDummyLength /= 25.4f;
+    if (away) options.awayFrom = std::array<float, 3>{away->V1, away->V2, away->V3};
+    measuring::frmVEDUMMY wait(p.counters.Context(), options, p.counters.State().TimeInterval,
+                               p.w.counter.data(), p.w.main);
+    wait.Panel3D1->setWordWrap(away != nullptr);
+    wait.Panel3D1->setText(QString::fromStdString(prompt));
     wait.adjustSize();
-    // The simulated machine's strip stays in reach: the approach is touched
-    // or backed off with it. The wait window may lie off the screen, so the
-    // strip says what the program waits for.
     counters::frmSimulator* strip = nullptr;
-    if (p_.w.main)
-        if (auto* dock = p_.w.main->findChild<QDockWidget*>("SimulatorDock")) {
+    if (p.w.main)
+        if (auto* dock = p.w.main->findChild<QDockWidget*>("SimulatorDock")) {
             wait.KeepInReach({dock});
             strip = dock->findChild<counters::frmSimulator*>();
         }
+    const QString side = "back the probe off the last touch towards the side it came from";
+    const QString head =
+        away ? "The approach point lay among the touches and told no side: " + side +
+                   ", clear of every touch"
+             : "Waiting for the approach point: " + side;
     if (strip)
         strip->SetHint(options.autoDummy
-                           ? QString("Waiting for the approach point: move the probe more than "
-                                     "%1 %2 away from the last touch")
+                           ? QString("%1, more than %2 %3%4")
+                                 .arg(head)
                                  .arg(options.autoDummyLength)
-                                 .arg(p_.kernel.IsInchDisplay() ? "inch" : "mm")
-                           : QString("Waiting for the approach point: touch once more or "
-                                     "press OK"));
+                                 .arg(inch ? "inch" : "mm")
+                                 .arg(away ? " from where it stands" : "")
+                           : head + " and press OK" + (away ? "" : ", or touch once more"));
     // The polling loop stays quiet while the window waits.
-    const bool polling = p_.w.vemm && p_.w.vemm->PollingOn();
-    if (polling) p_.w.vemm->SetPolling(false);
-    wait.Run();
+    const bool polling = p.w.vemm && p.w.vemm->PollingOn();
+    if (polling) p.w.vemm->SetPolling(false);
+    const counters::ApproachResult result = wait.Run();
     if (strip) strip->SetHint({});
-    if (polling && p_.w.vemm) {
-        p_.w.vemm->SetPollingInterval(p_.counters.State().TimeInterval);
-        p_.w.vemm->SetPolling(true);
+    if (polling && p.w.vemm) {
+        p.w.vemm->SetPollingInterval(p.counters.State().TimeInterval);
+        p.w.vemm->SetPolling(true);
     }
+    return result;
+}
+
+} // namespace
+
+void MeasuringLink::WaitApproachPoint(kernel::ElemRecord&) {
+    // The wait stores the approach point after the command's points itself.
+    RunApproachWait(p_, p_.msg(kMsgEnterApproachPoint), nullptr);
+}
+
+bool MeasuringLink::WaitApproachPointAway(kernel::ElemRecord&, const kernel::ElemRecord& refused) {
+    return RunApproachWait(p_, measuring::kApproachTellsNoSide, &refused) ==
+           counters::ApproachResult::Taken;
 }
 
 void MeasuringLink::ReportMeasuResult(int16_t) {

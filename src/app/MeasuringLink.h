@@ -79,6 +79,8 @@ public:
     void ReDrawDx7() override;
     void DrawCrossLine(float x, float y, float z) override;
     void WaitApproachPoint(kernel::ElemRecord& slot) override;
+    bool WaitApproachPointAway(kernel::ElemRecord& slot,
+                               const kernel::ElemRecord& refused) override;
     void ReportMeasuResult(int16_t mode) override;
     void OpenResultBlock(int16_t ringNo, int32_t measureNo, const std::string& code) override;
     void MarkProbedResult(float x, float y) override;

@@ -166,15 +166,20 @@ bool SolveThreePoints(kernel::KernelState& ks, float& uc, float& vc, double& D) 
     return true;
 }
 
-// Largest minus smallest distance of points 1..n from (uc, vc).
-float Roundness(const kernel::KernelState& ks, float uc, float vc) {
-    double hi = 0, lo = 999999999;
+// The distances of points 1..n from (uc, vc).
+steps::TouchBand PlaneTouches(const kernel::KernelState& ks, float uc, float vc) {
+    steps::TouchBand band;
     for (int i = 1; i <= ks.MeasuPtCount; ++i) {
         const auto& p = ks.PointBuf[static_cast<size_t>(i)];
-        const double r = std::hypot(static_cast<double>(p.V1) - uc, static_cast<double>(p.V2) - vc);
-        hi = std::max(hi, r), lo = std::min(lo, r);
+        band.Add(std::hypot(static_cast<double>(p.V1) - uc, static_cast<double>(p.V2) - vc));
     }
-    return static_cast<float>(hi - lo);
+    return band;
+}
+
+// Largest minus smallest distance of points 1..n from (uc, vc).
+float Roundness(const kernel::KernelState& ks, float uc, float vc) {
+    const steps::TouchBand band = PlaneTouches(ks, uc, vc);
+    return static_cast<float>(std::max(0.0, band.farthest) - std::min(band.nearest, 999999999.0));
 }
 
 float ApproachDistance(const kernel::KernelState& ks, float uc, float vc) {
@@ -183,13 +188,14 @@ float ApproachDistance(const kernel::KernelState& ks, float uc, float vc) {
         std::hypot(static_cast<double>(a.V1) - uc, static_cast<double>(a.V2) - vc));
 }
 
-// After a probe touch the diameter grows by the tip when half of it is at
-// least the approach point's distance from the centre (a bore), else it
-// shrinks by the tip (a boss); the touch is used up.
+// After a probe touch the diameter grows by the tip when the approach point
+// stands inside the touches (a bore), else it shrinks by the tip (a boss);
+// the touch is used up.
 void CompensateDiameter(CommandCycle& c, float uc, float vc, double& D) {
     auto& cs = c.Counters().cs;
     if (!cs.ProbeTouched) return;
-    if (steps::ApproachInside(c, D / 2, D / 2, ApproachDistance(c.Kernel(), uc, vc)))
+    const auto& ks = c.Kernel();
+    if (steps::ApproachInside(c, PlaneTouches(ks, uc, vc), ApproachDistance(ks, uc, vc)))
         D += c.State().ProbeDia;
     else
         D -= c.State().ProbeDia;

@@ -79,11 +79,18 @@ kernel::ElemRecord& PushNew(CommandCycle& c) {
     return rec;
 }
 
-bool ApproachInside(CommandCycle& c, double nearTouch, double farTouch, double approachDistance) {
-    if (approachDistance > farTouch + kOnTouches) return false;
-    if (approachDistance < nearTouch - kOnTouches) return true;
+ApproachSide SideOfTouches(const TouchBand& touches, double approachDistance) {
+    if (approachDistance > touches.farthest + kOnTouches) return ApproachSide::Outside;
+    if (approachDistance < touches.nearest - kOnTouches) return ApproachSide::Inside;
+    return ApproachSide::NoSide;
+}
+
+bool ApproachInside(CommandCycle& c, const TouchBand& touches, double approachDistance) {
+    const ApproachSide side = SideOfTouches(touches, approachDistance);
+    if (side != ApproachSide::NoSide) return side == ApproachSide::Inside;
     if (c.Kernel().AutoRecogOn == -1) return true;
-    // The touch is used up with the refused measurement.
+    // Refused, the touch is used up; a cycle that waits for another approach
+    // point marks it again.
     c.Counters().cs.ProbeTouched = false;
     throw ApproachOnTouches();
 }
@@ -97,7 +104,8 @@ bool FittedOrTold(CommandCycle& c, bool fitted) {
 
 bool ToldInOwnWords(CommandCycle& c, const std::exception* why) {
     if (!dynamic_cast<const ApproachOnTouches*>(why)) return false;
-    c.Counters().prompt.MsgBox(why->what(), platform::vbInformation, c.Counters().appTitle);
+    if (!c.KeepTouchesForAnotherApproach())
+        c.Counters().prompt.MsgBox(why->what(), platform::vbInformation, c.Counters().appTitle);
     return true;
 }
 

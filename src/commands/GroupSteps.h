@@ -2,16 +2,19 @@
 // Steps the command groups share: arming a command from its stored setting,
 // and the frame of an element finish (its own code current, the new record
 // on the element stack, the failure exit).
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "kernel/ElemRecord.h"
 #include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"
+#include "measuring/MeasuringHost.h"
 
 namespace kernel {
 struct KernelState;
@@ -59,31 +62,45 @@ kernel::ElemRecord& PushNew(measuring::CommandCycle& c);
 // trying fits. True when `fitted`; else tells and gives false.
 bool FittedOrTold(measuring::CommandCycle& c, bool fitted);
 
-// The probe stood inside its touches (a bore, the tip adds to the size)
-// when the approach point lies nearer their centre or axis than the nearest
-// touch, outside (a boss) when further than the farthest. One on the
-// touches, within kOnTouches of them (a probe lifted straight off its last
-// touch stands there), tells no side: the finish is refused with words
-// saying so (ApproachOnTouches), but for a recognition trial, which counts
-// it inside and goes on.
+// Which side of its touches the probe stood, told by the approach point:
+// inside (a bore, the tip adds to the size) when the approach point lies
+// nearer the centre or axis than the nearest touch by more than kOnTouches,
+// outside (a boss) when further than the farthest touch by more than that.
+// Anywhere between, where a probe lifted straight off its last touch
+// stands, it tells no side. Every probed finish judges by this one rule,
+// from the distances of its own touches.
 constexpr double kOnTouches = 0.05; // mm
+struct TouchBand {
+    double nearest = std::numeric_limits<double>::infinity();
+    double farthest = -std::numeric_limits<double>::infinity();
+    void Add(double distance) {
+        nearest = std::min(nearest, distance);
+        farthest = std::max(farthest, distance);
+    }
+};
+enum class ApproachSide { Inside, Outside, NoSide };
+ApproachSide SideOfTouches(const TouchBand& touches, double approachDistance);
+
+// The finish ended by an approach point that tells no side.
 class ApproachOnTouches : public kernel::FloatError {
 public:
-    ApproachOnTouches()
-        : FloatError("The approach point lies on the touched surface, so it does not tell which "
-                     "side the probe came from. Measure again, and take the approach point away "
-                     "from the surface on the side the probe came from.") {}
+    ApproachOnTouches() : FloatError(measuring::kApproachNoSideRefused) {}
 };
-bool ApproachInside(measuring::CommandCycle& c, double nearTouch, double farTouch,
-                    double approachDistance);
+// The side for the compensation: true inside. One that tells no side: a
+// recognition trial counts it inside and goes on; otherwise the finish ends
+// (ApproachOnTouches) and the command cycle keeps the touches and waits for
+// another approach point, or, where none can come, the finish is refused in
+// words saying so.
+bool ApproachInside(measuring::CommandCycle& c, const TouchBand& touches, double approachDistance);
 
 // A failure that carries its own words for the operator (an approach point
-// on the touches): shows them alone and gives true; else false.
+// among the touches): shows them alone, unless the command cycle waits for
+// another approach point instead, and gives true; else false.
 bool ToldInOwnWords(measuring::CommandCycle& c, const std::exception* why);
 
 // The common failure exit: flag -1, beep and message 372 (an approach point
-// on the touches: its own words alone); silent in a recognition trial when
-// `quietInTrial`.
+// among the touches: its own words alone, or none while the cycle waits); silent in a recognition
+// trial when `quietInTrial`.
 void FailureExit(measuring::CommandCycle& c, int16_t& flag, bool quietInTrial,
                  const std::exception* why = nullptr);
 

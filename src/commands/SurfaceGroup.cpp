@@ -882,8 +882,11 @@ void CalSphereMeasu(CommandCycle& c, int16_t& flag) {
         // The side is judged by the approach point, which exists only after
         // a probe touch: points taken otherwise keep the fitted size.
         if (approach) {
+            steps::TouchBand touches;
+            for (int i = 1; i <= n; ++i)
+                touches.Add(Len(Pt(ks.PointBuf[static_cast<size_t>(i)]) - centre));
             const float dist = Len(centre - Pt(ks.PointBuf[static_cast<size_t>(n + 1)]));
-            D = steps::ApproachInside(c, D / 2, D / 2, dist) ? D + st.ProbeDia : D - st.ProbeDia;
+            D = steps::ApproachInside(c, touches, dist) ? D + st.ProbeDia : D - st.ProbeDia;
         }
         float form = 0;
         if (n > 4) {
@@ -966,7 +969,7 @@ void CalCylinderMeasu(CommandCycle& c, int16_t& flag) {
             }
             float dia = static_cast<float>(fit.CylOutDia);
             if (cs.ProbeTouched)
-                dia = steps::ApproachInside(c, fit.CylDistMin, fit.CylDistMax, approachDist)
+                dia = steps::ApproachInside(c, {fit.CylDistMin, fit.CylDistMax}, approachDist)
                           ? dia + st.ProbeDia
                           : dia - st.ProbeDia;
             const float len = static_cast<float>(fit.CylOutLen);
@@ -996,6 +999,9 @@ void CalStepCylinderMeasu(CommandCycle& c, int16_t& flag) {
             CheckCount(n, 6, kernel::kPointBufLast - 1);
             const bool approach = TakeApproach(c, n);
             c.Counters().cs.ProbeTouched = false;
+            std::vector<V3> taken;
+            for (int i = 1; i <= n; ++i)
+                taken.push_back(Pt(ks.PointBuf[static_cast<size_t>(i)]));
             V3 C1, C2, axis;
             V3 p1 = Pt(ks.PointBuf[1]), p4 = Pt(ks.PointBuf[4]);
             float D1 = 0, D2 = 0;
@@ -1009,11 +1015,17 @@ void CalStepCylinderMeasu(CommandCycle& c, int16_t& flag) {
             Put(ks.PointBuf[4], p4);
             const V3 O = Origin(ks), Z = ZAxis(ks);
             float V7 = D1, V8 = D2;
-            // Only an approach point tells a bore from a shaft.
+            // Only an approach point tells a bore from a shaft: against the
+            // touches of both sections, for the step may lie anywhere between
+            // them (a probe lifted off a touch of the wider section stands
+            // outside the narrower one, bore or shaft).
             if (approach) {
+                steps::TouchBand touches;
+                for (const V3& p : taken)
+                    touches.Add(PointLineDist(ks, p));
                 const float dist = PointLineDist(ks, Pt(ks.PointBuf[static_cast<size_t>(n + 1)]));
                 const float r =
-                    steps::ApproachInside(c, D1 / 2, D1 / 2, dist) ? st.ProbeDia : -st.ProbeDia;
+                    steps::ApproachInside(c, touches, dist) ? st.ProbeDia : -st.ProbeDia;
                 V7 = D1 + r, V8 = D2 + r;
             }
             ElemRecord& rec = PushNew(c);
@@ -1058,14 +1070,24 @@ void CalConeMeasu(CommandCycle& c, int16_t& flag) {
             // section's, grown (or shrunk) along the axis by the signed
             // distance from it; past the apex it falls below zero, and
             // every point there stands outside.
-            const float cdia =
-                static_cast<float>(fit.ConeDia1) + 2 * (a3.z + height) * std::tan(angle / 2);
+            const auto coneRadius = [&](float level) {
+                return static_cast<float>(fit.ConeDia1) / 2 +
+                       (level + height) * std::tan(angle / 2);
+            };
+            const float cdia = 2 * coneRadius(a3.z);
             const float uncompensated = dia;
             if (cs.ProbeTouched) {
+                // The touches as they stand off the cone, each at its own
+                // level, brought to the approach point's level.
+                steps::TouchBand touches;
+                for (int i = 1; i <= n; ++i) {
+                    const V3 t = ToWork(ks, Pt(ks.PointBuf[static_cast<size_t>(i)]));
+                    touches.Add(std::hypot(t.x, t.y) - coneRadius(t.z) + cdia / 2);
+                }
                 const float cosHalf = std::cos(angle / 2);
                 const float offset = std::fabs(Quot(st.ProbeDia / 2, cosHalf));
-                dia = steps::ApproachInside(c, cdia / 2, cdia / 2, a / 2) ? dia + 2 * offset
-                                                                          : dia - 2 * offset;
+                dia =
+                    steps::ApproachInside(c, touches, a / 2) ? dia + 2 * offset : dia - 2 * offset;
             }
             Check(std::isfinite(P.x) && std::isfinite(P.y) && std::isfinite(P.z) &&
                       std::isfinite(L.x) && std::isfinite(L.y) && std::isfinite(L.z) &&

@@ -86,11 +86,16 @@ ApproachResult PointWait::PollBackOff() {
     const int last = ks.MeasuPtCount;
     if (r.failed || last < 0 || last > kernel::kPointBufLast) return result_;
     const kernel::ElemRecord& p = ks.PointBuf[static_cast<size_t>(last)];
-    const double dx = r.at.x - cs.PosiOffsetX - p.V1, dy = r.at.y - cs.PosiOffsetY - p.V2,
-                 dz = r.at.z - cs.PosiOffsetZ - p.V3;
-    if (std::sqrt(dx * dx + dy * dy + dz * dz) > o_.autoDummyLength)
-        return Finish(ApproachResult::Taken, true, r.at.x, r.at.y, r.at.z);
-    return result_;
+    const double x = r.at.x - cs.PosiOffsetX, y = r.at.y - cs.PosiOffsetY,
+                 z = r.at.z - cs.PosiOffsetZ;
+    const auto away = [&](double px, double py, double pz) {
+        return std::sqrt((x - px) * (x - px) + (y - py) * (y - py) + (z - pz) * (z - pz)) >
+               o_.autoDummyLength;
+    };
+    if (!away(p.V1, p.V2, p.V3)) return result_;
+    if (o_.awayFrom && !away((*o_.awayFrom)[0], (*o_.awayFrom)[1], (*o_.awayFrom)[2]))
+        return result_;
+    return Finish(ApproachResult::Taken, true, r.at.x, r.at.y, r.at.z);
 }
 
 ApproachResult PointWait::PollTrigger() {

@@ -5,11 +5,14 @@
 // software zero. While it waits, DummyActive is -1 so the measuring window's
 // polling takes no points; the wait watches the interface's own trigger
 // (the touch is the approach point) or, with AutoDummy, waits until the
-// probe has backed away AutoDummyLength from the last point. It ends taken,
+// probe has backed away AutoDummyLength from the last point (and from a
+// position refused before, when there was one). It ends taken,
 // cancelled, timed out or skipped; only a taken point sets
 // CounterState::ApproachPointTaken, so that a finish never judges from a
 // stale slot. Widget-free: the point-wait window drives it from its timer.
+#include <array>
 #include <functional>
+#include <optional>
 
 namespace counters {
 
@@ -21,6 +24,9 @@ enum class ApproachResult { Waiting, Taken, Cancelled, TimedOut, Skipped };
 struct PointWaitOptions {
     bool autoDummy = false;
     float autoDummyLength = 0.5f; // in the unit of the readings
+    // A position already refused as the approach point (less the software
+    // zero): the back-off takes none within autoDummyLength of it either.
+    std::optional<std::array<float, 3>> awayFrom;
     double timeLimitSeconds = 120;
     // Monotonic seconds; the steady clock unless a test gives one.
     std::function<double()> now;

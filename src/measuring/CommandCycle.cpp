@@ -2,6 +2,8 @@
 #include "programlines/CommandCodes.h"
 #include "programlines/CommandTable.h"
 
+#include <algorithm>
+
 #include "counters/CounterContext.h"
 #include "counters/PositionReader.h"
 #include "kernel/KernelState.h"
@@ -40,6 +42,10 @@ struct DepthGuard {
 
 void MeasuringHost::WaitApproachPoint(kernel::ElemRecord& slot) {
     slot.V1 = slot.V2 = slot.V3 = 0;
+}
+
+bool MeasuringHost::WaitApproachPointAway(kernel::ElemRecord&, const kernel::ElemRecord&) {
+    return false;
 }
 
 CommandCycle::CommandCycle(counters::CounterContext& ctx, shell::ShellState& shell,
@@ -294,7 +300,7 @@ void CommandCycle::RunCompletion(const Measurement& m) {
     int16_t errorNumber = 0;
     std::string description;
     try {
-        if (table_) table_->RunBranch(*this, run);
+        RunBranchKeepingTouches(run, savedLog);
     } catch (const std::exception& e) {
         const auto* rt = dynamic_cast<const b::RuntimeError*>(&e);
         errorNumber = static_cast<int16_t>(rt ? rt->Number() : 0);
@@ -349,11 +355,60 @@ void CommandCycle::RunCompletion(const Measurement& m) {
 }
 
 void CommandCycle::WaitApproachPoint(kernel::ElemRecord& slot) {
-    if (approachHeld_ && ctx_.cs.ProbeTouched) {
+    if (approachHeld_ && ctx_.cs.ProbeTouched)
         ctx_.cs.ApproachPointTaken = true;
-        return;
+    else
+        host_->WaitApproachPoint(slot);
+    lastApproach_ = slot;
+}
+
+bool CommandCycle::KeepTouchesForAnotherApproach() {
+    if (!completing_) return false;
+    noSide_ = true;
+    return true;
+}
+
+void CommandCycle::RunBranchKeepingTouches(FinishRun& run, const std::string& savedLog) {
+    if (!table_) return;
+    auto& ks = ctx_.ks;
+    // The touches and the approach slot after them, as the finish found them.
+    const int16_t count = ks.MeasuPtCount;
+    const int n = std::clamp<int>(count, 0, kernel::kPointBufLast - 1);
+    const std::vector<kernel::ElemRecord> touches(ks.PointBuf.begin(), ks.PointBuf.begin() + n + 2);
+    const bool touched = ctx_.cs.ProbeTouched;
+    const bool held = approachHeld_;
+    const WorkSystem system = CurrentWorkSystem();
+    const FinishRun start = run;
+    struct Running {
+        bool& on;
+        explicit Running(bool& flag) : on(flag) { on = true; }
+        ~Running() { on = false; }
+    };
+    for (;;) {
+        noSide_ = false;
+        {
+            Running running(completing_);
+            table_->RunBranch(*this, run);
+        }
+        if (!noSide_) break;
+        // Nothing is used up: back as the touches left it.
+        std::copy(touches.begin(), touches.end(), ks.PointBuf.begin());
+        ks.MeasuPtCount = count;
+        PutWorkSystem(system);
+        RestoreLog(savedLog);
+        run = start;
+        if (!host_->WaitApproachPointAway(ks.PointBuf[static_cast<size_t>(n + 1)], lastApproach_)) {
+            run.flag = -1;
+            ctx_.cs.ProbeTouched = false;
+            ctx_.prompt.Beep();
+            ctx_.prompt.MsgBox(kApproachNoSideRefused, platform::vbInformation, ctx_.appTitle);
+            break;
+        }
+        // The finish takes the position just taken as its approach point.
+        ctx_.cs.ProbeTouched = touched;
+        approachHeld_ = true;
     }
-    host_->WaitApproachPoint(slot);
+    approachHeld_ = held;
 }
 
 void CommandCycle::cmd3dCal_Click() {

@@ -288,6 +288,12 @@ public:
     // calculate button has already stored the stage position as the
     // approach point of the points taken (then the slot holds it).
     void WaitApproachPoint(kernel::ElemRecord& slot);
+    // An approach point that lies among the finish's touches tells no side.
+    // Inside a completion nothing is used up: the cycle puts the touches
+    // back, waits for another approach point off the refused one and runs
+    // the finish again (true: the finish ends quietly). A finish run on its
+    // own gets false and is refused.
+    bool KeepTouchesForAnotherApproach();
 
     // --- measure number and tolerance switch -------------------------------
     int32_t Get_MeasuNo() const { return measuNo_; }
@@ -328,6 +334,9 @@ private:
     void Dispatch(const Measurement& m);
     void RunCompletion(const Measurement& m);
     void RestoreLog(const std::string& saved);
+    // The finish's branch, run again with each further approach point
+    // while the one taken tells no side.
+    void RunBranchKeepingTouches(FinishRun& run, const std::string& savedLog);
     // The reading after the last of `taken` points equals that point.
     bool StillAtLastTouch(int32_t taken) const;
 
@@ -350,6 +359,11 @@ private:
     bool inclined_ = false;
     // Set by the calculate button after probe points, until the next point.
     bool approachHeld_ = false;
+    // A completion's finish is running; it found its approach point among
+    // its touches; that approach point as the wait took it.
+    bool completing_ = false;
+    bool noSide_ = false;
+    kernel::ElemRecord lastApproach_{};
     WorkSystem saved_{};
 };
 

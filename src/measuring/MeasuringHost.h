@@ -13,6 +13,17 @@ struct ElemRecord;
 
 namespace measuring {
 
+// An approach point among the touches of a probed element tells no side:
+// the wait's words for the next one, and the refusal when none comes.
+inline constexpr const char* kApproachTellsNoSide =
+    "The approach point lies among the touches and does not tell which side the probe came "
+    "from. Back the probe off the last touch towards the side it came from, clear of every "
+    "touch.";
+inline constexpr const char* kApproachNoSideRefused =
+    "The approach point lies among the touches and does not tell which side the probe came "
+    "from, and no other was taken: nothing was measured. Measure again, and back the probe off "
+    "the last touch towards the side it came from.";
+
 class MeasuringHost {
 public:
     virtual ~MeasuringHost() = default;
@@ -65,6 +76,11 @@ public:
     // clears ProbeTouched when it takes a position; closed without one it
     // leaves 0, 0, 0. The default takes none.
     virtual void WaitApproachPoint(kernel::ElemRecord& slot);
+    // Another approach point after one that lay among the touches and told
+    // no side (`refused`, as the wait took it): the wait says so and takes
+    // no position within the back-off length of the refused one. True when
+    // it took a position; the default takes none.
+    virtual bool WaitApproachPointAway(kernel::ElemRecord& slot, const kernel::ElemRecord& refused);
     // The image tools: a pending tool is cleared (menu starts).
     virtual void ClearAutoTools() {}
     // The quick panel's image-tool calculate keys available again (a

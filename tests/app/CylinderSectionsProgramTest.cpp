@@ -24,6 +24,7 @@
 #include "ProgramFixture.h"
 #include "app/ReportLink.h"
 #include "dialogs/frmVEMEASU.h"
+#include "measuring/MeasuringHost.h"
 #include "shell/MDIFormType.h"
 
 namespace {
@@ -229,8 +230,10 @@ TEST_F(CylinderSections, BoreOfTwoSectionsOfThreeShowsItsDiameterWithoutABox) {
 // the axis stands inside whether the sections were touched one after the
 // other or in turn (in turn, points 1-3 are no section: the side is judged
 // about the fitted axis). A probe lifted straight off its last touch stands
-// on the touches and tells no side: the cylinder is refused, saying so.
-TEST_F(CylinderSections, ABoreKeepsItsSideAndAnApproachOnItsTouchesIsRefused) {
+// among the touches and tells no side: the cylinder keeps its touches and
+// waits for another approach point, saying so, and takes the probe backed
+// off from there.
+TEST_F(CylinderSections, ABoreKeepsItsSideAndAnApproachAmongItsTouchesWaitsForAnother) {
     const auto* bore = Machine().Workpiece().Bore("bore2");
     const double tipCircle = bore->diameter / 2 - 1; // the tip is 2 mm
     std::mt19937 rng(1037);
@@ -242,21 +245,18 @@ TEST_F(CylinderSections, ABoreKeepsItsSideAndAnApproachOnItsTouchesIsRefused) {
                                          std::to_string(layout);
                 const auto six = HandSections(bore->cx, bore->cy, 0, -4, -16, inTurn, rng);
                 const auto& [from, dir] = six.back();
-                Vec3 approach{from.x + dir.x * tipCircle, from.y + dir.y * tipCircle, from.z + 10};
-                if (!lifted) // half a millimetre back from the touches' circle
-                    approach = {from.x + dir.x * (tipCircle - 0.5),
+                const Vec3 up{from.x + dir.x * tipCircle, from.y + dir.y * tipCircle, from.z + 10};
+                // Half a millimetre back from the touches' circle.
+                const Vec3 back{from.x + dir.x * (tipCircle - 0.5),
                                 from.y + dir.y * (tipCircle - 0.5), from.z};
                 const size_t before = ui.shown.size();
-                const int ring = application->Kernel().ElemStack[1].RingNo;
-                ProbeFromMenu("mPRG171", six, approach);
-                if (lifted) {
-                    ASSERT_EQ(ui.shown.size(), before + 1) << name;
-                    EXPECT_NE(ui.shown.back().text.find("approach point lies on the touched"),
-                              std::string::npos)
-                        << name << ": " << ui.shown.back().text;
-                    EXPECT_EQ(application->Kernel().ElemStack[1].RingNo, ring) << name;
-                    continue;
-                }
+                ProbeFromMenuInTurn("mPRG171", six, [&](int i) -> std::optional<Vec3> {
+                    if (lifted && i == 0) return up;
+                    if (i == (lifted ? 1 : 0)) return back;
+                    return std::nullopt;
+                });
+                ASSERT_EQ(waitPrompts.size(), lifted ? 2u : 1u) << name;
+                if (lifted) EXPECT_EQ(waitPrompts[1], measuring::kApproachTellsNoSide) << name;
                 for (size_t k = before; k < ui.shown.size(); ++k)
                     ADD_FAILURE() << name << ": box " << ui.shown[k].text;
                 const kernel::ElemRecord& r = application->Kernel().ElemStack[1];

@@ -9,6 +9,9 @@
 #include "platform/basic/Pi.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace cycletest;
 using platform::sim::Vec3;
@@ -239,41 +242,84 @@ TEST_F(CircleFed, ArcInEveryWorkingPlaneHasTheSameSizeAndSweep) {
     }
 }
 
-// Inside the touches a bore, outside a boss; an approach point on the
-// touches' circle (a probe lifted straight off its last touch) tells no
-// side: nothing is stored (dia 0 below).
-TEST_F(CircleFed, ApproachPointSidesAndOnTheCircleTellsNone) {
+// Inside the touches a bore, outside a boss. An approach point among the
+// touches (a probe lifted straight off its last touch; on a part with form
+// also one off the fitted circle, between the nearest and the farthest
+// touch) tells no side and uses nothing up: the cycle asks for another
+// approach point off the refused one and runs the finish again with it;
+// when none comes the measurement is refused in words saying so (dia 0).
+TEST_F(CircleFed, ApproachPointSidesAndAmongTheTouchesWaitsForAnother) {
     cycle.State().ProbeDia = 2;
+    using UV = std::pair<float, float>;
+    const std::vector<UV> round = {{10, 0}, {0, 10}, {-10, 0}};
+    // Four touches 0.08 mm either side of a circle of 10: the last, 0.07 mm
+    // inside, lies more than 0.05 mm off the fitted circle.
+    const std::vector<UV> formed = {{10.08f, 0}, {0, 9.95f}, {-10.06f, 0}, {0, -9.93f}};
     struct Case {
         const char* code;
-        float ax, ay;
+        const std::vector<UV>& touches; // the last one probed
+        UV approach;
+        std::optional<UV> next; // the further approach point; none: none taken
         float dia;
+        double tol = 1e-4;
     };
-    for (Case k : {Case{"141", 0, -10, 0}, Case{"141", 0, -9.9f, 22}, Case{"141", 0, -12, 18},
-                   Case{"145", 0, -10, 0}, Case{"145", 0, -12, 18}, Case{"142", 0, -10, 0},
-                   Case{"142", 0, 3, 22}}) {
-        Arm(k.code, 3);
-        const int ring = ks.ElemStack[1].RingNo;
+    const Case cases[] = {
+        {"141", round, {0, -9.9f}, {}, 22},
+        {"141", round, {0, -12}, {}, 18},
+        {"141", round, {0, -10}, {}, 0},
+        {"141", round, {0, -10}, UV{0, -5}, 22},
+        {"141", round, {0, -10}, UV{0, -15}, 18},
+        {"145", round, {0, -10}, {}, 0},
+        {"145", round, {0, -10}, UV{0, -12}, 18},
+        {"142", round, {0, -10}, {}, 0},
+        {"142", round, {0, 3}, {}, 22},
+        {"141", formed, {0, -9.93f}, UV{0, -11}, 18, 0.05},
+        {"141", formed, {0, -9.93f}, UV{0, -9}, 22, 0.05},
+    };
+    for (const Case& k : cases) {
+        const std::string name = std::string(k.code) + " approach " +
+                                 std::to_string(k.approach.second) + " then " +
+                                 (k.next ? std::to_string(k.next->second) : "none");
+        Arm(k.code, static_cast<int>(k.touches.size()));
+        ks.ElemStack[1].Type = "none yet"; // nothing pushed leaves it
         prompt.shown.clear();
+        host.refused.clear();
         host.approach = [&](kernel::ElemRecord& a) {
-            a.V1 = k.ax, a.V2 = k.ay, a.V3 = 0;
+            a.V1 = k.approach.first, a.V2 = k.approach.second, a.V3 = 0;
             cs.ProbeTouched = false;
         };
-        Feed(10, 0, 0), Feed(0, 10, 0);
-        cs.ProbeTouched = true;
-        Feed(-10, 0, 0);
+        host.approachAway = [&](kernel::ElemRecord& a) {
+            if (!k.next) return false;
+            a.V1 = k.next->first, a.V2 = k.next->second, a.V3 = 0;
+            cs.ProbeTouched = false;
+            return true;
+        };
+        for (size_t i = 0; i < k.touches.size(); ++i) {
+            if (i + 1 == k.touches.size()) cs.ProbeTouched = true;
+            Feed(k.touches[i].first, k.touches[i].second, 0);
+        }
+        const bool waited = !host.refused.empty();
+        EXPECT_EQ(waited, k.dia == 0 || k.next.has_value()) << name;
+        if (waited) {
+            // The refused one as the wait took it, once.
+            EXPECT_EQ(host.refused.size(), 1u) << name;
+            EXPECT_EQ(host.refused[0].V1, k.approach.first) << name;
+            EXPECT_EQ(host.refused[0].V2, k.approach.second) << name;
+        }
         if (k.dia == 0) {
-            EXPECT_EQ(ks.ElemStack[1].RingNo, ring) << k.code << " " << k.ay;
+            EXPECT_EQ(ks.ElemStack[1].Type, "none yet") << name;
             // Its own words, not the points blamed.
-            ASSERT_FALSE(prompt.shown.empty()) << k.code;
-            EXPECT_EQ(prompt.shown.back().text.rfind("The approach point lies on the touched", 0),
-                      0u)
-                << prompt.shown.back().text;
-        } else
-            EXPECT_NEAR(ks.ElemStack[1].V(k.code == std::string("145") ? 10 : 7), k.dia, 1e-4)
-                << k.code << " " << k.ay;
-        EXPECT_FALSE(cs.ProbeTouched);
+            ASSERT_EQ(prompt.shown.size(), 1u) << name;
+            EXPECT_EQ(prompt.shown.back().text, measuring::kApproachNoSideRefused) << name;
+        } else {
+            EXPECT_NE(ks.ElemStack[1].Type, "none yet") << name;
+            EXPECT_NEAR(ks.ElemStack[1].V(k.code == std::string("145") ? 10 : 7), k.dia, k.tol)
+                << name;
+            EXPECT_TRUE(prompt.shown.empty()) << name << ": " << prompt.shown.front().text;
+        }
+        EXPECT_FALSE(cs.ProbeTouched) << name;
     }
+    host.approachAway = {};
 }
 
 TEST_F(CircleFed, CircleFinishActsOnlyForItsOwnCode) {

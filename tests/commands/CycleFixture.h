@@ -56,6 +56,15 @@ struct RecordingHost : measuring::MeasuringHost {
         else
             measuring::MeasuringHost::WaitApproachPoint(slot);
     }
+    // Another approach point after one that told no side: where the wait
+    // takes it (false: none taken); the refused ones as the cycle told them.
+    std::function<bool(kernel::ElemRecord&)> approachAway;
+    std::vector<kernel::ElemRecord> refused;
+    bool WaitApproachPointAway(kernel::ElemRecord& slot,
+                               const kernel::ElemRecord& refusedOne) override {
+        refused.push_back(refusedOne);
+        return approachAway && approachAway(slot);
+    }
     int Count(const std::string& call) const {
         int n = 0;
         for (auto& c : calls)

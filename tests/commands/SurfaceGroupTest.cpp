@@ -374,7 +374,8 @@ TEST_F(Surfaces, SphereCompensatesOnlyWithAnApproachPointOffItsSurface) {
         {"no touch: stale slot not read", false, {0, 0, 0}, 20},
         {"approach outside: a ball", true, {0, 0, 30}, 18},
         {"approach inside: a bore", true, {0, 0, 5}, 22},
-        // On the touched surface it tells no side: refused, nothing stored.
+        // Among the touches it tells no side: refused (run on its own, no
+        // cycle waits for another), nothing stored.
         {"approach on the surface", true, {0, 0, 10.01f}, 0},
     };
     for (const auto& k : cases) {
@@ -399,8 +400,7 @@ TEST_F(Surfaces, SphereCompensatesOnlyWithAnApproachPointOffItsSurface) {
             EXPECT_EQ(flag, -1);
             EXPECT_EQ(ks.ElemStack[1].RingNo, ring);
             ASSERT_FALSE(prompt.shown.empty());
-            EXPECT_NE(prompt.shown.back().text.find("approach point lies on the touched surface"),
-                      std::string::npos);
+            EXPECT_EQ(prompt.shown.back().text, measuring::kApproachNoSideRefused);
             continue;
         }
         ASSERT_EQ(flag, 0);

@@ -4,6 +4,8 @@
 #include "counters/PointWait.h"
 #include "CounterFixture.h"
 
+#include <array>
+
 using namespace countertest;
 
 namespace {
@@ -67,6 +69,26 @@ TEST_F(WaitFixture, AutoDummyTakesThePositionOnceBackedAway) {
     EXPECT_EQ(wait.Poll(&display), counters::ApproachResult::Taken);
     EXPECT_NEAR(ks.PointBuf[4].V1, 100.7, 1.5e-3);
     EXPECT_NEAR(ks.PointBuf[4].V2, 50, 1.5e-3);
+    EXPECT_TRUE(cs.ApproachPointTaken);
+}
+
+// After a refused approach point (lifted 2 mm straight off the last touch)
+// the wait takes no position within the back-off length of it either: the
+// probe still standing there, or moved less than that, is no new one.
+TEST_F(WaitFixture, AutoDummyAfterARefusedPointTakesOnlyOneBackedOffFromItToo) {
+    AfterThreeTouches();
+    machine.SetPosition({101, 52, 32});
+    auto o = Options(true);
+    o.awayFrom = std::array<float, 3>{100, 50, 29};
+    counters::PointWait wait(ctx, o);
+    wait.Start();
+    EXPECT_EQ(wait.Poll(&display), counters::ApproachResult::Waiting); // where it was refused
+    machine.SetPosition({100.6, 52, 32});
+    EXPECT_EQ(wait.Poll(&display), counters::ApproachResult::Waiting); // 0.4 off it
+    machine.SetPosition({100.4, 52, 32});
+    EXPECT_EQ(wait.Poll(&display), counters::ApproachResult::Taken);
+    EXPECT_NEAR(ks.PointBuf[4].V1, 99.4, 1.5e-3);
+    EXPECT_NEAR(ks.PointBuf[4].V3, 29, 1.5e-3);
     EXPECT_TRUE(cs.ApproachPointTaken);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
@@ -171,6 +172,33 @@ struct ProgramFixture : ::testing::Test {
             if (!approach) Machine().SetPosition(from);
         }
         if (then) then();
+        QCoreApplication::processEvents();
+    }
+    // The prompts of the wait windows ProbeFromMenuInTurn answered, in turn.
+    std::vector<std::string> waitPrompts;
+    // The same with each wait window answered in turn: the i-th (from 0)
+    // with the stage sent to where(i) and OK, or, where it gives none, with
+    // QUIT (the command was still waiting then).
+    void ProbeFromMenuInTurn(const char* item, const std::vector<std::pair<Vec3, Vec3>>& touches,
+                             std::function<std::optional<Vec3>(int)> where) {
+        application->Cycle().State().ProbeDia = 2;
+        application->MainWindow()->MenuItem(item)->trigger();
+        waitPrompts.clear();
+        const auto hand =
+            AnswerShown<measuring::frmVEDUMMY>([this, where](measuring::frmVEDUMMY& w) {
+                const int i = static_cast<int>(waitPrompts.size());
+                waitPrompts.push_back(w.Panel3D1->text().toStdString());
+                const std::optional<Vec3> at = where(i);
+                if (!at) {
+                    w.Command3D1->click();
+                    return;
+                }
+                Machine().SetPosition(*at);
+                application->PollOnce();
+                w.Command3D2->click();
+            });
+        for (const auto& [from, dir] : touches)
+            Touch(from, dir);
         QCoreApplication::processEvents();
     }
 
