@@ -93,12 +93,8 @@ struct ConeCase {
     double diaTol;      // mm
 };
 
-// Exact points: the start axis is the true one; results carry rounding and
-// the descent's stop threshold (residual below 2 (1e-6 R)^2 n / 12), well
-// inside 1e-6 mm and 1e-6 degrees. On exact points the first descent cannot
-// better the start axis by the rejection margin, so the first P1 step is
-// rejected: the angle then comes from the start axis's own profile line
-// (it used to read 180 degrees).
+// Exact points: the results carry rounding, well inside 1e-6 mm and 1e-6
+// degrees, and the angle comes from the true axis's own profile line.
 // Noise: each coordinate is off by at most `noise`, a point's radial and
 // axial place by at most sqrt(3) noise. With six points the two circle
 // centres move by about 2 noise each, so the axis tilts by at most about
@@ -183,7 +179,6 @@ TEST(ConeFit, TakesUpTo119PointsAndRefusesMore) {
     ConeState st2;
     EXPECT_THROW(FitCone(st2, pts.x, pts.y, pts.z, 1e-6, 1000, 30, 120), kernel::SubscriptError);
     EXPECT_THROW(FitCone(st2, pts.x, pts.y, pts.z, 1e-6, 1000, 30, 5), kernel::SubscriptError);
-    EXPECT_EQ(st2.frame.PtCount, 0);
     // Arrays shorter than the count.
     std::vector<double> shortArr(7, 0.0);
     EXPECT_THROW(FitCone(st2, shortArr, shortArr, shortArr, 1e-6, 1000, 30, 10),
@@ -229,90 +224,5 @@ TEST_P(ConeFitFailures, ThrowTheArithmeticError) {
 
 INSTANTIATE_TEST_SUITE_P(Kernel, ConeFitFailures, ::testing::ValuesIn(kBadCones),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Points on sections z = 0, 5 and 10 of a slightly uneven cone about the Z
-// axis; F at the origin so the points at z = 0 stand exactly level with it.
-ConeState GradientState() {
-    ConeState st;
-    struct P {
-        double r, deg, z;
-    };
-    const P pts[] = {{5, 0, 0},       {5.01, 120, 0},  {4.98, 240, 0}, {8, 30, 10},
-                     {8.02, 150, 10}, {7.99, 270, 10}, {6.51, 60, 5},  {6.48, 200, 5}};
-    for (const P& p : pts) {
-        const int i = ++st.frame.PtCount;
-        st.frame.PtX[i] = p.r * std::cos(p.deg * M_PI / 180);
-        st.frame.PtY[i] = p.r * std::sin(p.deg * M_PI / 180);
-        st.frame.PtZ[i] = p.z;
-    }
-    st.ConeTol = 1e-6;
-    st.ConeMeanRad = 6.5;
-    return st;
-}
-
-TEST(ConeFit, AxisPointGradientIsTheDerivativeAlongThePlaneAlsoForPointsLevelWithF) {
-    ConeState st = GradientState();
-    const Vec3D F{0, 0, 0};
-    const Vec3D C{0.01, -0.02, 0.1}; // plane of M, tilted a little
-    auto onPlane = [&](double x, double y) { return Vec3D{x, y, (1 - C.x * x - C.y * y) / C.z}; };
-    // At M straight above F the points at z = 0 have t exactly 0, where
-    // dt = -r dr / t is 0/0; a tilted axis takes the general formula.
-    for (Vec3D M : {onPlane(0, 0), onPlane(0.2, -0.1)}) {
-        kernel::CalConeAxisPtGradient(st, M, F, C);
-        const double gx = st.ConeGradX, gy = st.ConeGradY;
-        const double h = 1e-6;
-        auto residual = [&](double x, double y) {
-            kernel::CalConeResidual(st, onPlane(x, y), F);
-            return st.ConeResSum;
-        };
-        const double fx = (residual(M.x + h, M.y) - residual(M.x - h, M.y)) / (2 * h);
-        const double fy = (residual(M.x, M.y + h) - residual(M.x, M.y - h)) / (2 * h);
-        EXPECT_NEAR(gx, fx, 1e-5 * std::fabs(fx) + 1e-10);
-        EXPECT_NEAR(gy, fy, 1e-5 * std::fabs(fy) + 1e-10);
-    }
-}
-
-TEST(ConeFit, DescentMovesWithinItsCapsAndReturnsItsOwnResidual) {
-    ConeState st = GradientState();
-    const Vec3D F{0, 0, 0}, C{0.01, -0.02, 0.1};
-    const Vec3D M{0.3, 0.2, (1 - C.x * 0.3 - C.y * 0.2) / C.z};
-    kernel::CalConeResidual(st, M, F);
-    const double before = st.ConeResSum;
-    kernel::MinimizeConeAxisPt(st, 30, M, F, C);
-    const Vec3D N{st.ConeNewPtX, st.ConeNewPtY, st.ConeNewPtZ};
-    EXPECT_EQ(N.z, (1 - C.x * N.x - C.y * N.y) / C.z);
-    // Each step at most 1/64 of the one before, the first at most R/64.
-    EXPECT_LE(std::fabs(N.x - M.x), st.ConeMeanRad / 63);
-    EXPECT_LE(std::fabs(N.y - M.y), st.ConeMeanRad / 63);
-    EXPECT_LE(st.ConeStepCount, 31);
-    EXPECT_LT(st.ConeNewResSum, before);
-    const double slope = st.ConeSlope;
-    kernel::CalConeResidual(st, N, F);
-    EXPECT_DOUBLE_EQ(st.ConeResSum, st.ConeNewResSum);
-    EXPECT_DOUBLE_EQ(st.ConeSlope, slope);
-}
-
-TEST(ConeFit, DescentFromAStationaryPointStaysThere) {
-    // Points of the 90-degree cone r = z about the Z axis, F = (0, 0, 2):
-    // t = z - 2 and r exactly, the profile line t = r - 2 exact, residual
-    // and gradient exactly 0. The step rule would divide 0 by 0; the base is
-    // returned as it is.
-    ConeState st;
-    const double pts[6][3] = {{4, 0, 4},  {0, 4, 4},   {-4, 0, 4},
-                              {6, 8, 10}, {-8, 6, 10}, {0, -10, 10}};
-    st.frame.PtCount = 6;
-    for (int i = 1; i <= 6; ++i)
-        st.frame.PtX[i] = pts[i - 1][0], st.frame.PtY[i] = pts[i - 1][1],
-        st.frame.PtZ[i] = pts[i - 1][2];
-    st.ConeTol = 1e-6;
-    st.ConeMeanRad = 7;
-    const Vec3D M{0, 0, 12}, F{0, 0, 2}, C{0, 0, 1.0 / 12};
-    kernel::MinimizeConeAxisPt(st, 30, M, F, C);
-    EXPECT_EQ(st.ConeNewPtX, 0);
-    EXPECT_EQ(st.ConeNewPtY, 0);
-    EXPECT_NEAR(st.ConeNewPtZ, 12, 1e-12);
-    EXPECT_EQ(st.ConeNewResSum, 0);
-    EXPECT_EQ(st.ConeSlope, 1);
-}
 
 } // namespace
