@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace autotools {
 
@@ -181,35 +182,43 @@ CircleFit FitCircleTrimmed(const std::vector<Pt>& pts, double keep, Pt start, Ci
             px[i] = pts[W[i]].x, py[i] = pts[W[i]].y;
         dist.resize(m);
         // Newton steps on the spread of the distances about their mean.
-        for (int step = 0;; ++step) {
-            if (step >= kMaxNewtonSteps) throw FitError("the circle fit does not converge");
-            ++out.NewtonSteps;
-            if (!known) {
-                Distances(px, py, a, b, dist);
-                for (size_t i = 0; i < m; ++i)
-                    Need(dist[i] > 0, "a point lies on the centre");
-            }
-            known = false;
-            R = LaneSum(dist) / h;
-            double da = 0, db = 0;
-            switch (fitmath::SolveCentreStep(
-                fitmath::MovingRadiusCentreSystem(px, py, dist, a, b, R), da, db)) {
-            case fitmath::CentreStep::Singular:
-                throw FitError("singular circle system");
-            case fitmath::CentreStep::NotFinite:
-                throw FitError("circle fit overflow");
-            case fitmath::CentreStep::Taken:
-                break;
-            }
-            a -= da, b -= db;
-            // Relative to the centre's coordinates, with a floor for a centre
-            // at or near 0.
-            const bool done = test == CircleTest::Coarse
-                                  ? std::fabs(da) <= 0.05 && std::fabs(db) <= 0.05
-                                  : std::fabs(da) <= std::max(1e-4 * std::fabs(a), 1e-7) &&
-                                        std::fabs(db) <= std::max(1e-4 * std::fabs(b), 1e-7);
-            if (done) break;
-        }
+        std::array<double, 2> centre{a, b};
+        const fitmath::NewtonEnd end = fitmath::IterateNewton<2>(
+            centre, kMaxNewtonSteps,
+            [&](const std::array<double, 2>& at, std::array<double, 2>& step) {
+                ++out.NewtonSteps;
+                if (!known) {
+                    Distances(px, py, at[0], at[1], dist);
+                    for (size_t i = 0; i < m; ++i)
+                        Need(dist[i] > 0, "a point lies on the centre");
+                }
+                known = false;
+                R = LaneSum(dist) / h;
+                return fitmath::SolveCentreStep(
+                    fitmath::MovingRadiusCentreSystem(px, py, dist, at[0], at[1], R), step[0],
+                    step[1]);
+            },
+            [](std::array<double, 2>& at, const std::array<double, 2>& step) {
+                at[0] -= step[0], at[1] -= step[1];
+            },
+            [test](const std::array<double, 2>& at,
+                   const std::array<double, 2>& step) -> std::optional<fitmath::NewtonEnd> {
+                // Relative to the centre's coordinates, with a floor for a
+                // centre at or near 0.
+                const double da = std::fabs(step[0]), db = std::fabs(step[1]);
+                const bool done = test == CircleTest::Coarse
+                                      ? da <= 0.05 && db <= 0.05
+                                      : da <= std::max(1e-4 * std::fabs(at[0]), 1e-7) &&
+                                            db <= std::max(1e-4 * std::fabs(at[1]), 1e-7);
+                if (done) return fitmath::NewtonEnd::Converged;
+                return std::nullopt;
+            });
+        a = centre[0], b = centre[1];
+        if (end != fitmath::NewtonEnd::Converged)
+            throw FitError(end == fitmath::NewtonEnd::Failed ? "singular circle system"
+                           : end == fitmath::NewtonEnd::NotFinite
+                               ? "circle fit overflow"
+                               : "the circle fit does not converge");
         // The distances of the final centre, for the spread and the trim.
         Distances(px, py, a, b, dist);
         Lanes se{};

@@ -5,9 +5,11 @@
 #include "platform/basic/Sign.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace imagetools {
@@ -166,30 +168,37 @@ void FitTraceCircle(TraceFit& fit, const TraceTable& t, int n, float cx0, float 
     std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i)
         x[static_cast<size_t>(i - 1)] = t[i].x, y[static_cast<size_t>(i - 1)] = t[i].y;
-    double cx = cx0, cy = cy0, rbar = 0;
+    std::array<double, 2> centre{cx0, cy0};
+    double rbar = 0;
     int pass = 0;
-    for (;;) {
-        if (++pass > kMaxTraceCirclePasses) throw SearchError("circle fit does not settle");
-        rbar = 0;
-        for (size_t i = 0; i < x.size(); ++i) {
-            const double d = std::hypot(x[i] - cx, y[i] - cy);
-            if (d == 0) throw SearchError("a traced point on the circle's centre");
-            rbar += d;
-        }
-        rbar /= n;
-        double ex = 0, ey = 0;
-        switch (
-            fitmath::SolveCentreStep(fitmath::HeldRadiusCentreSystem(x, y, cx, cy, rbar), ex, ey)) {
-        case fitmath::CentreStep::Singular:
-            throw SearchError("circle fit singular");
-        case fitmath::CentreStep::NotFinite:
-            throw SearchError("circle fit not finite");
-        case fitmath::CentreStep::Taken:
-            break;
-        }
-        cx -= ex, cy -= ey;
-        if (std::fabs(ex) <= 0.05 && std::fabs(ey) <= 0.05) break;
-    }
+    const fitmath::NewtonEnd end = fitmath::IterateNewton<2>(
+        centre, kMaxTraceCirclePasses,
+        [&](const std::array<double, 2>& at, std::array<double, 2>& step) {
+            ++pass;
+            rbar = 0;
+            for (size_t i = 0; i < x.size(); ++i) {
+                const double d = std::hypot(x[i] - at[0], y[i] - at[1]);
+                if (d == 0) throw SearchError("a traced point on the circle's centre");
+                rbar += d;
+            }
+            rbar /= n;
+            return fitmath::SolveCentreStep(
+                fitmath::HeldRadiusCentreSystem(x, y, at[0], at[1], rbar), step[0], step[1]);
+        },
+        [](std::array<double, 2>& at, const std::array<double, 2>& step) {
+            at[0] -= step[0], at[1] -= step[1];
+        },
+        [](const std::array<double, 2>&,
+           const std::array<double, 2>& step) -> std::optional<fitmath::NewtonEnd> {
+            if (std::fabs(step[0]) <= 0.05 && std::fabs(step[1]) <= 0.05)
+                return fitmath::NewtonEnd::Converged;
+            return std::nullopt;
+        });
+    if (end != fitmath::NewtonEnd::Converged)
+        throw SearchError(end == fitmath::NewtonEnd::Failed      ? "circle fit singular"
+                          : end == fitmath::NewtonEnd::NotFinite ? "circle fit not finite"
+                                                                 : "circle fit does not settle");
+    const double cx = centre[0], cy = centre[1];
     double sum2 = 0, lo = 1, hi = -1;
     for (int i = 1; i <= n; ++i) {
         const double r = std::hypot(t[i].x - cx, t[i].y - cy) - rbar;

@@ -167,31 +167,3 @@ TEST(FitMath, IterateNewton) {
     };
     EXPECT_EQ(fm::IterateNewton<2>(s, {}, huge, apply), fm::NewtonEnd::NotFinite);
 }
-
-// The bracketed secant search: it finds the zero of a slope that bends
-// (bisecting when one end keeps moving), and gives up when a slope leaves
-// the bracket's range, its ends where they last stood.
-TEST(FitMath, SecantBracket) {
-    using Probe = fm::LineProbe<1, int>;
-    int probes = 0;
-    auto probeOf = [&](double (*slope)(double)) {
-        return [&probes, slope](const std::array<double, 1>& x) {
-            return Probe{x, ++probes, slope(x[0])};
-        };
-    };
-    auto stop = [](const Probe& p, const Probe&, const Probe&) {
-        return std::fabs(p.slope) < 1e-12;
-    };
-    double (*bent)(double) = [](double x) { return 0.3 - x * x * x; };
-    Probe lo{{0}, 0, bent(0)}, hi{{1}, 0, bent(1)}, found;
-    ASSERT_TRUE(fm::SecantBracket(lo, hi, found, probeOf(bent), stop));
-    EXPECT_NEAR(found.x[0], std::cbrt(0.3), 1e-12);
-    EXPECT_EQ(found.at, probes);
-    EXPECT_LT(probes, 40);
-
-    double (*bump)(double) = [](double x) { return x == 0.5 ? 2.0 : 1 - 2 * x; };
-    lo = {{0}, 0, 1}, hi = {{1}, 0, -1};
-    EXPECT_FALSE(fm::SecantBracket(lo, hi, found, probeOf(bump), stop));
-    EXPECT_EQ(lo.x[0], 0);
-    EXPECT_EQ(hi.x[0], 1);
-}

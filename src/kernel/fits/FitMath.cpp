@@ -28,21 +28,6 @@ bool GaussNewtonStep(const ResidualFn& f, const std::array<double, 6>& q, int np
     return std::isfinite(out.ss) && SolveDense(out.A, out.step, np);
 }
 
-bool IsSettled(const ResidualFn& f, const std::array<double, 6>& q, int np, int nq,
-               const std::array<double, 6>& h, const std::array<double, 6>& floor, size_t m) {
-    GaussNewton gn;
-    if (!GaussNewtonStep(f, q, np, h, m, gn)) return false;
-    const double s2 = gn.ss / static_cast<double>(m > static_cast<size_t>(np) ? m - np : 1);
-    for (int k = 0; k < nq; ++k) {
-        std::array<double, 6> e{};
-        e[k] = 1;
-        if (!SolveDense(gn.A, e, np)) return false;
-        const double sigma = std::sqrt(std::fmax(0.0, e[k] * s2));
-        if (!(std::fabs(gn.step[k]) <= std::fmax(0.1 * sigma, floor[k]))) return false;
-    }
-    return true;
-}
-
 bool SettleLeastSquares(const ResidualFn& f, std::array<double, 6>& q, int np,
                         const std::array<double, 6>& h, size_t m, int steps,
                         const std::function<bool(const std::array<double, 6>& step)>& small) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -86,26 +87,6 @@ void SymmetricEigen(std::array<std::array<double, N>, N> a, std::array<double, N
     }
 }
 
-// The least of f on [a, b] by golden-section steps (f unimodal there) until
-// the bracket is narrower than `width` or after `steps` steps: the middle
-// of the last bracket.
-inline double GoldenSection(const std::function<double(double)>& f, double a, double b,
-                            double width, int steps) {
-    const double g = (std::sqrt(5.0) - 1) / 2;
-    double c = b - g * (b - a), d = a + g * (b - a);
-    double fc = f(c), fd = f(d);
-    for (int it = 0; it < steps && b - a > width; ++it) {
-        if (fc < fd) {
-            b = d, d = c, fd = fc;
-            c = b - g * (b - a), fc = f(c);
-        } else {
-            a = c, c = d, fc = fd;
-            d = a + g * (b - a), fd = f(d);
-        }
-    }
-    return (a + b) / 2;
-}
-
 // The root of f in [lo, hi] by halving the bracket, f above 0 at lo and not
 // above 0 at hi: at most `steps` halvings, ending early when the middle no
 // longer lies strictly inside; the middle of the last bracket.
@@ -117,54 +98,6 @@ inline double HalveBracket(const std::function<double(double)>& f, double lo, do
         (f(t) > 0 ? lo : hi) = t;
     }
     return lo + (hi - lo) / 2;
-}
-
-// A point of a line search: the K coordinates the search moves, the caller's
-// point there (built from them) and the slope of the function along the
-// line at it.
-template <size_t K, class Point> struct LineProbe {
-    std::array<double, K> x{};
-    Point at{};
-    double slope = 0;
-};
-
-// A zero of the slope between lo (slope > 0) and hi (slope <= 0), points on
-// one line: secant steps, a bisection once one end has moved twice in a row.
-// probe(x) gives the point at coordinates x with its slope there;
-// stop(p, lo, hi) says whether the new point p ends the search (its slope
-// small enough, the bracket narrow enough). True with the point in `found`
-// when it did; false when a slope left the range of the bracket's (the
-// function is not as the bracket assumed there). lo and hi hold the
-// bracket's last ends either way.
-template <size_t K, class Point, class Probe, class Stop>
-bool SecantBracket(LineProbe<K, Point>& lo, LineProbe<K, Point>& hi, LineProbe<K, Point>& found,
-                   Probe&& probe, Stop&& stop) {
-    int k = 0;
-    for (;;) {
-        std::array<double, K> x{};
-        if (std::abs(k) >= 2) {
-            for (size_t i = 0; i < K; ++i)
-                x[i] = (lo.x[i] + hi.x[i]) / 2;
-            k = 0;
-        } else {
-            for (size_t i = 0; i < K; ++i)
-                x[i] = lo.x[i] + (hi.x[i] - lo.x[i]) * lo.slope / (lo.slope - hi.slope);
-        }
-        const LineProbe<K, Point> p = probe(static_cast<const std::array<double, K>&>(x));
-        if (stop(p, static_cast<const LineProbe<K, Point>&>(lo),
-                 static_cast<const LineProbe<K, Point>&>(hi))) {
-            found = p;
-            return true;
-        }
-        if (p.slope > lo.slope || p.slope < hi.slope) return false;
-        if (p.slope > 0) {
-            lo = p;
-            ++k;
-        } else {
-            hi = p;
-            --k;
-        }
-    }
 }
 
 // Dense n x n system a x = b (n <= 6), partial pivoting; the solution
@@ -369,36 +302,73 @@ bool SolveNewtonStep(const std::array<std::array<double, N>, N>& w,
     return true;
 }
 
-// Newton iteration from `state`: build(state, w, rhs) forms the system of
-// the model at a state (right-hand side already negated), apply(state,
-// delta) takes a step. After each step: a step below rules.doneStep ends it,
-// converged; a step larger than the one before (the first against
-// rules.firstBound) puts the state back where it stood before that step,
-// converged only when the step was below rules.settledStep; after
-// rules.maxSteps steps it ends unsettled.
+// How the step of a Newton iteration was solved.
+enum class NewtonStep : uint8_t {
+    Taken,    // the step holds it
+    Singular, // the system has no one solution
+    NotFinite // the step is not finite
+};
+
+// Newton iteration from `state` whose caller forms and solves each step:
+// solve(state, delta) gives the step in delta (a singular system ends the
+// iteration Failed, a step not finite NotFinite), apply(state, delta)
+// takes it, and judge(state, delta) rules on the step taken: std::nullopt
+// goes on, an end ends the iteration there. After maxSteps steps that did
+// not end it, it ends unsettled.
+template <size_t N, class State, class Solve, class Apply, class Judge>
+NewtonEnd IterateNewton(State& state, int maxSteps, Solve&& solve, Apply&& apply, Judge&& judge) {
+    std::array<double, N> delta{};
+    for (int count = 0;;) {
+        switch (solve(static_cast<const State&>(state), delta)) {
+        case NewtonStep::Singular:
+            return NewtonEnd::Failed;
+        case NewtonStep::NotFinite:
+            return NewtonEnd::NotFinite;
+        case NewtonStep::Taken:
+            break;
+        }
+        apply(state, static_cast<const std::array<double, N>&>(delta));
+        if (const std::optional<NewtonEnd> end =
+                judge(state, static_cast<const std::array<double, N>&>(delta)))
+            return *end;
+        if (++count >= maxSteps) return NewtonEnd::Unsettled;
+    }
+}
+
+// Newton iteration from `state` by the rules: build(state, w, rhs) forms the
+// system of the model at a state (right-hand side already negated),
+// SolveNewtonStep solves it and apply(state, delta) takes the step. After
+// each step: a step below rules.doneStep ends it, converged; a step larger
+// than the one before (the first against rules.firstBound) puts the state
+// back where it stood before that step, converged only when the step was
+// below rules.settledStep; after rules.maxSteps steps it ends unsettled.
 template <size_t N, class State, class Build, class Apply>
 NewtonEnd IterateNewton(State& state, const NewtonRules& rules, Build&& build, Apply&& apply) {
     double prev = rules.firstBound;
     State fallback = state;
     std::array<std::array<double, N>, N> w{};
-    std::array<double, N> rhs{}, delta{};
-    for (int count = 0;;) {
-        build(static_cast<const State&>(state), w, rhs);
-        if (!SolveNewtonStep(w, rhs, delta)) return NewtonEnd::Failed;
-        apply(state, static_cast<const std::array<double, N>&>(delta));
-        double step = 0;
-        for (size_t k = 0; k < N; ++k)
-            step += std::fabs(delta[k]);
-        if (!std::isfinite(step)) return NewtonEnd::NotFinite;
-        if (step < rules.doneStep) return NewtonEnd::Converged;
-        if (step > prev) {
-            state = fallback;
-            return step < rules.settledStep ? NewtonEnd::Converged : NewtonEnd::Unsettled;
-        }
-        fallback = state;
-        prev = step;
-        if (++count >= rules.maxSteps) return NewtonEnd::Unsettled;
-    }
+    std::array<double, N> rhs{};
+    return IterateNewton<N>(
+        state, rules.maxSteps,
+        [&](const State& at, std::array<double, N>& delta) {
+            build(at, w, rhs);
+            return SolveNewtonStep(w, rhs, delta) ? NewtonStep::Taken : NewtonStep::Singular;
+        },
+        apply,
+        [&](State& at, const std::array<double, N>& delta) -> std::optional<NewtonEnd> {
+            double step = 0;
+            for (size_t k = 0; k < N; ++k)
+                step += std::fabs(delta[k]);
+            if (!std::isfinite(step)) return NewtonEnd::NotFinite;
+            if (step < rules.doneStep) return NewtonEnd::Converged;
+            if (step > prev) {
+                at = fallback;
+                return step < rules.settledStep ? NewtonEnd::Converged : NewtonEnd::Unsettled;
+            }
+            fallback = at;
+            prev = step;
+            return std::nullopt;
+        });
 }
 
 // Deviations of the points from a fitted shape.
@@ -438,16 +408,6 @@ struct GaussNewton {
 // False when the residuals are not finite or A is singular.
 bool GaussNewtonStep(const ResidualFn& f, const std::array<double, 6>& q, int np,
                      const std::array<double, 6>& h, size_t m, GaussNewton& out);
-
-// Convergence of an axis fit judged from outside its own stop rules: one
-// Gauss-Newton step of the geometric least-squares problem from the result
-// (parameters q, the first `nq` of them judged, central-difference
-// Jacobian with steps h). The result is settled when every judged parameter
-// would move by less than a tenth of its own standard error (or by less than
-// its floor): the fit then stands where the points put it, within their
-// scatter, whatever rule stopped it.
-bool IsSettled(const ResidualFn& f, const std::array<double, 6>& q, int np, int nq,
-               const std::array<double, 6>& h, const std::array<double, 6>& floor, size_t m);
 
 // Least squares by Gauss-Newton steps from q (the first np parameters,
 // central-difference Jacobian with steps h, m residuals; a shape the
@@ -508,11 +468,9 @@ CentreSystem HeldRadiusCentreSystem(std::span<const double> x, std::span<const d
 CentreSystem MovingRadiusCentreSystem(std::span<const double> x, std::span<const double> y,
                                       std::span<const double> dist, double a, double b, double R);
 
-enum class CentreStep : uint8_t {
-    Taken,    // (da, db) holds the step
-    Singular, // the system's determinant is 0 or not finite
-    NotFinite // the step is not finite
-};
+// Taken: (da, db) holds the step; Singular: the system's determinant is 0
+// or not finite; NotFinite: the step is not finite.
+using CentreStep = NewtonStep;
 
 CentreStep SolveCentreStep(const CentreSystem& s, double& da, double& db);
 
