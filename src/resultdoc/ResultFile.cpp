@@ -89,8 +89,8 @@ namespace {
 // of an LF file stays inside it.
 std::string WithCrLf(std::string_view bytes) {
     const size_t firstLf = bytes.find('\n');
-    if (firstLf + 1 == bytes.size() && firstLf > 0 && bytes[firstLf - 1] == '\r' &&
-        bytes.find('\r') < firstLf - 1)
+    if (firstLf != std::string_view::npos && firstLf + 1 == bytes.size() && firstLf > 0 &&
+        bytes[firstLf - 1] == '\r' && bytes.find('\r') < firstLf - 1)
         bytes.remove_suffix(1);
     else if (bytes.find(kCrLf) != std::string_view::npos)
         return {};
@@ -255,13 +255,20 @@ ResultFileRead ParseFile(std::string_view file, const ReadProgress& progress,
 }
 
 // UTF-16, as an editor may save the file: its byte-order mark, or a first
-// letter of two bytes, one of them 0. Empty when the file is not so.
+// letter of two bytes, one of them 0, and a first line end of two bytes
+// likewise. Empty when the file is not so. A file of this program's own
+// lines (each ending in CR LF) is never taken for UTF-16, whole or cut.
 std::string Utf16Form(std::string_view file) {
     if (file.size() < 2) return {};
     if (file.substr(0, 2) == "\xFF\xFE") return "UTF-16LE";
     if (file.substr(0, 2) == "\xFE\xFF") return "UTF-16BE";
-    if (file[0] != '\0' && file[1] == '\0') return "UTF-16LE";
-    if (file[0] == '\0' && file[1] != '\0') return "UTF-16BE";
+    const size_t lf = file.find('\n');
+    if (lf == std::string_view::npos || lf == 0 || file[lf - 1] != '\0') return {};
+    const bool lowFirst = file[0] != '\0' && file[1] == '\0';
+    const bool highFirst = file[0] == '\0' && file[1] != '\0';
+    if (lowFirst && lf % 2 == 0 && (lf + 1 == file.size() || file[lf + 1] == '\0'))
+        return "UTF-16LE";
+    if (highFirst && lf % 2 == 1) return "UTF-16BE";
     return {};
 }
 

@@ -146,6 +146,11 @@ TEST(ResultFiles, DamagedFilesAreRefusedWhole) {
          kMsgUtf16File},
         {"UTF-16, high byte first, no mark", std::string("\0N\0o\0.\0 \0001\0\r\0\n", 14), 0,
          kMsgUtf16File},
+        {"UTF-16, low byte first, no mark", std::string("N\0o\0.\0 \0001\0\r\0\n\0", 14), 0,
+         kMsgUtf16File},
+        // A name of zero bytes is no UTF-16: the cut is told as a cut.
+        {"NULs in a name, cut after a value",
+         std::string("N\0\0\0\r\n#**   \r\n#%%###\r\n#@@X = 1\r\n", 32), 4, kMsgCutOff},
         {"unknown tag", "NNo. 1\r\n#**   \r\n#&&x\r\n", 3, kMsgUnknownLine},
         {"a line before any block", "#%%x\r\n", 1, kMsgUnknownLine},
         {"text after the detail", "NNo. 1\r\n#**   \r\n#@@a\r\n#%%b\r\n", 4, kMsgUnknownLine},
