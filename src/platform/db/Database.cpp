@@ -5,6 +5,7 @@
 #include <exception>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -153,8 +154,9 @@ uint32_t BigEndian32(const unsigned char* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
-// Why a file that SQLite opened is shorter than its own header says: a cut
-// copy or a write that ended part way. Empty when it is whole.
+// Why a file that SQLite could not read is shorter than its own header
+// says: a cut copy or a write that ended part way. Empty when it is not
+// (bytes beyond its last page cut nothing off).
 std::string CutShort(const std::filesystem::path& file) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
@@ -170,27 +172,36 @@ std::string CutShort(const std::filesystem::path& file) {
     const uint32_t pages = BigEndian32(header + 28);
     const bool counted = pages > 0 && BigEndian32(header + 24) == BigEndian32(header + 92);
     const uintmax_t whole = counted ? uintmax_t(pages) * page : 0;
-    if ((page != 0 && size % page != 0) || size < whole)
-        return "it is cut short (" + std::to_string(size) + " of " +
-               std::to_string(counted ? whole : (size / page + 1) * page) + " bytes)";
+    if (counted && size < whole)
+        return "it is cut short (" + std::to_string(size) + " of " + std::to_string(whole) +
+               " bytes)";
+    // Without a count of its own a file may have lost the rest of its last
+    // page or gained bytes after it: which, nothing tells.
+    if (!counted && page != 0 && size % page != 0)
+        return "it ends part way through a page (" + std::to_string(size) + " bytes, pages of " +
+               std::to_string(page) + ")";
     return {};
 }
 
-// The tables `layout` makes and the fields of each, upper case.
+// The tables of `db` and the fields of each, upper case. Throws DbError
+// with SQLite's bare message: the caller names the file.
 std::map<std::string, std::set<std::string>> TablesOf(sqlite3* db) {
     std::map<std::string, std::set<std::string>> tables;
     sqlite3_stmt* names = nullptr;
     if (sqlite3_prepare_v2(db,
                            "SELECT upper(m.name), upper(f.name) FROM sqlite_master m, "
                            "pragma_table_info(m.name) f WHERE m.type = 'table'",
-                           -1, &names, nullptr) != SQLITE_OK)
-        Throw(db, sqlite3_errcode(db));
+                           -1, &names, nullptr) != SQLITE_OK) {
+        const int rc = sqlite3_errcode(db);
+        throw DbError(rc, sqlite3_errmsg(db));
+    }
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(names)) == SQLITE_ROW)
         tables[reinterpret_cast<const char*>(sqlite3_column_text(names, 0))].insert(
             reinterpret_cast<const char*>(sqlite3_column_text(names, 1)));
+    const std::string text = sqlite3_errmsg(db);
     sqlite3_finalize(names);
-    if (rc != SQLITE_DONE) Throw(db, rc);
+    if (rc != SQLITE_DONE) throw DbError(rc, text);
     return tables;
 }
 
@@ -240,6 +251,7 @@ struct Connection {
 // aside: only what SQLite itself says is no usable database is.
 std::string Unfit(const std::filesystem::path& file, std::string_view layout) {
     std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return "it is a folder, not a file";
     if (std::filesystem::file_size(file, ec) == 0 && !ec) return "it is empty";
     Connection c;
     int rc = sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READWRITE, nullptr);
@@ -264,8 +276,9 @@ std::string Unfit(const std::filesystem::path& file, std::string_view layout) {
             return std::string("its tables cannot be read (") + e.what() + ")";
         return std::string("SQLite cannot read it (") + e.what() + ")";
     }
-    for (const std::string& reason : {CutShort(file), WriteFormatFault(file)})
-        if (!reason.empty()) return reason;
+    // Bytes beyond the last page are no reason: SQLite reads by its header.
+    const std::string format = WriteFormatFault(file);
+    if (!format.empty()) return format;
     for (const auto& [table, fields] : TablesOfLayout(layout)) {
         const auto it = found.find(table);
         if (it == found.end()) return "it holds no table " + table;
@@ -300,6 +313,18 @@ std::filesystem::path SetAside(const std::filesystem::path& file) {
     return aside;
 }
 
+// Puts a file set aside as `aside` back under its name `file`, with what
+// went along; whether it is back.
+bool PutBack(const std::filesystem::path& aside, const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) return false;
+    std::filesystem::rename(aside, file, ec);
+    for (const char* suffix : kCompanions)
+        if (!ec && std::filesystem::exists(Companion(aside, suffix)))
+            std::filesystem::rename(Companion(aside, suffix), Companion(file, suffix), ec);
+    return !ec;
+}
+
 // Rethrows `failed`, what stopped the laying out of `file` under a temporary
 // name; a fault of the file names the file, not the temporary one.
 [[noreturn]] void RethrowFor(const std::exception_ptr& failed, const std::filesystem::path& file) {
@@ -309,6 +334,43 @@ std::filesystem::path SetAside(const std::filesystem::path& file) {
         if (!AboutTheFile(e.code())) throw;
         throw DbError(e.code(), Named(sqlite3_errstr(e.code()), e.code(), file.string()));
     }
+}
+
+// Lays `layout` out in a new file made whole under a temporary name beside
+// `file` and renamed onto it, so a file under the name is complete or not
+// there, whatever interrupts its making. `ready` runs when the new file is
+// whole, just before the rename; what it throws ends the making.
+void LayOut(const std::filesystem::path& file, const std::string& layout,
+            const std::function<void()>& ready = {}) {
+    std::exception_ptr failed, readyFailed;
+    std::string why;
+    const bool made = platform::files::ProduceFile(
+        file,
+        [&](const std::filesystem::path& temp, std::string&) {
+            try {
+                Database fresh = Database::Open(temp);
+                // The temporary file is nobody's yet: no journal is left
+                // beside it if the making is cut off.
+                fresh.ExecFixed("PRAGMA journal_mode = MEMORY");
+                Transaction tx(fresh);
+                fresh.ExecFixed(layout);
+                tx.Commit();
+            } catch (...) {
+                failed = std::current_exception();
+                return false;
+            }
+            try {
+                if (ready) ready();
+            } catch (...) {
+                readyFailed = std::current_exception();
+                return false;
+            }
+            return true;
+        },
+        &why);
+    if (readyFailed) std::rethrow_exception(readyFailed);
+    if (failed) RethrowFor(failed, file);
+    if (!made) throw DbError(SQLITE_CANTOPEN, why);
 }
 
 } // namespace
@@ -414,31 +476,7 @@ std::string Statement::ColumnText(int column) const {
 
 Database Database::Open(const std::filesystem::path& file, std::string_view layout) {
     std::error_code ec;
-    if (!layout.empty() && !std::filesystem::exists(file, ec)) {
-        // Made whole under a temporary name and renamed into place.
-        std::exception_ptr failed;
-        std::string why;
-        const bool made = platform::files::ProduceFile(
-            file,
-            [&](const std::filesystem::path& temp, std::string&) {
-                try {
-                    Database fresh = Open(temp);
-                    // The temporary file is nobody's yet: no journal is
-                    // left beside it if the making is cut off.
-                    fresh.ExecFixed("PRAGMA journal_mode = MEMORY");
-                    Transaction tx(fresh);
-                    fresh.ExecFixed(layout);
-                    tx.Commit();
-                    return true;
-                } catch (...) {
-                    failed = std::current_exception();
-                    return false;
-                }
-            },
-            &why);
-        if (failed) RethrowFor(failed, file);
-        if (!made) throw DbError(SQLITE_CANTOPEN, why);
-    }
+    if (!layout.empty() && !std::filesystem::exists(file, ec)) LayOut(file, std::string(layout));
     sqlite3* raw = nullptr;
     int rc =
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -454,7 +492,7 @@ Database Database::Open(const std::filesystem::path& file, std::string_view layo
 }
 
 Database Database::OpenOwn(const std::filesystem::path& file, std::string_view layout,
-                           std::string_view what, bool* laidOut) {
+                           std::string_view what, bool* laidOut, const LaidOutAnew& anew) {
     std::error_code ec;
     const bool there = std::filesystem::exists(file, ec);
     if (there) {
@@ -463,12 +501,23 @@ Database Database::OpenOwn(const std::filesystem::path& file, std::string_view l
             if (laidOut) *laidOut = false;
             return Open(file);
         }
-        const std::filesystem::path aside = SetAside(file);
-        // Told as it is set aside, even when no new file can be laid out.
-        Tell({file, aside, std::string(what), reason});
-        Database db = Open(file, layout);
+        // The new file whole first; the old one is set aside only then.
+        std::optional<std::filesystem::path> aside;
+        try {
+            LayOut(file, std::string(layout) + "\n" + std::string(anew.layout),
+                   [&] { aside = SetAside(file); });
+        } catch (const DbError& e) {
+            const std::string kept = !aside || PutBack(*aside, file)
+                                         ? "it is kept as it was"
+                                         : "it is kept as " + aside->string();
+            const std::string why = AboutTheFile(e.code()) ? sqlite3_errstr(e.code()) : e.what();
+            throw DbError(e.code(), std::string(what) + " " + file.string() + " cannot be used (" +
+                                        reason + "), and no new file could be laid out in its " +
+                                        "place (" + why + "): nothing was written, " + kept);
+        }
+        Tell({file, *aside, std::string(what), reason, anew.lost});
         if (laidOut) *laidOut = true;
-        return db;
+        return Open(file);
     }
     // A journal without its file (the file was moved away by hand) would be
     // rolled into the new one.

@@ -39,7 +39,15 @@ struct SetAsideFile {
     std::filesystem::path file;  // its name, which the new file now has
     std::filesystem::path aside; // where it is kept
     std::string what;            // what it is to the program ("the probe-tip table")
-    std::string reason;          // what was wrong with it ("it is empty")
+    std::string reason; // what was wrong with it ("it is empty", "it is a folder, not a file")
+    std::string lost;   // what its owner says went with it; may be empty
+};
+
+// What a file laid out in place of one set aside holds beyond the layout of
+// a first file, and what its owner tells with it.
+struct LaidOutAnew {
+    std::string_view layout; // fixed SQL run after the layout, in the same making
+    std::string lost;        // told with the file set aside (SetAsideFile::lost)
 };
 
 // Told of each file set aside as it happens; files set aside while none is
@@ -96,17 +104,23 @@ public:
     // name is complete or not there, whatever interrupts its making.
     static Database Open(const std::filesystem::path& file, std::string_view layout = {});
     // Opens a file of the program's own laid out by `layout`, as Open does,
-    // and sets aside a file that cannot be one: empty, cut short, no
-    // database, a header SQLite cannot read or write by, without a table or
-    // field that `layout` makes, or damaged inside (what CheckIntact finds).
-    // Such a file is renamed "<stem> (damaged)<ext>" (a journal left beside
-    // it goes along), never removed; the reporter is told (file, where it
-    // went, `what`, why) and a new file is laid out in its place. A file
-    // that cannot be read now (locked, busy, no access, a failed read) is
-    // not set aside: the open throws, naming it. `laidOut` tells whether
-    // this call laid the file out.
+    // and sets aside what SQLite cannot use as one: a folder, an empty file,
+    // one cut short, no database, a header SQLite cannot read or write by,
+    // without a table or field that `layout` makes, or damaged inside (what
+    // CheckIntact finds). A file SQLite reads and finds whole is kept, bytes
+    // beyond its last page or not. The new file (`layout`, then
+    // `anew.layout`) is made whole under a temporary name first; only then
+    // is the old one renamed "<stem> (damaged)<ext>" (a journal left beside
+    // it goes along), never removed, the new one renamed into place and the
+    // reporter told (file, where it went, `what`, why, `anew.lost`). When no
+    // new file can be made (a full disk) nothing is set aside or told: the
+    // open throws, saying the old file is kept as it was. A file that cannot
+    // be read now (locked, busy, no access, a failed read) is not set aside
+    // either: the open throws, naming it. `laidOut` tells whether this call
+    // laid the file out.
     static Database OpenOwn(const std::filesystem::path& file, std::string_view layout,
-                            std::string_view what, bool* laidOut = nullptr);
+                            std::string_view what, bool* laidOut = nullptr,
+                            const LaidOutAnew& anew = {});
 
     Database(Database&& other) noexcept;
     Database& operator=(Database&& other) noexcept;

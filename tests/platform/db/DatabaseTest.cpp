@@ -234,6 +234,24 @@ TEST(Database, OwnFileThatCannotBeOneIsSetAsideAndLaidOutAnew) {
              db.ExecFixed("DELETE FROM T WHERE NO > 1");
          },
          ""},
+        // Bytes after the last page: SQLite reads by its header and finds
+        // the file whole, so it is kept; a damaged one is told as damaged,
+        // never as cut short.
+        {"sound, ten bytes appended",
+         [](const auto& f) {
+             {
+                 auto db = Database::Open(f, kOwnLayout);
+                 db.ExecFixed("DELETE FROM T WHERE NO > 1");
+             }
+             Write(f, Bytes(f) + "0123456789");
+         },
+         ""},
+        {"a page damaged, ten bytes appended",
+         [](const auto& f) {
+             Damaged(-4096, 0x7F)(f);
+             Write(f, Bytes(f) + "0123456789");
+         },
+         "it is damaged ("},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,7 +343,11 @@ TEST(Database, OwnFileHeldOrUnreadableIsKeptAsItIs) {
             FAIL() << "a held file was opened";
         } catch (const DbError& e) {
             EXPECT_EQ(e.code(), SQLITE_BUSY);
-            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+            // Named once.
+            const std::string what = e.what();
+            const size_t at = what.find(file.string());
+            EXPECT_NE(at, std::string::npos) << what;
+            EXPECT_EQ(what.find(file.string(), at + 1), std::string::npos) << what;
         }
     }
     if (geteuid() != 0) { // the superuser reads any file
@@ -402,16 +424,58 @@ TEST(Database, FullDiskNamesTheFile) {
             EXPECT_EQ(std::string(e.what()),
                       "database or disk is full: " + home.file("new.db").string());
         }
-        // A damaged file is set aside and told, though none can replace it.
-        EXPECT_THROW(Database::OpenOwn(damaged, kOwnLayout, "the list"), DbError);
-        ASSERT_EQ(log.told.size(), 1u);
-        EXPECT_EQ(Bytes(log.told[0].aside), "x");
+        // A damaged file, or a folder in a file's place, that no new file
+        // can replace is kept where it is, nothing is told as set aside, and
+        // the refusal says so.
+        std::filesystem::create_directory(home.file("folder.db"));
+        for (const auto& [name, reason] :
+             {std::pair{damaged, "it holds no table T"},
+              std::pair{home.file("folder.db"), "it is a folder, not a file"}}) {
+            try {
+                Database::OpenOwn(name, kOwnLayout, "the list");
+                FAIL() << "a new file was laid out on a full disk";
+            } catch (const DbError& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "the list " + name.string() + " cannot be used (" + reason +
+                              "), and no new file could be laid out in its place (database or "
+                              "disk is full): nothing was written, it is kept as it was");
+            }
+        }
+        EXPECT_TRUE(log.told.empty());
+        EXPECT_EQ(Bytes(damaged), "x");
+        EXPECT_TRUE(std::filesystem::is_directory(home.file("folder.db")));
     }
     auto sum = db.Prepare("SELECT SUM(V) FROM T");
     ASSERT_TRUE(sum.Step());
     EXPECT_EQ(sum.ColumnDouble(0), 400 * 401 / 2);
     EXPECT_FALSE(std::filesystem::exists(home.file("new.db")));
-    EXPECT_EQ(EntriesIn(home.path()), 2);
+    EXPECT_EQ(EntriesIn(home.path()), 3);
+}
+
+// A folder where the file belongs is set aside like a damaged file, with
+// what it holds, and a new file is laid out in its place; a file laid out in
+// place of one set aside holds what its owner adds for it, a first one not.
+TEST(Database, AFolderInTheFilesPlaceIsSetAsideAndTheNewFileSaysItCameAnew) {
+    TempHome home;
+    const auto file = home.file("own.db");
+    std::filesystem::create_directory(file);
+    Write(file / "inside.txt", "kept");
+    const LaidOutAnew anew{"CREATE TABLE Anew (X);", "every row must be written again"};
+    SetAsideLog log;
+    bool laidOut = false;
+    auto db = Database::OpenOwn(file, kOwnLayout, "the list", &laidOut, anew);
+    EXPECT_TRUE(laidOut);
+    EXPECT_EQ(Rows(db), 400);
+    EXPECT_TRUE(db.Prepare("SELECT name FROM sqlite_master WHERE name = 'Anew'").Step());
+    ASSERT_EQ(log.told.size(), 1u);
+    EXPECT_EQ(log.told[0].reason, "it is a folder, not a file");
+    EXPECT_EQ(log.told[0].lost, "every row must be written again");
+    EXPECT_EQ(Bytes(home.file("own (damaged).db") / "inside.txt"), "kept");
+    const auto first = home.file("first.db");
+    auto fresh = Database::OpenOwn(first, kOwnLayout, "the list", &laidOut, anew);
+    EXPECT_TRUE(laidOut);
+    EXPECT_FALSE(fresh.Prepare("SELECT name FROM sqlite_master WHERE name = 'Anew'").Step());
+    EXPECT_EQ(log.told.size(), 1u);
 }
 
 // The first making is whole or not there: nothing but the finished file is
