@@ -241,8 +241,10 @@ void Application::TellReplacedSettings() {
     // A database file set aside during the start is told now, a later one
     // as it happens; each once, as it is set aside once.
     platform::db::SetSetAsideReporter([this](const platform::db::SetAsideFile& f) {
+        // Then what went with it, as its owner says.
         p_.ui.MsgBox(p_.msg(kMsgDatabaseSetAside) + "\n" + f.file.string() + " (" + f.what +
-                         "): " + f.reason + "; " + p_.msg(kMsgSetAsideAs) + " " + f.aside.string(),
+                         "): " + f.reason + "; " + p_.msg(kMsgSetAsideAs) + " " + f.aside.string() +
+                         (f.lost.empty() ? "" : "\n" + f.lost),
                      platform::vbExclamation, p_.state.AppTitle);
     });
 }

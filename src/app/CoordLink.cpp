@@ -343,9 +343,9 @@ coordsys::TipTable* CoordLink::Tips() {
     try {
         // A new table's tips start with the diameter of the settings, which
         // reads as the shipped one when the key is missing or refused.
-        tips_ =
-            std::make_unique<coordsys::TipTable>(platform::files::ProgramFolder() / "TIPDATA.db",
-                                                 measuring::ReadProbeDimeter(p_.state.IniFileName));
+        tips_ = std::make_unique<coordsys::TipTable>(
+            platform::files::ProgramFolder() / "TIPDATA.db",
+            measuring::ReadProbeDimeter(p_.state.IniFileName), measuring::kTipsToCalibrateText);
     } catch (const std::exception& e) {
         p_.ui.MsgBox(std::string("Probe-tip table cannot be opened: ") + e.what(),
                      platform::vbExclamation, p_.state.AppTitle);

@@ -11,6 +11,7 @@
 #include "kernel/MeasuSetting.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
+#include "measuring/MeasuringSettings.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/prompt/UserPrompt.h"
@@ -204,6 +205,7 @@ bool LoadProbeTipData(CommandCycle& c, CoordState& s, TipTable& tips, const std:
     auto& cs = c.Counters().cs;
     const double k = c.Kernel().WorkUnitIsInch() ? 1.0 / kMmPerInch : 1.0;
     double x = 0, y = 0, z = 0, d = 0;
+    int rowNo = kOpticalTipNo; // the row whose calibration the tip takes
     if (s.ProbeType == 1) {
         const auto camera = tips.Row(kOpticalTipNo);
         if (!camera) {
@@ -225,13 +227,24 @@ bool LoadProbeTipData(CommandCycle& c, CoordState& s, TipTable& tips, const std:
         x = row->X, y = row->Y, z = row->Z;
         if (*n != kMasterTipNo) x += master->X, y += master->Y, z += master->Z;
         d = row->D;
+        rowNo = *n;
     }
     cs.PosiOffsetX = static_cast<float>(x * k);
     cs.PosiOffsetY = static_cast<float>(y * k);
     cs.PosiOffsetZ = static_cast<float>(z * k);
     c.State().ProbeDia = static_cast<float>(d * k);
     s.TipText = tipText;
+    // A row of a table laid out anew holds the layout's values, not this
+    // tip's: the tip is current, so that it can be calibrated, and said to
+    // hold no calibration each time it is chosen; its measurements are
+    // refused until then.
+    const bool calibrated = tips.Calibrated(rowNo);
+    c.State().UncalibratedTip = calibrated ? std::string() : b::Trim(tipText);
     c.Changed();
+    if (!calibrated)
+        c.Counters().prompt.MsgBox(std::string(measuring::kTipHoldsNoCalibrationText) + " " +
+                                       b::Trim(tipText),
+                                   platform::vbExclamation, c.Counters().appTitle);
     return true;
 }
 

@@ -94,6 +94,9 @@ void SwitchMcsWcs(measuring::CommandCycle& c, CoordState& s);
 
 // Makes the tip of `tipText` current: stage offsets, ProbeDia, TipText. A
 // text that names no row of the table shows message 603 and changes nothing.
+// A tip whose row holds no calibration (TipTable::Calibrated) is made
+// current and said so (measuring::kTipHoldsNoCalibrationText), and the cycle's
+// UncalibratedTip names it until a calibration or another tip.
 bool LoadProbeTipData(measuring::CommandCycle& c, CoordState& s, TipTable& tips,
                       const std::string& tipText);
 // The box that refuses a diameter no tip has, its bounds at %1 and %2.

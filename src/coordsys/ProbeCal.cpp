@@ -162,6 +162,8 @@ void CalProbeCal(CommandCycle& c, FinishRun& run, const ProbeCalContext& x) {
     }
     cs.PosiOffsetX = cx, cs.PosiOffsetY = cy, cs.PosiOffsetZ = cz;
     c.State().ProbeDia = static_cast<float>(tip);
+    // The current tip now measures with what was just calibrated.
+    c.State().UncalibratedTip.clear();
     const std::string caption = DiameterCaption(c);
     LogOffsets(c);
     // [SYSTEM] ProbeDimeter holds millimetres.
@@ -268,6 +270,7 @@ void CalImageOrgSet(CommandCycle& c, FinishRun& run, const ProbeCalContext& x) {
     cs.PosiOffsetY = static_cast<float>(ref.Y / f + (double(image.V2) - probe.V2));
     cs.PosiOffsetZ = 0;
     c.State().ProbeDia = 0;
+    c.State().UncalibratedTip.clear();
     LogOffsets(c);
     c.Host().RecordLearnStep();
 

@@ -15,6 +15,22 @@ WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 30)
 INSERT INTO TipData SELECT x, 0, 0, 0, 0 FROM n;
 )sql";
 
+// The mark of a row that holds a calibration: added to a file from before
+// it with every row marked, and laid out unmarked in a file that replaces
+// one set aside, in the same making, so no restart finds such a file
+// without its mark.
+constexpr const char* kMarkOld =
+    "ALTER TABLE TipData ADD COLUMN Calibrated INTEGER NOT NULL DEFAULT 1;";
+constexpr const char* kMarkAnew =
+    "ALTER TABLE TipData ADD COLUMN Calibrated INTEGER NOT NULL DEFAULT 0;";
+
+bool HasMark(platform::db::Database& db) {
+    auto st = db.Prepare("SELECT name FROM pragma_table_info('TipData')");
+    while (st.Step())
+        if (st.ColumnText(0) == "Calibrated") return true;
+    return false;
+}
+
 constexpr const char* kRowOf =
     "(SELECT rowid FROM TipData WHERE TipNo = ?1 ORDER BY rowid LIMIT 1)";
 
@@ -38,10 +54,12 @@ constexpr const char* kRowFields =
 
 } // namespace
 
-TipTable::TipTable(const std::filesystem::path& file, double tipDiameterMm)
+TipTable::TipTable(const std::filesystem::path& file, double tipDiameterMm, std::string lostWords)
     : file_(file),
-      db_(platform::db::Database::OpenOwn(file, kLayout, "the probe-tip table", &fresh_)) {
+      db_(platform::db::Database::OpenOwn(file, kLayout, "the probe-tip table", &fresh_,
+                                          {kMarkAnew, std::move(lostWords)})) {
     db_.CheckIntact("the probe-tip table");
+    if (!HasMark(db_)) db_.ExecFixed(kMarkOld);
     if (!fresh_ || !measuring::kProbeDiameterRange.Holds(tipDiameterMm)) return;
     auto st = db_.Prepare("UPDATE TipData SET D = ?1 WHERE TipNo < 30");
     st.Bind(1, tipDiameterMm);
@@ -80,11 +98,17 @@ std::string TipTable::RowFault(int tipNo) {
     return {};
 }
 
+bool TipTable::Calibrated(int tipNo) {
+    auto st = db_.Prepare("SELECT Calibrated FROM TipData WHERE TipNo = ?1 ORDER BY rowid LIMIT 1");
+    st.Bind(1, tipNo);
+    return !st.Step() || st.ColumnInt(0) != 0;
+}
+
 bool TipTable::Put(int tipNo, const TipRow& r) {
     if (!std::isfinite(r.X) || !std::isfinite(r.Y) || !std::isfinite(r.Z) || !std::isfinite(r.D))
         return false;
-    auto st = db_.Prepare(std::string("UPDATE TipData SET X = ?2, Y = ?3, Z = ?4, D = ?5 "
-                                      "WHERE rowid = ") +
+    auto st = db_.Prepare(std::string("UPDATE TipData SET X = ?2, Y = ?3, Z = ?4, D = ?5, "
+                                      "Calibrated = 1 WHERE rowid = ") +
                           kRowOf);
     st.Bind(1, tipNo).Bind(2, r.X).Bind(3, r.Y).Bind(4, r.Z).Bind(5, r.D);
     st.Run();

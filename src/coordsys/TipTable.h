@@ -25,13 +25,17 @@ struct TipRow {
 
 class TipTable {
 public:
-    // Opens the file, setting aside one that cannot be a tip table (empty,
-    // cut short, without its table: platform::db::Database::OpenOwn); a new
-    // file gets rows 1 to 30 with no offsets, the
+    // Opens the file, setting aside one that cannot be a tip table (a
+    // folder, empty, cut short, without its table:
+    // platform::db::Database::OpenOwn, which tells `lostWords` with it); a
+    // new file gets rows 1 to 30 with no offsets, the
     // probe tips (1 to 29) with `tipDiameterMm` when that is a tip's
     // diameter (measuring::kProbeDiameterRange; else 0, which no tip loads
-    // with), the camera (30) with 0.
-    TipTable(const std::filesystem::path& file, double tipDiameterMm);
+    // with), the camera (30) with 0. A file laid out in place of one set
+    // aside holds no calibration: each of its rows is marked so in the file
+    // until a calibration writes it (Put); a first file, and the rows of a
+    // file from before the mark, count as calibrated.
+    TipTable(const std::filesystem::path& file, double tipDiameterMm, std::string lostWords = {});
 
     const std::filesystem::path& File() const { return file_; }
     // The tip number of a typed text: a whole number with a row (usable or
@@ -44,8 +48,12 @@ public:
     // What makes an existing row unusable, as "D = 1E+300" or "D = 0" (the
     // first field out of range); empty for a usable or missing row.
     std::string RowFault(int tipNo);
-    // Writes all four fields of an existing row; false (nothing written)
-    // when the row is missing or a value is not finite.
+    // Whether the row of `tipNo` holds a calibration (see the constructor);
+    // true for a missing row, which loads nothing.
+    bool Calibrated(int tipNo);
+    // Writes all four fields of an existing row, which then holds a
+    // calibration; false (nothing written) when the row is missing or a
+    // value is not finite.
     bool Put(int tipNo, const TipRow& row);
     // Writes only D of an existing row.
     bool PutDiameter(int tipNo, double d);

@@ -8,6 +8,7 @@
 #include "counters/PositionReader.h"
 #include "kernel/KernelState.h"
 #include "measuring/MeasuringHost.h"
+#include "measuring/MeasuringSettings.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "shell/ErrorReports.h"
@@ -264,9 +265,23 @@ void CommandCycle::Dispatch(const Measurement& m) {
     host_->UnloadRecallWindow();
 }
 
+bool CommandCycle::RefusedForTip(const std::string& code, const Measurement& m) {
+    if (st_.UncalibratedTip.empty()) return false;
+    if (!ctx_.cs.ProbeTouched && m.tool.calType == partprogram::calc::kNone) return false;
+    const partprogram::CommandEntry* entry = partprogram::FindCommand(code);
+    if (!entry || entry->family == partprogram::Family::Probe) return false;
+    ctx_.prompt.Beep();
+    ctx_.prompt.MsgBox(std::string(kTipNotCalibratedText) + " " + st_.UncalibratedTip,
+                       platform::vbExclamation, ctx_.appTitle);
+    ArmAgain();
+    host_->UnloadRecallWindow();
+    return true;
+}
+
 void CommandCycle::RunCompletion(const Measurement& m) {
     auto& ks = ctx_.ks;
     DepthGuard running(finishDepth_);
+    if (RefusedForTip(st_.CurMeasuCode, m)) return;
 
     // Preparation of the finish.
     kernel::SnapMeasuChecks(st_.Panel, st_.Flags);

@@ -102,7 +102,11 @@ struct CommandState {
     float InclOrgX = 0, InclOrgY = 0, InclOrgZ = 0;
     float InclZL = 0, InclZM = 0, InclZN = 1, InclXL = 1, InclXM = 0, InclXN = 0;
 
-    float ProbeDia = 0;  // diameter of the current probe tip, display unit
+    float ProbeDia = 0; // diameter of the current probe tip, display unit
+    // The current tip's number while it holds no calibration (chosen from a
+    // tip table laid out anew, not calibrated since); empty otherwise. A
+    // measurement it takes is refused (CommandCycle::RefusedForTip).
+    std::string UncalibratedTip;
     int16_t ScaleNo = 1; // current lens number (its gauge offsets in [SCALE])
     // The approach point is taken once the probe has backed off this far
     // (AutoDummy), else at the next trigger.
@@ -339,6 +343,12 @@ private:
     void RunBranchKeepingTouches(FinishRun& run, const std::string& savedLog);
     // The reading after the last of `taken` points equals that point.
     bool StillAtLastTouch(int32_t taken) const;
+    // Refuses the finish of `code` on `m` when the current tip holds no
+    // calibration and took what `m` holds (a probe touch, or an image
+    // tool's element through its offsets), but for the probe's own
+    // calibrations: the operator is told each time and the command waits
+    // for its points again. True when refused.
+    bool RefusedForTip(const std::string& code, const Measurement& m);
 
     counters::CounterContext& ctx_;
     shell::ShellState& shell_;

@@ -57,7 +57,17 @@ bool SaveProgram(const std::filesystem::path& path, const std::vector<std::strin
         if (error) *error = "the program has more than 32767 lines";
         return false;
     }
-    return platform::files::ReplaceFile(path, JoinProgram(lines), error);
+    std::error_code ec;
+    const bool before = std::filesystem::exists(path, ec);
+    std::string why;
+    if (platform::files::ReplaceFile(path, JoinProgram(lines), &why)) return true;
+    // The failure names the temporary file the program was written to
+    // first; the operator is told of the program file itself.
+    if (error)
+        *error = "The program file " + path.string() + " was not saved (" + why + "); " +
+                 (before ? "the file under that name is kept as it was."
+                         : "no file was made under that name.");
+    return false;
 }
 
 std::optional<std::vector<std::string>> LoadWholeProgram(const std::filesystem::path& path,

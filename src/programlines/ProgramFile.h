@@ -34,8 +34,10 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 std::string JoinProgram(const std::vector<std::string>& lines);
 
 // Writes `lines` and "#999" to `path`, replacing it whole (never half
-// written). False and `error` on failure; a program longer than
-// kMaxWholeFileLines is refused.
+// written). False and `error` on failure, which says that the program file
+// was not saved, why, and that the file under its name is kept as it was
+// (or that none was made); a program longer than kMaxWholeFileLines is
+// refused.
 bool SaveProgram(const std::filesystem::path& path, const std::vector<std::string>& lines,
                  std::string* error = nullptr);
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "FileFaults.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
@@ -127,6 +128,47 @@ TEST_F(ProgramFolders, SaveWindowSavesIntoAFolderChosenInItsFolderList) {
               partprogram::JoinProgram(taught));
     EXPECT_EQ(EntriesIn(parts), 1);
     EXPECT_FALSE(fs::exists(platform::files::ProgramFolder() / "PLATE.REP"));
+}
+
+// A save on a full disk: the box says the program file was not saved and
+// the old one is kept, the old file is as it was, nothing is left beside it,
+// and the window stays open for another try.
+TEST_F(ProgramFolders, SaveOnAFullDiskKeepsTheOldProgramAndSaysSo) {
+    const fs::path parts = platform::files::ProgramFolder() / "Parts";
+    fs::create_directory(parts);
+    const std::string old = "#111\r\n#999\r\n";
+    ASSERT_TRUE(platform::files::ReplaceFile(parts / "PLATE.REP", old));
+    ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("learn"));
+    Program().Program().Replace({"#141.0/XYDF", "G01 X10 Y20 Z-5", "MEMO 3"});
+    ui.shown.clear();
+
+    OperatorSteps save;
+    save.Then(
+        "the save window", [] { return Window("frmVEREPSV") != nullptr; },
+        [&] {
+            auto& w = *Window("frmVEREPSV");
+            WalkTo(w, parts);
+            Type(w.Text1, "PLATE.REP");
+            filefaults::FailWritesUnder(parts);
+            Click(w.Command1);
+            filefaults::Clear();
+            EXPECT_TRUE(w.isVisible());
+            Click(static_cast<partprogram::RepeatSaveWindow&>(w).Command3D1);
+        });
+    QTimer::singleShot(0, [&] {
+        QTest::mousePress(application->MeasuringWindow()->findChild<QWidget*>("Panel3D2"),
+                          Qt::LeftButton);
+    });
+    ASSERT_TRUE(save.Run([] { return !Shown("frmVEREPSV"); })) << save.Waiting();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    const std::string& box = ui.shown[0].text;
+    EXPECT_NE(box.find("The program file " + (parts / "PLATE.REP").string() + " was not saved ("),
+              std::string::npos)
+        << box;
+    EXPECT_NE(box.find("No space left on device"), std::string::npos) << box;
+    EXPECT_NE(box.find("the file under that name is kept as it was."), std::string::npos) << box;
+    EXPECT_EQ(platform::files::ReadWholeFile(parts / "PLATE.REP"), old);
+    EXPECT_EQ(EntriesIn(parts), 1);
 }
 
 TEST_F(ProgramFolders, OpenWindowRunsAProgramKeptElsewhereAndReopensThere) {

@@ -91,6 +91,26 @@ extern "C" ssize_t write(int fd, const void* buf, size_t count) {
     return static_cast<ssize_t>(::syscall(SYS_write, fd, buf, count));
 }
 
+// SQLite writes its files at an offset.
+namespace {
+bool WriteFails(int fd) {
+    std::lock_guard lock(mutex);
+    if (writeFolder.empty() || fdPath(fd).rfind(writeFolder, 0) != 0) return false;
+    errno = writeError;
+    return true;
+}
+} // namespace
+
+extern "C" ssize_t pwrite64(int fd, const void* buf, size_t count, off64_t offset) {
+    if (WriteFails(fd)) return -1;
+    return static_cast<ssize_t>(::syscall(SYS_pwrite64, fd, buf, count, offset));
+}
+
+extern "C" ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
+    if (WriteFails(fd)) return -1;
+    return static_cast<ssize_t>(::syscall(SYS_pwrite64, fd, buf, count, offset));
+}
+
 extern "C" int rename(const char* from, const char* to) {
     int r = static_cast<int>(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
     bool kill = false;

@@ -17,7 +17,8 @@ void FailReadsAfter(const std::filesystem::path& path, size_t goodBytes);
 void KillAfterRenameOnto(const std::filesystem::path& path);
 
 // A full disk: writes to files in `folder` (or below it) fail with `error`
-// (ENOSPC by default) from the first byte.
+// (ENOSPC by default) from the first byte, the program's own and SQLite's
+// (which writes at an offset).
 void FailWritesUnder(const std::filesystem::path& folder, int error = 28);
 
 // Every fault off.
