@@ -379,6 +379,12 @@ bool CoordLink::LoadTip(const std::string& tipText) {
     return true;
 }
 
+std::optional<std::string> CoordLink::TipUnread(const std::string& tipText) {
+    coordsys::TipTable* tips = Tips();
+    if (!tips) return "the tip table cannot be opened";
+    return coordsys::TipUnread(*tips, ProbeType(), tipText);
+}
+
 void CoordLink::SetWorkPlane() {
     coordsys::SetWorkPlane(*p_.cycle, p_.coord, *this);
 }

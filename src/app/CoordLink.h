@@ -53,6 +53,7 @@ public:
     void SelProbeTip(int16_t flag) override;
     // Loads a tip (the tip dialog's OK, a replayed tip step).
     bool LoadTip(const std::string& tipText) override;
+    std::optional<std::string> TipUnread(const std::string& tipText) override;
     // The work plane and the rotation of a replayed step.
     void SetWorkPlane() override;
     void ApplyRotation() override;

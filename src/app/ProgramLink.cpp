@@ -402,7 +402,7 @@ void ProgramLink::OpenRepeat() {
     if (path.empty()) return;
     // Read whole and checked before anything of the run happens; the
     // chunks are loaded as the run goes.
-    if (!CheckedProgram(path, false)) return;
+    if (!CheckedProgram(path)) return;
     StartClear();
     p_.statusBar.Set_StatusBar("Cross_L", "Cross");
     replay_.Run().RepeatFilePath = path;
@@ -414,7 +414,7 @@ void ProgramLink::OpenRepeat() {
 }
 
 std::optional<std::vector<std::string>>
-ProgramLink::CheckedProgram(const std::filesystem::path& path, bool whole) {
+ProgramLink::CheckedProgram(const std::filesystem::path& path) {
     partprogram::ProgramFault fault;
     // What element memory holds before the run: rows a program may name
     // beyond its own element steps.
@@ -431,11 +431,7 @@ ProgramLink::CheckedProgram(const std::filesystem::path& path, bool whole) {
         }
     };
     const auto storedAddress = [this](int address) { return S().coord.AddressStored(address); };
-    auto lines = partprogram::ReadCheckedProgram(path, fault, stored, storedAddress);
-    if (lines && whole && lines->size() > partprogram::kMaxWholeFileLines) {
-        fault = {0, {}, "the file has more than 32767 lines"};
-        lines.reset();
-    }
+    auto lines = partprogram::ReadCheckedProgram(path, fault, stored, storedAddress, Rules());
     if (lines) return lines;
     // Refused before the run: the drawing, the results and the measure
     // number stay as they are.
@@ -482,21 +478,21 @@ void ProgramLink::ShowRepeatWindow() {
     // A run that starts with a new drawing numbers its elements from 1, as
     // the teaching did from a new drawing; only once a program is chosen
     // and its file found sound.
-    auto lines = CheckedProgram(window.Chosen(), true);
+    auto lines = CheckedProgram(window.Chosen());
     if (!lines) return;
     StartClear();
     StartLoaded(std::move(*lines), window.Chosen());
 }
 
 bool ProgramLink::OpenSelectedRepeat(const std::filesystem::path& path) {
-    auto lines = CheckedProgram(path, true);
+    auto lines = CheckedProgram(path);
     if (!lines) return false;
     StartLoaded(std::move(*lines), path);
     return true;
 }
 
 bool ProgramLink::RunButtonRepeat(const std::filesystem::path& path) {
-    auto lines = CheckedProgram(path, true);
+    auto lines = CheckedProgram(path);
     if (!lines) return false;
     // The new drawing before the run, which numbers its elements from the
     // drawing's first.

@@ -129,6 +129,8 @@ public:
     void EndAtOperatorsStop() override { replay_.EndAtOperatorsStop(); }
     // One replay tick (the timer's slot).
     void Timer1_Timer() { replay_.Tick(); }
+    // Where and why the last run stopped part-way, if it did.
+    const std::optional<partprogram::Replay::Stop>& LastStop() const { return replay_.LastStop(); }
     // The tick's interval; 0 means stopped.
     int TickInterval() const { return tickInterval_; }
     // Tests fire the tick themselves: the timer never starts.
@@ -198,6 +200,7 @@ public:
     bool ProbeHeadLine(const std::string& line, std::string& refused) override;
     void Zoom(const std::string& line) override;
     std::string Lights(const std::string& line) override;
+    partprogram::ReadingRules Rules() override;
     bool HasCoordSystem() override;
     bool LoadTip(int tip) override;
     void SelectWorkPlane(int16_t flag) override;
@@ -220,11 +223,11 @@ public:
 private:
     // [SYSTEM] ProgStartClear 1: a run starts on a new drawing.
     void StartClear();
-    // The program file read and checked whole (`whole`: for a whole-file
-    // load, which holds at most 32767 lines); a refusal names the file and
-    // its first bad line, and nothing of a run has happened.
-    std::optional<std::vector<std::string>> CheckedProgram(const std::filesystem::path& path,
-                                                           bool whole);
+    // The program file read and checked whole, each line by the reader the
+    // run reads it with (at most 32767 lines, the most the run's list
+    // holds); a refusal names the file and its first bad line, and nothing
+    // of a run has happened.
+    std::optional<std::vector<std::string>> CheckedProgram(const std::filesystem::path& path);
     // The checked lines in the list and the run started on them.
     void StartLoaded(std::vector<std::string> lines, const std::filesystem::path& path);
     // The motion controller, when it is open; null otherwise.

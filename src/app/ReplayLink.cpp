@@ -3,15 +3,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <cmath>
+#include <memory>
 
 #include "app/AppParts.h"
 #include "app/ProgramLink.h"
 #include "app/ZoomRequest.h"
+#include "commands/Arming.h"
 #include "coordsys/CoordSystem.h"
 #include "counters/CounterContext.h"
 #include "dialogs/StepValueDialogs.h"
 #include "dialogs/frmVETOLIN.h"
 #include "image/frmIMAGE.h"
+#include "kernel/KernelState.h"
 #include "keyin/ImageElements.h"
 #include "keyin/KeyinTable.h"
 #include "keyin/dialogs/frmVERECALL.h"
@@ -383,6 +386,34 @@ std::string ProgramLink::Lights(const std::string& line) {
 }
 
 // --- steps the later windows finish
+
+pp::ReadingRules ProgramLink::Rules() {
+    pp::ReadingRules r;
+    r.mostPoints = [](std::string_view code) {
+        const int most = commands::MostPointCount(std::string(code));
+        return most > 0 ? most : kernel::kPointBufLast - 1;
+    };
+    measuring::CommandCycle* cycle = p_.cycle.get();
+    r.probeDiameter = [cycle](std::string_view text) {
+        return coordsys::ProbeDiameterUnread(*cycle, std::string(text));
+    };
+    CoordSeam* coord = &S().coord;
+    r.tip = [coord](int tip) { return coord->TipUnread(std::to_string(tip)); };
+    r.toleranceValue = [](std::string_view value) {
+        return dialogs::ToleranceValueReads(std::string(value), '.');
+    };
+    // A key-in line keeps the values of the one of its kind before it: read
+    // from the values the replay holds now, on through the program.
+    auto held = std::make_shared<keyin::ReplayedValues>(S().keyin.State().RepValues);
+    const kernel::KernelState* ks = &p_.cycle->Kernel();
+    r.typedValues = [held, ks](std::string_view code, std::string_view values) {
+        return keyin::KeyinLineUnread(*ks, code, values, *held);
+    };
+    const std::string& card = p_.cycle->Counters().cs.LinearCard;
+    r.movesTakeZ = card == "W" || (card == "O" && ControllerOpen());
+    r.newestBeforeRun = !p_.cycle->Kernel().ElemStack[1].Type.empty();
+    return r;
+}
 
 bool ProgramLink::HasCoordSystem() {
     return true;

@@ -4,7 +4,6 @@
 // direction hint when the reference lies out of view.
 #include "autotools/ArcExtent.h"
 #include "autotools/AutoTools.h"
-#include "autotools/ToolReplay.h"
 #include "imagetools/ToolFigures.h"
 #include "imagetools/ToolGeometry.h"
 #include "kernel/KernelState.h"
@@ -15,6 +14,7 @@
 #include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 #include "programlines/CommandCodes.h"
+#include "programlines/ToolRecordLine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,8 +117,8 @@ void AutoTools::DoubleRectPoints(const std::array<PtF, 4>& p) {
 
 void AutoTools::SaveToAutoTools(const std::string& line, int16_t calType, int16_t calTools) {
     // A focus line comes as its record.
-    const ToolRecordValues rec =
-        SplitToolRecord(line.rfind("G02", 0) == 0 ? FocusLineRecord(line) : line);
+    const ToolRecordValues rec = partprogram::SplitToolRecord(
+        line.rfind("G02", 0) == 0 ? partprogram::FocusLineRecord(line) : line);
     imagetools::ToolSet& t = host_.Tools();
     imagetools::DrawSurface& s = host_.Surface();
     // Every record starts from an empty image.
@@ -139,8 +139,7 @@ void AutoTools::SaveToAutoTools(const std::string& line, int16_t calType, int16_
     rp.GX = g.x, rp.GY = g.y;
 
     const std::string& code = rec.code;
-    static const char* const kCodes[] = {"PT", "LI", "BX", "PA", "CI", "AR", "OB", "DR", "FO"};
-    if (std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes)) return;
+    if (!partprogram::IsToolRecordCode(code)) return;
     if (code == "FO") {
         ReplayFocus(rec);
         return;

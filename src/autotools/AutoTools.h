@@ -21,6 +21,7 @@
 #include "imagetools/EdgeFinder.h"
 #include "imagetools/Silhouette.h"
 #include "imagetools/ToolSet.h"
+#include "programlines/ToolRecordLine.h"
 
 namespace measuring {
 class CommandCycle;
@@ -164,7 +165,7 @@ public:
     }
 };
 
-struct ToolRecordValues;
+using partprogram::ToolRecordValues;
 struct ArcControlPoints;
 
 class AutoTools {

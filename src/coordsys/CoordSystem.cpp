@@ -201,6 +201,26 @@ bool TellTipFault(CommandCycle& c, TipTable& tips, int tipNo) {
     return true;
 }
 
+std::optional<std::string> TipUnread(TipTable& tips, int16_t probeType,
+                                     const std::string& tipText) {
+    auto rowFault = [&tips](int no) -> std::optional<std::string> {
+        if (tips.Row(no)) return std::nullopt;
+        const std::string fault = tips.RowFault(no);
+        const std::string tip =
+            no == kOpticalTipNo ? "the camera's tip row" : "probe tip " + std::to_string(no);
+        if (fault.empty())
+            return tip + " is not in the tip table " + tips.File().filename().string();
+        return tip + " of the tip table " + tips.File().filename().string() + " holds " + fault;
+    };
+    if (probeType == 1) return rowFault(kOpticalTipNo);
+    const auto n = tips.TipNumber(tipText);
+    if (!n)
+        return "probe tip " + b::Trim(tipText) + " is not in the tip table " +
+               tips.File().filename().string();
+    if (auto why = rowFault(*n)) return why;
+    return *n == kMasterTipNo ? std::nullopt : rowFault(kMasterTipNo);
+}
+
 bool LoadProbeTipData(CommandCycle& c, CoordState& s, TipTable& tips, const std::string& tipText) {
     auto& cs = c.Counters().cs;
     const double k = c.Kernel().WorkUnitIsInch() ? 1.0 / kMmPerInch : 1.0;
@@ -288,10 +308,17 @@ void SetProbeDia(CommandCycle& c, CoordState& s, TipTable& tips, CoordHost& h,
     c.Host().RecordLearnStep();
 }
 
-bool ReplayProbeDia(CommandCycle& c, const std::string& line) {
+std::optional<std::string> ProbeDiameterUnread(CommandCycle& c, const std::string& line) {
     // The taught line holds the diameter in the display unit.
+    const bool mm = c.Kernel().Unit == "mm";
     bool noNumber = false;
-    if (!TypedTipMm(line, c.Kernel().Unit == "mm", noNumber)) return false;
+    if (TypedTipMm(line, mm, noNumber)) return std::nullopt;
+    if (noNumber) return "the probe diameter \"" + b::Trim(line) + "\" is no number";
+    return ProbeDiaRangeText(c, !mm);
+}
+
+bool ReplayProbeDia(CommandCycle& c, const std::string& line) {
+    if (ProbeDiameterUnread(c, line)) return false;
     c.State().ProbeDia = static_cast<float>(b::ValChecked(b::Trim(line)).value_or(0));
     c.Changed();
     return true;

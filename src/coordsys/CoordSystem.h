@@ -118,6 +118,13 @@ bool TellTipFault(measuring::CommandCycle& c, TipTable& tips, int tipNo);
 // nothing.
 void SetProbeDia(measuring::CommandCycle& c, CoordState& s, TipTable& tips, CoordHost& h,
                  const std::function<std::optional<std::string>(const std::string&)>& ask);
+// Why the tip of `tipText` cannot be loaded (LoadProbeTipData): with the
+// probe head (`probeType` 1) the camera's row, else the tip's row and the
+// master tip's, each missing or of no size; none when it can.
+std::optional<std::string> TipUnread(TipTable& tips, int16_t probeType, const std::string& tipText);
+// Why a 411 step's parameter line holds no diameter a tip can have (in the
+// unit shown): no number, or the range in that unit; none when it holds one.
+std::optional<std::string> ProbeDiameterUnread(measuring::CommandCycle& c, const std::string& line);
 // A replayed 411 step: ProbeDia from its parameter line; false (nothing
 // changed) for a line that is no number or a diameter out of that range.
 bool ReplayProbeDia(measuring::CommandCycle& c, const std::string& line);

@@ -362,6 +362,34 @@ void FinishKeyin(measuring::CommandCycle& c, KeyinState& s, const KeyinKind& kin
     c.Changed();
 }
 
+std::optional<std::string> KeyinLineUnread(const kernel::KernelState& ks, std::string_view code,
+                                           std::string_view parameterLine, ReplayedValues& held) {
+    const KeyinKind* kind = KindOfCode(code);
+    if (!kind) return std::nullopt;
+    const size_t index = IndexOf(*kind);
+    std::array<float, 12> values = held[index];
+    const std::string line = b::LTrim(parameterLine);
+    if (!SplitKeyinLine(line, std::string_view(kind->code) == codes::kPointKeyin, values))
+        return "the line holds more values than the key-in takes, or one beyond every number";
+    // A program file is outside input: the typed ranges hold for it too.
+    TypedValues typed{};
+    for (int i = 0; i < kind->NeededFields(); ++i)
+        typed[static_cast<size_t>(i)] = values[static_cast<size_t>(i)];
+    const bool inchHeld = ks.Unit == "INCH" && ks.LinearCard.substr(0, 1) != "O";
+    switch (CheckKeyinRanges(*kind, typed, inchHeld ? 25.4 : 1.0)) {
+    case RangeFault::None:
+        break;
+    case RangeFault::BeyondReach:
+        return "a value lies beyond the machine's reach";
+    case RangeFault::Diameter:
+        return "a diameter must be greater than 0 and within the machine's reach";
+    case RangeFault::Length:
+        return "a length must not be negative nor beyond the machine's reach";
+    }
+    held[index] = values;
+    return std::nullopt;
+}
+
 ReplayResult ReplayKeyInStep(measuring::CommandCycle& c, KeyinState& s, std::string_view code,
                              std::string_view parameterLine) {
     const KeyinKind* kind = KindOfCode(code);
@@ -369,19 +397,9 @@ ReplayResult ReplayKeyInStep(measuring::CommandCycle& c, KeyinState& s, std::str
     auto& ks = c.Kernel();
     auto& st = c.State();
     const size_t index = IndexOf(*kind);
-    std::array<float, 12> values = s.RepValues[index];
-    const std::string line = b::LTrim(parameterLine);
-    if (!SplitKeyinLine(line, std::string_view(kind->code) == codes::kPointKeyin, values))
-        return ReplayResult::BadLine;
-    {
-        // A program file is outside input: the typed ranges hold for it too.
-        TypedValues typed{};
-        for (int i = 0; i < kind->NeededFields(); ++i)
-            typed[static_cast<size_t>(i)] = values[static_cast<size_t>(i)];
-        const bool inchHeld = ks.Unit == "INCH" && ks.LinearCard.substr(0, 1) != "O";
-        if (CheckKeyinRanges(*kind, typed, inchHeld ? 25.4 : 1.0) != RangeFault::None)
-            return ReplayResult::BadLine;
-    }
+    ReplayedValues held = s.RepValues;
+    if (KeyinLineUnread(ks, code, parameterLine, held)) return ReplayResult::BadLine;
+    const std::array<float, 12> values = held[index];
     kernel::ElemRecord r;
     try {
         r = ReplayedRecord(ks, *kind, values);

@@ -13,6 +13,9 @@
 
 #include "keyin/KeyinTable.h"
 
+namespace kernel {
+struct KernelState;
+}
 namespace measuring {
 class CommandCycle;
 }
@@ -31,6 +34,7 @@ struct KeyinState {
     // KeyinKinds()); a line that is shorter keeps the places it does not reach.
     std::array<std::array<float, 12>, 8> RepValues{};
 };
+using ReplayedValues = std::array<std::array<float, 12>, 8>;
 
 // The eleven field values of a typed element (X, Y, Z, txt8..txt15), in
 // millimetres when the stage holds millimetres.
@@ -128,6 +132,15 @@ enum class ReplayResult : uint8_t {
     BadLine,     // thirteen separators or a value out of range: nothing changed
     NoWorkSystem // the work axes cannot be inverted: nothing changed
 };
+
+// Why a taught key-in step's value line cannot be typed in: more places
+// than SplitKeyinLine takes, a value beyond every number, or a value out of
+// its range (CheckKeyinRanges, in the unit the stage holds); none when it
+// can. `held` are the kinds' values before the line (KeyinState::RepValues),
+// the places the line does not reach keeping theirs; a line that reads
+// leaves its values there, as its replay does.
+std::optional<std::string> KeyinLineUnread(const kernel::KernelState& ks, std::string_view code,
+                                           std::string_view parameterLine, ReplayedValues& held);
 
 // A taught key-in step replayed without the dialog: `code` is the step's
 // key-in code, `parameterLine` the line after its header. The typed element

@@ -11,6 +11,7 @@
 #include "platform/prompt/UserPrompt.h"
 #include "programlines/CommandCodes.h"
 #include "programlines/CommandTable.h"
+#include "programlines/LineReading.h"
 #include "programlines/ProgramFile.h"
 #include "programlines/ProgramLines.h"
 #include "programlines/StepChecks.h"
@@ -48,6 +49,7 @@ void Replay::StartRun() {
     st.StepReady = -1;
     run_.RepeatAutoStep = 0;
     lastMove_ = LastMove::None;
+    lastStop_.reset();
     runElements_ = {c.Get_MeasuNo(), {}};
     host_.SetTickInterval(std::max<int>(1, c.Counters().cs.TimeInterval));
     host_.RunStarts();
@@ -144,8 +146,16 @@ void Replay::EndAtOperatorsStop() {
 }
 
 void Replay::RefuseLine(const std::string& line, const std::string& why, int index) {
+    Refuse(line, why, index, false);
+}
+
+void Replay::RefuseUnread(const std::string& line, const std::string& why, int index) {
+    Refuse(line, why, index, true);
+}
+
+void Replay::Refuse(const std::string& line, const std::string& why, int index, bool unread) {
     if (host_.Cycle().State().RepeatActive) {
-        StopAt(index < 0 ? no_ : index, kMsgBadLine, why);
+        StopAt(index < 0 ? no_ : index, why, unread);
         return;
     }
     // A line run on its own: no file, no run.
@@ -155,16 +165,17 @@ void Replay::RefuseLine(const std::string& line, const std::string& why, int ind
          platform::vbInformation);
 }
 
-void Replay::StopAt(int index, int message, const std::string& why) {
+void Replay::StopAt(int index, const std::string& why, bool unread) {
     const int at = std::clamp(index, 0, std::max(program_.Count() - 1, 0));
     const int64_t fileLine = fileBase_ + at + 1;
     ProgramFault fault{static_cast<int>(fileLine), PrintableLine(program_.Line(at)), why};
+    lastStop_ = Stop{fault, unread};
     std::string text = DescribeFault(run_.RepeatFilePath, fault);
     // A run of the list alone has no file to name.
     if (run_.RepeatFilePath.empty()) text = text.substr(text.find('\n') + 1);
     host_.Beep();
     if (host_.Cycle().State().RepeatActive) EndRepeatRun();
-    Tell(host_.Msg(static_cast<int16_t>(message)) + "\r\n" + text, platform::vbExclamation);
+    Tell(host_.Msg(kMsgRunStopped) + "\r\n" + text, platform::vbExclamation);
 }
 
 void Replay::Tick() {
@@ -204,7 +215,7 @@ void Replay::Tick() {
                 if (a == pr[0] && z == pr[1]) run_.RepeatAutoStep = -1;
         }
     } else if (no_ < count) {
-        RefuseLine(line, "this line cannot be run");
+        RefuseUnread(line, "this line cannot be run");
         return;
     }
     if (!st.RepeatActive) return;
@@ -237,6 +248,7 @@ void Replay::EndWaitingOnNothing() {
     ProgramFault fault{
         static_cast<int>(fileBase_ + last + 1), PrintableLine(program_.Line(last)), {}};
     fault.message = kMsgRunWaitsOnNothing;
+    lastStop_ = Stop{fault, false};
     std::string text = DescribeFault(run_.RepeatFilePath, fault,
                                      [this](int n) { return host_.Msg(static_cast<int16_t>(n)); });
     // A run of the list alone has no file to name.
@@ -251,6 +263,12 @@ void Replay::RunRepeatLine(const std::string& given) {
     const std::string line = b::LTrim(given);
     if (line.empty()) return;
     try {
+        // Read as the check before a run reads it: a line its reader
+        // refuses is carried out in no part.
+        if (const auto why = RunLineUnread(line, Rules())) {
+            RefuseUnread(line, *why);
+            return;
+        }
         const char first = line[0];
         if (first == '#') {
             RunHeader(b::UCase(line));
@@ -265,7 +283,7 @@ void Replay::RunRepeatLine(const std::string& given) {
         } else if (first == '*') {
             RunToleranceLine(line);
         } else {
-            RefuseLine(line, "no line kind the run executes");
+            RefuseUnread(line, "no line kind the run executes");
         }
     } catch (const std::exception& e) {
         RefuseLine(line, e.what());
@@ -286,8 +304,8 @@ void Replay::SwitchTolerance(bool tolLines) {
 void Replay::RunMemoLine(const std::string& line) {
     const auto number = ReadMemoLine(line);
     if (!number || *number < kFirstMemoRow || *number > kLastMemoRow) {
-        RefuseLine(line, "no element number " + std::to_string(kFirstMemoRow) + " to " +
-                             std::to_string(kLastMemoRow));
+        RefuseUnread(line, "no element number " + std::to_string(kFirstMemoRow) + " to " +
+                               std::to_string(kLastMemoRow));
         return;
     }
     if (host_.StoreElement(*number) && host_.Cycle().State().RepeatActive)
@@ -308,17 +326,17 @@ void Replay::RunToleranceLine(const std::string& line) {
     // The values are read as the tolerance dialog reads typed ones.
     for (const std::string* value : {&t.nominal, &t.upper, &t.lower})
         if (!host_.ToleranceValueReads(*value)) {
-            RefuseLine(line, "a value beyond every length");
+            RefuseUnread(line, "a value beyond every length");
             return;
         }
     if (t.label == "M ") {
         // Material-condition judgement needs a dialog this program does not have.
-        RefuseLine(line, "no material-condition judgement");
+        RefuseUnread(line, "no material-condition judgement");
         return;
     }
     if (const auto code = ToleranceItemCode(t.label)) run_.TolItemCode = *code;
     if (run_.TolItemCode.empty()) {
-        RefuseLine(line, "no output item");
+        RefuseUnread(line, "no output item");
         return;
     }
     // Without a current step the line stands alone: first and last.
@@ -461,7 +479,8 @@ void Replay::FollowStage() {
     // Placed about the reference seen from where the stage now stands: in
     // view where it lies, out of view with the direction to go.
     if (!host_.ReplayTool(b::LTrim(program_.Line(toolWait_.line)), ToolPlace::AboutReference)) {
-        RefuseLine(program_.Line(toolWait_.line), "the tool record cannot be read", toolWait_.line);
+        RefuseUnread(program_.Line(toolWait_.line), "the tool record cannot be read",
+                     toolWait_.line);
         return;
     }
     if (act == StageFollow::Act::PlaceMoving) host_.OfferNoToolRun();

@@ -13,6 +13,7 @@
 
 #include "partprogram/ProgramList.h"
 #include "partprogram/ReplayHost.h"
+#include "programlines/ProgramFile.h"
 #include "programlines/ProgramLines.h"
 #include "programlines/ReplayHold.h"
 #include "programlines/StepParameters.h"
@@ -51,6 +52,15 @@ public:
     void Tick();
     // Automatic storing put the newest element under `slot` during the run.
     void NoteStored(int slot);
+
+    // Where and why the last run stopped part-way: the file's line, and
+    // whether a line reader refused the line (which the check before a run
+    // reads the same) or the run met what no reading of the file tells.
+    struct Stop {
+        ProgramFault fault;
+        bool unread = false;
+    };
+    const std::optional<Stop>& LastStop() const { return lastStop_; }
 
 private:
     // The next chunk of RepeatFilePath appended to the list; a boundary load
@@ -116,6 +126,10 @@ private:
     bool RecallNewest(const std::string& line, bool running);
     // Why the stack cannot complete the armed command; nothing when it can.
     std::optional<std::string> StackCannotServe();
+    // Element `e` recalled as a step's reference names it: up to `steps`
+    // (the element steps before the step) the program's e-th element step's
+    // element when automatic storing numbers them; false when the run stops.
+    bool RecallNumbered(const std::string& line, int e, int steps, bool running);
     // A tool placed about the replay reference placed again as the stage
     // moves, and offered for its run once the stage stands still.
     void FollowStage();
@@ -137,13 +151,20 @@ private:
     // image window records tools in work coordinates.
     bool LineToStage(float& x, float& y, float& z, bool viaCounts);
     void RunToleranceLine(const std::string& line);
-    // A line the program cannot execute: message 1405 naming it; the run ends.
-    // A run names its file and the line: list line `index`, or the line it
-    // stands on (-1).
+    // A line the run cannot carry out for what it met (a device, a window,
+    // an element the run did not give): a run ends, naming its file and the
+    // line (list line `index`, or the line it stands on, -1) and why; a line
+    // run on its own is told with message 1405.
     void RefuseLine(const std::string& line, const std::string& why, int index = -1);
-    // The run ends at list line `index`: message `message`, then the file,
-    // the line and why, in one box.
-    void StopAt(int index, int message, const std::string& why);
+    // The same for a line its reader refuses (LineReading.h), which the
+    // check before a run refuses too.
+    void RefuseUnread(const std::string& line, const std::string& why, int index = -1);
+    void Refuse(const std::string& line, const std::string& why, int index, bool unread);
+    // The run ends at list line `index`, told in one box: the run stopped,
+    // the file, the line and why.
+    void StopAt(int index, const std::string& why, bool unread);
+    // The readers' rules as the host gives them for this run.
+    ReadingRules Rules() { return host_.Rules(); }
     // The line is done: the run goes on after it, unless it ended meanwhile.
     void Passed(bool running);
     int Tell(const std::string& text, int buttons);
@@ -152,6 +173,7 @@ private:
     ProgramList& program_;
     int16_t& no_;
     RunState run_;
+    std::optional<Stop> lastStop_;
     // Lines of the last chunk's final step carried to the front of the list.
     int chunkCarry_ = 0;
     // The file lines before the list's first line (a chunk's start).

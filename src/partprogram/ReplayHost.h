@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "programlines/DeviceLines.h"
+#include "programlines/ReadingRules.h"
 #include "shell/StatusStore.h"
 
 namespace measuring {
@@ -84,6 +85,10 @@ public:
     // The result layout (1 plain, 3 with tolerances).
     virtual void ShowResultLayout(int layout) = 0;
     virtual void StartNewDrawing() = 0;
+
+    // What the line readers hold a run's lines to (the same rules as the
+    // check before the run).
+    virtual ReadingRules Rules() { return {}; }
 
     // --- the operator
     virtual std::string Msg(int16_t n) const = 0;

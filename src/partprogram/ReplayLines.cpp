@@ -72,7 +72,7 @@ void Replay::RunMotionLine(const std::string& line) {
         host_.ClearTools();
         auto to = ReadPointXYZ(line);
         if (!to || !LineToStage(to->x, to->y, to->z, true)) {
-            RefuseLine(line, "a coordinate is no number");
+            RefuseUnread(line, "a coordinate is no number");
             return;
         }
         host_.ControllerMove(to->x, to->y, to->z, false);
@@ -106,10 +106,12 @@ void Replay::RunMotionLine(const std::string& line) {
         run_.RepeatAutoStep = -1;
         return;
     }
-    const char* why = "no such motion line";
-    if (code == "G09") why = "home searches run on the serial CNC box only";
-    if (code == "G10") why = "no motorised probe head is fitted";
-    RefuseLine(line, why);
+    if (code == "G09" || code == "G10") {
+        RefuseLine(line, code == "G09" ? "home searches run on the serial CNC box only"
+                                       : "no motorised probe head is fitted");
+        return;
+    }
+    RefuseUnread(line, "no such motion line");
 }
 
 void Replay::RunMove(const std::string& line) {
@@ -129,7 +131,7 @@ void Replay::RunMove(const std::string& line) {
         if (MoveWaitsForFocusedTool()) return;
         auto to = ReadControllerMove(line);
         if (!to || !LineToStage(to->x, to->y, to->z, true)) {
-            RefuseLine(line, "a coordinate is no number");
+            RefuseUnread(line, "a coordinate is no number");
             return;
         }
         host_.ControllerMove(to->x, to->y, to->z, true);
@@ -154,7 +156,7 @@ void Replay::RunMove(const std::string& line) {
     run_.RepeatAutoStep = -1;
     const auto to = ReadMoveXY(line);
     if (!to) {
-        RefuseLine(line, "a coordinate is no number");
+        RefuseUnread(line, "a coordinate is no number");
         return;
     }
     // The reading as the taught lines take it: the scales less the
@@ -176,7 +178,7 @@ void Replay::RunTouch(const std::string& line) {
     auto probe = ReadProbeMove(line);
     if (!probe || !LineToStage(probe->approach.x, probe->approach.y, probe->approach.z, false) ||
         !LineToStage(probe->end.x, probe->end.y, probe->end.z, false)) {
-        RefuseLine(line, "a coordinate is no number");
+        RefuseUnread(line, "a coordinate is no number");
         return;
     }
     const LinePoint target = ProbeTarget(probe->approach, probe->end,
@@ -213,14 +215,14 @@ void Replay::RunFocusLine(const std::string& line) {
         const auto dist = b::ValCheckedFloat(f[8], b::kCoordinateRange);
         const auto fineDist = b::ValCheckedFloat(f[9], b::kCoordinateRange);
         if (!method || !speed || !fine || !dist || !fineDist) {
-            RefuseLine(line, "a focus setting is out of range");
+            RefuseUnread(line, "a focus setting is out of range");
             return;
         }
         host_.SetFocusSweep(*method, *speed, *fine, *dist, *fineDist);
     }
     const std::string record = "[FO " + (line.size() > 4 ? line.substr(4) : "") + "]";
     if (!host_.ReplayTool(record, ToolPlace::AtRecord)) {
-        RefuseLine(line, "the focus record cannot be read");
+        RefuseUnread(line, "the focus record cannot be read");
         return;
     }
     Passed(running);
@@ -236,20 +238,20 @@ void Replay::RunCncLine(const std::string& line, const std::string& code) {
     if (code == "G01") {
         const auto to = ReadControllerMove(line);
         if (!to) {
-            RefuseLine(line, "a coordinate is no number");
+            RefuseUnread(line, "a coordinate is no number");
             return;
         }
         g1 = *to;
     } else if (code == "G03") {
         const auto probe = ReadProbeMove(line);
         if (!probe) {
-            RefuseLine(line, "a coordinate is no number");
+            RefuseUnread(line, "a coordinate is no number");
             return;
         }
         g1 = probe->approach, g3 = probe->end;
     }
     if (!LineToStage(g1.x, g1.y, g1.z, false) || !LineToStage(g3.x, g3.y, g3.z, false)) {
-        RefuseLine(line, "a coordinate is no number");
+        RefuseUnread(line, "a coordinate is no number");
         return;
     }
     run_.RepeatAutoStep = 0;
@@ -290,7 +292,7 @@ void Replay::RunBoxMove(const std::string& line) {
     const bool withZ = line.find('Z') != std::string::npos;
     auto to = withZ ? ReadControllerMove(line) : ReadMoveXY(line);
     if (!to || !LineToStage(to->x, to->y, to->z, true)) {
-        RefuseLine(line, "a coordinate is no number");
+        RefuseUnread(line, "a coordinate is no number");
         return;
     }
     if (!host_.BoxMove(to->x, to->y, to->z, withZ)) {
@@ -315,7 +317,7 @@ void Replay::RunRelativeLine(const std::string& line) {
             return;
         }
         if (!r) {
-            RefuseLine(line, "a coordinate is no number");
+            RefuseUnread(line, "a coordinate is no number");
             return;
         }
         float x = r->x, y = r->y, z = 0;
@@ -344,7 +346,7 @@ void Replay::RunRelativeLine(const std::string& line) {
         ++no_;
         return;
     }
-    RefuseLine(line, "no such relative line");
+    RefuseUnread(line, "no such relative line");
 }
 
 void Replay::RunToolRecord(const std::string& line) {
@@ -368,7 +370,7 @@ void Replay::RunToolRecord(const std::string& line) {
         const double remaining = c.RemainingPoints();
         const int16_t groups = host_.ToolGroups();
         if (!host_.ReplayTool(line, place)) {
-            RefuseLine(line, "the tool record cannot be read");
+            RefuseUnread(line, "the tool record cannot be read");
             return;
         }
         const bool took = st.StepReady == -1 || c.Get_MeasuNo() != measuNo ||
@@ -394,7 +396,7 @@ void Replay::RunToolRecord(const std::string& line) {
     // Left to the operator: the run holds on the record.
     auto place = [&](ToolPlace where) {
         if (!host_.ReplayTool(line, where)) {
-            RefuseLine(line, "the tool record cannot be read");
+            RefuseUnread(line, "the tool record cannot be read");
             return;
         }
         if (!running) return;

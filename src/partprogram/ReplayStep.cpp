@@ -16,6 +16,7 @@
 #include "programlines/CommandCodes.h"
 #include "programlines/CommandTable.h"
 #include "programlines/DeviceLines.h"
+#include "programlines/LineReading.h"
 #include "programlines/ProgramFile.h"
 #include "programlines/ProgramLines.h"
 #include "programlines/StepChecks.h"
@@ -52,7 +53,7 @@ void Replay::RunHeader(std::string line) {
     const std::string& code = h.code;
     // A count no number holds refuses the line before anything is armed.
     if (h.count && !b::ValChecked(*h.count)) {
-        RefuseLine(line, "the point count is too large");
+        RefuseUnread(line, "the point count is too large");
         return;
     }
     // A step its kind cannot run here (no coordinate system, no key-in)
@@ -127,7 +128,7 @@ bool Replay::RunFlowStep(const std::string& line, const std::string& code) {
         // A probe-tip change: the tip named after ".", then on at once.
         const auto tip = partprogram::ReadTipNumber(line);
         if (!tip) {
-            RefuseLine(line, "the probe tip is no whole number");
+            RefuseUnread(line, "the probe tip is no whole number");
             return true;
         }
         if (!host_.LoadTip(*tip)) {
@@ -221,10 +222,10 @@ bool Replay::RunTypedStep(const std::string& code) {
         std::string why;
         const TypedStep r = host_.ReEdit(params, why);
         if (r == TypedStep::BadLine) {
-            RefuseLine(params,
-                       "a re-edit line holds twelve values and an element number "
-                       "1 to 1000, thirteen numbers in all",
-                       no + 1);
+            RefuseUnread(params,
+                         "a re-edit line holds twelve values and an element number "
+                         "1 to 1000, thirteen numbers in all",
+                         no + 1);
             return true;
         }
         if (r == TypedStep::Failed) {
@@ -240,14 +241,21 @@ bool Replay::RunTypedStep(const std::string& code) {
         return true;
     }
     if (host_.IsTypedElement(code)) {
-        // A typed element: its values are on the parameter line.
+        // A typed element: its values are on the parameter line, read as
+        // the check before a run reads it.
         const std::string params = program_.Line(no + 1);
+        const StepParameters* taken = ParametersOf(code);
+        if (const auto kind = taken ? taken->LineAt(1) : std::nullopt)
+            if (const auto why = ParameterLineUnread(code, *kind, b::LTrim(params), Rules())) {
+                RefuseUnread(params, *why, no + 1);
+                return true;
+            }
         const TypedStep r = host_.TypeElement(code, params);
         if (r != TypedStep::Done) {
-            RefuseLine(params,
-                       r == TypedStep::BadLine ? "more than twelve values, or a value out of range"
-                                               : "the work axes cannot be inverted",
-                       no + 1);
+            Refuse(params,
+                   r == TypedStep::BadLine ? "more than twelve values, or a value out of range"
+                                           : "the work axes cannot be inverted",
+                   no + 1, r == TypedStep::BadLine);
             return true;
         }
         if (running) {
@@ -290,7 +298,7 @@ bool Replay::StartQuietly(const std::string& line, const std::string& code) {
         break;
     }
     if (!started) {
-        RefuseLine(line, "the command " + code + " is not part of this program yet");
+        RefuseUnread(line, "the command " + code + " is not part of this program yet");
         return false;
     }
     // A finish was still running: refused with a beep. A variant stands
@@ -298,26 +306,13 @@ bool Replay::StartQuietly(const std::string& line, const std::string& code) {
     return c.State().CurMeasuCode == e->ArmedCode();
 }
 
-// The step's point count and output items; false when the count is refused.
+// The step's point count (its reader has held it to the most the command
+// takes) and output items.
 bool Replay::ArmCountAndItems(const partprogram::StepHeader& h) {
     auto& c = host_.Cycle();
     auto& st = c.State();
     auto& ks = c.Kernel();
     const std::string& code = h.code;
-    if (h.count) {
-        int most = commands::MostPointCount(code);
-        if (most <= 0) most = kernel::kPointBufLast - 1;
-        if (b::ValChecked(*h.count).value_or(1e300) > most) {
-            // A run stops here, naming its file and line.
-            if (st.RepeatActive)
-                StopAt(no_, kMsgBadLine,
-                       "the point count " + partprogram::PrintableLine(*h.count, 20) +
-                           " is above the most the command takes, " + std::to_string(most));
-            else
-                c.ShowMessage(372, platform::vbCritical);
-            return false;
-        }
-    }
     const int n = partprogram::PointCountFromHeader(
         h.count, ks.MinPointCount, std::max<int>(commands::MostPointCount(code), ks.MinPointCount));
     ks.MeasuPtCount = static_cast<int16_t>(n);
@@ -343,7 +338,7 @@ bool Replay::RecallReferences(const std::string& line, const partprogram::Refere
     if (r.message != 0) {
         // The run cannot go on past a step it cannot arm.
         if (running) {
-            StopAt(no_, r.message, r.Why);
+            StopAt(no_, r.Why, true);
             return false;
         }
         host_.Beep();
@@ -356,38 +351,8 @@ bool Replay::RecallReferences(const std::string& line, const partprogram::Refere
             if (!RecallNewest(line, running)) return false;
         } else {
             const int steps = running ? ElementStepsBefore(no_) : 0;
-            for (int e : r.numbers) {
-                if (running && host_.AutoStoring() && e >= 1 && e <= steps) {
-                    // The element of the program's e-th element step: the
-                    // row this run stored it in, or none when this run has
-                    // not measured it (never the row's earlier element).
-                    const auto row = runElements_.byStep.find(e);
-                    if (row == runElements_.byStep.end()) {
-                        host_.HideRecall();
-                        RefuseLine(line, "element " + std::to_string(e) +
-                                             " (the program's element step " + std::to_string(e) +
-                                             ") was not measured in this run");
-                        return false;
-                    }
-                    if (!host_.RecallNumber(row->second)) {
-                        host_.HideRecall();
-                        RefuseLine(line, "element " + std::to_string(e) + " is not stored");
-                        return false;
-                    }
-                    continue;
-                }
-                if (running && !MeasuredInRun(e)) {
-                    host_.HideRecall();
-                    RefuseLine(line,
-                               "element " + std::to_string(e) + " was not measured in this run");
-                    return false;
-                }
-                if (!host_.RecallNumber(e)) {
-                    host_.HideRecall();
-                    RefuseLine(line, "element " + std::to_string(e) + " is not stored");
-                    return false;
-                }
-            }
+            for (int e : r.numbers)
+                if (!RecallNumbered(line, e, steps, running)) return false;
         }
         host_.HideRecall();
     }
@@ -426,6 +391,38 @@ bool Replay::RecallNewest(const std::string& line, bool running) {
     return true;
 }
 
+bool Replay::RecallNumbered(const std::string& line, int e, int steps, bool running) {
+    if (running && host_.AutoStoring() && e >= 1 && e <= steps) {
+        // The element of the program's e-th element step: the row this run
+        // stored it in, or none when this run has not measured it (never the
+        // row's earlier element).
+        const auto row = runElements_.byStep.find(e);
+        if (row == runElements_.byStep.end()) {
+            host_.HideRecall();
+            RefuseLine(line, "element " + std::to_string(e) + " (the program's element step " +
+                                 std::to_string(e) + ") was not measured in this run");
+            return false;
+        }
+        if (!host_.RecallNumber(row->second)) {
+            host_.HideRecall();
+            RefuseUnread(line, "element " + std::to_string(e) + " is not stored");
+            return false;
+        }
+        return true;
+    }
+    if (running && !MeasuredInRun(e)) {
+        host_.HideRecall();
+        RefuseLine(line, "element " + std::to_string(e) + " was not measured in this run");
+        return false;
+    }
+    if (!host_.RecallNumber(e)) {
+        host_.HideRecall();
+        RefuseUnread(line, "element " + std::to_string(e) + " is not stored");
+        return false;
+    }
+    return true;
+}
+
 void Replay::RunAddressStep(const std::string& line, const std::string& code) {
     auto& st = host_.Cycle().State();
     const bool running = st.RepeatActive;
@@ -435,7 +432,7 @@ void Replay::RunAddressStep(const std::string& line, const std::string& code) {
         running && !next.empty() && !RunsOnItsOwn(next) && !b::LTrim(next).empty();
     if (!hasAddress) {
         if (running) {
-            RefuseLine(line, "no address number follows the step");
+            RefuseUnread(line, "no address number follows the step");
         } else {
             st.StepReady = -1;
         }
@@ -466,6 +463,7 @@ void Replay::ReplayStepParams(const std::string& code) {
     auto done = [&] {
         if (!stepHeights.empty()) host_.SetStepLineHeights(stepHeights);
     };
+    const ReadingRules rules = Rules();
     while (no <= program_.Count()) {
         const std::string stored = program_.Line(no);
         if (partprogram::EndsParameters(stored)) {
@@ -473,21 +471,34 @@ void Replay::ReplayStepParams(const std::string& code) {
             return;
         }
         const std::string text = b::LTrim(stored);
-        ++n;
-        const std::optional<ParamLine> kind = params ? params->LineAt(n) : std::nullopt;
-        if (kind && !ReplayParamLine(*params, *kind, stored, text, pointTyped, stepHeights)) return;
+        // Blank lines, tool records and recalls take no place among the
+        // step's lines, as the check before a run counts them.
+        const bool counted = TakesParameterPlace(stored);
+        if (counted) ++n;
+        const std::optional<ParamLine> kind = params && counted ? params->LineAt(n) : std::nullopt;
+        if (kind) {
+            if (const auto why = ParameterLineUnread(params->code, *kind, text, rules)) {
+                RefuseUnread(stored, *why);
+                return;
+            }
+            if (!ReplayParamLine(*params, *kind, stored, text, pointTyped, stepHeights)) return;
+        }
         if (text.starts_with("RECALL")) {
             const std::string number = text.size() > 7 ? text.substr(7) : std::string();
             const auto value = partprogram::ReadMemoLine("MEMO " + number);
             if (!number.empty() && !value) {
-                RefuseLine(stored, "no element number");
+                RefuseUnread(stored, "no element number");
                 return;
             }
             if (!value || *value == 0) {
                 if (!RecallNewest(stored, true)) return;
-            } else if (!host_.RecallNumber(*value)) {
-                RefuseLine(stored, "element " + std::to_string(*value) + " is not stored");
-                return;
+            } else {
+                // Named as the step's references name elements.
+                const int header = host_.Cycle().State().LastStepLineNo;
+                const bool running = host_.Cycle().State().RepeatActive;
+                if (!RecallNumbered(stored, *value, running ? ElementStepsBefore(header) : 0,
+                                    running))
+                    return;
             }
             host_.HideRecall();
             run_.StepDone = -1;
@@ -520,7 +531,7 @@ bool Replay::ReplayParamLine(const StepParameters& params, ParamLine kind,
         break;
     case ParamLine::Diameter:
         if (!coordsys::ReplayProbeDia(c, text)) {
-            RefuseLine(stored, "no probe diameter");
+            RefuseUnread(stored, "no probe diameter");
             return false;
         }
         host_.ShowProbeDiameter(b::Trim(text));
@@ -530,7 +541,7 @@ bool Replay::ReplayParamLine(const StepParameters& params, ParamLine kind,
         const auto tip =
             partprogram::ReadTipNumber("#" + std::string(codes::kTipSelect) + "." + text);
         if (!tip) {
-            RefuseLine(stored, "the probe tip is no whole number");
+            RefuseUnread(stored, "the probe tip is no whole number");
             return false;
         }
         if (!host_.LoadTip(*tip)) {
@@ -560,7 +571,7 @@ bool Replay::ReplayParamLine(const StepParameters& params, ParamLine kind,
         if (!params.Holds(ParamLine::AxisNumber)) coord.RotateOption = coordsys::Axis::Z;
         const auto degrees = b::ValChecked(text, b::kCoordinateRange);
         if (!degrees) {
-            RefuseLine(stored, "the angle is no number a turn can be");
+            RefuseUnread(stored, "the angle is no number a turn can be");
             return false;
         }
         coord.RotateAngle = partprogram::PlainText(*degrees);
@@ -576,7 +587,7 @@ bool Replay::ReplayParamLine(const StepParameters& params, ParamLine kind,
         break;
     case ParamLine::Height:
         if (!b::ValChecked(text, b::kCoordinateRange)) {
-            RefuseLine(stored, "a height beyond the stage's reach");
+            RefuseUnread(stored, "a height beyond the stage's reach");
             return false;
         }
         stepHeights.push_back(text);
@@ -586,7 +597,7 @@ bool Replay::ReplayParamLine(const StepParameters& params, ParamLine kind,
         // A further typed point of the step.
         const auto v = partprogram::SplitPointKeyIn(text, keyinPoint_);
         if (!v) {
-            RefuseLine(stored, "more than three values, or one beyond reach");
+            RefuseUnread(stored, "more than three values, or one beyond reach");
             return false;
         }
         keyinPoint_ = *v;
@@ -594,7 +605,7 @@ bool Replay::ReplayParamLine(const StepParameters& params, ParamLine kind,
                                    partprogram::PlainText((*v)[1]) + "," +
                                    partprogram::PlainText((*v)[2]);
         if (host_.TypeElement(std::string(params.code), values) != TypedStep::Done) {
-            RefuseLine(stored, "a value out of range");
+            RefuseUnread(stored, "a value out of range");
             return false;
         }
         pointTyped = true;

@@ -4,6 +4,8 @@
 #include "platform/basic/CheckedNumber.h"
 
 #include "platform/files/Files.h"
+#include "programlines/LineReading.h"
+#include "programlines/ProgramLines.h"
 #include "programlines/StepChecks.h"
 #include "programlines/StepParameters.h"
 #include <cstring>
@@ -139,7 +141,13 @@ std::optional<std::string> NumberOutOfReach(std::string_view line) {
 std::optional<ProgramFault>
 CheckProgramLines(const std::vector<std::string>& lines,
                   const std::function<std::optional<std::string>(int)>& stored,
-                  const std::function<bool(int)>& storedAddress) {
+                  const std::function<bool(int)>& storedAddress, const ReadingRules& rules) {
+    if (lines.size() > kMaxWholeFileLines) {
+        const size_t past = kMaxWholeFileLines;
+        return ProgramFault{static_cast<int>(past + 1), PrintableLine(lines[past]),
+                            "the file goes on past line " + std::to_string(kMaxWholeFileLines) +
+                                ", the most lines a program can have"};
+    }
     bool any = false, ended = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
@@ -166,17 +174,21 @@ CheckProgramLines(const std::vector<std::string>& lines,
         return ProgramFault{static_cast<int>(last), PrintableLine(lines[last - 1]),
                             "the file ends here without its end line \"#999\": it was cut short"};
     }
-    // The earlier of the two checks' first faults.
-    auto params = CheckStepParameters(lines);
-    auto steps = CheckStepsRun(lines, stored, storedAddress);
-    if (params && steps) return params->line <= steps->line ? params : steps;
-    return params ? params : steps;
+    // The earliest of the checks' first faults.
+    std::optional<ProgramFault> first;
+    auto take = [&first](std::optional<ProgramFault> f) {
+        if (f && (!first || f->line < first->line)) first = std::move(f);
+    };
+    take(CheckLinesRead(lines, rules));
+    take(CheckStepParameters(lines, rules));
+    take(CheckStepsRun(lines, stored, storedAddress, rules));
+    return first;
 }
 
 std::optional<std::vector<std::string>>
 ReadCheckedProgram(const std::filesystem::path& path, ProgramFault& fault,
                    const std::function<std::optional<std::string>(int)>& stored,
-                   const std::function<bool(int)>& storedAddress) {
+                   const std::function<bool(int)>& storedAddress, const ReadingRules& rules) {
     std::string why;
     const auto bytes = platform::files::ReadWholeFile(path, &why);
     if (!bytes) {
@@ -185,7 +197,7 @@ ReadCheckedProgram(const std::filesystem::path& path, ProgramFault& fault,
     }
     // A NUL ends no line: a binary file is refused by its first line that holds one.
     auto lines = SplitLines(*bytes);
-    if (const auto f = CheckProgramLines(lines, stored, storedAddress)) {
+    if (const auto f = CheckProgramLines(lines, stored, storedAddress, rules)) {
         fault = *f;
         return std::nullopt;
     }

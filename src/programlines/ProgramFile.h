@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "programlines/ReadingRules.h"
+
 namespace partprogram {
 
 // Lines one chunk of a run holds.
@@ -59,23 +61,27 @@ struct ProgramFault {
 };
 
 // The file read and checked whole: text lines only (no control bytes but
-// tabs), not empty, ending in its "#999" line (a file cut short has none),
-// every number on a line one that a 32-bit float holds, every step
-// followed by the parameter lines of its kind (CheckStepParameters) and
-// every step one the run can carry out (CheckStepsRun). The lines, or
-// nullopt with the first fault.
+// tabs), not empty, no more than kMaxWholeFileLines of them, ending in its
+// "#999" line (a file cut short has none), every number on a line one that a
+// 32-bit float holds, every line the run carries out one its reader reads
+// under `rules` (LineReading.h), every step followed by the parameter lines
+// of its kind, each read by its reader (CheckStepParameters), and every step
+// one the run can carry out (CheckStepsRun). The lines, or nullopt with the
+// first fault.
 // `stored` tells what element memory holds before the run, `storedAddress`
 // under which addresses the coordinate-system store holds a system
 // (StepChecks.h).
 std::optional<std::vector<std::string>>
 ReadCheckedProgram(const std::filesystem::path& path, ProgramFault& fault,
                    const std::function<std::optional<std::string>(int)>& stored = {},
-                   const std::function<bool(int)>& storedAddress = {});
+                   const std::function<bool(int)>& storedAddress = {},
+                   const ReadingRules& rules = {});
 // The same check of lines already read.
 std::optional<ProgramFault>
 CheckProgramLines(const std::vector<std::string>& lines,
                   const std::function<std::optional<std::string>(int)>& stored = {},
-                  const std::function<bool(int)>& storedAddress = {});
+                  const std::function<bool(int)>& storedAddress = {},
+                  const ReadingRules& rules = {});
 // The fault as the operator reads it: the file, then the line and why, a
 // catalogue message's text read through `messageText`.
 std::string DescribeFault(const std::filesystem::path& path, const ProgramFault& fault,

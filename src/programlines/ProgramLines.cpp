@@ -112,11 +112,19 @@ References ReadReferences(std::string_view header) {
                    "\" is no element number a step can name: a reference "
                    "keeps its first " +
                    std::to_string(kReferenceTokenChars) + " characters";
+        if (written.empty())
+            return std::string("a reference is empty: a \",\" or \"-\" with no element "
+                               "number beside it");
         return "\"" + std::string(token) + "\" is no element number";
+    };
+    // Elements are numbered from 1.
+    auto noElement = [](int n) {
+        return "element " + std::to_string(n) + " is no element: elements are numbered from 1";
     };
     for (size_t t = 0; t < tokens.size(); ++t) {
         const auto first = number(tokens[t].text);
         if (!first) return fail(kMsgBadLine, notNumber(tokens[t].text));
+        if (*first < 1) return fail(kMsgBadLine, noElement(*first));
         if (tokens[t].end != '-') {
             if (refs.numbers.size() >= kMaxReferences)
                 return fail(kMsgBadLine, "more than 500 references");
@@ -129,7 +137,11 @@ References ReadReferences(std::string_view header) {
         if (*last < *first)
             return fail(kMsgBackwardRange, "the range " + std::to_string(*first) + " to " +
                                                std::to_string(*last) + " runs backwards");
-        if (tokens[t].end == '-') return fail(kMsgBadLine, "two ranges joined");
+        if (tokens[t].end == '-')
+            return fail(kMsgBadLine,
+                        "the range from " + std::to_string(*first) +
+                            " has a second \"-\": a range is its first and last element "
+                            "joined by one \"-\"");
         for (int n = *first; n <= *last; ++n) {
             if (refs.numbers.size() >= kMaxReferences)
                 return fail(kMsgBadLine, "more than 500 references");

@@ -8,6 +8,7 @@
 #include "platform/basic/CheckedNumber.h"
 #include "programlines/CommandCodes.h"
 #include "programlines/CommandTable.h"
+#include "programlines/LineReading.h"
 #include "programlines/ProgramLines.h"
 #include "programlines/ReplayHold.h"
 #include "programlines/StepParameters.h"
@@ -42,7 +43,9 @@ bool PlacesTool(const std::vector<std::string>& lines, size_t i) {
 // program goes on.
 struct Given {
     std::vector<ElementKind> steps; // the n-th element step's kind at n - 1
-    std::map<int, ElementKind> rows;
+    // What the program's "MEMO" lines stored under a row: none where a line
+    // stood before anything it could store.
+    std::map<int, std::optional<ElementKind>> rows;
     int allSteps = 0; // the program's element steps, up to its end line
     const StoredRow& stored;
     std::set<int> addresses; // work systems the program's own steps stored
@@ -51,9 +54,11 @@ struct Given {
     // The kind element `no` has when a step recalls it; nullopt when the
     // program has given no such element before (a later step of its own
     // gives it, or nothing does).
-    std::optional<ElementKind> Of(int no) const {
-        if (no >= 1 && no <= static_cast<int>(steps.size()))
-            return steps[static_cast<size_t>(no - 1)];
+    std::optional<ElementKind> Of(int no) const { return OfUpTo(no, steps.size()); }
+    // The same as a step after the program's first `known` element steps
+    // names it.
+    std::optional<ElementKind> OfUpTo(int no, size_t known) const {
+        if (no >= 1 && no <= static_cast<int>(known)) return steps[static_cast<size_t>(no - 1)];
         const auto row = rows.find(no);
         if (row != rows.end()) return row->second;
         if (no <= allSteps) return std::nullopt;
@@ -80,8 +85,9 @@ ProgramFault Plain(const std::vector<std::string>& lines, size_t i, std::string 
 
 std::optional<ProgramFault> CheckReferences(const std::vector<std::string>& lines, size_t i,
                                             const StepHeader& h, const Given& given) {
+    // A reference list the reader refuses is told by the reader.
     const References& r = h.references;
-    if (r.message != 0) return Fault(lines, i, r.message, r.Why);
+    if (r.message != 0) return std::nullopt;
     // A bare "R" is a recall from the element stack, as the teaching writes
     // it for a step without output items (an alignment on the newest
     // elements): it cannot be told from a line cut after it.
@@ -137,6 +143,22 @@ std::optional<ProgramFault> CheckAddress(const std::vector<std::string>& lines, 
     return std::nullopt;
 }
 
+// An indented "RECALL" line at `i`: no number (the newest element), 0, or an
+// element the program gives before its step.
+std::optional<ProgramFault> CheckRecallLine(const std::vector<std::string>& lines, size_t i,
+                                            const Given& given, size_t known) {
+    const std::string text = b::LTrim(lines[i]);
+    const std::string number = text.size() > 7 ? text.substr(7) : std::string();
+    const auto value = ReadMemoLine("MEMO " + number);
+    if (!number.empty() && !value)
+        return Plain(lines, i,
+                     "\"" + PrintableLine(b::Trim(number), 20) +
+                         "\" after \"RECALL\" is no element number");
+    if (value && *value != 0 && !given.OfUpTo(*value, known))
+        return Fault(lines, i, kMsgElementNotGiven, std::to_string(*value));
+    return std::nullopt;
+}
+
 // The run-time checks of one step header at `i`; the element it gives is
 // noted.
 std::optional<ProgramFault> CheckHeader(const std::vector<std::string>& lines, size_t i,
@@ -151,8 +173,6 @@ std::optional<ProgramFault> CheckHeader(const std::vector<std::string>& lines, s
         if (store || params->Holds(ParamLine::RecallAddress))
             if (auto f = CheckAddress(lines, i, store, given)) return f;
     }
-    if (h.code == codes::kTipSelect && !ReadTipNumber(b::UCase(lines[i])))
-        return Plain(lines, i, "the probe tip after \"#512.\" is no whole number");
     if (StepMakesElement(lines[i])) given.steps.push_back(e->gives);
     return std::nullopt;
 }
@@ -161,9 +181,11 @@ std::optional<ProgramFault> CheckHeader(const std::vector<std::string>& lines, s
 
 std::optional<ProgramFault> CheckStepsRun(const std::vector<std::string>& lines,
                                           const StoredRow& stored,
-                                          const StoredAddress& storedAddress) {
+                                          const StoredAddress& storedAddress,
+                                          const ReadingRules& rules) {
     Given given{{}, {}, ElementSteps(lines), stored, {}, storedAddress};
     bool ended = false;
+    size_t knownAtHeader = 0; // element steps before the last step header
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& stored = lines[i];
         const LineKind kind = KindOf(stored);
@@ -176,19 +198,28 @@ std::optional<ProgramFault> CheckStepsRun(const std::vector<std::string>& lines,
                 continue;
             }
             if (ended) return Fault(lines, i, kMsgStepAfterEnd, {});
+            knownAtHeader = given.steps.size();
             if (auto f = CheckHeader(lines, i, h, given)) return f;
             continue;
         }
         if (ended) continue;
+        if (kind == LineKind::Parameter && b::LTrim(stored).starts_with("RECALL")) {
+            // A recall among a step's lines names an element as the step's
+            // references do.
+            if (auto f = CheckRecallLine(lines, i, given, knownAtHeader)) return f;
+            continue;
+        }
         if (kind == LineKind::Memo) {
-            // The newest element stored under the row.
-            const auto no = ReadMemoLine(stored);
-            if (!no || *no < kFirstMemoRow || *no > kLastMemoRow)
-                return Plain(lines, i,
-                             "a \"MEMO\" line names a row of element memory, a whole number " +
-                                 std::to_string(kFirstMemoRow) + " to " +
-                                 std::to_string(kLastMemoRow));
-            given.rows[*no] = given.steps.empty() ? ElementKind::Unknown : given.steps.back();
+            // The newest element stored under the row: before the program's
+            // first element step, the one the run starts on, if any.
+            if (auto why = MemoLineUnread(stored)) return Plain(lines, i, std::move(*why));
+            const int no = *ReadMemoLine(stored);
+            if (!given.steps.empty())
+                given.rows[no] = given.steps.back();
+            else if (rules.newestBeforeRun)
+                given.rows[no] = ElementKind::Unknown;
+            else
+                given.rows[no] = std::nullopt;
         } else if (kind == LineKind::Relative && stored.starts_with("R01") &&
                    !PlacesTool(lines, i)) {
             return Fault(lines, i, kMsgReferencePlacesNoTool, {});

@@ -9,7 +9,7 @@
 // known, no reference list is cut after its "R", every "MEMO" line names a
 // row of element memory, every stored or recalled work system's address is a
 // whole number in the store's range (a recalled one stored before the run or
-// by an earlier step), a tip change names a whole number, and every reference
+// by an earlier step), and every reference
 // line is followed by the tool record it places.
 #include <functional>
 #include <optional>
@@ -39,8 +39,10 @@ using StoredAddress = std::function<bool(int address)>;
 // The first such fault; none for a program whose steps can all run. Without
 // `stored` a number beyond the program's element steps is taken as stored;
 // without `storedAddress` every address in range is.
+// `rules` tells whether the run starts on an element a "MEMO" line may store.
 std::optional<ProgramFault> CheckStepsRun(const std::vector<std::string>& lines,
                                           const StoredRow& stored = {},
-                                          const StoredAddress& storedAddress = {});
+                                          const StoredAddress& storedAddress = {},
+                                          const ReadingRules& rules = {});
 
 } // namespace partprogram

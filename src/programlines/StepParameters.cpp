@@ -6,6 +6,8 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "programlines/CommandCodes.h"
+#include "programlines/CommandTable.h"
+#include "programlines/LineReading.h"
 #include "programlines/ProgramLines.h"
 #include "programlines/ReEditLine.h"
 
@@ -110,6 +112,11 @@ bool StepParameters::Holds(ParamLine kind) const {
     return false;
 }
 
+bool TakesParameterPlace(std::string_view stored) {
+    const std::string text = b::Trim(stored);
+    return !text.empty() && KindOf(stored) != LineKind::ImageTool && !text.starts_with("RECALL");
+}
+
 const StepParameters* ParametersOf(std::string_view code) {
     for (const StepParameters& s : kSteps)
         if (s.code == code) return &s;
@@ -159,7 +166,8 @@ TaughtParameterLines(std::string_view code,
     return out;
 }
 
-std::optional<ProgramFault> CheckStepParameters(const std::vector<std::string>& lines) {
+std::optional<ProgramFault> CheckStepParameters(const std::vector<std::string>& lines,
+                                                const ReadingRules& rules) {
     // The step whose parameter lines may follow: its header's index, or none
     // once a line that ends a step's parameters stands between.
     std::optional<size_t> header;
@@ -188,8 +196,17 @@ std::optional<ProgramFault> CheckStepParameters(const std::vector<std::string>& 
             header.reset();
             continue;
         }
-        // Blank lines, tool records and recalls belong to any step.
-        if (text.empty() || kind == LineKind::ImageTool || text.starts_with("RECALL")) continue;
+        if (!TakesParameterPlace(line)) {
+            // A recall is read among the lines of a step that reads its
+            // lines; elsewhere the run would stand on it.
+            const CommandEntry* e =
+                header ? FindCommand(CodeOf(b::LTrim(lines[*header]))) : nullptr;
+            if (text.starts_with("RECALL") && KindOf(line) == LineKind::Parameter &&
+                (!header || (e && e->run == StepRun::Flow)))
+                return Fault(lines, i,
+                             "a \"RECALL\" line with no step before it that reads its lines");
+            continue;
+        }
         if (!header)
             return Fault(lines, i,
                          "a parameter line with no step header before it: the lines stand out "
@@ -206,6 +223,8 @@ std::optional<ProgramFault> CheckStepParameters(const std::vector<std::string>& 
                          "no parameter line of the step " + step + " (line " +
                              std::to_string(*header + 1) + "), which takes " + takes.what +
                              ": this one belongs to another step");
+        if (const auto why = ParameterLineUnread(takes.code, *expected, b::LTrim(line), rules))
+            return Fault(lines, i, *why);
     }
     return std::nullopt;
 }

@@ -57,6 +57,11 @@ struct StepParameters {
     bool Holds(ParamLine kind) const;
 };
 
+// Whether a line after a step header takes a place among the step's
+// parameter lines: blank lines, image-tool records and indented "RECALL"
+// lines belong to any step and take none.
+bool TakesParameterPlace(std::string_view stored);
+
 // The description of a step of `code`; nullptr for a step that takes no
 // parameter line.
 const StepParameters* ParametersOf(std::string_view code);
@@ -79,6 +84,8 @@ TaughtParameterLines(std::string_view code,
 // can carry it out; none when every step has the parameter lines it takes.
 // Blank lines, image-tool records and indented "RECALL" lines are allowed
 // anywhere in a step.
-std::optional<ProgramFault> CheckStepParameters(const std::vector<std::string>& lines);
+// Each line is read by its kind's reader under `rules` (LineReading.h).
+std::optional<ProgramFault> CheckStepParameters(const std::vector<std::string>& lines,
+                                                const ReadingRules& rules = {});
 
 } // namespace partprogram

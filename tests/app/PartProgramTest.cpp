@@ -31,6 +31,7 @@
 #include "WindowHand.h"
 #include "app/MeasuringLink.h"
 #include "app/ProgramLink.h"
+#include "commands/Arming.h"
 #include "coordsys/Alignment.h"
 #include "coordsys/CoordAddressDialog.h"
 #include "dialogs/frmVEMEASU.h"
@@ -343,22 +344,36 @@ TEST_F(ReplayedLines, ReferencesStoresAndLinesTheRunCannotExecute) {
         EXPECT_FALSE(application->Cycle().State().RepeatActive);
     }
     // References no element can answer, and a step of no command, are
-    // refused before the run: message 379 naming the file, the line and why.
-    const Case refused[] = {
-        {"a backward range", {"#221R402-401/XYZ"}, false, 1471, "#221R402-401/XYZ"},
-        {"a reference that is no number", {"#221R401,X/XYZ"}, false, 1405, "#221R401,X/XYZ"},
+    // refused before the run: message 379 naming the file, the line and why
+    // (a catalogue message, or the reader's words).
+    struct Refused {
+        const char* what;
+        std::vector<std::string> lines;
+        int message;
+        const char* naming;
+        const char* why = "";
+    };
+    const Refused refused[] = {
+        {"a backward range",
+         {"#221R402-401/XYZ"},
+         0,
+         "#221R402-401/XYZ",
+         "the range 402 to 401 runs backwards"},
+        {"a reference that is no number",
+         {"#221R401,X/XYZ"},
+         0,
+         "#221R401,X/XYZ",
+         "\"X\" is no element number"},
         {"an element not stored",
          {"#221R401,403/XYZ"},
-         false,
          partprogram::kMsgElementNotGiven,
          "#221R401,403/XYZ"},
         {"a step of no command of the program",
          {"#217R401- 402/C"},
-         false,
          partprogram::kMsgNoCommand,
          "#217R401- 402/C"},
     };
-    for (const Case& c : refused) {
+    for (const Refused& c : refused) {
         SCOPED_TRACE(c.what);
         stack[1] = {};
         ASSERT_TRUE(
@@ -372,7 +387,11 @@ TEST_F(ReplayedLines, ReferencesStoresAndLinesTheRunCannotExecute) {
         EXPECT_NE(boxes[0].find("CASE.REP"), std::string::npos) << boxes[0];
         EXPECT_NE(boxes[0].find("line 1: \"" + std::string(c.naming) + "\""), std::string::npos)
             << boxes[0];
-        EXPECT_NE(boxes[0].find(Message(c.message)), std::string::npos) << boxes[0];
+        if (c.message) {
+            EXPECT_NE(boxes[0].find(Message(c.message)), std::string::npos) << boxes[0];
+        }
+        EXPECT_NE(boxes[0].find(c.why), std::string::npos) << boxes[0];
+        EXPECT_EQ(boxes[0].find(Message(partprogram::kMsgBadLine)), std::string::npos) << boxes[0];
         EXPECT_EQ(stack[1].Type, "");
     }
 }
@@ -646,8 +665,6 @@ TEST_F(ReplayedLines, CoordinateStepsTakeTheirChoicesFromTheirLines) {
          {"#411/", "2.5"},
          [&] { EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 2.5f); },
          0},
-        {"a probe diameter below 0", {"#411/", "-1"}, [] {}, 1405},
-        {"a tip number without a row", {"#512.77"}, [] {}, 603},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1107,4 +1124,112 @@ TEST_F(TaughtInWorkSystem, ReplaysOnlyWhereItsSystemIsStored) {
         ui.shown.clear();
         application.reset();
     }
+}
+
+// What the run would stop on part-way for what a line holds is refused
+// before the run, read by the reader the run reads it with: message 379,
+// the file, the line and the reason in its own words, and nothing of a run
+// happens. A file longer than the run's list takes is refused too.
+TEST_F(ReplayedLines, LinesTheRunWouldStopOnAreRefusedBeforeIt) {
+    StoreTwoPoints();
+    auto& cycle = application->Cycle();
+    const int32_t measuNo = cycle.Get_MeasuNo();
+    const std::string coneMost = std::to_string(commands::MostPointCount("181"));
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        int line; // the line named
+        std::string why;
+    };
+    const Case cases[] = {
+        {"a cone count of 5000",
+         {"#181.5000/XYZ"},
+         1,
+         "the point count 5000 is above the most the command takes, " + coneMost},
+        {"a probe diameter of 700", {"#411/", "700"}, 2, "The probe tip diameter must be at least"},
+        {"a probe diameter after a blank line",
+         {"#411/", "", "700"},
+         3,
+         "The probe tip diameter must be at least"},
+        {"a reference position with blanks in its fields",
+         {"R01 X 1.5 Y -2 R 3", "[CI 1.000 2.000 3.000 4.000]"},
+         1,
+         "a coordinate of the reference position is no number"},
+        {"a motion line of no code", {"G08"}, 1, "no motion line has the code \"G08\""},
+        {"a tool record with a letter in a value",
+         {"#141/XY", "[BX 119O.100 2.000 3.000 4.000]"},
+         2,
+         "the tool record value \"119O.100\" is no number"},
+        {"a MEMO line before any element, recalled after",
+         {"MEMO 3", "#215R3,402/D"},
+         2,
+         Message(partprogram::kMsgElementNotGiven) + " 3"},
+        {"a probe tip the tip table does not hold",
+         {"#512.0", "MEMO 402"},
+         1,
+         "probe tip 0 is not in the tip table"},
+        {"a range from element 0",
+         {"#221R0- 2/XYZ"},
+         1,
+         "element 0 is no element: elements are numbered from 1"},
+        {"an empty reference", {"#221R,401/XYZ"}, 1, "a reference is empty"},
+        {"three references joined by two ranges",
+         {"#221R401-402-403/XYZ"},
+         1,
+         "the range from 401 has a second \"-\""},
+    };
+    auto expectRefused = [&](int line, const std::string& text, const std::string& why) {
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+        EXPECT_FALSE(cycle.State().RepeatActive);
+        const std::vector<std::string> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+        const std::string& box = boxes[0];
+        EXPECT_EQ(box.rfind(Message(379), 0), 0u) << box;
+        EXPECT_NE(box.find("CASE.REP"), std::string::npos) << box;
+        EXPECT_NE(box.find("line " + std::to_string(line) + ": \"" + text + "\""),
+                  std::string::npos)
+            << box;
+        EXPECT_NE(box.find(why), std::string::npos) << box;
+        EXPECT_EQ(box.find(Message(partprogram::kMsgBadLine)), std::string::npos) << box;
+        EXPECT_EQ(cycle.Get_MeasuNo(), measuNo);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        application->Kernel().ElemStack[1] = {}; // nothing a MEMO line could store
+        ASSERT_TRUE(
+            partprogram::SaveProgram(platform::files::ProgramFolder() / "CASE.REP", c.lines));
+        OpenFromRunButton(Vemm(), "case.rep");
+        expectRefused(c.line, c.lines[static_cast<size_t>(c.line - 1)], c.why);
+    }
+    // 32,800 lines: refused at the first line past 32,767.
+    std::string longFile;
+    for (int i = 1; i < 32800; ++i)
+        longFile += "G04\r\n";
+    longFile += "#999\r\n";
+    ASSERT_TRUE(
+        platform::files::ReplaceFile(platform::files::ProgramFolder() / "CASE.REP", longFile));
+    OpenFromRunButton(Vemm(), "case.rep");
+    expectRefused(32768, "G04", "the most lines a program can have");
+}
+
+// A stop part-way, for what the run met (here a home search on a machine
+// without the serial CNC box), is one box in the words of its cause: the run
+// stopped, the file, the line and why; the step before it keeps its result.
+TEST_F(ReplayedLines, AStopPartWayIsOneBoxNamingFileLineAndWhy) {
+    StoreTwoPoints();
+    auto& stack = application->Kernel().ElemStack;
+    stack[1] = {};
+    const int32_t measuNo = application->Cycle().Get_MeasuNo();
+    Open({"#221R401- 402/XYZ", "G09", "#221R401- 402/XYZ"});
+    ASSERT_TRUE(RunToEnd());
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0], Message(1389) + "\r\n" +
+                            (platform::files::ProgramFolder() / "CASE.REP").string() +
+                            "\r\nline 2: \"G09\"\r\nhome searches run on the serial CNC box only");
+    EXPECT_EQ(stack[1].Type, "PT");
+    EXPECT_FLOAT_EQ(stack[1].V1, 5);
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), measuNo + 1); // the second step never ran
+    EXPECT_FALSE(application->Cycle().State().RepeatActive);
 }

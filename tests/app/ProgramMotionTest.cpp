@@ -132,46 +132,62 @@ TEST_F(ReplayOnControllerStage, ProbeTouchLinesMeasureTheBore) {
     EXPECT_NEAR(Stage().y, centre.y, 0.0015);
 }
 
-// Lines of devices this program does not drive, and lines whose fields are
-// no numbers, end the run with message 1405 naming the line, the stage
-// where it was; a light line without a light controller passes on to the
-// move after it. A reference position of relative tool lines with no tool
-// record after it is refused before the run; typed alone it sets the
+// Lines of devices this program does not drive end the run with one box
+// naming the file, the line and why, the stage where it was; lines whose
+// fields are no numbers or of no code are refused before the run the same
+// way (message 379); a light line without a light controller passes on to
+// the move after it. A reference position of relative tool lines with no
+// tool record after it is refused before the run; typed alone it sets the
 // reference.
 TEST_F(ReplayOnControllerStage, LinesTheRunCannotDriveEndItAndTheOthersPass) {
+    enum class Ends { Passes, AtTheLine, BeforeTheRun };
     struct Case {
         const char* what;
         std::string line;
-        bool refused;
+        Ends ends;
     };
     const Case cases[] = {
-        {"serial CNC box", "G09", true},
-        {"probe head", "G10 A0 B0", true},
-        {"a code of no line", "G77 X1", true},
-        {"a command in a coordinate", "G01 X12;XQ#AAA Y1 Z1", true},
-        {"a probe touch without its end point", "G03 X+0100.000, Y+0080.000, Z+0005.000", true},
-        {"an image-tool record before any reference position", "[CI 1 2 3]", false},
-        {"a zoom line on a machine without a zoom", "G05 012", false},
-        {"lights without a light controller", "R02 7 100 100 100", false},
+        {"serial CNC box", "G09", Ends::AtTheLine},
+        {"probe head", "G10 A0 B0", Ends::AtTheLine},
+        {"a code of no line", "G77 X1", Ends::BeforeTheRun},
+        {"a command in a coordinate", "G01 X12;XQ#AAA Y1 Z1", Ends::BeforeTheRun},
+        {"a probe touch without its end point", "G03 X+0100.000, Y+0080.000, Z+0005.000",
+         Ends::BeforeTheRun},
+        {"an image-tool record before any reference position", "[CI 1 2 3]", Ends::Passes},
+        {"a zoom line on a machine without a zoom", "G05 012", Ends::Passes},
+        {"lights without a light controller", "R02 7 100 100 100", Ends::Passes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Vec3 before = Stage();
         // A relative or light line lets the move after it run at once.
         const Vec3 up{before.x, before.y, before.z + 1};
-        Open({c.line, MoveLine("G01", up)});
-        ASSERT_TRUE(RunToEnd());
+        const std::vector<std::string> lines = {c.line, MoveLine("G01", up)};
+        if (c.ends == Ends::BeforeTheRun) {
+            ASSERT_TRUE(
+                partprogram::SaveProgram(platform::files::ProgramFolder() / "CASE.REP", lines));
+            OpenFromRunButton(application->MeasuringWindow(), "case.rep");
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_FALSE(Replaying(*application));
+        } else {
+            Open(lines);
+            ASSERT_TRUE(RunToEnd());
+        }
         const std::vector<std::string> boxes = Boxes();
-        if (c.refused) {
+        const bool refused = c.ends != Ends::Passes;
+        if (refused) {
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].rfind(shell::GetMsgText(1405), 0), 0u) << boxes[0];
-            EXPECT_NE(boxes[0].find(c.line), std::string::npos) << boxes[0];
+            const int opens = c.ends == Ends::AtTheLine ? 1389 : 379;
+            EXPECT_EQ(boxes[0].rfind(shell::GetMsgText(static_cast<int16_t>(opens)), 0), 0u)
+                << boxes[0];
+            EXPECT_NE(boxes[0].find("CASE.REP"), std::string::npos) << boxes[0];
+            EXPECT_NE(boxes[0].find("line 1: \"" + c.line + "\""), std::string::npos) << boxes[0];
             EXPECT_EQ(Program().RepeatLineNo(), 0);
         } else {
             EXPECT_TRUE(boxes.empty()) << boxes.front();
         }
         EXPECT_NEAR(Stage().x, before.x, 0.0015);
-        EXPECT_NEAR(Stage().z, c.refused ? before.z : up.z, 0.0015);
+        EXPECT_NEAR(Stage().z, refused ? before.z : up.z, 0.0015);
     }
     // A reference position with no tool record after it places nothing: a
     // file of it is refused before its run, naming the line.

@@ -124,8 +124,9 @@ TEST_F(ProgramTools, CircleToolPlacedAboutTheReferenceWaitsForTheOperator) {
 }
 
 // Records the run cannot use: a tool that finds no edge says so and its step
-// stores nothing; a record that cannot be read ends the run with 1405
-// naming it; a relative record with no reference position yet passes.
+// stores nothing; a record that cannot be read is refused before the run
+// (379) naming it and why; a relative record with no reference position yet
+// passes.
 TEST_F(ProgramTools, RecordsTheRunRefusesOrPasses) {
     StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
     // Over the plain plate; the move line of this hand-driven stage passes
@@ -147,11 +148,6 @@ TEST_F(ProgramTools, RecordsTheRunRefusesOrPasses) {
          {"#141/XY", here, "[CI " + x + " " + y + " 50.000 100.000]"},
          1521,
          ""},
-        {"a record whose values are no numbers",
-         0,
-         {"#141/XY", here, "[CI 1.000  2.000]"},
-         1405,
-         "[CI 1.000"},
         {"a relative record before any reference",
          1,
          {"#141/XY", "G04", "[CI 320.000 240.000 50.000 100.000]", "#999"},
@@ -177,6 +173,19 @@ TEST_F(ProgramTools, RecordsTheRunRefusesOrPasses) {
             EXPECT_EQ(boxes, "");
         }
     }
+    // A record the tools cannot read: refused before the run, nothing measured.
+    const int32_t before = application->Cycle().Get_MeasuNo();
+    ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "TOOL.REP",
+                                         {"#141/XY", here, "[CI 1.000  2.000]"}));
+    OpenFromRunButton(application->MeasuringWindow(), "tool.rep");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Replaying());
+    const std::string boxes = Boxes();
+    EXPECT_EQ(boxes.rfind(shell::GetMsgText(379, &ui), 0), 0u) << boxes;
+    EXPECT_NE(boxes.find("line 3: \"[CI 1.000  2.000]\"\r\nan empty value in the tool record"),
+              std::string::npos)
+        << boxes;
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), before);
 }
 
 // A double rectangle taught on the pad in place, replayed with the stage

@@ -577,7 +577,7 @@ TEST_F(ReplayTwoBores, FailedStepOffersRetrySkipAndStop) {
             // the run, naming the line, instead of taking the taught circle.
             ASSERT_TRUE(TickToEnd(*application, 30));
             const std::string boxes = TakeBoxes(ui);
-            EXPECT_EQ(boxes.rfind(Message(1405), 0), 0u) << boxes;
+            EXPECT_EQ(boxes.rfind(Message(1389), 0), 0u) << boxes;
             EXPECT_NE(boxes.find(taught.Line("#215")), std::string::npos) << boxes;
             bores.push_back(bore2);
         } else {
@@ -658,7 +658,7 @@ TEST_F(ReplayTwoBores, TooFewEdgePointsFailTheStepAndNothingStaleIsReported) {
             // the run naming its line rather than report the taught circle.
             ASSERT_TRUE(TickToEnd(*application, 30));
             const std::string boxes = TakeBoxes(ui);
-            EXPECT_EQ(boxes.rfind(Message(1405), 0), 0u) << boxes;
+            EXPECT_EQ(boxes.rfind(Message(1389), 0), 0u) << boxes;
             EXPECT_NE(boxes.find(taught.Line("#215")), std::string::npos) << boxes;
         }
         EXPECT_FALSE(Replaying(*application));

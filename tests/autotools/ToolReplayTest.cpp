@@ -2,10 +2,10 @@
 // absolutely and about the replay reference, and taught tools replayed from
 // another stage position against the simulated part's truth (tolerances as
 // in the tool runs: 0.1 px = 12.5 um for centres, 0.15 px for radii).
-#include "autotools/ToolReplay.h"
 #include "ToolRig.h"
 #include "autotools/ArcExtent.h"
 #include "platform/profile/Profile.h"
+#include "programlines/ToolRecordLine.h"
 
 #include <gtest/gtest.h>
 
@@ -42,16 +42,16 @@ TEST(ToolRecordReader, SplitsCodesAndValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        const autotools::ToolRecordValues v = autotools::SplitToolRecord(c.line);
+        const partprogram::ToolRecordValues v = partprogram::SplitToolRecord(c.line);
         EXPECT_EQ(v.code, c.code);
         EXPECT_EQ(v.values, c.values);
     }
-    EXPECT_EQ(autotools::SplitToolRecord("[LI 1]")[4], 0); // a missing value is 0
+    EXPECT_EQ(partprogram::SplitToolRecord("[LI 1]")[4], 0); // a missing value is 0
     for (const char* bad : {"[LI 1.000  2.000]", "[LI 1.000 2.000 ]", "[LI 1,5 2]", "[LI a]"}) {
         SCOPED_TRACE(bad);
-        EXPECT_THROW(autotools::SplitToolRecord(bad), autotools::RecordValueError);
+        EXPECT_THROW(partprogram::SplitToolRecord(bad), partprogram::RecordValueError);
     }
-    EXPECT_EQ(autotools::FocusLineRecord("G02 270.000 190.000 370.000 290.000 1 2"),
+    EXPECT_EQ(partprogram::FocusLineRecord("G02 270.000 190.000 370.000 290.000 1 2"),
               "[FO 270.000 190.000 370.000 290.000 1 2]");
 }
 

@@ -63,7 +63,7 @@ struct ReplayRun : ::testing::Test {
     }
     // The run's refusal: the line (its number and text), then why.
     std::string Refusal(int no, const std::string& line, const std::string& why) const {
-        return "Ask M1405\r\nline " + std::to_string(no) + ": \"" + line + "\"\r\n" + why;
+        return "Ask M1389\r\nline " + std::to_string(no) + ": \"" + line + "\"\r\n" + why;
     }
 };
 
@@ -113,7 +113,7 @@ TEST_F(ReplayRun, EachLineKindAsksTheMachineForWhatItSays) {
          kMove,
          {"Beep", "RunMode " + std::to_string(static_cast<int>(shell::RunMode::Ended)), "RunEnds",
           "ReleaseCncBox",
-          "Ask M1405\r\nline 1: \"" + std::string(kMove) +
+          "Ask M1389\r\nline 1: \"" + std::string(kMove) +
               "\"\r\nthe motion controller is not open"},
          0,
          false},
@@ -143,7 +143,7 @@ TEST_F(ReplayRun, EachLineKindAsksTheMachineForWhatItSays) {
         {"home search off the CNC box",
          nullptr,
          "G09",
-         {"Ask M1405\r\nline 1: \"G09\"\r\nhome searches run on the serial CNC box only"},
+         {"Ask M1389\r\nline 1: \"G09\"\r\nhome searches run on the serial CNC box only"},
          0,
          false},
         {"reference of relative records",
@@ -155,7 +155,7 @@ TEST_F(ReplayRun, EachLineKindAsksTheMachineForWhatItSays) {
         {"light line the controller refuses",
          [](ReplayRun& r) { r.host.lightsWhy = "no such channel"; },
          "R02 9 100",
-         {"Lights R02 9 100", "Ask M1405\r\nline 1: \"R02 9 100\"\r\nno such channel"},
+         {"Lights R02 9 100", "Ask M1389\r\nline 1: \"R02 9 100\"\r\nno such channel"},
          0,
          false},
         {"auto focus", nullptr, "R03", {"AutoFocus"}, 1, true},
@@ -190,7 +190,8 @@ TEST_F(ReplayRun, EachLineKindAsksTheMachineForWhatItSays) {
         {"element number out of range",
          nullptr,
          "MEMO 1001",
-         {"Ask M1405\r\nline 1: \"MEMO 1001\"\r\nno element number 1 to 1000"},
+         {"Ask M1389\r\nline 1: \"MEMO 1001\"\r\na \"MEMO\" line names a row of element memory, a "
+          "whole number 1 to 1000"},
          0,
          false},
         {"tolerance of the armed circle",
@@ -202,7 +203,7 @@ TEST_F(ReplayRun, EachLineKindAsksTheMachineForWhatItSays) {
         {"a line of no kind",
          nullptr,
          "QX1",
-         {"Ask M1405\r\nline 1: \"QX1\"\r\nno line kind the run executes"},
+         {"Ask M1389\r\nline 1: \"QX1\"\r\nno line kind the run executes"},
          0,
          false},
     };

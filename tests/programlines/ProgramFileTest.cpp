@@ -5,6 +5,7 @@
 
 #include "platform/files/Files.h"
 #include "programlines/CommandTable.h"
+#include "programlines/LineReading.h"
 #include "programlines/ProgramFile.h"
 #include "programlines/StepChecks.h"
 #include "programlines/StepParameters.h"
@@ -223,9 +224,9 @@ TEST(ProgramFile, StepsTakeTheirOwnParameterLines) {
           "#999",
           " stray after the end"},
          0},
-        {"two step lines swapped", {"#141/XY", "5", "#562/", "G01 X1 Y2", "#999"}, 2},
+        {"two step lines swapped", {"#141/XY", "5", "#562/", "G01 X0001.000 Y0002.000", "#999"}, 2},
         {"a step line and its parameter swapped", {" 1", "#511", "#999"}, 1},
-        {"a parameter after a move", {"#141/XY", "G01 X1 Y2", "5", "#999"}, 3},
+        {"a parameter after a move", {"#141/XY", "G01 X0001.000 Y0002.000", "5", "#999"}, 3},
         {"a parameter after a tolerance", {"#141/XY", "*X   1;0.1;-0.1*", "5", "#999"}, 3},
         {"a store without its address", {"#561/", "#141/XY", "#999"}, 1},
         {"a typed element without its values", {"#149", "", "10,5", "#999"}, 1},
@@ -352,8 +353,8 @@ TEST(ProgramFile, StepsTheRunCannotCarryOutAreRefused) {
          1,
          pp::kMsgKindsNotTaken,
          "CI, CI"},
-        {"a range ending below its start", join({c1, c2, {"#215R2- 1/D", "#999"}}), 8, 1471,
-         nullptr},
+        {"a range ending below its start", join({c1, c2, {"#215R2- 1/D", "#999"}}), 8, 0,
+         "the range 2 to 1 runs backwards"},
     };
     // Element memory before the run: circles under 700 and 701.
     const pp::StoredRow stored = [](int row) -> std::optional<std::string> {
@@ -479,4 +480,134 @@ TEST(ProgramFile, ByteOrderMarkIsReadPast) {
     std::vector<std::string> loaded;
     EXPECT_EQ(pp::LoadChunk(*lines, 0, loaded), 0);
     EXPECT_EQ(loaded, *lines);
+}
+
+// What the run would refuse part-way for what a line holds is refused before
+// the run, by the reader the run reads the line with, naming the line and
+// why: a count above the command's most, values the program's tables do not
+// take, coordinates that are no numbers, lines of no code, tool records of
+// no number or no kind, references that name no element or an element a
+// "MEMO" line stored nothing under, and a file longer than the run takes.
+TEST(ProgramFile, LinesTheRunWouldRefuseAreRefusedBeforeIt) {
+    // The program's rules as a run holds them: commands take at most 200
+    // points, a tip is 0.01 to 20 mm, a tolerance value is a number, and
+    // the run starts with an empty element stack.
+    pp::ReadingRules rules;
+    rules.mostPoints = [](std::string_view) { return 200; };
+    rules.probeDiameter = [](std::string_view text) -> std::optional<std::string> {
+        const double d = std::atof(std::string(text).c_str());
+        if (d >= 0.01 && d <= 20) return std::nullopt;
+        return "a tip is 0.01 to 20 mm";
+    };
+    rules.toleranceValue = [](std::string_view v) {
+        return std::string(v).find_first_not_of(" -.0123456789") == std::string::npos;
+    };
+    rules.newestBeforeRun = false;
+    const pp::StoredRow stored = [](int row) -> std::optional<std::string> {
+        if (row == 401 || row == 402) return "PT";
+        return std::nullopt;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        int line;        // the line refused; 0: none
+        const char* why; // what the reason says
+    };
+    const Case cases[] = {
+        {"a taught program",
+         {"#181.8/XYZ", "#411/", "2", "#221R401- 402/XYZ", "MEMO 3", "#215R3, 402/D", "#999"},
+         0,
+         ""},
+        {"a cone count of 5000",
+         {"#181.5000/XYZ", "#999"},
+         1,
+         "the point count 5000 is above the most the command takes, 200"},
+        {"a probe diameter of 700", {"#411/", "700", "#999"}, 2, "a tip is 0.01 to 20 mm"},
+        {"a probe diameter after a blank line",
+         {"#411/", "", "700", "#999"},
+         3,
+         "a tip is 0.01 to 20 mm"},
+        {"a reference position with blanks in its fields",
+         {"R01 X 1.5 Y -2 R 3", "[CI 1.000 2.000 3.000 4.000]", "#999"},
+         1,
+         "a coordinate of the reference position is no number"},
+        {"a move of no code", {"G08", "#999"}, 1, "no motion line has the code \"G08\""},
+        {"a move with a letter in Z",
+         {"G01 X0001.000 Y0002.000 Z00A3.000", "#999"},
+         1,
+         "a coordinate of the move is no number"},
+        {"a focus speed beyond a whole number",
+         {"G02 1 2 3 4 5 99999 1 1 1", "#999"},
+         1,
+         "a focus setting is out of range"},
+        {"a tool record with a letter in a value",
+         {"#141/XY", "[BX 119O.100 2.000 3.000 4.000]", "#999"},
+         2,
+         "the tool record value \"119O.100\" is no number"},
+        {"a tool record of no kind",
+         {"#141/XY", "[ZZ 1.000 2.000]", "#999"},
+         2,
+         "\"ZZ\" is no kind of tool"},
+        {"a MEMO line before any element", {"MEMO 3", "#215R3,402/D", "#999"}, 2, "3"},
+        {"a range from element 0",
+         {"#221R0- 2/XYZ", "#999"},
+         1,
+         "element 0 is no element: elements are numbered from 1"},
+        {"an empty reference",
+         {"#221R,401/XYZ", "#999"},
+         1,
+         "a reference is empty: a \",\" or \"-\" with no element number beside it"},
+        {"three references joined by two ranges",
+         {"#221R401-402-403/XYZ", "#999"},
+         1,
+         "the range from 401 has a second \"-\": a range is its first and last element "
+         "joined by one \"-\""},
+        {"a tip of no whole number",
+         {"#512.X", "#999"},
+         1,
+         "the probe tip after \"#512.\" is no whole number"},
+        {"a tolerance for the material condition",
+         {"#221R401- 402/X", "*M  1;0.1;-0.1*", "#999"},
+         2,
+         "no material-condition judgement"},
+        {"a tolerance label of no item",
+         {"#221R401- 402/X", "*9   1;0.1;-0.1*", "#999"},
+         2,
+         "the label \"9 \" names no output item"},
+        {"a tolerance value of no length",
+         {"#221R401- 402/X", "*X  1;abc;-0.1*", "#999"},
+         2,
+         "the value \"abc\" is no length"},
+        {"an angle beyond any turn",
+         {"#551", "1E30", "#999"},
+         2,
+         "the angle is no number a turn can be"},
+        {"a step height beyond the stage",
+         {"#123", "1E30", "1", "#999"},
+         2,
+         "a height beyond the stage's reach"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fault = pp::CheckProgramLines(c.lines, stored, {}, rules);
+        if (c.line == 0) {
+            EXPECT_FALSE(fault) << fault->line << ": " << fault->why;
+            continue;
+        }
+        ASSERT_TRUE(fault);
+        EXPECT_EQ(fault->line, c.line) << fault->why;
+        EXPECT_EQ(fault->text, c.lines[static_cast<size_t>(c.line - 1)]);
+        EXPECT_EQ(fault->why, c.why);
+    }
+    // A file longer than the run's list takes, refused at its first line
+    // past it; one line fewer runs.
+    std::vector<std::string> longest(pp::kMaxWholeFileLines - 1, "G04");
+    longest.push_back("#999");
+    EXPECT_FALSE(pp::CheckProgramLines(longest, stored, {}, rules));
+    std::vector<std::string> tooLong(32800 - 1, "G04");
+    tooLong.push_back("#999");
+    const auto fault = pp::CheckProgramLines(tooLong, stored, {}, rules);
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->line, 32768);
+    EXPECT_EQ(fault->why, "the file goes on past line 32767, the most lines a program can have");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the other links ask of the coordinate-system and probe commands.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "coordsys/ProbeCal.h"
@@ -39,6 +40,9 @@ public:
     virtual coordsys::ProbeCalContext ProbeContext() = 0;
     // Loads a tip by its text; false when it cannot be.
     virtual bool LoadTip(const std::string& tipText) = 0;
+    // Why the tip of `tipText` cannot be loaded from the tip table; none
+    // when it can (coordsys::TipUnread).
+    virtual std::optional<std::string> TipUnread(const std::string& tipText) = 0;
     virtual void ResetCoordSys() = 0;
     // The work plane and the rotation of a replayed step.
     virtual void SetWorkPlane() = 0;

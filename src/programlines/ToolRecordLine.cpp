@@ -1,9 +1,9 @@
-#include "autotools/ToolReplay.h"
+#include "programlines/ToolRecordLine.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace autotools {
+namespace partprogram {
 
 namespace {
 
@@ -38,8 +38,27 @@ ToolRecordValues SplitToolRecord(const std::string& line) {
     return r;
 }
 
+bool IsToolRecordCode(std::string_view code) {
+    static constexpr std::string_view kCodes[] = {"PT", "LI", "BX", "PA", "CI",
+                                                  "AR", "OB", "DR", "FO"};
+    for (std::string_view k : kCodes)
+        if (code == k) return true;
+    return false;
+}
+
+std::optional<std::string> ToolRecordUnread(const std::string& line) {
+    ToolRecordValues r;
+    try {
+        r = SplitToolRecord(line.starts_with("G02") ? FocusLineRecord(line) : line);
+    } catch (const RecordValueError& e) {
+        return e.what();
+    }
+    if (!IsToolRecordCode(r.code)) return "\"" + r.code + "\" is no kind of tool";
+    return std::nullopt;
+}
+
 std::string FocusLineRecord(const std::string& g02Line) {
     return "[FO " + (g02Line.size() > 4 ? g02Line.substr(4) : std::string()) + "]";
 }
 
-} // namespace autotools
+} // namespace partprogram

@@ -2,11 +2,13 @@
 // Reading a taught tool record back: the record's code and its values, as
 // the record writer puts them ("[" + code + blank-separated "0.000" numbers
 // with "." as decimal mark + "]").
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace autotools {
+namespace partprogram {
 
 struct ToolRecordValues {
     std::string code;           // characters 2 and 3, blank-padded
@@ -25,7 +27,16 @@ public:
 // without it keeps its last value whole. Throws RecordValueError.
 ToolRecordValues SplitToolRecord(const std::string& line);
 
+// The kinds of tool a record places: "PT", "LI", "BX", "PA", "CI", "AR",
+// "OB", "DR" and the focus window "FO". The tools place nothing for another.
+bool IsToolRecordCode(std::string_view code);
+
+// Why the tools cannot place a record ("[" line, or a "G02" focus line as its
+// record): a value that is no number, or a kind no tool has; none when they
+// can.
+std::optional<std::string> ToolRecordUnread(const std::string& line);
+
 // The record of a focus line: "G02 x1 y1 x2 y2 ..." as "[FO x1 y1 x2 y2 ...]".
 std::string FocusLineRecord(const std::string& g02Line);
 
-} // namespace autotools
+} // namespace partprogram
