@@ -891,27 +891,27 @@ void WriteProgram(const std::filesystem::path& path, const std::vector<std::stri
 
 // A file longer than a chunk, chosen with Re-run, runs in chunks of 30000
 // lines: each loaded after the last line of the one before has run, the last
-// one ending on "#999"; lines on both sides of each boundary run.
+// one ending on "#999"; lines on both sides of the boundary run. The longest
+// file a program can be, 32767 lines, runs in two.
 TEST_F(ReplayedLines, LongFilesRunInChunks) {
-    std::vector<std::string> lines(69999, "RECALL");
+    std::vector<std::string> lines(32766, "RECALL");
     lines[0] = "#119/XYZ";
     lines[1] = "5,6,7";
-    const int stores[][2] = {{29999, 31}, {30000, 32}, {59999, 33}, {60000, 34}, {69998, 35}};
+    const int stores[][2] = {{29999, 31}, {30000, 32}, {32765, 35}};
     for (const auto& s : stores)
         lines[static_cast<size_t>(s[0])] = "MEMO " + std::to_string(s[1]);
     WriteProgram(platform::files::ProgramFolder() / "LONG.REP", lines);
     RerunFile(*Main(), "LONG.REP");
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
     std::vector<std::pair<int64_t, int>> loads; // chunk start and lines of each load
-    for (int i = 0; i < 80000; ++i) {
+    for (int i = 0; i < 40000; ++i) {
         const std::pair<int64_t, int> now{Program().Run().RepeatChunkStart,
                                           Program().Program().Count()};
         if (loads.empty() || loads.back() != now) loads.push_back(now);
         if (application->StatusBar().GetRunMode() != shell::RunMode::Replaying) break;
         Program().Timer1_Timer();
     }
-    const std::vector<std::pair<int64_t, int>> expected = {
-        {30000, 30000}, {60000, 30000}, {0, 10000}};
+    const std::vector<std::pair<int64_t, int>> expected = {{30000, 30000}, {0, 2767}};
     EXPECT_EQ(loads, expected);
     EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
     EXPECT_TRUE(Boxes().empty());
