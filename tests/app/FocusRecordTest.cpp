@@ -126,18 +126,24 @@ TEST_F(FocusRecord, WithoutTheControllerTheRecordHasTheCornersOnly) {
     EXPECT_DOUBLE_EQ(Machine().Position().z, 30.3);
 }
 
-// Focus lines a run cannot use end it naming the line: a speed beyond the
-// 16-bit range the record's integers are read in.
-TEST_F(FocusRecord, FocusLineWithASpeedBeyondItsRangeEndsTheRun) {
+// Focus lines a run cannot use are refused before the run, naming the line
+// and why: a speed beyond the 16-bit range the record's integers are read in.
+TEST_F(FocusRecord, FocusLineWithASpeedBeyondItsRangeIsRefusedBeforeTheRun) {
     StartCalibrated(kController);
     application->Program().SetHandTicks(true);
     Machine().SetPosition({110, 80, Camera().focusZ + 0.2});
     const double z = Machine().Position().z;
-    Open({"#141/XY", "G02 270.000 190.000 370.000 290.000 0 40000 400 1.000 0.200", "#999"});
-    TickToEnd(*application, 20);
+    ASSERT_TRUE(partprogram::SaveProgram(
+        platform::files::ProgramFolder() / "FOCUS.REP",
+        {"#141/XY", "G02 270.000 190.000 370.000 290.000 0 40000 400 1.000 0.200"}));
+    OpenFromRunButton(application->MeasuringWindow(), "focus.rep");
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(Replaying());
     const std::string boxes = Boxes();
-    EXPECT_NE(boxes.find("40000 400"), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find("line 2: \"G02 270.000 190.000 370.000 290.000 0 40000 400"),
+              std::string::npos)
+        << boxes;
+    EXPECT_NE(boxes.find("a focus setting is out of range"), std::string::npos) << boxes;
     EXPECT_NEAR(Machine().Position().z, z, 1e-6);
 }
 

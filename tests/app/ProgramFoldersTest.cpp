@@ -173,9 +173,9 @@ TEST_F(ProgramFolders, SaveOnAFullDiskKeepsTheOldProgramAndSaysSo) {
 
 TEST_F(ProgramFolders, OpenWindowRunsAProgramKeptElsewhereAndReopensThere) {
     OtherFolder kept;
-    const std::vector<std::string> lines{"MEMO 1", "G01 X1 Y2 Z3", "#999"};
-    ASSERT_TRUE(
-        platform::files::ReplaceFile(kept.path / "KEPT.REP", "MEMO 1\r\nG01 X1 Y2 Z3\r\n#999\r\n"));
+    const std::vector<std::string> lines{"MEMO 1", "G01 X0001.000 Y0002.000 Z0003.000", "#999"};
+    ASSERT_TRUE(platform::files::ReplaceFile(
+        kept.path / "KEPT.REP", "MEMO 1\r\nG01 X0001.000 Y0002.000 Z0003.000\r\n#999\r\n"));
     // The operator's home folder is the other folder: the drive list offers
     // it after the file system's root.
     const char* was = std::getenv("HOME");
