@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "constructions/Constructions.h"
 #include "constructions/CurveByAngle.h"
@@ -104,6 +106,14 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
         return motionLink_.MoveStageTo(x, y, motorType);
     };
     reportLink_.StepDone = [this] { programLink_.Run().StepDone = -1; };
+    // A command the table and its finish disagree on would measure without
+    // teaching, or run under another family's rules: no start.
+    if (const auto faults = p_.finishTable.WiringFaults(); !faults.empty()) {
+        std::string all;
+        for (const std::string& f : faults)
+            all += (all.empty() ? "" : "; ") + f;
+        throw std::logic_error(all);
+    }
 }
 
 Application::~Application() {

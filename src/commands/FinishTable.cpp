@@ -74,6 +74,25 @@ bool CommandFinishTable::Built(const std::string& code) const {
     return !e.needsFinish || e.finish || e.countFinish || e.branch;
 }
 
+std::vector<std::string> CommandFinishTable::WiringFaults() const {
+    std::vector<std::string> faults;
+    for (std::string_view code : partprogram::CodesWithoutFamily())
+        faults.push_back("command " + std::string(code) +
+                         ": its row in the command table gives no family");
+    for (const auto& [code, e] : entries_) {
+        if (!e.finish && !e.countFinish && !e.branch) continue;
+        const partprogram::CommandEntry* row = partprogram::FindCommand(code);
+        if (!row)
+            faults.push_back("command " + code +
+                             ": its finish is registered, and the command table has no row of it");
+        else if (!row->taught && !row->finishUntaught)
+            faults.push_back("command " + code +
+                             ": its finish is registered, but its row is not taught, so the "
+                             "teaching writes no step of it");
+    }
+    return faults;
+}
+
 void CommandFinishTable::RunBranch(CommandCycle& cycle, FinishRun& run) {
     auto it = entries_.find(run.code);
     // A code without a branch (416, the recognition's 998 ...) has only the tail.

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "measuring/CommandCycle.h"
 
@@ -40,6 +41,14 @@ public:
     // The code has an entry / its finish is part of the program.
     bool Has(const std::string& code) const;
     bool Built(const std::string& code) const;
+
+    // What the table and the finishes registered disagree on, a line for
+    // each command, naming its code: a row that gives no family, a finish
+    // registered for a code the table has no row of, and one registered for
+    // a command whose row the teaching writes no step of (unless the row
+    // says so by choice). Empty when they agree; the application refuses to
+    // start otherwise.
+    std::vector<std::string> WiringFaults() const;
 
     void RunBranch(measuring::CommandCycle& cycle, measuring::FinishRun& run) override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <vector>
 
 #include "programlines/CommandCodes.h"
 
@@ -15,189 +16,201 @@ using K = ElementKind;
 using R = StepRun;
 using F = AfterFinish;
 
+using Fam = Family;
+
+// A row: the command's family, who arms it, what follows its finish (and
+// whether a failed one skips it), what a replayed step of it does, whether
+// the teaching writes it and the kind of element it gives.
+constexpr CommandEntry Row(std::string_view code, Family family, Arms arms, F after,
+                           bool failureSkips, R run, bool taught, K gives = K::Unknown) {
+    return {.code = code,
+            .family = family,
+            .arms = arms,
+            .failureSkips = failureSkips,
+            .after = after,
+            .run = run,
+            .taught = taught,
+            .gives = gives};
+}
+
 // A measured element: its finish stores and reports unless it failed.
-constexpr CommandEntry Measured(std::string_view code, Arms arms, K gives,
+constexpr CommandEntry Measured(std::string_view code, Family family, Arms arms, K gives,
                                 bool failureSkips = true) {
-    return {code, arms, 1, {}, true, failureSkips, F::StoreReport, R::Arms, true, gives};
+    return Row(code, family, arms, F::StoreReport, failureSkips, R::Arms, true, gives);
 }
 // A typed element: stored as its step runs, reported by the finish's tail.
-constexpr CommandEntry Typed(std::string_view code, K gives) {
-    return {code, Arms::Keyin, 1, {}, false, false, F::StoreReport, R::Typed, true, gives};
+constexpr CommandEntry Typed(std::string_view code, Family family, K gives) {
+    CommandEntry e = Row(code, family, Arms::Keyin, F::StoreReport, false, R::Typed, true, gives);
+    e.runsFinish = false;
+    return e;
 }
 // A coordinate-system command armed by its start, closed after its finish.
-constexpr CommandEntry Coord(std::string_view code, bool failureSkips, int16_t flag = 1) {
-    return {code,         Arms::CoordSystem, flag,    {},   true,
-            failureSkips, F::CoordClose,     R::Arms, true, K::Unknown};
+constexpr CommandEntry Coord(std::string_view code, Family family, bool failureSkips,
+                             int16_t flag = 1) {
+    CommandEntry e =
+        Row(code, family, Arms::CoordSystem, F::CoordClose, failureSkips, R::Arms, true);
+    e.replayFlag = flag;
+    return e;
 }
 // A command that finishes as its step runs.
-constexpr CommandEntry AtOnce(std::string_view code, bool taught = true) {
-    return {code, Arms::Own, 1, {}, true, false, F::None, R::AtOnce, taught, K::Unknown};
+constexpr CommandEntry AtOnce(std::string_view code, Family family) {
+    return Row(code, family, Arms::Own, F::None, false, R::AtOnce, true);
 }
 // A line of the run itself.
-constexpr CommandEntry Flow(std::string_view code, bool taught = false) {
-    return {code, Arms::Nothing, 1, {}, true, false, F::None, R::Flow, taught, K::Unknown};
+constexpr CommandEntry Flow(std::string_view code, Family family, bool taught = false) {
+    return Row(code, family, Arms::Nothing, F::None, false, R::Flow, taught);
 }
 // A code whose step arms nothing on replay.
-constexpr CommandEntry Passes(std::string_view code, Arms arms = Arms::Nothing, bool taught = false,
-                              F after = F::None, bool failureSkips = false) {
-    return {code, arms, 1, {}, true, failureSkips, after, R::PassesOver, taught, K::Unknown};
+constexpr CommandEntry Passes(std::string_view code, Family family, Arms arms = Arms::Nothing,
+                              bool taught = false, F after = F::None, bool failureSkips = false) {
+    return Row(code, family, arms, after, failureSkips, R::PassesOver, taught);
+}
+// An image tool's element, taken as the tool hands it over.
+constexpr CommandEntry ImageElement(std::string_view code, Family family, K gives) {
+    return Row(code, family, Arms::ImageElement, F::None, false, R::Arms, true, gives);
+}
+// A probe step, armed through the application.
+constexpr CommandEntry ProbeStep(std::string_view code, Family family, bool failureSkips, F after) {
+    return Row(code, family, Arms::Probe, after, failureSkips, R::Arms, true);
 }
 
 // The entries as they differ from their kind.
-constexpr CommandEntry StoresInWorkSystem(CommandEntry e) {
-    e.storesInWorkSystem = true;
+constexpr CommandEntry With(CommandEntry e, bool CommandEntry::*flag) {
+    e.*flag = true;
     return e;
+}
+constexpr CommandEntry StoresInWorkSystem(CommandEntry e) {
+    return With(e, &CommandEntry::storesInWorkSystem);
 }
 constexpr CommandEntry DropsHeadingOnFailure(CommandEntry e) {
-    e.failureDropsHeading = true;
-    return e;
+    return With(e, &CommandEntry::failureDropsHeading);
 }
 constexpr CommandEntry TakesArcAsCircle(CommandEntry e) {
-    e.arcAsCircle = true;
-    return e;
+    return With(e, &CommandEntry::arcAsCircle);
 }
 constexpr CommandEntry ShowsDeviationCurve(CommandEntry e) {
-    e.deviationCurve = true;
-    return e;
+    return With(e, &CommandEntry::deviationCurve);
 }
 
-// The table's sections: each family from its first code up to the next
-// family's first.
-struct Section {
-    std::string_view first;
-    Family family;
-};
-constexpr std::array kSections = {
-    Section{c::kRestart, Family::Flow},        Section{c::kPoint, Family::Point},
-    Section{c::kLine, Family::Element},        Section{c::kTwoElemComb, Family::Construction},
-    Section{c::kProbeDiameter, Family::Probe}, Section{c::kWorkPlane, Family::System},
-};
-
-template <size_t N>
-constexpr std::array<CommandEntry, N> InSections(std::array<CommandEntry, N> t) {
-    size_t s = 0;
-    for (CommandEntry& e : t) {
-        while (s + 1 < kSections.size() && !(e.code < kSections[s + 1].first))
-            ++s;
-        e.family = kSections[s].family;
-        e.deviationCurve = e.deviationCurve || e.family == Family::Flow ||
-                           e.family == Family::Point || e.family == Family::Element;
-    }
-    return t;
-}
-
-constexpr std::array kTable = InSections(std::array{
-    Flow(c::kRestart),
-    Flow(c::kAskRunAgain),
+constexpr std::array kTable = std::array{
+    Flow(c::kRestart, Fam::Flow),
+    Flow(c::kAskRunAgain, Fam::Flow),
     // Points.
-    Measured(c::kPoint, Arms::PointOrLine, K::Point, false),
-    Measured(c::kEdgePoint, Arms::PointOrLine, K::Point),
-    Measured(c::kCircleEndPoint, Arms::PointOrLine, K::Point),
-    Measured(c::kBallEndPoint, Arms::PointOrLine, K::Point, false),
-    Measured(c::kProjectedEndPoint, Arms::PointOrLine, K::Point),
-    // The lens check names its lens for the operator and arms nothing.
-    CommandEntry{
-        c::kEdgeOffsetCal, Arms::Own, 1, {}, true, false, F::Nothing, R::AtOnce, false, K::Unknown},
-    Passes(c::kScaleCheck, Arms::Own),
-    Measured(c::kCurvePoint, Arms::Construction, K::Point),
-    Typed(c::kPointKeyin, K::Point),
+    Measured(c::kPoint, Fam::Point, Arms::PointOrLine, K::Point, false),
+    Measured(c::kEdgePoint, Fam::Point, Arms::PointOrLine, K::Point),
+    Measured(c::kCircleEndPoint, Fam::Point, Arms::PointOrLine, K::Point),
+    Measured(c::kBallEndPoint, Fam::Point, Arms::PointOrLine, K::Point, false),
+    Measured(c::kProjectedEndPoint, Fam::Point, Arms::PointOrLine, K::Point),
+    // The lens check names its lens for the operator and arms nothing; its
+    // finish keeps the scale calibration, and its step is the drawing view's.
+    CommandEntry{.code = c::kEdgeOffsetCal,
+                 .family = Fam::Point,
+                 .arms = Arms::Own,
+                 .after = F::Nothing,
+                 .run = R::AtOnce,
+                 .finishUntaught = true},
+    Passes(c::kScaleCheck, Fam::Point, Arms::Own),
+    Measured(c::kCurvePoint, Fam::Point, Arms::Construction, K::Point),
+    Typed(c::kPointKeyin, Fam::Point, K::Point),
     // Lines, planes, curves and the image tools' elements.
-    Measured(c::kLine, Arms::PointOrLine, K::Line),
-    Measured(c::kSpaceLine, Arms::PointOrLine, K::Line),
-    Measured(c::kStepLine, Arms::SurfaceGroup, K::Line),
+    Measured(c::kLine, Fam::Element, Arms::PointOrLine, K::Line),
+    Measured(c::kSpaceLine, Fam::Element, Arms::PointOrLine, K::Line),
+    Measured(c::kStepLine, Fam::Element, Arms::SurfaceGroup, K::Line),
     // A captured curve's steps arm nothing: their points went into the curve.
-    Passes(c::kCurveCapture, Arms::Construction, true, F::StoreReport),
-    CommandEntry{
-        c::kImageLineTool, Arms::ImageElement, 1, {}, true, false, F::None, R::Arms, true, K::Line},
-    CommandEntry{
-        c::kImageArcTool, Arms::ImageElement, 1, {}, true, false, F::None, R::Arms, true, K::Arc},
-    Passes(c::kImagePointTool),
-    Typed(c::kLineKeyin, K::Line),
-    Measured(c::kPlane, Arms::SurfaceGroup, K::Plane),
-    Measured(c::kStepPlane, Arms::SurfaceGroup, K::Plane),
-    Typed(c::kPlaneKeyin, K::Plane),
+    Passes(c::kCurveCapture, Fam::Element, Arms::Construction, true, F::StoreReport),
+    ImageElement(c::kImageLineTool, Fam::Element, K::Line),
+    ImageElement(c::kImageArcTool, Fam::Element, K::Arc),
+    Passes(c::kImagePointTool, Fam::Element),
+    Typed(c::kLineKeyin, Fam::Element, K::Line),
+    Measured(c::kPlane, Fam::Element, Arms::SurfaceGroup, K::Plane),
+    Measured(c::kStepPlane, Fam::Element, Arms::SurfaceGroup, K::Plane),
+    Typed(c::kPlaneKeyin, Fam::Element, K::Plane),
     // Circles, arcs, ellipses, spheres, cylinders and cones.
-    TakesArcAsCircle(StoresInWorkSystem(Measured(c::kCircle, Arms::CircleGroup, K::Circle))),
-    Measured(c::kSpaceCircle, Arms::CircleGroup, K::Circle),
-    Measured(c::kArc, Arms::CircleGroup, K::Arc),
+    TakesArcAsCircle(
+        StoresInWorkSystem(Measured(c::kCircle, Fam::Element, Arms::CircleGroup, K::Circle))),
+    Measured(c::kSpaceCircle, Fam::Element, Arms::CircleGroup, K::Circle),
+    Measured(c::kArc, Fam::Element, Arms::CircleGroup, K::Arc),
     // The arc taught as its circle variant: armed as the arc, whose finish
     // runs under the arc's code and stores a circle.
-    TakesArcAsCircle(CommandEntry{c::kArcAsCircle, Arms::CircleGroup, 10, c::kArc, true, true,
-                                  F::None, R::Arms, true, K::Circle}),
-    Typed(c::kCircleKeyin, K::Circle),
-    Measured(c::kEllipse, Arms::CircleGroup, K::Ellipse),
-    Typed(c::kEllipseKeyin, K::Ellipse),
-    Measured(c::kSphere, Arms::SurfaceGroup, K::Sphere),
-    Typed(c::kSphereKeyin, K::Sphere),
-    Measured(c::kCylinder, Arms::SurfaceGroup, K::Cylinder),
-    Measured(c::kStepCylinder, Arms::SurfaceGroup, K::Cylinder),
-    Typed(c::kCylinderKeyin, K::Cylinder),
-    Measured(c::kCone, Arms::SurfaceGroup, K::Cone),
-    Typed(c::kConeKeyin, K::Cone),
-    CommandEntry{c::kReEdit, Arms::Keyin, 1, {}, true, false, F::None, R::Typed, true, K::Unknown},
+    TakesArcAsCircle(CommandEntry{.code = c::kArcAsCircle,
+                                  .family = Fam::Element,
+                                  .arms = Arms::CircleGroup,
+                                  .replayFlag = 10,
+                                  .armsCode = c::kArc,
+                                  .failureSkips = true,
+                                  .run = R::Arms,
+                                  .taught = true,
+                                  .gives = K::Circle}),
+    Typed(c::kCircleKeyin, Fam::Element, K::Circle),
+    Measured(c::kEllipse, Fam::Element, Arms::CircleGroup, K::Ellipse),
+    Typed(c::kEllipseKeyin, Fam::Element, K::Ellipse),
+    Measured(c::kSphere, Fam::Element, Arms::SurfaceGroup, K::Sphere),
+    Typed(c::kSphereKeyin, Fam::Element, K::Sphere),
+    Measured(c::kCylinder, Fam::Element, Arms::SurfaceGroup, K::Cylinder),
+    Measured(c::kStepCylinder, Fam::Element, Arms::SurfaceGroup, K::Cylinder),
+    Typed(c::kCylinderKeyin, Fam::Element, K::Cylinder),
+    Measured(c::kCone, Fam::Element, Arms::SurfaceGroup, K::Cone),
+    Typed(c::kConeKeyin, Fam::Element, K::Cone),
+    CommandEntry{.code = c::kReEdit,
+                 .family = Fam::Element,
+                 .arms = Arms::Keyin,
+                 .run = R::Typed,
+                 .taught = true},
     // Constructions and relations.
-    Measured(c::kTwoElemComb, Arms::Construction, K::Unknown),
-    Measured(c::kIntersection, Arms::Construction, K::Point),
-    Measured(c::kSpaceIntersection, Arms::Construction, K::Point),
-    Measured(c::kIntersectionLine, Arms::Construction, K::Line),
-    Measured(c::kIntersectionCircle, Arms::Construction, K::Circle),
-    Measured(c::kElemDistance, Arms::Construction, K::Unknown),
-    Measured(c::kElemAngle, Arms::Construction, K::Unknown),
-    Measured(c::kMidPoint, Arms::Construction, K::Point),
-    Measured(c::kMidLine, Arms::Construction, K::Line),
-    Measured(c::kMidPlane, Arms::Construction, K::Plane),
-    ShowsDeviationCurve(Measured(c::kSimpleCombination, Arms::Construction, K::Unknown, false)),
+    Measured(c::kTwoElemComb, Fam::Construction, Arms::Construction, K::Unknown),
+    Measured(c::kIntersection, Fam::Construction, Arms::Construction, K::Point),
+    Measured(c::kSpaceIntersection, Fam::Construction, Arms::Construction, K::Point),
+    Measured(c::kIntersectionLine, Fam::Construction, Arms::Construction, K::Line),
+    Measured(c::kIntersectionCircle, Fam::Construction, Arms::Construction, K::Circle),
+    Measured(c::kElemDistance, Fam::Construction, Arms::Construction, K::Unknown),
+    Measured(c::kElemAngle, Fam::Construction, Arms::Construction, K::Unknown),
+    Measured(c::kMidPoint, Fam::Construction, Arms::Construction, K::Point),
+    Measured(c::kMidLine, Fam::Construction, Arms::Construction, K::Line),
+    Measured(c::kMidPlane, Fam::Construction, Arms::Construction, K::Plane),
+    ShowsDeviationCurve(
+        Measured(c::kSimpleCombination, Fam::Construction, Arms::Construction, K::Unknown, false)),
     // Probe. The diameter and the tip are set by their parameter lines (the
     // diameter's window sets it, with no finish); the image origin set is the
     // operator's at the machine, not the program's.
-    Passes(c::kProbeDiameter, Arms::Own, true),
-    CommandEntry{
-        c::kProbeCal, Arms::Probe, 1, {}, true, true, F::Nothing, R::Arms, true, K::Unknown},
-    CommandEntry{
-        c::kCrossLineAlign, Arms::Probe, 1, {}, true, false, F::None, R::Arms, true, K::Unknown},
-    Passes(c::kImageOrgSet, Arms::Own, true, F::Nothing, true),
-    Passes(c::kProbeTip, Arms::Own, true),
-    CommandEntry{
-        c::kOrgBallCal, Arms::Probe, 1, {}, true, true, F::Nothing, R::Arms, true, K::Unknown},
-    // Coordinate systems.
-    AtOnce(c::kWorkPlane),
-    Flow(c::kTipSelect, true),
-    AtOnce(c::kMachineCoordSys),
-    AtOnce(c::kDisplaySwitch),
+    Passes(c::kProbeDiameter, Fam::Probe, Arms::Own, true),
+    ProbeStep(c::kProbeCal, Fam::Probe, true, F::Nothing),
+    ProbeStep(c::kCrossLineAlign, Fam::Probe, false, F::None),
+    Passes(c::kImageOrgSet, Fam::Probe, Arms::Own, true, F::Nothing, true),
+    Passes(c::kProbeTip, Fam::Probe, Arms::Own, true),
+    ProbeStep(c::kOrgBallCal, Fam::Probe, true, F::Nothing),
+    // Coordinate systems, and the run's lines that stand among them.
+    AtOnce(c::kWorkPlane, Fam::System),
+    Flow(c::kTipSelect, Fam::System, true),
+    AtOnce(c::kMachineCoordSys, Fam::System),
+    AtOnce(c::kDisplaySwitch, Fam::System),
     // A failed alignment leaves the system it had: the close (which stores
     // and shows the system) runs only after a success.
-    DropsHeadingOnFailure(Coord(c::kPlaneAlign, true)),
-    Coord(c::kInclPlaneAlign, false),
-    Coord(c::kPlaneAlign2, false),
-    Coord(c::kOrgSet, false, 0),
-    Coord(c::kArbitraryOrgSet, false, 0),
-    Coord(c::kAxisAlign, true),
-    Coord(c::kArbitraryAxisAlign, false),
-    Coord(c::kAxisAlign2, false),
-    Coord(c::kArbitraryAxisAlign2, false),
-    AtOnce(c::kRotate),
-    AtOnce(c::kRotateAbout),
-    AtOnce(c::kCoordSysSave),
-    AtOnce(c::kCoordSysRecall),
+    DropsHeadingOnFailure(Coord(c::kPlaneAlign, Fam::System, true)),
+    Coord(c::kInclPlaneAlign, Fam::System, false),
+    Coord(c::kPlaneAlign2, Fam::System, false),
+    Coord(c::kOrgSet, Fam::System, false, 0),
+    Coord(c::kArbitraryOrgSet, Fam::System, false, 0),
+    Coord(c::kAxisAlign, Fam::System, true),
+    Coord(c::kArbitraryAxisAlign, Fam::System, false),
+    Coord(c::kAxisAlign2, Fam::System, false),
+    Coord(c::kArbitraryAxisAlign2, Fam::System, false),
+    AtOnce(c::kRotate, Fam::System),
+    AtOnce(c::kRotateAbout, Fam::System),
+    AtOnce(c::kCoordSysSave, Fam::System),
+    AtOnce(c::kCoordSysRecall, Fam::System),
     // Codes of taught lines this program has no command for.
-    Passes(c::kNoCommand592),
-    Passes(c::kNoCommand621),
-    Passes(c::kNoCommand622),
-    Passes(c::kNoCommand661),
-    Flow(c::kNewDrawing),
+    Passes(c::kNoCommand592, Fam::System),
+    Passes(c::kNoCommand621, Fam::System),
+    Passes(c::kNoCommand622, Fam::System),
+    Passes(c::kNoCommand661, Fam::System),
+    Flow(c::kNewDrawing, Fam::System),
     // The recognition finishes under the code it recognised.
-    CommandEntry{c::kAutoRecognition,
-                 Arms::CircleGroup,
-                 1,
-                 {},
-                 true,
-                 false,
-                 F::None,
-                 R::Arms,
-                 false,
-                 K::Unknown},
-    Flow(c::kIdle),
-});
+    CommandEntry{.code = c::kAutoRecognition,
+                 .family = Fam::System,
+                 .arms = Arms::CircleGroup,
+                 .run = R::Arms},
+    Flow(c::kIdle, Fam::System),
+};
 
 constexpr bool InCodeOrder() {
     for (size_t i = 1; i < kTable.size(); ++i)
@@ -220,11 +233,20 @@ const CommandEntry* FindCommand(std::string_view code) {
 }
 
 namespace {
-bool InFamily(std::string_view code, std::initializer_list<Family> families) {
-    const CommandEntry* e = FindCommand(code);
+bool InFamily(const CommandEntry* e, std::initializer_list<Family> families) {
     return e && std::find(families.begin(), families.end(), e->family) != families.end();
 }
+bool InFamily(std::string_view code, std::initializer_list<Family> families) {
+    return InFamily(FindCommand(code), families);
+}
 } // namespace
+
+std::vector<std::string_view> CodesWithoutFamily() {
+    std::vector<std::string_view> out;
+    for (const CommandEntry& e : kTable)
+        if (e.family == Family::Unset) out.push_back(e.code);
+    return out;
+}
 
 bool GivesResult(std::string_view code) {
     return InFamily(code, {Family::Point, Family::Element, Family::Construction});
@@ -243,7 +265,7 @@ bool InConstructionMenu(std::string_view code) {
 }
 bool HasDeviationCurve(std::string_view code) {
     const CommandEntry* e = FindCommand(code);
-    return e && e->deviationCurve;
+    return e && (e->deviationCurve || InFamily(e, {Family::Flow, Family::Point, Family::Element}));
 }
 
 bool ArmedBy(std::string_view code, Arms who) {
@@ -251,30 +273,16 @@ bool ArmedBy(std::string_view code, Arms who) {
     return e && e->arms == who;
 }
 
+namespace {
+// The element record type of each kind, in the order of ElementKind.
+constexpr std::array<std::string_view, 10> kKindTypes = {"",   "PT", "LI", "PL", "CI",
+                                                         "AR", "EL", "SP", "CY", "CO"};
+static_assert(static_cast<size_t>(K::Cone) + 1 == kKindTypes.size());
+} // namespace
+
 std::string_view KindType(ElementKind kind) {
-    switch (kind) {
-    case K::Point:
-        return "PT";
-    case K::Line:
-        return "LI";
-    case K::Plane:
-        return "PL";
-    case K::Circle:
-        return "CI";
-    case K::Arc:
-        return "AR";
-    case K::Ellipse:
-        return "EL";
-    case K::Sphere:
-        return "SP";
-    case K::Cylinder:
-        return "CY";
-    case K::Cone:
-        return "CO";
-    case K::Unknown:
-        break;
-    }
-    return {};
+    const auto i = static_cast<size_t>(kind);
+    return i < kKindTypes.size() ? kKindTypes[i] : std::string_view{};
 }
 
 ElementKind KindOfType(std::string_view type) {
@@ -282,9 +290,8 @@ ElementKind KindOfType(std::string_view type) {
         type.remove_prefix(1);
     while (!type.empty() && type.back() == ' ')
         type.remove_suffix(1);
-    for (K k : {K::Point, K::Line, K::Plane, K::Circle, K::Arc, K::Ellipse, K::Sphere, K::Cylinder,
-                K::Cone})
-        if (type == KindType(k)) return k;
+    for (size_t i = 1; i < kKindTypes.size(); ++i)
+        if (type == kKindTypes[i]) return static_cast<ElementKind>(i);
     return K::Unknown;
 }
 

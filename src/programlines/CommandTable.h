@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace partprogram {
 
@@ -41,14 +42,16 @@ enum class StepRun : uint8_t {
     Flow,       // a line of the run itself (restart, ask, new drawing, tip, end)
 };
 
-// The family a code belongs to, by what the cycle does around its finish.
+// The family a command belongs to, by what the cycle does around its finish.
+// Every row of the table gives its own; Unset is a row that forgot to.
 enum class Family : uint8_t {
-    Flow,         // a line of the run itself, before the measuring commands
+    Unset,
+    Flow,         // a line of the run itself
     Point,        // the points and the steps of the point row (lens and scale check)
     Element,      // lines, planes, circles to cones, their key-ins and the re-edit
     Construction, // constructions and relations of elements taken before
     Probe,        // the probe's diameter, tip and calibrations
-    System,       // coordinate systems and everything after them
+    System,       // coordinate systems and the run's lines among them
 };
 
 // The kind of element a step gives, where it is known from its code.
@@ -67,6 +70,7 @@ enum class ElementKind : uint8_t {
 
 struct CommandEntry {
     std::string_view code;
+    Family family = Family::Unset;
     Arms arms = Arms::Nothing;
     // The flag its start takes on replay: 1 arms quietly; 10 arms the arc as
     // its circle variant; 0 lets the origin commands take their reference.
@@ -80,8 +84,10 @@ struct CommandEntry {
     AfterFinish after = AfterFinish::None;
     StepRun run = StepRun::PassesOver;
     bool taught = false; // the teaching writes a step of it
+    // Its finish runs, and by choice the teaching writes no step of it (the
+    // lens check, whose line the drawing's view writes).
+    bool finishUntaught = false;
     ElementKind gives = ElementKind::Unknown;
-    Family family = Family::System; // filled from the table's sections
     // The finish of a circle stores it in the work system but reports it in
     // the inclined one.
     bool storesInWorkSystem = false;
@@ -90,8 +96,9 @@ struct CommandEntry {
     // Armed, the command takes an arc as a circle: the arc's circle variant,
     // and the circle command, whose element search hands an arc to it.
     bool arcAsCircle = false;
-    // The deviation curve of its newest element may be shown: the element
-    // commands' (set from the family) and the simple combination's.
+    // The deviation curve of its newest element may be shown, though its
+    // family has none (the simple combination's); the flow, point and
+    // element commands' may always be.
     bool deviationCurve = false;
 
     // The code the command stands under once armed.
@@ -104,6 +111,9 @@ std::span<const CommandEntry> CommandTable();
 const CommandEntry* FindCommand(std::string_view code);
 // Whether `code` is armed by `who`.
 bool ArmedBy(std::string_view code, Arms who);
+// The codes whose row gives no family, in code order; empty when every row
+// gives one.
+std::vector<std::string_view> CodesWithoutFamily();
 
 // What the cycle and the run do around a code's finish, by its family; a
 // code no command has is none of these.
