@@ -38,11 +38,9 @@ constexpr int16_t kMsgEnterApproachPoint = 1617;
 // The element store's texts: a number out of range (title "Error"), a
 // database failure (its code and text follow), the result log's "Memory No.",
 // the coordinate system not stored.
-constexpr int16_t kMsgMemoNoOutOfRange = 365;
-constexpr int16_t kMsgMemoNoTitle = 362;
-constexpr int16_t kMsgMemoDbError = 366;
-constexpr int16_t kMsgMemoNo = 352;
-constexpr int16_t kMsgCoordNotStored = 603;
+constexpr struct {
+    int16_t outOfRange = 365, title = 362, dbError = 366, memoNo = 352, coordNotStored = 603;
+} kMemoMsg;
 
 // The command entry's lines go to the part-program replay.
 class LineRunner : public measuring::RepeatLineRunner {
@@ -323,18 +321,17 @@ bool MeasuringLink::StoreElemToMemo(int16_t noTeach) {
     const kernel::MemoStore store = kernel::SaveElemToMemo(p_.kernel, *memo_, memoHost_, noTeach);
     switch (store.end) {
     case kernel::MemoStore::End::BadNumber:
-        p_.ui.MsgBox(p_.msg(kMsgMemoNoOutOfRange), platform::vbExclamation,
-                     p_.msg(kMsgMemoNoTitle));
+        p_.ui.MsgBox(p_.msg(kMemoMsg.outOfRange), platform::vbExclamation, p_.msg(kMemoMsg.title));
         break;
     case kernel::MemoStore::End::DbError:
-        p_.ui.MsgBox(p_.msg(kMsgMemoDbError) + std::to_string(store.dbCode) + " is:" + "\"" +
+        p_.ui.MsgBox(p_.msg(kMemoMsg.dbError) + std::to_string(store.dbCode) + " is:" + "\"" +
                          store.dbText + "\"",
                      platform::vbOKOnly);
         break;
     case kernel::MemoStore::End::Stored:
         // "Memory No. 12": the store's line in the result log.
         p_.cycle->Model().Text1 +=
-            "\r\n" + p_.msg(kMsgMemoNo) + " " + std::to_string(store.no) + "\r\n";
+            "\r\n" + p_.msg(kMemoMsg.memoNo) + " " + std::to_string(store.no) + "\r\n";
         if (p_.w.vemm) p_.w.vemm->Text1_Change();
         break;
     }
@@ -389,7 +386,7 @@ void MeasuringLink::AutoStoreElem() {
 
 void MeasuringLink::SaveCoordToMemo(int16_t flag) {
     if (OpenElementMemory() && !kernel::SaveCoordToMemo(p_.kernel, *memo_, memoHost_, flag))
-        p_.ui.MsgBox(p_.msg(kMsgCoordNotStored), platform::vbInformation);
+        p_.ui.MsgBox(p_.msg(kMemoMsg.coordNotStored), platform::vbInformation);
 }
 
 void MeasuringLink::ShowWorkCoordinates() {
