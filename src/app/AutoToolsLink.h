@@ -57,8 +57,6 @@ public:
     // Image > Screen Calibration: the rescaling check armed, the quick
     // panel's run and calculate keys held until it is left.
     void StartScreenCalibration();
-    // The stage-follow timer of the rescaling check (200 ms).
-    QTimer& TimeTools() { return timeTools_; }
     autotools::AutoTools* Engine() override { return tools_.get(); }
     // The concentric-gauge calibration the gauge dialogs arm.
     autotools::GaugeCalibration& Gauge() { return gauge_; }

@@ -31,7 +31,6 @@ public:
     // The machine menu's console item.
     void WireMenu();
     void mnuCNCConsole_Click();
-    motion::cncbox::frmCNCWindow* Console() { return console_; }
     // Start of a part-program run, its end, and the end of teaching.
     void RunStarts() override;
     void RunEnds() override;

@@ -104,10 +104,6 @@ std::string CoordLink::Msg(int16_t n) const {
     return p_.msg(n);
 }
 
-bool CoordLink::IsCoordItem(const std::string& name) {
-    return ItemNamed(name) != nullptr;
-}
-
 bool CoordLink::CanRun(const std::string& name) {
     return ItemNamed(name) != nullptr;
 }

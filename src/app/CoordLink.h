@@ -39,7 +39,6 @@ public:
     ~CoordLink() override;
 
     // Menu items and toolbar keys of these commands, by name.
-    static bool IsCoordItem(const std::string& name);
     bool CanRun(const std::string& name) override;
     void Run(const std::string& name) override;
 

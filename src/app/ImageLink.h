@@ -44,8 +44,6 @@ public:
 
     platform::sim::SimCamera& Camera() override { return *camera_; }
     platform::devices::SimIv4& Iv4() override { return *iv4_; }
-    platform::devices::SimVcmd& Vcmd() { return *vcmd_; }
-    QPushButton* ProbeButton() { return probe_; }
 
     // --- image::ImageHost
     void Set_StatusBar(const std::string& key, const std::string& value) override;

@@ -46,7 +46,6 @@ public:
     // Once attached to a window.
     marks::MarkEditor& Editor() { return *editor_; }
     marks::MarkDatabase& Database() { return *db_; }
-    marks::MarksOnImage& OnImage() { return *view_; }
     // The text-mark and line-mark settings dialogs, shown before the mark
     // mode starts: they set the caption and looks of new marks.
     std::function<void()> AskMarkText;

@@ -266,10 +266,6 @@ void ProgramLink::AutoStoreElem() {
     c.Changed();
 }
 
-void ProgramLink::ClearTempList() {
-    program_.ClearPending(p_.counters.State().LinearCard == "O");
-}
-
 // --- the list window -------------------------------------------------------------
 
 void ProgramLink::ShowTaughtSteps() {

@@ -94,8 +94,6 @@ public:
     // After every finish: the newest element into element memory under its
     // ring slot when automatic storing is on.
     void AutoStoreElem() override;
-    // A command abandoned while teaching: its waiting lines.
-    void ClearTempList();
 
     // --- the list window
     void ShowTaughtSteps() override;

@@ -266,7 +266,6 @@ public:
     // The stage-follow timer's tick: while the rescaling check runs, the
     // circle tool follows the stage's moves on the image.
     void TimeTools_Timer();
-    bool TimeToolsEnabled() const { return timeTools_; }
 
 private:
     // A result handed in from outside the camera picture, as result `item`

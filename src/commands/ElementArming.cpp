@@ -33,7 +33,8 @@ enum class OpenCount : uint8_t {
     Always, // always the open count (automatic recognition)
 };
 
-struct Member {
+// A command of the circle or surface group, as its start arms it.
+struct GroupMember {
     std::string_view code;
     int16_t count;
     OpenCount open;
@@ -45,8 +46,7 @@ struct Member {
     const char* items;
     // Most points the finish can hold: the point buffer less the approach
     // slot, the plane's and the recognition's copies of the points (500),
-    // the axis fits' arrays with two axis points parked after the last (119),
-    // the step line's two.
+    // the axis fits (119), the step line's two.
     int16_t most;
 };
 
@@ -57,8 +57,8 @@ constexpr int16_t kAxisFitMost = kernel::kFitPtLast - 2;
 
 constexpr const char* kSurfaceItems = "C W L S F P V LC LS LL SC SS SL CA WA PA VT";
 
-const std::array<Member, 12>& Members() {
-    static const std::array<Member, 12> members = {{
+const std::array<GroupMember, 12>& Members() {
+    static const std::array<GroupMember, 12> members = {{
         {codes::kStepLine, 2, OpenCount::None, 2, 559, false, true, true, kSurfaceItems, 2},
         {codes::kPlane, 3, OpenCount::Open, 3, 475, true, true, false, kSurfaceItems, 500},
         {codes::kStepPlane, 3, OpenCount::None, 3, 476, false, false, false, kSurfaceItems,
@@ -91,14 +91,14 @@ const std::array<Member, 12>& Members() {
     return members;
 }
 
-const Member* MemberOf(std::string_view code) {
+const GroupMember* MemberOf(std::string_view code) {
     for (const auto& m : Members())
         if (code == m.code) return &m;
     return nullptr;
 }
 
 // The count panels, the counts and Panel3D1 for the member's fixed count.
-void SetCounts(CommandCycle& c, const Member& m, int32_t count) {
+void SetCounts(CommandCycle& c, const GroupMember& m, int32_t count) {
     auto& ks = c.Kernel();
     c.Model().pnlPointCount = count;
     c.State().Panel.Panel3D1 = platform::basic::CStr(count);
@@ -108,8 +108,9 @@ void SetCounts(CommandCycle& c, const Member& m, int32_t count) {
 
 // `row` is the command table's entry armed: the member's own, or the variant
 // it is armed as.
-void Arm(CommandCycle& c, const Member& m, const partprogram::CommandEntry& row, int16_t HidePanel,
-         const std::function<void()>& afterCode, const std::function<void()>& afterArming) {
+void Arm(CommandCycle& c, const GroupMember& m, const partprogram::CommandEntry& row,
+         int16_t HidePanel, const std::function<void()>& afterCode,
+         const std::function<void()>& afterArming) {
     const bool variant = row.code != m.code;
     auto& ks = c.Kernel();
     auto& st = c.State();
@@ -186,7 +187,7 @@ void Arm(CommandCycle& c, const Member& m, const partprogram::CommandEntry& row,
 bool ArmElementCommand(CommandCycle& c, const std::string& code, int16_t& HidePanel,
                        const std::function<void()>& afterCode,
                        const std::function<void()>& afterArming) {
-    const Member* m = MemberOf(code);
+    const GroupMember* m = MemberOf(code);
     if (!m) return false;
     // The variant armed by this flag, if the code has one.
     const partprogram::CommandEntry* row = partprogram::FindCommand(code);
@@ -198,39 +199,20 @@ bool ArmElementCommand(CommandCycle& c, const std::string& code, int16_t& HidePa
 }
 
 std::vector<int> ElementItems(const std::string& code) {
-    const Member* m = MemberOf(code);
+    const GroupMember* m = MemberOf(code);
     return m ? ItemBoxes(m->items) : std::vector<int>{};
 }
 
-int16_t ElementDefaultCount(const std::string& code) {
-    const Member* m = MemberOf(code);
-    return m && m->open != OpenCount::Always ? m->count : int16_t{0};
-}
-
 int16_t ElementMostCount(const std::string& code) {
-    const Member* m = MemberOf(code);
+    const GroupMember* m = MemberOf(code);
     return m ? m->most : int16_t{0};
-}
-
-int16_t ElementMinimumCount(const std::string& code) {
-    const Member* m = MemberOf(code);
-    return m ? m->minimum : int16_t{0};
 }
 
 void StartCircleMeasu(CommandCycle& c, int16_t& HidePanel) {
     ArmElementCommand(c, std::string(codes::kCircle), HidePanel);
 }
-void StartSpaceCircleMeasu(CommandCycle& c, int16_t& HidePanel) {
-    ArmElementCommand(c, std::string(codes::kSpaceCircle), HidePanel);
-}
 void StartArcMeasu(CommandCycle& c, int16_t& HidePanel) {
     ArmElementCommand(c, std::string(codes::kArc), HidePanel);
-}
-void StartEllipseMeasu(CommandCycle& c, int16_t& HidePanel) {
-    ArmElementCommand(c, std::string(codes::kEllipse), HidePanel);
-}
-void StartAutoMeasu(CommandCycle& c, int16_t& HidePanel) {
-    ArmElementCommand(c, std::string(codes::kAutoRecognition), HidePanel);
 }
 
 } // namespace commands

@@ -35,18 +35,11 @@ bool ArmElementCommand(measuring::CommandCycle& c, const std::string& code, int1
 // code outside the family.
 std::vector<int> ElementItems(const std::string& code);
 
-// Default count and smallest count of a member; 0 for an unknown code
-// (998 has no default count: it always takes the open count).
-int16_t ElementDefaultCount(const std::string& code);
-int16_t ElementMinimumCount(const std::string& code);
 // Most points the member's finish can hold; 0 for an unknown code.
 int16_t ElementMostCount(const std::string& code);
 
-// The circle group's starts.
+// The starts the element search runs: the circle and the arc.
 void StartCircleMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
-void StartSpaceCircleMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
 void StartArcMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
-void StartEllipseMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
-void StartAutoMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
 
 } // namespace commands

@@ -294,17 +294,6 @@ void frmVECONFIG::SetCounterErrorChoice(bool on) {
     cboDispErr->setEditText(on ? "True" : "False");
 }
 
-void frmVECONFIG::SetRecordLayout(int len, int xSt, int ySt, int zSt, int xLen, int yLen,
-                                  int zLen) {
-    txtComInStriLeng->setText(QString::number(len));
-    txtXStPosi->setText(QString::number(xSt));
-    txtYStPosi->setText(QString::number(ySt));
-    txtZStPosi->setText(QString::number(zSt));
-    txtXLeng->setText(QString::number(xLen));
-    txtYLeng->setText(QString::number(yLen));
-    txtZLeng->setText(QString::number(zLen));
-}
-
 void frmVECONFIG::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     // Every showing fills the dialog again and locks it; a box or window of

@@ -58,10 +58,6 @@ public:
 
     // The counter error box's text, set by the measuring window's load.
     void SetCounterErrorChoice(bool on);
-    // The record layout boxes, as the interface set-up of "D" and "V" fills them.
-    void SetRecordLayout(int comInStriLeng, int xSt, int ySt, int zSt, int xLen, int yLen,
-                         int zLen);
-
     void Form_Activate();
     void Command3D1_Click();
     void Command3D2_Click();

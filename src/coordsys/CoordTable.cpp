@@ -77,16 +77,6 @@ bool CoordTable::Stored(double address) {
     return st.Step() && st.ColumnInt(0) != 0;
 }
 
-AddressCheck CoordTable::CheckStore(std::string_view text) {
-    double a = 0;
-    return Check(text, true, a);
-}
-
-AddressCheck CoordTable::CheckRecall(std::string_view text) {
-    double a = 0;
-    return Check(text, false, a);
-}
-
 std::optional<Frame> CoordTable::Row(double address) {
     auto st = db_.Prepare(kFindRow);
     st.Bind(1, address);

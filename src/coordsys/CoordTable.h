@@ -35,11 +35,6 @@ public:
     // system counts as stored.
     explicit CoordTable(const std::filesystem::path& file);
 
-    // Checks `text` as the store (up to 20) or the recall (below 20, a row a
-    // store has written) takes it.
-    AddressCheck CheckStore(std::string_view text);
-    AddressCheck CheckRecall(std::string_view text);
-
     // Writes the frame into the row of `text`; `heldInInch` says the origin
     // is held in inches (converted to millimetres). Returns the check.
     AddressCheck Store(std::string_view text, const Frame& f, bool heldInInch);
@@ -53,6 +48,8 @@ public:
     bool Stored(double address);
 
 private:
+    // Checks `text` as the store (up to 20) or the recall (below 20, a row a
+    // store has written) takes it.
     AddressCheck Check(std::string_view text, bool store, double& address);
     platform::db::Database db_;
 };

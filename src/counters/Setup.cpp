@@ -612,10 +612,6 @@ bool OpenCA220(CounterContext& ctx) {
     return false;
 }
 
-void CloseCA220(CounterContext& ctx) {
-    Need(ctx.libs.capciisa, "capciisa.dll").CACloseAll();
-}
-
 int16_t ReadCA220(CounterContext& ctx, std::array<int32_t, 2>& counts) {
     return static_cast<int16_t>(
         Need(ctx.libs.capciisa, "capciisa.dll").CAGetTwoCoord(0, counts.data()));

@@ -22,7 +22,6 @@ void SetLinearCard(CounterContext& ctx, std::string& letter);
 
 // CA220 card (capciisa): true when a card was found, else message 1554.
 bool OpenCA220(CounterContext& ctx);
-void CloseCA220(CounterContext& ctx);
 int16_t ReadCA220(CounterContext& ctx, std::array<int32_t, 2>& counts);
 int16_t ClearCA220(CounterContext& ctx, int16_t axis);
 

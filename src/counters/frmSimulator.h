@@ -50,10 +50,6 @@ public:
     void SetHint(const QString& text);
     // The serial CNC box's keypad, shown while `box` gives a simulated box.
     void SetCncBox(std::function<platform::simdevices::CncBoxSim*()> box);
-    // The joystick of the motorised stage: three sliders that spring back to
-    // the centre when let go (StickX..Z), buttons JoyButton1..4 held while
-    // pressed, and JoyConnected to plug it out.
-    platform::devices::SimJoystick& Stick() { return *stick_; }
     // The serial lens changer, when the machine has one: the lens in place
     // turned by hand (LensPosition) and the changer switched off and on
     // (LensChangerOn: off, it answers nothing). Null hides the controls.

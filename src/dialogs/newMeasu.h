@@ -54,9 +54,6 @@ public:
     QLabel* Label2 = nullptr;        // "?" in place of the marker
     QWidget* Picture = nullptr;      // the tolerance circle with the marker
 
-    const PositionJudgement& Judgement() const { return judged_; }
-    const PositionPicture& PictureGeometry() const { return pic_; }
-
 protected:
     void reject() override; // the close box and Escape act as Cancel
 

@@ -106,10 +106,7 @@ public:
 
     // --- projection -------------------------------------------------------
     void SetWindowSize(double w, double h) { winW_ = w, winH_ = h; }
-    double WindowWidth() const { return winW_; }
-    double WindowHeight() const { return winH_; }
     float ViewSize() const { return viewSize_; }
-    float ArrowScale() const { return arrowScale_; }
     float PtMarkSize() const { return ptMarkSize_; }
     float ViewCenterX() const { return center_[0].x; }
     float ViewCenterY() const { return center_[0].y; }

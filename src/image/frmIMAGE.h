@@ -209,7 +209,6 @@ public:
     void PlaceCrossLines(int16_t x, int16_t y);
     int16_t CircleDiameter() const { return static_cast<int16_t>(shpMousePointer.Width); }
     QPoint CrossCentre() const;
-    bool CrossLinesVisible() const { return Reticle.Line1.Visible; }
     // Puts the cross lines through (x, y), turned by `angle` (radians,
     // negative counter-clockwise on the screen).
     void DrawImgCrossLine(float x, float y, float angle);

@@ -105,7 +105,6 @@ public:
     float Threshold() const { return T_; }
     const TraceTable& Trace() const { return table_; }
     const TraceOutcome& Outcome() const { return outcome_; }
-    int TraceSteps() const { return steps_; }
 
 private:
     enum class End : uint8_t { Quiet, Failed, Done, Point, Zero };

@@ -170,12 +170,4 @@ void MarksOnImage::Sync() {
     w_.update();
 }
 
-QLabel* MarksOnImage::TextLabelControl(int index) const {
-    return index >= 1 && index <= int(text_.size()) ? text_[size_t(index - 1)].data() : nullptr;
-}
-
-QLabel* MarksOnImage::DistLabelControl(int index) const {
-    return index >= 1 && index <= int(dist_.size()) ? dist_[size_t(index - 1)].data() : nullptr;
-}
-
 } // namespace marks

@@ -31,9 +31,6 @@ public:
 
     // The labels as the editor holds them, and the window redrawn.
     void Sync();
-    // The label of text mark `index` (from 1); null when not made.
-    QLabel* TextLabelControl(int index) const;
-    QLabel* DistLabelControl(int index) const;
     // Pixels per length unit of the lens in use; the window's own value when
     // not given.
     std::function<double()> LensScale;

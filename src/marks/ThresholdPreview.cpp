@@ -15,11 +15,6 @@ int ScrollOfThreshold(double threshold) {
     return static_cast<int>(std::clamp(v, 0.0, double(kThresholdScrollMax)));
 }
 
-int PreviewGray(float gray, double threshold) {
-    const double g = gray;
-    return g < threshold ? 0 : g > threshold ? 255 : 128;
-}
-
 QImage EmptyPreview(const imagetools::Silhouette& region) {
     QImage picture(region.frame_x2 - region.frame_x1 + 1, region.frame_y2 - region.frame_y1 + 1,
                    QImage::Format_RGB32);

@@ -20,9 +20,6 @@ inline constexpr QRgb kPreviewBackground = 0xFF003C78;                // a deep 
 double ThresholdOfScroll(int value);
 // The scroll position that shows a threshold (nearest, within the range).
 int ScrollOfThreshold(double threshold);
-// 0 below the threshold, 128 equal, 255 above.
-int PreviewGray(float gray, double threshold);
-
 // A picture of the region's box, filled with the background.
 QImage EmptyPreview(const imagetools::Silhouette& region);
 // Draws the region's pixels in two levels at `threshold` into `picture`

@@ -283,9 +283,6 @@ public:
     // lblPointCount and pnlPointCount.
     void SetPointCount(int16_t count) override;
 
-    // The dispatcher (change handler of lblPointCount): the taken points.
-    void lblPointCount_Change() { Dispatch(Measurement::TakenPoints()); }
-
     // Calculate button of an open count: the points taken are final.
     void cmd3dCal_Click();
     // The approach point of a probed finish: the wait window, unless the

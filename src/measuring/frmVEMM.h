@@ -210,7 +210,6 @@ public:
     // The other parts' actions behind the buttons and panels; enables the
     // controls that have one.
     void SetServices(WindowServices services);
-    const WindowServices& Services() const { return services_; }
 
     void cmdPointInput_Click();
     void cmd3dCal_Click();

@@ -35,7 +35,6 @@ public:
     Replay(ReplayHost& host, ProgramList& program, int16_t& lineNo);
 
     RunState& Run() { return run_; }
-    int16_t& LineNo() { return no_; }
 
     // Starts the run of the lines in the list.
     void StartRun();

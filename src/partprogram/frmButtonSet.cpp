@@ -102,10 +102,6 @@ void frmButtonSet::Fill(const ButtonSetFields& fields) {
     if (!fields.Icon.empty()) LoadPreview(fields.Icon);
 }
 
-void frmButtonSet::ShowIconButton(int16_t flag) {
-    cmd3dIconName->setVisible(flag == 0);
-}
-
 void frmButtonSet::showEvent(QShowEvent* event) {
     state_.Activate();
     QDialog::showEvent(event);

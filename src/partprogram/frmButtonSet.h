@@ -27,9 +27,6 @@ public:
     void Fill(const ButtonSetFields& fields);
     // The fields as the window holds them.
     const ButtonSetFields& Fields() const { return state_.fields; }
-    // Shows the bitmap button when `flag` is 0, hides it otherwise.
-    void ShowIconButton(int16_t flag);
-
     QLineEdit* txtFileName = nullptr;
     QLineEdit* txtIconFileName = nullptr;
     QLineEdit* txtItemName = nullptr;

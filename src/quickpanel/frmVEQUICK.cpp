@@ -491,12 +491,6 @@ void frmVEQUICK::ShowToolActive(int index) {
     }
 }
 
-void frmVEQUICK::SetStillPicture(bool still) {
-    fradistance->setEnabled(!still);
-    for (QPushButton* b : cmdMove)
-        b->setEnabled(!still);
-}
-
 void frmVEQUICK::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     FitCaptions();

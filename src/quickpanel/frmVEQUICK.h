@@ -55,9 +55,6 @@ public:
     void ShowToolActive(int index);
     // The active tool button; -1 when none.
     int ActiveTool() const { return activeTool_; }
-    // A still picture instead of a camera: the move page is greyed.
-    void SetStillPicture(bool still);
-
     // Consulted at the start of every press on the button array; false
     // swallows the click.
     std::function<bool(int index)> clickGate;

@@ -51,7 +51,6 @@ public:
                 const std::function<void(const std::string&)>& onError);
 
     platform::Sheet& Sheet() { return sheet_; }
-    platform::SheetLink& Link() { return link_; }
     SpreadsheetOutState& State() { return st_; }
     const std::string& Path() const { return path_; }
     platform::SheetWindow* Window() const { return window_.get(); }

@@ -49,7 +49,6 @@ public:
     void Forget(int16_t no);
 
     const NodeUndoEntry& Entry(int i) const { return entries_[static_cast<size_t>(i)]; }
-    int16_t NodeUndoPos() const { return pos_; }
 
 private:
     std::array<NodeUndoEntry, kEntries + 1> entries_{}; // 1..20

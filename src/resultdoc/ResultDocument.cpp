@@ -104,11 +104,6 @@ void ResultDocState::NewDocument() {
     ResultLineTotals = {0, 0, 0, 1, 1};
 }
 
-void ResultDocState::ClearSlots() {
-    std::fill(ResultTextNos.begin() + 1, ResultTextNos.end(), int16_t{0});
-    FreeSearchFrom = 1;
-}
-
 ResultRecord& ResultDocState::Record(int no) {
     if (no < 0 || no >= static_cast<int>(ResultRecords.size())) SubscriptOutOfRange();
     return ResultRecords[static_cast<size_t>(no)];

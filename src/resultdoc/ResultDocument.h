@@ -143,11 +143,9 @@ struct ResultDocState {
 
     std::string IniFileName = "Tav25D.INI";
 
-    // A new, empty document (records 0..1, scroll position record 1, line 1).
-    // The slot table stays: the start of a new drawing clears it separately.
+    // A new, empty document (records 0..1, scroll position record 1, line 1):
+    // the slots lose their records with it.
     void NewDocument();
-    // Slots 1..2000 lose their records (start of a new drawing).
-    void ClearSlots();
     int16_t HighestRecord() const { return static_cast<int16_t>(ResultRecords.size() - 1); }
     ResultRecord& Record(int no); // subscript-out-of-range error when no is no record
     const ResultRecord& Record(int no) const;

@@ -26,7 +26,6 @@ public:
         : doc_(doc), window_(window), sound_(sound) {}
 
     void SetWindow(ResultWindowLink* window) { window_ = window; }
-    void SetSound(ResultSound* sound) { sound_ = sound; }
 
     int16_t CurResultTextNo() override { return doc_.CurResultTextNo; }
 

@@ -326,11 +326,6 @@ void frmEdit::BuildImageList() {
     imageList1_[32] = ElementGlyph(10, false);
 }
 
-const QPixmap* frmEdit::ImageListPicture(int index) const {
-    auto it = imageList1_.find(index);
-    return it == imageList1_.end() ? nullptr : &it->second;
-}
-
 void frmEdit::BuildControls() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -711,12 +706,6 @@ void frmEdit::cmbViewType_Click() {
     LayOutCurrent();
 }
 
-void frmEdit::ChangeToTolOn() {
-    doc_.ResultViewType = ViewTolOn;
-    doc_.ResultLineTotals[4] = 1;
-    ChangeInTolON(static_cast<int16_t>(doc_.ResultLineTotals[3]), 1);
-}
-
 void frmEdit::ChangeToTolOff() {
     doc_.ResultViewType = ViewTolOff;
     doc_.ResultLineTotals[4] = 1;
@@ -725,9 +714,6 @@ void frmEdit::ChangeToTolOff() {
 
 void frmEdit::ChangeINTolOFF(int16_t topRecord, int32_t topLine) {
     LayOut(ViewTolOff, topRecord, topLine);
-}
-void frmEdit::ChangeInSimple(int16_t topRecord, int32_t topLine) {
-    LayOut(ViewSimple, topRecord, topLine);
 }
 void frmEdit::ChangeInTolON(int16_t topRecord, int32_t topLine) {
     LayOut(ViewTolOn, topRecord, topLine);

@@ -59,13 +59,11 @@ public:
 
     // The three layouts from (top record, top line); 1 is the title line.
     void ChangeINTolOFF(int16_t topRecord, int32_t topLine);
-    void ChangeInSimple(int16_t topRecord, int32_t topLine);
     void ChangeInTolON(int16_t topRecord, int32_t topLine);
     // The same from the current scroll position.
     void ChangeINTolOFF();
     void ChangeInTolON();
-    // View type 3 or 1 from the top record's first line; the list keeps its entry.
-    void ChangeToTolOn();
+    // View type 1 from the top record's first line; the list keeps its entry.
     void ChangeToTolOff();
 
     // Document commands.
@@ -175,13 +173,10 @@ public:
     int32_t SelEndLine = -1;
     int16_t CopyScrollDir = -1;
     int16_t SelDragging = 0;
-    // Document line shown in the page's first row.
-    int32_t FirstShownLine() const { return firstLine_; }
     void picText_MouseDown(int32_t y);
     void picText_MouseMove(int32_t y);
     void picText_MouseUp();
     void TimerCopy_Timer();
-    const NodeUndoRing& UndoRing() const { return undo_; }
 
     // Colours (Windows RGB values, red in the low byte) and fonts 1..3.
     std::array<uint32_t, 7> hColor{};
@@ -203,7 +198,6 @@ public:
     // Icon pair of a block: (image, selected image) indexes of the image
     // list, (0, 0) for none.
     std::pair<int, int> IconsOf(const ResultRecord& record) const;
-    const QPixmap* ImageListPicture(int index) const;
 
     static QColor ColorOf(uint32_t rgb);
 

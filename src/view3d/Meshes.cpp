@@ -74,11 +74,6 @@ std::array<float, 3> UnitAt(const std::array<float, 12>& d, size_t i) {
 }
 } // namespace
 
-float CalPtsDist3D(float x1, float y1, float z1, float x2, float y2, float z2) {
-    const double dx = x1 - x2, dy = y1 - y2, dz = z1 - z2;
-    return static_cast<float>(std::sqrt(dy * dy + dx * dx + dz * dz));
-}
-
 float DegToRadV(float deg) {
     return static_cast<float>(deg / 180.0 * kPi);
 }

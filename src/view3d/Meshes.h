@@ -14,7 +14,6 @@ namespace view3d {
 // --- helpers -------------------------------------------------------------
 void SetVertex(GraphVertex& v, float px, float py, float pz, float qx, float qy, float qz);
 void NormalizeXYZ(float& x, float& y, float& z);
-float CalPtsDist3D(float x1, float y1, float z1, float x2, float y2, float z2);
 float DegToRadV(float deg);
 // Arc cosine as a 32-bit float; rounds a positive x up at the sixth decimal
 // (written back) and clears the flag.

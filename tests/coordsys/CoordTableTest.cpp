@@ -96,14 +96,13 @@ TEST_F(CoordTableTest, MissingOrDamagedRowsAreRefused) {
 }
 
 // A new table holds no system: a recall of an address no store has written
-// is refused and changes nothing, in the dialog's check as in the recall.
+// is refused and changes nothing.
 TEST_F(CoordTableTest, RecallOfAnAddressNeverStoredIsRefused) {
     CoordTable table(File());
     const Frame before{9, 9, 9, 0, 0, 1, 1, 0, 0};
     for (const char* address : {"3", "7", "19"}) {
         SCOPED_TRACE(address);
         EXPECT_FALSE(table.Stored(std::stod(address)));
-        EXPECT_EQ(table.CheckRecall(address), AddressCheck::NotStored);
         Frame back = before;
         EXPECT_EQ(table.Recall(address, back, false), AddressCheck::NotStored);
         EXPECT_EQ(back, before);
@@ -143,7 +142,7 @@ UPDATE Coord SET MM = 0.6, MN = 0.8 WHERE ADDRESSNO = 4;
     EXPECT_FLOAT_EQ(back.ZM, 0.6f);
     for (int n : {1, 2, 5, 19})
         EXPECT_FALSE(table.Stored(n)) << n;
-    EXPECT_EQ(table.CheckRecall("5"), AddressCheck::NotStored);
+    EXPECT_EQ(table.Recall("5", back, false), AddressCheck::NotStored);
     // Marked once: a store and a second opening go on from the mark.
     ASSERT_EQ(table.Store("5", Frame{}, false), AddressCheck::Valid);
     CoordTable again(File());

@@ -45,11 +45,6 @@ int32_t frmCNC::IniWhole(const char* section, const char* key, int32_t def, b::N
                                               range);
 }
 
-int frmCNC::SendCount(const std::string& code) const {
-    auto it = sendCounts_.find(code);
-    return it == sendCounts_.end() ? 0 : it->second;
-}
-
 // --- load -------------------------------------------------------------------
 
 void frmCNC::Form_Load() {
@@ -131,7 +126,6 @@ void frmCNC::DataCommunion() {
     CommunionNow = true;
     ReplyCode = b::Mid(txtSend, 2, 4);
     Write(FrameOf(txtSend));
-    ++sendCounts_[ReplyCode];
     if (onSent) onSent(txtSend);
     SendTime = Now();
 }
@@ -217,23 +211,6 @@ void frmCNC::C_LATF() {
     ReplyOK = false;
     Send(TextPlain("LATF"));
     ReplyOK = true;
-}
-void frmCNC::C_LSIL() {
-    if (!CNC_Open) return;
-    // Bounded as every other wait: an exchange never closed by the box is
-    // given up by the periodic step after 0.1 s.
-    const double t0 = Now();
-    while (CommunionNow && Now() - t0 <= kAnswerWait) {
-        Round(true);
-        R_STAT();
-    }
-    Send(TextPlain("LSIL"));
-}
-void frmCNC::C_LSIC() {
-    if (!CommunionNow) Send(TextPlain("LSIC"));
-}
-void frmCNC::C_CPOS() {
-    Send(TextPlain("CPOS"));
 }
 
 // --- status reader ------------------------------------------------------------
@@ -518,13 +495,6 @@ bool frmCNC::C_REPG03(float g1x, float g1y, float g1z, float g3x, float g3y, flo
 void frmCNC::C_REPG09() {
     RepDone = false;
     RepSteps = "8173";
-    RepStepIdx = 1;
-    RepCMDNow = true;
-}
-
-void frmCNC::C_REPEND() {
-    RepDone = false;
-    RepSteps = "793";
     RepStepIdx = 1;
     RepCMDNow = true;
 }

@@ -94,9 +94,6 @@ public:
     void C_VCMD();
     void C_RDKB();
     void C_LATF();
-    void C_LSIL();
-    void C_LSIC();
-    void C_CPOS();
 
     // --- status reader, periodic step, command driver ---
     void R_STAT();
@@ -112,7 +109,6 @@ public:
     // False (nothing queued) when the approach and the target are one point.
     bool C_REPG03(float g1x, float g1y, float g1z, float g3x, float g3y, float g3z, float length);
     void C_REPG09();
-    void C_REPEND();
     bool Process_Command(int digit);
     void DoRepCMD(int16_t CMDNo);
 
@@ -148,9 +144,6 @@ public:
     std::string ReplyCode;
     int LastStatus = 0;
     std::string LastKeyCode;
-    // How often each command code was sent (the console and tests read it).
-    int SendCount(const std::string& code) const;
-
     // The console's receive box follows the lines; the send box the frames.
     std::function<void(const std::string&)> onSent;
     std::function<void(const std::string&)> onLine;
@@ -185,7 +178,6 @@ private:
     int RepStepIdx = 0;
     bool RepDone = false;
     float RepTargetX = 0, RepTargetY = 0, RepTargetZ = 0;
-    std::map<std::string, int> sendCounts_;
 };
 
 } // namespace motion::cncbox

@@ -135,11 +135,6 @@ void frmRs232Test::Txtright() {
     if (receiveText_.size() > 1000) receiveText_ = receiveText_.substr(receiveText_.size() - 1000);
 }
 
-bool frmRs232Test::Txtserch(const std::string& text) {
-    numeric_ = Numeric(b::Trim(text));
-    return numeric_;
-}
-
 bool frmRs232Test::Txtinput(std::string& data) {
     inputError_ = false;
     std::string x, y;

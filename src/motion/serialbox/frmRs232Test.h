@@ -41,7 +41,6 @@ public:
     void CommOutData(const std::string& frame);
     void CommOnComm(const std::string& bytes);
     void Txtright();
-    bool Txtserch(const std::string& text);
     // The 14 data bytes of Text1 and Text2; false (1405 shown, boxes reset)
     // on an input error.
     bool Txtinput(std::string& data);

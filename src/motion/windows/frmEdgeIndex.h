@@ -37,7 +37,6 @@ public:
     void cmdStop_Click();
     void cmdQuit_Click() { Form_Unload(); }
     void Timer1_Timer();
-    void SlidSpeedW_Change();
     // The direction handlers: axis 0..3 (X, Y, Z, W), value 1 or -1.
     void ComDirection_Click(int axis, int16_t value);
     void ComSoftlim_Click(int axis);

@@ -88,7 +88,6 @@ public:
     int32_t lsi3113_close(int16_t card) override;
 
     bool Armed() const { return armed_; }
-    bool Continuous() const { return continuous_; }
     int16_t HardHoming(int axis) const { return hardHoming_[static_cast<size_t>(axis)]; }
 
 private:

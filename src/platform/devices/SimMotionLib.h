@@ -74,17 +74,8 @@ public:
     const std::vector<std::string>& Received() const { return received_; }
     void ClearReceived() { received_.clear(); }
     double Variable(const std::string& name) const;
-    bool HasVariable(const std::string& name) const { return vars_.count(name) > 0; }
     const std::set<std::string>& Labels() const { return labels_; }
     const std::string& Running() const { return running_; } // label of the routine, "" none
-    std::array<double, 4> Speeds() const { return sp_; }
-    std::array<double, 4> Decelerations() const { return dc_; }
-    std::array<double, 4> Accelerations() const { return ac_; }
-    std::array<double, 4> JogSpeeds() const { return jg_; }
-    double VectorSpeed() const { return vs_; }
-    // Soft limits in counts (reverse, forward) of X, Y, Z.
-    std::array<double, 4> ReverseSoftLimits() const { return bl_; }
-    std::array<double, 4> ForwardSoftLimits() const { return fl_; }
     // Where the index mark of an axis lies (mm), 2 mm inside the travel end.
     static constexpr double kIndexInset = 2.0;
     double WPosition();

@@ -33,7 +33,6 @@ public:
 class PacedClock final : public Clock {
 public:
     double Now() const override { return paced_ ? t_ : steady_.Now() + offset_; }
-    bool Paced() const { return paced_; }
     void Pace() {
         if (paced_) return;
         t_ = Now();

@@ -150,28 +150,6 @@ void SimCamera::MachineOf(const PixelPoint& p, const Vec3& stage, double& x, dou
     y = stage.y + (-s * wu + c * wv) / z.scaleY;
 }
 
-double SimCamera::TopViewDistance(double x, double y) const {
-    const Part& part = m_.Workpiece();
-    double d = 1e9;
-    for (const Block& b : part.blocks)
-        d = std::min(d, RectDistance(x, y, b.min.x, b.min.y, b.max.x, b.max.y));
-    for (const VCylinder& c : part.bosses)
-        d = std::min(d, CircleDistance(x, y, c.cx, c.cy, c.diameter / 2));
-    for (const Sphere& s : part.spheres)
-        d = std::min(d, CircleDistance(x, y, s.centre.x, s.centre.y, s.diameter / 2));
-    for (const EllipticBoss& e : part.ellipticBosses)
-        d = std::min(d, EllipseDistance(x, y, e));
-    for (const ConeBoss& c : part.cones)
-        d = std::min(d, CircleDistance(x, y, c.cx, c.cy, c.bottomDiameter / 2));
-    for (const Ramp& r : part.ramps)
-        d = std::min(d, RectDistance(x, y, r.min.x, r.min.y, r.maxX, r.maxY));
-    for (const VCylinder& c : part.bores)
-        d = std::max(d, -CircleDistance(x, y, c.cx, c.cy, c.diameter / 2));
-    for (const Slot& s : part.cutSlots)
-        d = std::max(d, -s.TopDistance(x, y));
-    return d;
-}
-
 namespace {
 
 // One solid seen from above: its outline and the height of its top.

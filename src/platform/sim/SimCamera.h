@@ -131,9 +131,6 @@ public:
     // --- Truth ---
     PixelPoint PixelOf(double x, double y, const Vec3& stage) const;
     void MachineOf(const PixelPoint& p, const Vec3& stage, double& x, double& y) const;
-    // Signed distance in mm from (x, y) to the outline of the material seen
-    // from above: negative on material.
-    double TopViewDistance(double x, double y) const;
 
 private:
     // What the picture under the noise depends on.

@@ -49,7 +49,6 @@ public:
     const std::vector<std::string>& Lines() const { return lines_; } // without CR LF
     int Count(const std::string& code) const;
     double ReturnDistMm() const { return returnDist_; }
-    bool ProgramControl() const { return programControl_; }
     bool HighSpeed() const { return high_; }
 
 private:

@@ -25,7 +25,6 @@ public:
     const std::string& MainDevice() const { return main_->SlaveName(); }
     const std::string& SecondDevice() const { return second_->SlaveName(); }
     int Type() const { return type_; }
-    void SetType(int type) { type_ = type; }
 
     void Service();
 
@@ -40,7 +39,6 @@ public:
     // Everything received on the main and second line.
     const std::string& Received() const { return received_; }
     const std::string& Received2() const { return received2_; }
-    int Frames() const { return frames_; }
 
 private:
     void SetLevel(int channel, int level);

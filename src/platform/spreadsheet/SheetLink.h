@@ -33,7 +33,6 @@ public:
     void Open() { open_ = true; }
     void Close() { open_ = false; }
     bool IsOpen() const { return open_; }
-    Sheet& TheSheet() { return sheet_; }
 
     std::string ActiveSheetName() override;
     int64_t ActiveRow() override;
