@@ -48,6 +48,12 @@ TEST_F(CommandTableWiring, TheApplicationStartsOnlyWithTheTableAndTheFinishesAgr
 // with eight points taken on a circle: one that ends well has taught its
 // step, whatever it measured.
 TEST_F(CommandTableWiring, EveryTaughtFinishThatEndsWellTeachesItsStep) {
+    // A finish that opens a window of its own is answered by closing it.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer.start(5);
     commands::CommandFinishTable& finishes = application->Parts().finishTable;
     int endedWell = 0;
     for (const pp::CommandEntry& e : pp::CommandTable()) {
