@@ -5,17 +5,15 @@
 
 namespace app {
 
-void CurveCaptureLink::CalCurveMeasu(const std::string& what) {
-    if (what != "InputPoint") {
-        // The end runs inside the finish, whose error report covers it.
-        constructions::CalCurveMeasu(*p_.cycle, curve_, *this, what);
-        return;
-    }
+bool CurveCaptureLink::CalCurveMeasu(const std::string& what) {
+    // The end runs inside the finish, whose error report covers it.
+    if (what != "InputPoint") return constructions::CalCurveMeasu(*p_.cycle, curve_, *this, what);
     try {
-        constructions::CalCurveMeasu(*p_.cycle, curve_, *this, what);
+        return constructions::CalCurveMeasu(*p_.cycle, curve_, *this, what);
     } catch (const std::exception& e) {
         // A point the curve could not take is reported; the capture goes on.
         p_.ui.MsgBox(e.what(), platform::vbExclamation, p_.state.AppTitle);
+        return false;
     }
 }
 

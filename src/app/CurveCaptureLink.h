@@ -21,7 +21,7 @@ public:
         : p_(parts), measuring_(measuring), view3d_(view3d) {}
 
     // --- CurveCaptureSeam
-    void CalCurveMeasu(const std::string& what) override;
+    bool CalCurveMeasu(const std::string& what) override;
     void TakeBackCurvePoint() override;
 
     // --- constructions::CurveCaptureHost

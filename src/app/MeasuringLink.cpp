@@ -360,8 +360,8 @@ bool MeasuringLink::KeyinStoring() {
 
 // --- curves ----------------------------------------------------------------------
 
-void MeasuringLink::CalCurveMeasu(const std::string& what) {
-    curveCapture_->CalCurveMeasu(what);
+bool MeasuringLink::CalCurveMeasu(const std::string& what) {
+    return curveCapture_->CalCurveMeasu(what);
 }
 
 void MeasuringLink::TakeBackCurvePoint() {

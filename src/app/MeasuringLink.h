@@ -97,7 +97,7 @@ public:
     void ShowRecallDialog() override;
     bool DrawingOpen() override;
     bool KeyinStoring() override;
-    void CalCurveMeasu(const std::string& what) override;
+    bool CalCurveMeasu(const std::string& what) override;
     void TakeBackCurvePoint() override;
     void ShowCurvePointDialog() override;
 

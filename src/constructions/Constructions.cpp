@@ -319,8 +319,9 @@ void RegisterConstructionFinishes(commands::CommandFinishTable& table) {
         table.Register(code, F::Finish(finish));
     table.Register(codes::kSimpleCombination, [](CommandCycle& c, int16_t&) { CalSimpleComb(c); });
     // The curve's end; its points went into it as they were taken.
-    table.Register(codes::kCurveCapture,
-                   [](CommandCycle& c, int16_t&) { c.Host().CalCurveMeasu("CalSegment"); });
+    table.Register(codes::kCurveCapture, [](CommandCycle& c, int16_t& flag) {
+        if (!c.Host().CalCurveMeasu("CalSegment")) flag = -1;
+    });
 }
 
 } // namespace constructions

@@ -189,7 +189,7 @@ void StartCurveMeasu(CommandCycle& c, int16_t& HidePanel) {
     ArmCurveCommand(c, a, HidePanel, [&c] { c.Model().pnlNonLimitPointCount = 0; });
 }
 
-void CalCurveMeasu(CommandCycle& c, CurveShape& shape, CurveCaptureHost& host,
+bool CalCurveMeasu(CommandCycle& c, CurveShape& shape, CurveCaptureHost& host,
                    const std::string& mode) {
     auto& ks = c.Kernel();
     const int16_t no = CommandCycle::RingSlot(c.Get_MeasuNo());
@@ -197,7 +197,7 @@ void CalCurveMeasu(CommandCycle& c, CurveShape& shape, CurveCaptureHost& host,
     const int32_t n = c.Model().pnlNonLimitPointCount;
     // Points live at 1..1000 of the point buffer; a count outside it has
     // no point to add.
-    if (n < 1 || n >= kernel::kPointBufLast) return;
+    if (n < 1 || n >= kernel::kPointBufLast) return false;
     const float toMm = ks.WorkUnitIsInch() ? kMmPerInch : 1.0f;
     const int16_t type = host.CurveInterpolation();
     if (n == 1) {
@@ -222,7 +222,7 @@ void CalCurveMeasu(CommandCycle& c, CurveShape& shape, CurveCaptureHost& host,
         if (memo) CurvePointRows(*memo).Append(no, p);
         WriteCurveElement(ks.ElemStack[1], shape, n, type, toMm, no);
         c.Host().RecordLearnStep();
-        return;
+        return true;
     }
 
     // The end: the curve keeps the points taken, those given back dropped,
@@ -234,6 +234,7 @@ void CalCurveMeasu(CommandCycle& c, CurveShape& shape, CurveCaptureHost& host,
     values[6] = static_cast<float>(n);
     c.Host().RecordLearnStep();
     host.ShowCurveRecord(shape, &values);
+    return true;
 }
 
 void TakeBackCurvePoint(CommandCycle& c, CurveCaptureHost& host) {

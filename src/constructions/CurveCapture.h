@@ -122,8 +122,9 @@ bool ArmCurveCommand(measuring::CommandCycle& c, const CurveArming& a, int16_t H
                      const std::function<void()>& afterCode);
 
 // "InputPoint" adds the newest taken point to the curve; any other mode ends
-// it. The number of taken points is the measuring window's open count.
-void CalCurveMeasu(measuring::CommandCycle& c, CurveShape& shape, CurveCaptureHost& host,
+// it. The number of taken points is the measuring window's open count. True
+// when the step was taken and taught; false when there was no point to take.
+bool CalCurveMeasu(measuring::CommandCycle& c, CurveShape& shape, CurveCaptureHost& host,
                    const std::string& mode);
 
 // The measuring window's undo gave back a point of the capture: the curve's

@@ -86,21 +86,25 @@ void CalPlaneAlign(CommandCycle& c, int16_t& flag) {
     c.Host().RecordLearnStep();
 }
 
-void CalPlaneAlign2(CommandCycle& c) {
+void CalPlaneAlign2(CommandCycle& c, int16_t& flag) {
     if (c.State().CurMeasuCode != codes::kPlaneAlign2) return;
     auto& ks = c.Kernel();
     const Outcome o = OnWorkFrame(
         c, [&](Frame& f) { return AlignPlaneKeepOrigin(f, ks.PointBuf[1], ks.WorkPlane); });
     Report(c, o);
-    if (o == Outcome::Done) c.Host().RecordLearnStep();
+    if (o == Outcome::Done)
+        c.Host().RecordLearnStep();
+    else
+        flag = -1;
 }
 
-void CalInclPlaneAlign(CommandCycle& c) {
+void CalInclPlaneAlign(CommandCycle& c, int16_t& flag) {
     auto& st = c.State();
     Frame incl = ReadFrame(st, kInclinedFields);
     const Outcome o = AlignInclinedPlane(incl, c.Kernel().PointBuf[1]);
     if (o != Outcome::Done) {
         Report(c, o);
+        flag = -1;
         return;
     }
     WriteFrame(st, kInclinedFields, incl);
@@ -396,8 +400,9 @@ void RegisterCoordFinishes(commands::CommandFinishTable& table, const CoordState
          {codes::kArbitraryOrgSet, codes::kArbitraryAxisAlign, codes::kArbitraryAxisAlign2})
         RegisterChoiceBranch(table, code, s);
     table.Register(codes::kPlaneAlign, [](CommandCycle& c, int16_t& f) { CalPlaneAlign(c, f); });
-    table.Register(codes::kInclPlaneAlign, [](CommandCycle& c, int16_t&) { CalInclPlaneAlign(c); });
-    table.Register(codes::kPlaneAlign2, [](CommandCycle& c, int16_t&) { CalPlaneAlign2(c); });
+    table.Register(codes::kInclPlaneAlign,
+                   [](CommandCycle& c, int16_t& f) { CalInclPlaneAlign(c, f); });
+    table.Register(codes::kPlaneAlign2, [](CommandCycle& c, int16_t& f) { CalPlaneAlign2(c, f); });
     table.Register(codes::kOrgSet, [](CommandCycle& c, int16_t&) { CalOrgSet(c); });
     table.Register(codes::kAxisAlign, [](CommandCycle& c, int16_t& f) {
         CalAxisAlign(c, f, codes::kAxisAlign, AxisAlignment::Axis);

@@ -42,8 +42,8 @@ public:
     // The 3-D view's cursor cross at a stage position (work coordinates).
     virtual void DrawCrossLine(float x, float y, float z) {}
     // Curve capture (code 124): "InputPoint" appends the newest point.
-    // Any other text ends the curve.
-    virtual void CalCurveMeasu(const std::string& what) {}
+    // Any other text ends the curve. True when the step was taken and taught.
+    virtual bool CalCurveMeasu(const std::string& what) { return false; }
     // A point of the curve capture was given back by an undo button.
     virtual void TakeBackCurvePoint() {}
     // Curve point by angle (code 118): the dialog of angles and probe radius,

@@ -48,7 +48,10 @@ struct RecordingHost : measuring::MeasuringHost {
     void RecordLearnStepAs(const std::string&) override { calls.push_back("RecordLearnStep"); }
     void EnableToolCalculate() override { calls.push_back("EnableToolCalculate"); }
     void ZoomAll() override { calls.push_back("ZoomAll"); }
-    void CalCurveMeasu(const std::string& what) override { calls.push_back("Curve " + what); }
+    bool CalCurveMeasu(const std::string& what) override {
+        calls.push_back("Curve " + what);
+        return true;
+    }
     void WaitApproachPoint(kernel::ElemRecord& slot) override {
         ++approachWaits;
         if (approach)

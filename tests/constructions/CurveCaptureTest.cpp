@@ -30,8 +30,8 @@ struct Host : measuring::MeasuringHost, constructions::CurveCaptureHost {
     void RecordLearnStep() override { ++taught; }
     void AutoStoreElem() override { ++stored; }
     void ReportMeasuResult(int16_t) override { ++reported; }
-    void CalCurveMeasu(const std::string& what) override {
-        constructions::CalCurveMeasu(*cycle, curve, *this, what);
+    bool CalCurveMeasu(const std::string& what) override {
+        return constructions::CalCurveMeasu(*cycle, curve, *this, what);
     }
     void TakeBackCurvePoint() override { constructions::TakeBackCurvePoint(*cycle, *this); }
 

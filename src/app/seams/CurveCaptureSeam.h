@@ -8,7 +8,8 @@ class CurveCaptureSeam {
 public:
     virtual ~CurveCaptureSeam() = default;
     // "InputPoint" adds the newest point to the curve; any other text ends it.
-    virtual void CalCurveMeasu(const std::string& what) = 0;
+    // True when the step was taken and taught.
+    virtual bool CalCurveMeasu(const std::string& what) = 0;
     // An undo button gave a point of the capture back.
     virtual void TakeBackCurvePoint() = 0;
 };
