@@ -5,14 +5,18 @@
 // bore probed as two sections of three touches (-X, +X, +Y) gives its
 // diameter without a box. The bores and the boss probed by hand, each touch
 // within 0.3 mm of its section's height at irregular angles, section after
-// section or the sections in turn, give their diameter with no box; the
-// cone probed as two sections of six keeps its included angle.
+// section or the sections in turn, give their diameter with no box, and
+// probed carelessly (heights uneven, planes tilted) the part or a refusal;
+// the cone probed as two sections of six keeps its included angle, and six
+// touches of it in turn give the part or a refusal.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <random>
 #include <sstream>
@@ -46,6 +50,33 @@ struct CylinderSections : ProgramFixture {
         QTest::mouseClick(panel->Command35, Qt::LeftButton); // OK
     }
 };
+
+// As HandSections, but as a careless hand takes them: each touch within
+// 1.5 mm of its section's height and the section's plane 10-15 degrees off
+// square (the heights kept within zLow..zHigh), the touches of radius r.
+std::vector<std::pair<ProgramFixture::Vec3, ProgramFixture::Vec3>>
+UnevenSections(double cx, double cy, double far, double r, double z1, double z2, double zLow,
+               double zHigh, bool inTurn, std::mt19937& rng) {
+    std::uniform_real_distribution<double> u(-1, 1);
+    const double rad = std::numbers::pi / 180;
+    std::vector<std::pair<ProgramFixture::Vec3, ProgramFixture::Vec3>> sections[2];
+    const double start = 180 * (u(rng) + 1);
+    for (int j = 0; j < 2; ++j) {
+        const double tilt = (12.5 + 2.5 * u(rng)) * rad, tiltAt = 180 * (u(rng) + 1);
+        for (int i = 0; i < 3; ++i) {
+            const double deg = start + 60 * j + 120 * i + 40 * u(rng);
+            const double z =
+                (j ? z2 : z1) + 1.5 * u(rng) + r * std::tan(tilt) * std::cos((deg - tiltAt) * rad);
+            sections[j].push_back(TouchesAround(cx, cy, far, std::clamp(z, zLow, zHigh), {deg})[0]);
+        }
+    }
+    std::vector<std::pair<ProgramFixture::Vec3, ProgramFixture::Vec3>> out;
+    for (size_t i = 0; i < 3 && inTurn; ++i)
+        out.push_back(sections[0][i]), out.push_back(sections[1][i]);
+    for (int j = 0; j < 2 && !inTurn; ++j)
+        out.insert(out.end(), sections[j].begin(), sections[j].end());
+    return out;
+}
 
 } // namespace
 
@@ -142,6 +173,75 @@ TEST_F(CylinderSections, HandProbedBoresAndBossGiveTheirDiameterInEitherOrder) {
                 // The axis stands upright, through the feature's centre.
                 EXPECT_NEAR(std::fabs(r.V6), 1, 1e-6) << name;
             }
+}
+
+// The bores and the boss probed by a careless hand (UnevenSections), 100
+// layouts each, in the order taken and in turn: the cylinder is the part or
+// is refused, never one lying across it; refusals stay under one in a
+// hundred.
+class UnevenCylinderSections : public CylinderSections,
+                               public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnevenCylinderSections, GiveThePartOrARefusal) {
+    const auto& part = Machine().Workpiece();
+    const std::string feature = GetParam();
+    const bool boss = feature == "boss1";
+    const platform::sim::VCylinder* cyl = boss ? part.Boss(feature) : part.Bore(feature);
+    ASSERT_TRUE(cyl);
+    // Clear of the plate's faces by more than the ball's radius.
+    const double z1 = boss ? 7.5 : -5, z2 = boss ? 2.5 : -15;
+    const double zLow = boss ? 1.5 : -19, zHigh = boss ? 9 : -1;
+    std::mt19937 rng(112);
+    for (const bool inTurn : {false, true}) {
+        int refused = 0;
+        double worst = 0;
+        for (int layout = 0; layout < 100; ++layout) {
+            const std::string name = feature + (inTurn ? " in turn" : " by sections") +
+                                     ", layout " + std::to_string(layout);
+            const auto six = UnevenSections(cyl->cx, cyl->cy, boss ? 15 : 0, cyl->diameter / 2, z1,
+                                            z2, zLow, zHigh, inTurn, rng);
+            const size_t before = ui.shown.size();
+            ProbeFromMenu("mPRG171", six);
+            if (ui.shown.size() > before) {
+                ++refused;
+                continue;
+            }
+            const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
+            ASSERT_EQ(r.Type, "CY") << name;
+            EXPECT_NEAR(r.V7, cyl->diameter, 1e-3) << name;
+            worst = std::max(worst, std::fabs(r.V7 - cyl->diameter));
+            EXPECT_NEAR(std::fabs(r.V6), 1, 1e-6) << name;
+        }
+        EXPECT_LE(refused, 1) << feature << (inTurn ? " in turn" : " by sections");
+        std::printf("[uneven sections] %s %s: %d of 100 refused, diameter off by up to %.2f um\n",
+                    feature.c_str(), inTurn ? "in turn" : "by sections", refused, worst * 1000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Features, UnevenCylinderSections,
+                         ::testing::Values("bore1", "bore2", "boss1"));
+
+// The cone touched six times from outside, in turn between two heights:
+// it is refused or it is the part, never another cone.
+TEST_F(CylinderSections, ConeOfSixTouchesInTurnIsThePartOrRefused) {
+    const auto* cone = Machine().Workpiece().ConeNamed("cone1");
+    ASSERT_TRUE(cone);
+    std::mt19937 rng(1121);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int layout = 0; layout < 10; ++layout) {
+        std::vector<std::pair<ProgramFixture::Vec3, ProgramFixture::Vec3>> six;
+        const double start = 180 * (u(rng) + 1);
+        for (int i = 0; i < 6; ++i)
+            six.push_back(TouchesAround(cone->cx, cone->cy, 15, i % 2 ? 2.5 : 7.5,
+                                        {start + 60 * i + 20 * u(rng)})[0]);
+        const size_t before = ui.shown.size();
+        ProbeFromMenu("mPRG181", six);
+        if (ui.shown.size() > before) continue;
+        const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
+        ASSERT_EQ(r.Type, "CO") << "layout " << layout;
+        const double deg = r.V8 * 180 / std::numbers::pi;
+        EXPECT_NEAR(std::min(deg, 360 - deg), cone->apexAngleDeg, 0.05) << "layout " << layout;
+    }
 }
 
 // The toolbar's distance of two bores probed as cylinders: their axes stand

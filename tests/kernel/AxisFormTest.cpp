@@ -169,9 +169,11 @@ TEST_F(AxisForm, CylindersOfRealPartsAreFittedWithTheirForm) {
                 } catch (const kernel::IllConditionedFit&) {
                     // Two squares at the same angles of a tapered bore lie
                     // exactly on two cylinders across it: neither is the part.
+                    // Of a bore with scatter, a cylinder across it may meet
+                    // them more closely than the part while the runs they
+                    // were taken in name none: a few are refused.
                     ++refused;
-                    if (!(l.sameAngles && f.form == Form::Taper))
-                        ADD_FAILURE() << name << ": refused as open";
+                    if (!l.sameAngles) ADD_FAILURE() << name << ": refused as open";
                     continue;
                 } catch (const kernel::FloatError& e) {
                     ++refused;
@@ -187,6 +189,9 @@ TEST_F(AxisForm, CylindersOfRealPartsAreFittedWithTheirForm) {
                 const Vec3D at{st.CylOutPtX, st.CylOutPtY, st.CylOutPtZ};
                 const Vec3D d{st.CylOutDirL, st.CylOutDirM, st.CylOutDirN};
                 EXPECT_NEAR(st.CylOutForm, FormAbout(pts, at, d), 1e-9) << name;
+            }
+            if (l.sameAngles && f.form != Form::Taper) {
+                EXPECT_LE(refused, cases / 10) << l.name << ", " << f.name;
             }
             std::printf("[axis form] cylinder %-16s %-20s %2d of %2d refused, diameter off by "
                         "up to %.2f forms\n",

@@ -299,6 +299,42 @@ inline double Reach(const Pts& p, const Shape& s, bool cone, double allow) {
     return worst;
 }
 
+// The standard errors of s at the scatter sigma, at first order: the
+// largest of the axis's move across and the radius's at the points'
+// centroid and at either end of their span, mm, and the direction's,
+// radians. Infinite when singular.
+struct Errors {
+    double pos = INFINITY, dir = INFINITY;
+};
+
+inline Errors ErrorsAt(const Pts& p, const Shape& s, bool cone, double sigma) {
+    const int np = cone ? 6 : 5;
+    const Vec3D m = Centroid(p);
+    const Shape at = Moved(s, {}, m);
+    const auto A = NormalMatrix(p, at, np, m);
+    double lo = 1e300, hi = -1e300;
+    for (const Vec3D& q : p)
+        lo = std::min(lo, at.Height(q)), hi = std::max(hi, at.Height(q));
+    auto quad = [&](const std::array<double, 6>& g0) -> double {
+        std::array<double, 6> x = g0;
+        if (!Solve(A, x, np)) return INFINITY;
+        double q = 0;
+        for (int a = 0; a < np; ++a)
+            q += g0[static_cast<size_t>(a)] * x[static_cast<size_t>(a)];
+        return std::max(0.0, q);
+    };
+    Errors e;
+    double worst = 0;
+    for (const double t : {lo, 0.0, hi}) {
+        worst = std::max(worst, quad({1, 0, t, 0, 0, 0}) + quad({0, 1, 0, t, 0, 0}));
+        worst = std::max(worst, quad({0, 0, 0, 0, 1, cone ? t : 0}));
+    }
+    const double tilt = quad({0, 0, 1, 0, 0, 0}) + quad({0, 0, 0, 1, 0, 0});
+    if (std::isfinite(worst) && std::isfinite(tilt))
+        e.pos = sigma * std::sqrt(worst), e.dir = sigma * std::sqrt(tilt);
+    return e;
+}
+
 // ---- The sets -------------------------------------------------------------
 
 struct Set {
@@ -327,18 +363,33 @@ inline Vec3D OnSurface(const Shape& s, double t, double a, double noise, std::mt
 
 enum class Layout { Sections, InTurn, Anywhere, Short, Thin };
 
+// How a hand takes its sections (Sections, InTurn): each touch within
+// `jitter` mm of its section's height, each section's plane tilted by
+// tiltMin..tiltMax degrees, the sections `gap` of the part's length apart
+// (0: spread over it).
+struct Hand {
+    double jitter = 0.5, tiltMin = 0, tiltMax = 5;
+    double gapMin = 0, gapMax = 0;
+    const char* name = "";
+};
+inline constexpr Hand kCareful{};
+inline constexpr Hand kUneven{1.5, 10, 15, 0, 0, ", uneven"};
+inline constexpr Hand kClose{0.1, 0, 2, 0.3, 1, ", 0.3-1 mm apart"};
+
 struct Family {
     bool cone;
     Layout layout;
     std::vector<int> sections; // points per section (Sections, InTurn)
     double turn = 360;         // degrees covered (Anywhere)
     double noise = 0;
+    Hand hand = kCareful;
     std::string Name() const {
         std::string s = cone ? "cone " : "cylinder ";
         if (layout == Layout::Sections || layout == Layout::InTurn) {
             for (size_t i = 0; i < sections.size(); ++i)
                 s += (i ? "+" : "") + std::to_string(sections[i]);
             s += layout == Layout::InTurn ? " in turn" : " by sections";
+            s += hand.name;
         } else if (layout == Layout::Anywhere) {
             s += "anywhere over " + std::to_string(static_cast<int>(turn)) + " deg";
         } else {
@@ -376,15 +427,20 @@ inline Set Draw(const Family& f, std::mt19937& rng) {
         // tilted by up to 5 degrees, at irregular angles around.
         const size_t m = f.sections.size();
         std::vector<std::vector<Vec3D>> rings(m);
+        const Hand& hand = f.hand;
+        const double gap = hand.gapMax > 0 ? hand.gapMin + (hand.gapMax - hand.gapMin) * u(rng)
+                                           : len / static_cast<double>(std::max<size_t>(1, m - 1));
         for (size_t j = 0; j < m; ++j) {
-            const double h = m > 1 ? len * static_cast<double>(j) / static_cast<double>(m - 1) : 0;
-            const double tilt = 5 * kDeg * u(rng), tiltAt = 2 * std::numbers::pi * u(rng);
+            const double h = gap * static_cast<double>(j);
+            const double tilt = (hand.tiltMin + (hand.tiltMax - hand.tiltMin) * u(rng)) * kDeg;
+            const double tiltAt = 2 * std::numbers::pi * u(rng);
             const int c = f.sections[j];
             const double start = 2 * std::numbers::pi * u(rng);
             for (int i = 0; i < c; ++i) {
                 const double a = start + 2 * std::numbers::pi * (i + 0.6 * (u(rng) - 0.5)) / c;
                 const double r = s.truth.r0 + s.truth.k * h;
-                const double t = h + (u(rng) - 0.5) + r * std::tan(tilt) * std::cos(a - tiltAt);
+                const double t = h + 2 * hand.jitter * (u(rng) - 0.5) +
+                                 r * std::tan(tilt) * std::cos(a - tiltAt);
                 rings[j].push_back(OnSurface(s.truth, t, a, f.noise, rng));
             }
         }
@@ -415,7 +471,8 @@ inline Set Draw(const Family& f, std::mt19937& rng) {
 }
 
 // Every family of the check: cylinders and cones; hand sections (3+3, 4+4,
-// 3+3+2, 3+3+3, 6+6), the same probed in turn, points anywhere on full,
+// 3+3+2, 3+3+3, 6+6), the same probed in turn, 3+3 and 4+4 taken unevenly
+// or 0.3-1 mm apart, both ways; points anywhere on full,
 // half and quarter turns, short and thin shapes; exact, 2 um and 10 um.
 inline std::vector<Family> Families() {
     std::vector<Family> out;
@@ -426,6 +483,11 @@ inline std::vector<Family> Families() {
                 out.push_back({cone, Layout::Sections, sec, 360, noise});
                 out.push_back({cone, Layout::InTurn, sec, 360, noise});
             }
+            for (const Hand& hand : {kUneven, kClose})
+                for (const auto& sec : {std::vector<int>{3, 3}, std::vector<int>{4, 4}}) {
+                    out.push_back({cone, Layout::Sections, sec, 360, noise, hand});
+                    out.push_back({cone, Layout::InTurn, sec, 360, noise, hand});
+                }
             for (const double turn : {360.0, 180.0, 90.0})
                 out.push_back({cone, Layout::Anywhere, {}, turn, noise});
             out.push_back({cone, Layout::Short, {}, 360, noise});

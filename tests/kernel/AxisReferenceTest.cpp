@@ -5,18 +5,21 @@
 //
 // Each set is fitted in five orders (as drawn and four shuffles). A set
 // the points determine gives one answer in every order. A success lies
-// within 3 x scatter + 1 um (and 0.05 degree) of the reference minimum
-// (or, when the reference finds a second shape within the scatter, of one
-// of the shapes within it: which of them the sections name may depend on
-// the order the points were taken in); a refusal is allowed only where the
-// reference finds a second shape within the scatter (or a cone's angle it
-// cannot tell from zero). A cone probed as sections keeps its included
+// within 3 x scatter + 1 um (and 0.05 degree) of the minimum the truth
+// leads to (or, when the reference finds a second shape within the
+// scatter, of one of the shapes within it: which of them the sections name
+// may depend on the order the points were taken in); a refusal is allowed
+// only where the reference finds a second shape within the scatter, where
+// the points do not settle the best shape (its standard errors beyond the
+// bound that tells shapes apart), or where a cone's angle it cannot tell
+// from zero. A cone probed as sections keeps its included
 // angle (it widens from point 1's section on).
 //
 // CI runs a fixed seed. tests/kernel/axis_reference_check runs the same
 // check on fresh seeds (TAV_AXIS_SEED, TAV_AXIS_SETS).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -114,8 +117,14 @@ bool SameAnswer(const Outcome& a, const Outcome& b, bool cone) {
 // way), and the scatter.
 struct Verdict {
     std::vector<Shape> within;
+    Shape truth; // the minimum the truth leads to
     bool second = false;
     bool coneFlat = false; // a cone's angle within three errors of zero
+    // The points do not settle the best shape: its standard errors at their
+    // scatter (never below the counters' rounding) pass two thirds of the
+    // bound that tells shapes apart, or of 0.05 deg per micrometre of
+    // scatter in direction (at least 0.05 deg).
+    bool unsettled = false;
     double sigma = 0;
 };
 
@@ -157,6 +166,7 @@ Verdict Judge(const Set& s, const std::vector<Outcome>& reported, std::mt19937& 
     const double sig = 1.5 * v.sigma;
     const double allow = std::max(0.0, n * sig * sig - n * rms * rms);
     v.within.push_back(best);
+    v.truth = Reference(s.p, s.truth, s.cone);
     v.second = Reach(s.p, best, s.cone, allow) > bound / 1.5;
     // Elsewhere: minima within the largest scatter the points are
     // consistent with (95 %), which few degrees of freedom leave wide, or
@@ -180,6 +190,12 @@ Verdict Judge(const Set& s, const std::vector<Outcome>& reported, std::mt19937& 
             v.within.push_back(minima[i]);
             v.second = v.second || Apart(s.p, best, minima[i]) > bound / 1.5;
         }
+    {
+        const double at = std::max(v.sigma, 1e-3 / std::sqrt(12.0));
+        const Errors e = ErrorsAt(s.p, best, s.cone, at);
+        v.unsettled = e.pos > std::max(0.010, 3 * at + kUm) / 1.5 ||
+                      e.dir > 0.05 * kDeg * std::max(1.0, at / kUm) / 1.5;
+    }
     if (s.cone) {
         const Vec3D m = Centroid(s.p);
         const auto A = NormalMatrix(s.p, Moved(best, {}, m), 6, m);
@@ -259,20 +275,24 @@ TEST(AxisReference, EveryLayoutGivesTheLeastSquaresShapeInEveryOrder) {
                 }
                 if (o.kind != Outcome::Fitted) {
                     if (k == 0) ++refused;
-                    EXPECT_TRUE(v.second || (o.kind == Outcome::Failed && v.coneFlat))
-                        << at << ": refused, but the reference finds one shape within the scatter";
+                    EXPECT_TRUE(v.second || v.unsettled ||
+                                (o.kind == Outcome::Failed && v.coneFlat))
+                        << at << ": refused, but the reference finds one shape within the scatter"
+                        << " that the points settle";
                     continue;
                 }
                 if (k == 0) ++fitted;
                 const double bound = 3 * v.sigma + kUm;
                 Off nearest;
                 double worst = INFINITY;
-                for (const Shape& ref : v.within) {
+                // The truth's own minimum, or where a second shape meets
+                // the points within the scatter, any of those.
+                const std::vector<Shape> near = v.second ? v.within : std::vector{v.truth};
+                for (const Shape& ref : near) {
                     const Off a = Compare(o, ref, orders[k], s.cone);
                     const double w = std::max({a.pos / bound, a.dia / 2 / bound,
                                                a.dir / (0.05 * kDeg), a.half / (0.05 * kDeg)});
                     if (w < worst) worst = w, nearest = a;
-                    if (!v.second) break;
                 }
                 EXPECT_LE(worst, 1)
                     << at << ": " << nearest.pos / kUm << " um, " << nearest.dia / 2 / kUm
@@ -281,11 +301,13 @@ TEST(AxisReference, EveryLayoutGivesTheLeastSquaresShapeInEveryOrder) {
                 worstPos = std::max(worstPos, nearest.pos);
                 worstDir = std::max(worstDir, nearest.dir);
                 // Sections keep the cone's included angle: it widens from
-                // point 1's section on (sections probed in turn only where
-                // they stand apart: else no order names them).
+                // point 1's section on (sections probed in turn, unevenly or
+                // close together only where they stand apart: else no order
+                // names them).
                 if (k == 0 && s.cone &&
-                    (f.layout == Layout::Sections ||
-                     (f.layout == Layout::InTurn && SectionsApart(s))) &&
+                    ((f.layout == Layout::Sections && !*f.hand.name) ||
+                     ((f.layout == Layout::Sections || f.layout == Layout::InTurn) &&
+                      SectionsApart(s))) &&
                     LineAngle(o.d, s.truth.d) < 5 * kDeg) {
                     EXPECT_LT(o.angle, std::numbers::pi) << at << ": the complement of the angle";
                 }
@@ -309,7 +331,9 @@ TEST(AxisReference, EveryLayoutGivesTheLeastSquaresShapeInEveryOrder) {
 // ball centres of a bore (D 10 at the centres) probed in turn by hand,
 // each on the counters' 1 um steps (a second cylinder meets them within
 // 10 um and shows sections about as square: the six meet this one within
-// the resolution).
+// the resolution). The cones over a quarter and half a turn are exact, but
+// the counters' rounding alone moves them by more than tells two shapes
+// apart: the fit refuses them as points that do not settle the shape.
 TEST(AxisReference, SetsOnceAnsweredWronglyGiveTheShapeTheirPointsMeet) {
     struct Case {
         const char* name;
@@ -318,6 +342,8 @@ TEST(AxisReference, SetsOnceAnsweredWronglyGiveTheShapeTheirPointsMeet) {
         std::vector<Vec3D> p;
         // The quick search finds it (else only the wide one, before a refusal).
         bool quick = true;
+        // The points settle it (else the fit refuses them).
+        bool settled = true;
     };
     const Case cases[] = {
         {"thin cylinder",
@@ -350,7 +376,9 @@ TEST(AxisReference, SetsOnceAnsweredWronglyGiveTheShapeTheirPointsMeet) {
           {87.589028297518979, -44.850117687574162, -9.6228155899134009},
           {73.806226603821472, -41.572604478310453, -27.739867518808492},
           {86.165409721784485, -57.879011520200237, -24.077492074853431},
-          {87.28601503234799, -59.416590584918211, -25.75344051780764}}},
+          {87.28601503234799, -59.416590584918211, -25.75344051780764}},
+         true,
+         false},
         {"bore in turn on 1 um counters",
          false,
          0.5e-3,
@@ -440,20 +468,28 @@ TEST(AxisReference, SetsOnceAnsweredWronglyGiveTheShapeTheirPointsMeet) {
           {-15.312189623053348, 124.57328720710052, 33.766285917742444},
           {-34.698709476557191, 141.75305858111278, 7.4434307543455827},
           {-11.650616749570958, 141.00114392281722, 75.634628422616686}},
+         false,
          false},
     };
     for (const Case& c : cases) {
         FitPoints fp;
         for (const Vec3D& q : c.p)
             fp.Push(q);
-        try {
-            const kernel::AxisFitChoice k = kernel::ChooseAxisFit(fp.x, fp.y, fp.z, fp.n, c.cone);
-            EXPECT_LE(k.shape.rms, c.rms) << c.name;
-            if (!c.quick) continue;
+        if (c.quick) {
             const std::vector<kernel::AxisShape> all =
                 kernel::SearchAxisShapes(fp.x, fp.y, fp.z, fp.n, c.cone);
             ASSERT_FALSE(all.empty()) << c.name;
             EXPECT_LE(all[0].rms, c.rms) << c.name;
+        }
+        if (!c.settled) {
+            EXPECT_THROW(kernel::ChooseAxisFit(fp.x, fp.y, fp.z, fp.n, c.cone),
+                         kernel::IllConditionedFit)
+                << c.name;
+            continue;
+        }
+        try {
+            const kernel::AxisFitChoice k = kernel::ChooseAxisFit(fp.x, fp.y, fp.z, fp.n, c.cone);
+            EXPECT_LE(k.shape.rms, c.rms) << c.name;
         } catch (const std::exception& e) {
             ADD_FAILURE() << c.name << ": refused (" << e.what() << ")";
         }
@@ -574,4 +610,92 @@ TEST(AxisReference, ConesWithSectionsOverlappingInHeightWidenFromPointOnesSectio
             ADD_FAILURE() << c.name << ": refused (" << e.what() << ")";
         }
     }
+}
+
+namespace {
+
+// Six touches by hand on two sections of an upright part, three round each
+// at irregular angles, each on the counters' 1 um steps; taken section by
+// section or in turn. Uneven: their heights within +-1.5 mm of the
+// section's and the section's plane 10-15 deg off square; else each section
+// at its height.
+Pts HandSix(const Shape& truth, bool inTurn, bool uneven, std::mt19937& rng) {
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<Pts> rings(2);
+    const double heights[2] = {7.5, 2.5};
+    for (size_t j = 0; j < 2; ++j) {
+        const double tilt = (10 + 5 * u(rng)) * kDeg, tiltAt = 2 * std::numbers::pi * u(rng);
+        const double start = 2 * std::numbers::pi * u(rng);
+        for (int i = 0; i < 3; ++i) {
+            const double a = start + 2 * std::numbers::pi * (i + 0.6 * (u(rng) - 0.5)) / 3;
+            const double r = truth.r0 + truth.k * heights[j];
+            const double off = 3 * (u(rng) - 0.5) + r * std::tan(tilt) * std::cos(a - tiltAt);
+            const double t = std::clamp(heights[j] + (uneven ? off : 0), 0.3, 9.7);
+            Vec3D q = OnSurface(truth, t, a, 0, rng);
+            q = {std::round(q.x * 1000) / 1000, std::round(q.y * 1000) / 1000,
+                 std::round(q.z * 1000) / 1000};
+            rings[j].push_back(q);
+        }
+    }
+    Pts p;
+    for (size_t i = 0; i < 3 && inTurn; ++i)
+        for (size_t j = 0; j < 2; ++j)
+            p.push_back(rings[j][i]);
+    for (size_t j = 0; j < 2 && !inTurn; ++j)
+        p.insert(p.end(), rings[j].begin(), rings[j].end());
+    return p;
+}
+
+} // namespace
+
+// Six touches by hand on an upright boss of D 16, a bore of D 12 and a
+// cone of half angle 20 deg: the fit gives the part (as closely as the
+// counters' rounding lets six touches tell it) or refuses, never a shape
+// lying across it or beside it. Cylinders touched a little unevenly are
+// refused in at most one layout of a hundred; six touches of a cone taken
+// in turn at two heights (a cone across whose axis they lie as runs meets
+// them as exactly) are refused or right, and taken section by section at
+// two heights they are fitted.
+TEST(AxisReference, SixHandTouchesGiveThePartOrARefusal) {
+    struct Part {
+        const char* name;
+        Shape truth;
+        bool uneven;
+    };
+    const Part parts[] = {
+        {"boss D 16", {{120, 80, 0}, {0, 0, 1}, 8, 0}, true},
+        {"bore D 12", {{40, -30, 0}, {0, 0, 1}, 6, 0}, true},
+        {"cone", {{-60, 45, 0}, {0, 0, 1}, 9.0901, -std::tan(20 * kDeg)}, false},
+    };
+    std::mt19937 rng(20261217);
+    for (const Part& part : parts)
+        for (const bool inTurn : {false, true}) {
+            const bool cone = part.truth.k != 0;
+            const std::string name = std::string(part.name) + (inTurn ? " in turn" : " in runs");
+            int refused = 0, fitted = 0;
+            double worst = 0;
+            for (int i = 0; i < 200; ++i) {
+                const Pts p = HandSix(part.truth, inTurn, part.uneven, rng);
+                const Outcome o = Fit(p, cone);
+                if (o.kind != Outcome::Fitted) {
+                    ++refused;
+                    continue;
+                }
+                ++fitted;
+                const Off a = Compare(o, part.truth, p, cone);
+                worst = std::max(worst, a.pos);
+                EXPECT_TRUE(a.pos <= 0.010 && a.dia / 2 <= 0.003 && a.dir <= 0.1 * kDeg &&
+                            a.half <= 0.1 * kDeg)
+                    << name << ", layout " << i << ": " << a.pos / kUm << " um, " << a.dia / kUm
+                    << " um in diameter, " << a.dir / kDeg << " deg off " << PointsText(p);
+            }
+            if (!cone) {
+                EXPECT_LE(refused, 2) << name;
+            } else if (!inTurn) {
+                EXPECT_EQ(refused, 0) << name;
+            }
+            std::printf(
+                "[axis hand six] %-18s %3d fitted, %3d refused, axis off by up to %.3g um\n",
+                name.c_str(), fitted, refused, worst / kUm);
+        }
 }

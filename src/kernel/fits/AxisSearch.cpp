@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -792,22 +793,27 @@ double DistinctBound(double sigma) {
     return std::fmax(kPosBound, 3 * sigma + fitmath::kResolution);
 }
 
-// How far from s the shapes reach whose sums of squares stay within
-// `allow` of its own (the normal equations at s): the largest move of the
-// axis across or of the radius at either end of the points' span. Infinite
-// when the normal equations are singular.
-double Reach(const Points& P, const AxisShape& s, bool cone, double allow) {
+// The standard errors of s at the scatter sigma: the largest of the axis's
+// move across and the radius's at the points' centroid and at either end
+// of their span, mm, and the direction's, radians. Infinite when the
+// normal equations are singular.
+struct Uncertainty {
+    double pos = std::numeric_limits<double>::infinity();
+    double dir = std::numeric_limits<double>::infinity();
+};
+
+Uncertainty ErrorsOf(const Points& P, const AxisShape& s, bool cone, double sigma) {
     const int np = cone ? 6 : 5;
     const Normal N = NormalEquations(P, s, np);
     std::array<std::array<double, 6>, 6> inv{};
     for (int k = 0; k < np; ++k) {
         std::array<double, 6> e{};
         e[static_cast<size_t>(k)] = 1;
-        if (!fitmath::SolveDense(N.A, e, np)) return std::numeric_limits<double>::infinity();
+        if (!fitmath::SolveDense(N.A, e, np)) return {};
         for (int j = 0; j < np; ++j)
             inv[static_cast<size_t>(j)][static_cast<size_t>(k)] = e[static_cast<size_t>(j)];
     }
-    // g' inv g for g the move of a quantity at height t.
+    // g' inv g for g the move of a quantity.
     auto quad = [&](std::array<double, 6> g) {
         double q = 0;
         for (size_t a = 0; a < 6; ++a)
@@ -818,12 +824,45 @@ double Reach(const Points& P, const AxisShape& s, bool cone, double allow) {
     double lo = 0, hi = 0;
     Span(P, s, lo, hi);
     double worst = 0;
-    for (const double t : {lo, hi}) {
+    // s.c is the foot of the centroid: height 0.
+    for (const double t : {lo, 0.0, hi}) {
         const double across = quad({1, 0, t, 0, 0, 0}) + quad({0, 1, 0, t, 0, 0});
         const double radius = quad({0, 0, 0, 0, 1, cone ? t : 0});
-        worst = std::fmax(worst, std::sqrt(allow * std::fmax(across, radius)));
+        worst = std::fmax(worst, std::fmax(across, radius));
     }
-    return std::isfinite(worst) ? worst : std::numeric_limits<double>::infinity();
+    const double tilt = quad({0, 0, 1, 0, 0, 0}) + quad({0, 0, 0, 1, 0, 0});
+    Uncertainty u;
+    if (std::isfinite(worst) && std::isfinite(tilt))
+        u.pos = sigma * std::sqrt(worst), u.dir = sigma * std::sqrt(tilt);
+    return u;
+}
+
+// The points settle shape s: its standard errors at their scatter (never
+// below the scatter the counters' rounding to their resolution leaves)
+// stay within the bound that tells two shapes apart across and in radius,
+// and within kDirSettled per resolution step of scatter (at least
+// kDirSettled) in direction. Sections a fraction of a millimetre apart
+// settle no axis.
+constexpr double kDirSettled = 0.05 * std::numbers::pi / 180;
+
+bool Settled(const Points& P, const AxisShape& s, bool cone, double sigma) {
+    const double at = std::fmax(sigma, fitmath::kResolution / std::sqrt(12.0));
+    const Uncertainty u = ErrorsOf(P, s, cone, at);
+    return u.pos <= DistinctBound(at) &&
+           u.dir <= kDirSettled * std::fmax(1.0, at / fitmath::kResolution);
+}
+
+// The RMS within which a second minimum meets the points about as closely
+// as the best: twice the best's and the scatter the counters' rounding to
+// their resolution leaves; points with the degrees of freedom to show
+// their scatter (kScatterDof or more) widen it to the largest scatter they
+// are consistent with.
+constexpr int kScatterDof = 5;
+
+double AsClose(const AxisShape& best, int n, int np) {
+    const double close = 2 * best.rms + fitmath::kResolution / std::sqrt(12.0);
+    if (n - np < kScatterDof) return close;
+    return std::fmax(close, ScatterAllowed(ScatterOf(best, n, np), n - np));
 }
 
 // A section's plane stands within this of a plane across the axis,
@@ -879,7 +918,8 @@ double GroupTilt(const Points& P, const std::vector<int>& group, int groups, Vec
 // planes of the clearest such grouping (the one whose widest group is the
 // least share of its narrowest gap), or infinity when there is none.
 // `group` receives each point's group (0 the lowest), in the order of P.
-double SectionsAcross(const Points& P, const AxisShape& s, std::vector<int>& group) {
+double SectionsAcross(const Points& P, const AxisShape& s, std::vector<int>& group,
+                      double maxTilt = kSectionTilt) {
     const size_t n = P.p.size();
     std::vector<std::pair<double, size_t>> h(n);
     for (size_t i = 0; i < n; ++i)
@@ -917,7 +957,7 @@ double SectionsAcross(const Points& P, const AxisShape& s, std::vector<int>& gro
             if (k < cuts && i == at[k]) ++k;
         }
         const double t = GroupTilt(P, g, static_cast<int>(cuts) + 1, s.d);
-        if (!(t <= kSectionTilt)) continue;
+        if (!(t <= maxTilt)) continue;
         clearest = ratio, tilt = t;
         group = std::move(g);
     }
@@ -946,6 +986,44 @@ double AngleError(const Points& P, const AxisShape& s, double sigma) {
     return std::sqrt(std::fmax(0.0, e[5])) * sigma / (1 + s.k * s.k);
 }
 
+// How the points were taken, section by section: each section a run of
+// points as taken, or one point of each section after another, in turn.
+struct TakenOrder {
+    bool runs = false, turns = false;
+};
+
+// `group`: each point's section, in the order of P (see SectionsAcross).
+TakenOrder OrderOf(const Points& P, const std::vector<int>& group) {
+    std::vector<int> ofNumber(P.p.size() + 1, 0);
+    for (size_t i = 0; i < P.p.size(); ++i)
+        ofNumber[static_cast<size_t>(P.number[i])] = group[i];
+    int changes = 0, groups = 0;
+    for (size_t k = 1; k <= P.p.size(); ++k) {
+        groups = std::max(groups, ofNumber[k] + 1);
+        changes += k > 1 && ofNumber[k] != ofNumber[k - 1] ? 1 : 0;
+    }
+    TakenOrder o;
+    o.runs = changes == groups - 1;
+    // In turn: the first `groups` points one of each section, every later
+    // one of the section of the point `groups` before it.
+    const auto m = static_cast<size_t>(groups);
+    o.turns = m > 1;
+    for (size_t k = 2; k <= P.p.size() && o.turns; ++k) {
+        if (k > m) o.turns = ofNumber[k] == ofNumber[k - m];
+        for (size_t j = 1; j < k && k <= m; ++j)
+            o.turns = o.turns && ofNumber[k] != ofNumber[j];
+    }
+    return o;
+}
+
+// A minimum further off than AsClose is weighed against the best only
+// where the points lie across its axis as sections probed square, their
+// planes within this of a plane across it, radians: a few touches of a part
+// with form may meet a cylinder lying across it more closely than the part,
+// but hardly as sections across it; touches a hand took a little unevenly
+// lie across many a shape as sections tilted by some degrees.
+constexpr double kSquareTilt = 2 * std::numbers::pi / 180;
+
 // Of the shapes that meet the points within their scatter, the sections'
 // shape: the one across whose axis the points lie as sections with the
 // least tilt of their planes, clearly less than any distinct other's. When
@@ -963,7 +1041,8 @@ double AngleError(const Points& P, const AxisShape& s, double sigma) {
 //   miss a point by more than a part's form; else IllConditionedFit.
 // Points no more than the shape has parameters (`runsOnly`: six of a
 // cone) meet several shapes exactly, each perhaps with groups of its own:
-// only the runs as taken name their sections.
+// only the runs as taken and the sections taken in turn name their shape,
+// the clearly squarest of them; none when they are about as square.
 AxisShape SectionsShape(const Points& P, const std::vector<const AxisShape*>& within, double bound,
                         bool runsOnly) {
     struct Candidate {
@@ -977,25 +1056,8 @@ AxisShape SectionsShape(const Points& P, const std::vector<const AxisShape*>& wi
         std::vector<int> group;
         const double tilt = SectionsAcross(P, *s, group);
         if (!std::isfinite(tilt)) continue;
-        std::vector<int> ofNumber(P.p.size() + 1, 0);
-        for (size_t i = 0; i < P.p.size(); ++i)
-            ofNumber[static_cast<size_t>(P.number[i])] = group[i];
-        int changes = 0, groups = 0;
-        for (size_t k = 1; k <= P.p.size(); ++k) {
-            groups = std::max(groups, ofNumber[k] + 1);
-            changes += k > 1 && ofNumber[k] != ofNumber[k - 1] ? 1 : 0;
-        }
-        const bool runs = changes == groups - 1;
-        // In turn: the first `groups` points one of each section, every
-        // later one of the section of the point `groups` before it.
-        const auto m = static_cast<size_t>(groups);
-        bool turns = m > 1;
-        for (size_t k = 2; k <= P.p.size() && turns; ++k) {
-            if (k > m) turns = ofNumber[k] == ofNumber[k - m];
-            for (size_t j = 1; j < k && k <= m; ++j)
-                turns = turns && ofNumber[k] != ofNumber[j];
-        }
-        if (runs || !runsOnly) found.push_back({s, tilt, runs, turns});
+        const TakenOrder o = OrderOf(P, group);
+        if (o.runs || o.turns || !runsOnly) found.push_back({s, tilt, o.runs, o.turns});
     }
     if (found.empty()) throw IllConditionedFit();
     const auto clearest = std::min_element(found.begin(), found.end(),
@@ -1005,6 +1067,15 @@ AxisShape SectionsShape(const Points& P, const std::vector<const AxisShape*>& wi
     std::vector<const Candidate*> asClear{&*clearest};
     for (const Candidate& c : found)
         if (c.tilt <= reach && Apart(P, *clearest->shape, *c.shape) > bound) asClear.push_back(&c);
+    // Points no more than the shape has parameters lie as sections taken
+    // in turn across a shape only by chance unless those sections are
+    // square; as the runs they were taken in across one shape and in turn
+    // across another about as square, either may be the operator's.
+    if (runsOnly &&
+        std::any_of(asClear.begin(), asClear.end(), [](const Candidate* c) { return !c->runs; })) {
+        if (asClear.size() == 1 && clearest->tilt <= kSquareTilt) return *clearest->shape;
+        throw IllConditionedFit();
+    }
     if (asClear.size() == 1) return *clearest->shape;
     const Candidate* fits = *std::min_element(
         asClear.begin(), asClear.end(),
@@ -1034,35 +1105,79 @@ AxisShape SectionsShape(const Points& P, const std::vector<const AxisShape*>& wi
     return *fits->shape;
 }
 
-// The shape kept of those found (best first), judged: the best when the
-// points determine it, else the sections' shape, else IllConditionedFit.
+// The points lie across the axis of s as the runs they were taken in,
+// each run a section whose plane stands within kLooseTilt of square: an
+// operator's hand sections on a part, however uneven the touch heights.
+constexpr double kLooseTilt = 45 * std::numbers::pi / 180;
+
+bool TakenAsRunsAcross(const Points& P, const AxisShape& s) {
+    std::vector<int> group;
+    return std::isfinite(SectionsAcross(P, s, group, kLooseTilt)) && OrderOf(P, group).runs;
+}
+
+// The shape kept of those found (best first), judged:
+// - points no more than the shape has parameters meet several shapes
+//   exactly: their sections alone decide;
+// - where another minimum meets the points about as closely (AsClose) and
+//   stands apart, the sections choose between such shapes; sections tilted
+//   by some degrees name another than the best only where the points lie
+//   as sections across the best's axis too;
+// - a minimum further off that still meets the points within a finished
+//   part's form, across whose axis they lie as square sections (few points
+//   of a part with form may meet a shape lying across it more closely than
+//   the part itself), is weighed against the best by the sections, unless
+//   the points lie across the best's axis as the runs they were taken in;
+// - else the least-squares shape, where the points settle it (Settled).
+// IllConditionedFit where none of these names a shape.
 AxisShape Judge(const Points& P, const std::vector<AxisShape>& all, bool cone) {
     const int n = static_cast<int>(P.p.size()), np = cone ? 6 : 5;
     const AxisShape& best = all[0];
     const double sigma = ScatterOf(best, n, np);
     const double bound = DistinctBound(sigma);
-    // Next to the best: the shapes whose RMS stays within the scatter.
-    const double allow = std::fmax(0.0, n * sigma * sigma - n * best.rms * best.rms);
-    std::vector<const AxisShape*> within{&best};
-    // Points no more than the shape has parameters meet several shapes
-    // exactly: only sections tell which they mean.
-    bool open = n <= np || Reach(P, best, cone, allow) > bound;
-    // Elsewhere: the minima within the scatter the points allow, or within
-    // the form a finished part shows (a few points may meet a shape far off
-    // the part more closely than the part itself).
-    const double allowed = std::fmax(ScatterAllowed(sigma, n - np), kFormRms);
-    for (size_t i = 1; i < all.size(); ++i)
-        if (all[i].rms <= allowed) {
-            within.push_back(&all[i]);
-            open = open || Apart(P, best, all[i]) > bound;
+    const double close = AsClose(best, n, np);
+    std::vector<const AxisShape*> within{&best}, wide{&best};
+    bool second = false;
+    std::vector<int> group;
+    for (size_t i = 1; i < all.size(); ++i) {
+        const bool apart = Apart(P, best, all[i]) > bound;
+        if (all[i].rms <= close) {
+            within.push_back(&all[i]), wide.push_back(&all[i]);
+            second = second || apart;
+        } else if (all[i].rms <= kFormRms && apart &&
+                   SectionsAcross(P, all[i], group) <= kSquareTilt) {
+            wide.push_back(&all[i]);
         }
-    if (!open) return best;
+    }
     // A refinement stopped on its way down a valley (towards a cone of
     // half angle 90 deg, say) ends at no shape: it may keep the points
     // open, but the sections never name it.
-    AxisShape sections = SectionsShape(P, within, bound, n <= np);
-    if (!AtMinimum(sections)) throw IllConditionedFit();
-    return sections;
+    auto named = [&](const std::vector<const AxisShape*>& shapes) {
+        AxisShape s = SectionsShape(P, shapes, bound, n <= np);
+        if (!AtMinimum(s)) throw IllConditionedFit();
+        return s;
+    };
+    if (n <= np) return named(within);
+    if (second) {
+        std::optional<AxisShape> s;
+        try {
+            s = named(within);
+        } catch (const IllConditionedFit&) {
+            if (wide.size() == within.size()) throw;
+        }
+        // Sections tilted by some degrees name a shape over the best only
+        // where the points lie as sections across the best's axis too: a
+        // hand's uneven touches of the part may lie as no sections across
+        // it and as tilted ones across a shape beside it that meets them
+        // about as closely.
+        if (s && !SameShape(P, *s, best) && !std::isfinite(SectionsAcross(P, best, group)) &&
+            !(SectionsAcross(P, *s, group) <= kSquareTilt))
+            throw IllConditionedFit();
+        if (s) return *s;
+    } else if (wide.size() == 1 || TakenAsRunsAcross(P, best)) {
+        if (!Settled(P, best, cone, sigma)) throw IllConditionedFit();
+        return best;
+    }
+    return named(wide);
 }
 
 // Turns s to run from the first section (the points taken with point 1)
