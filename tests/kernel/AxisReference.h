@@ -272,30 +272,41 @@ inline std::vector<Shape> Minima(const Pts& p, const std::vector<Shape>& from, b
     return found;
 }
 
+// The normal matrix at s about the points' centroid, with the span of the
+// points' heights: g' A^-1 g at first order for the move g of a quantity
+// (infinite when singular).
+struct Spread {
+    int np;
+    std::array<std::array<double, 6>, 6> A;
+    double lo = 1e300, hi = -1e300;
+    Spread(const Pts& p, const Shape& s, bool cone) : np(cone ? 6 : 5) {
+        const Vec3D m = Centroid(p);
+        const Shape at = Moved(s, {}, m);
+        A = NormalMatrix(p, at, np, m);
+        for (const Vec3D& q : p)
+            lo = std::min(lo, at.Height(q)), hi = std::max(hi, at.Height(q));
+    }
+    double Quad(const std::array<double, 6>& g) const {
+        std::array<double, 6> x = g;
+        if (!Solve(A, x, np)) return INFINITY;
+        double q = 0;
+        for (int a = 0; a < np; ++a)
+            q += g[static_cast<size_t>(a)] * x[static_cast<size_t>(a)];
+        return std::max(0.0, q);
+    }
+};
+
 // How far from s the shapes reach whose sum of squares stays within
 // `allow` of its own, at first order: the largest move of the axis or the
 // radius at either end of the points' span. Infinite when singular.
 inline double Reach(const Pts& p, const Shape& s, bool cone, double allow) {
-    const int np = cone ? 6 : 5;
-    const Vec3D m = Centroid(p);
-    const Shape at = Moved(s, {}, m);
-    const auto A = NormalMatrix(p, at, np, m);
-    double lo = 1e300, hi = -1e300;
-    for (const Vec3D& q : p)
-        lo = std::min(lo, at.Height(q)), hi = std::max(hi, at.Height(q));
+    const Spread sp(p, s, cone);
     double worst = 0;
-    for (const double t : {lo, hi}) {
-        for (const std::array<double, 6> g0 :
+    for (const double t : {sp.lo, sp.hi})
+        for (const std::array<double, 6>& g :
              {std::array<double, 6>{1, 0, t, 0, 0, 0}, std::array<double, 6>{0, 1, 0, t, 0, 0},
-              std::array<double, 6>{0, 0, 0, 0, 1, cone ? t : 0}}) {
-            std::array<double, 6> x = g0;
-            if (!Solve(A, x, np)) return INFINITY;
-            double q = 0;
-            for (int a = 0; a < np; ++a)
-                q += g0[static_cast<size_t>(a)] * x[static_cast<size_t>(a)];
-            worst = std::max(worst, std::sqrt(std::max(0.0, allow * q)));
-        }
-    }
+              std::array<double, 6>{0, 0, 0, 0, 1, cone ? t : 0}})
+            worst = std::max(worst, std::sqrt(allow * sp.Quad(g)));
     return worst;
 }
 
@@ -308,28 +319,14 @@ struct Errors {
 };
 
 inline Errors ErrorsAt(const Pts& p, const Shape& s, bool cone, double sigma) {
-    const int np = cone ? 6 : 5;
-    const Vec3D m = Centroid(p);
-    const Shape at = Moved(s, {}, m);
-    const auto A = NormalMatrix(p, at, np, m);
-    double lo = 1e300, hi = -1e300;
-    for (const Vec3D& q : p)
-        lo = std::min(lo, at.Height(q)), hi = std::max(hi, at.Height(q));
-    auto quad = [&](const std::array<double, 6>& g0) -> double {
-        std::array<double, 6> x = g0;
-        if (!Solve(A, x, np)) return INFINITY;
-        double q = 0;
-        for (int a = 0; a < np; ++a)
-            q += g0[static_cast<size_t>(a)] * x[static_cast<size_t>(a)];
-        return std::max(0.0, q);
-    };
-    Errors e;
+    const Spread sp(p, s, cone);
     double worst = 0;
-    for (const double t : {lo, 0.0, hi}) {
-        worst = std::max(worst, quad({1, 0, t, 0, 0, 0}) + quad({0, 1, 0, t, 0, 0}));
-        worst = std::max(worst, quad({0, 0, 0, 0, 1, cone ? t : 0}));
+    for (const double t : {sp.lo, 0.0, sp.hi}) {
+        worst = std::max(worst, sp.Quad({1, 0, t, 0, 0, 0}) + sp.Quad({0, 1, 0, t, 0, 0}));
+        worst = std::max(worst, sp.Quad({0, 0, 0, 0, 1, cone ? t : 0}));
     }
-    const double tilt = quad({0, 0, 1, 0, 0, 0}) + quad({0, 0, 0, 1, 0, 0});
+    const double tilt = sp.Quad({0, 0, 1, 0, 0, 0}) + sp.Quad({0, 0, 0, 1, 0, 0});
+    Errors e;
     if (std::isfinite(worst) && std::isfinite(tilt))
         e.pos = sigma * std::sqrt(worst), e.dir = sigma * std::sqrt(tilt);
     return e;
