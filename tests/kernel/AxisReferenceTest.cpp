@@ -614,23 +614,29 @@ TEST(AxisReference, ConesWithSectionsOverlappingInHeightWidenFromPointOnesSectio
 
 namespace {
 
+// How unevenly a hand takes its six touches: each within `jitter` mm of its
+// section's height, the section's plane tiltMin..tiltMax degrees off square.
+struct Unevenness {
+    double jitter = 0, tiltMin = 0, tiltMax = 0;
+};
+
 // Six touches by hand on two sections of an upright part, three round each
 // at irregular angles, each on the counters' 1 um steps; taken section by
-// section or in turn. Uneven: their heights within +-1.5 mm of the
-// section's and the section's plane 10-15 deg off square; else each section
-// at its height.
-Pts HandSix(const Shape& truth, bool inTurn, bool uneven, std::mt19937& rng) {
+// section or in turn.
+Pts HandSix(const Shape& truth, bool inTurn, Unevenness uneven, std::mt19937& rng) {
     std::uniform_real_distribution<double> u(0, 1);
     std::vector<Pts> rings(2);
     const double heights[2] = {7.5, 2.5};
     for (size_t j = 0; j < 2; ++j) {
-        const double tilt = (10 + 5 * u(rng)) * kDeg, tiltAt = 2 * std::numbers::pi * u(rng);
+        const double tilt = (uneven.tiltMin + (uneven.tiltMax - uneven.tiltMin) * u(rng)) * kDeg;
+        const double tiltAt = 2 * std::numbers::pi * u(rng);
         const double start = 2 * std::numbers::pi * u(rng);
         for (int i = 0; i < 3; ++i) {
             const double a = start + 2 * std::numbers::pi * (i + 0.6 * (u(rng) - 0.5)) / 3;
             const double r = truth.r0 + truth.k * heights[j];
-            const double off = 3 * (u(rng) - 0.5) + r * std::tan(tilt) * std::cos(a - tiltAt);
-            const double t = std::clamp(heights[j] + (uneven ? off : 0), 0.3, 9.7);
+            const double off =
+                2 * uneven.jitter * (u(rng) - 0.5) + r * std::tan(tilt) * std::cos(a - tiltAt);
+            const double t = std::clamp(heights[j] + off, 0.3, 9.7);
             Vec3D q = OnSurface(truth, t, a, 0, rng);
             q = {std::round(q.x * 1000) / 1000, std::round(q.y * 1000) / 1000,
                  std::round(q.z * 1000) / 1000};
@@ -651,21 +657,24 @@ Pts HandSix(const Shape& truth, bool inTurn, bool uneven, std::mt19937& rng) {
 // Six touches by hand on an upright boss of D 16, a bore of D 12 and a
 // cone of half angle 20 deg: the fit gives the part (as closely as the
 // counters' rounding lets six touches tell it) or refuses, never a shape
-// lying across it or beside it. Cylinders touched a little unevenly are
-// refused in at most one layout of a hundred; six touches of a cone taken
-// in turn at two heights (a cone across whose axis they lie as runs meets
-// them as exactly) are refused or right, and taken section by section at
-// two heights they are fitted.
+// lying across it or beside it. Cylinders touched unevenly are refused in
+// at most one layout of a hundred; six touches of a cone at two heights,
+// section by section or in turn (a cone across whose axis they lie as runs
+// meets them as exactly), are fitted, and a few tenths of a millimetre off
+// their heights refused in at most one of twenty.
 TEST(AxisReference, SixHandTouchesGiveThePartOrARefusal) {
     struct Part {
         const char* name;
         Shape truth;
-        bool uneven;
+        Unevenness uneven;
+        int refusals; // the most of 200 layouts refused, each order
     };
+    const Shape cone{{-60, 45, 0}, {0, 0, 1}, 9.0901, -std::tan(20 * kDeg)};
     const Part parts[] = {
-        {"boss D 16", {{120, 80, 0}, {0, 0, 1}, 8, 0}, true},
-        {"bore D 12", {{40, -30, 0}, {0, 0, 1}, 6, 0}, true},
-        {"cone", {{-60, 45, 0}, {0, 0, 1}, 9.0901, -std::tan(20 * kDeg)}, false},
+        {"boss D 16", {{120, 80, 0}, {0, 0, 1}, 8, 0}, {1.5, 10, 15}, 2},
+        {"bore D 12", {{40, -30, 0}, {0, 0, 1}, 6, 0}, {1.5, 10, 15}, 2},
+        {"cone", cone, {}, 0},
+        {"cone +-0.5 mm", cone, {0.5, 0, 3}, 10},
     };
     std::mt19937 rng(20261217);
     for (const Part& part : parts)
@@ -689,11 +698,7 @@ TEST(AxisReference, SixHandTouchesGiveThePartOrARefusal) {
                     << name << ", layout " << i << ": " << a.pos / kUm << " um, " << a.dia / kUm
                     << " um in diameter, " << a.dir / kDeg << " deg off " << PointsText(p);
             }
-            if (!cone) {
-                EXPECT_LE(refused, 2) << name;
-            } else if (!inTurn) {
-                EXPECT_EQ(refused, 0) << name;
-            }
+            EXPECT_LE(refused, part.refusals) << name;
             std::printf(
                 "[axis hand six] %-18s %3d fitted, %3d refused, axis off by up to %.3g um\n",
                 name.c_str(), fitted, refused, worst / kUm);

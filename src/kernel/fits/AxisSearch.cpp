@@ -1024,6 +1024,12 @@ TakenOrder OrderOf(const Points& P, const std::vector<int>& group) {
 // lie across many a shape as sections tilted by some degrees.
 constexpr double kSquareTilt = 2 * std::numbers::pi / 180;
 
+// Six points of a cone lie as sections taken in turn across a shape by
+// chance too; the sections an operator took in turn stand within this of
+// square, radians, a hand's touches a few tenths of a millimetre off their
+// heights included.
+constexpr double kTurnsTilt = 10 * std::numbers::pi / 180;
+
 // Of the shapes that meet the points within their scatter, the sections'
 // shape: the one across whose axis the points lie as sections with the
 // least tilt of their planes, clearly less than any distinct other's. When
@@ -1042,7 +1048,8 @@ constexpr double kSquareTilt = 2 * std::numbers::pi / 180;
 // Points no more than the shape has parameters (`runsOnly`: six of a
 // cone) meet several shapes exactly, each perhaps with groups of its own:
 // only the runs as taken and the sections taken in turn name their shape,
-// the clearly squarest of them; none when they are about as square.
+// the clearly squarest of them (in turn only within kTurnsTilt); none when
+// they are about as square.
 AxisShape SectionsShape(const Points& P, const std::vector<const AxisShape*>& within, double bound,
                         bool runsOnly) {
     struct Candidate {
@@ -1068,12 +1075,13 @@ AxisShape SectionsShape(const Points& P, const std::vector<const AxisShape*>& wi
     for (const Candidate& c : found)
         if (c.tilt <= reach && Apart(P, *clearest->shape, *c.shape) > bound) asClear.push_back(&c);
     // Points no more than the shape has parameters lie as sections taken
-    // in turn across a shape only by chance unless those sections are
-    // square; as the runs they were taken in across one shape and in turn
-    // across another about as square, either may be the operator's.
+    // in turn across a shape by chance unless those sections are about
+    // square (kTurnsTilt); as the runs they were taken in across one shape
+    // and in turn across another about as square, either may be the
+    // operator's.
     if (runsOnly &&
         std::any_of(asClear.begin(), asClear.end(), [](const Candidate* c) { return !c->runs; })) {
-        if (asClear.size() == 1 && clearest->tilt <= kSquareTilt) return *clearest->shape;
+        if (asClear.size() == 1 && clearest->tilt <= kTurnsTilt) return *clearest->shape;
         throw IllConditionedFit();
     }
     if (asClear.size() == 1) return *clearest->shape;
