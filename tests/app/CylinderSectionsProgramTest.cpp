@@ -219,7 +219,8 @@ TEST_P(UnevenCylinderSections, GiveThePartOrARefusal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Features, UnevenCylinderSections,
-                         ::testing::Values("bore1", "bore2", "boss1"));
+                         ::testing::Values("bore1", "bore2", "boss1"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // The cone touched six times from outside, in turn between two heights:
 // it is refused or it is the part, never another cone.
