@@ -167,3 +167,39 @@ TEST(FitMath, IterateNewton) {
     };
     EXPECT_EQ(fm::IterateNewton<2>(s, {}, huge, apply), fm::NewtonEnd::NotFinite);
 }
+
+// The Cholesky solve of a normal matrix: it agrees with the pivoting solver
+// on a well-posed system, solves the first four unknowns from the same
+// factors it extends to five, and refuses a matrix whose last column repeats
+// another (the singular system the search meets for points on two heights).
+TEST(FitMath, CholeskySolvesNormalMatrices) {
+    // A^T A of a 7 x 5 design with columns (1, t, t^2, u, v).
+    std::array<std::array<double, 5>, 5> a{};
+    std::array<double, 5> rhs{};
+    for (int i = 0; i < 7; ++i) {
+        const double t = 0.3 * i - 1, row[5] = {1, t, t * t, std::sin(1.7 * i), std::cos(0.9 * i)};
+        for (int j = 0; j < 5; ++j) {
+            rhs[j] += row[j] * (2 + i * 0.25);
+            for (int k = 0; k < 5; ++k)
+                a[j][k] += row[j] * row[k];
+        }
+    }
+    for (const int n : {4, 5}) {
+        SCOPED_TRACE(n);
+        fm::Cholesky<5> l;
+        ASSERT_TRUE((l.Factor<0, 4>(a)));
+        if (n == 5) ASSERT_TRUE((l.Factor<4, 5>(a)));
+        std::array<double, 5> x = rhs, y = rhs;
+        n == 5 ? l.Substitute<5>(x) : l.Substitute<4>(x);
+        ASSERT_TRUE(fm::SolveDense(a, y, n));
+        for (int j = 0; j < n; ++j)
+            EXPECT_NEAR(x[j], y[j], 1e-9 * (1 + std::fabs(y[j]))) << "unknown " << j;
+    }
+    auto singular = a;
+    for (int j = 0; j < 5; ++j)
+        singular[j][4] = singular[4][j] = a[j][1]; // the fifth column is the second's
+    singular[4][4] = a[1][1];
+    fm::Cholesky<5> l;
+    ASSERT_TRUE((l.Factor<0, 4>(singular)));
+    EXPECT_FALSE((l.Factor<4, 5>(singular)));
+}

@@ -14,28 +14,6 @@ namespace kernel {
 
 namespace {
 
-Vec3D Add(Vec3D a, Vec3D b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3D Sub(Vec3D a, Vec3D b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3D Mul(Vec3D a, double k) {
-    return {a.x * k, a.y * k, a.z * k};
-}
-double Dot(Vec3D a, Vec3D b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec3D Cross(Vec3D a, Vec3D b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double Norm3(Vec3D a) {
-    return std::sqrt(Dot(a, a));
-}
-Vec3D Unit(Vec3D a) {
-    return Mul(a, 1 / Norm3(a));
-}
-
 // Two unit vectors at right angles to unit d and to each other.
 void Basis(Vec3D d, Vec3D& e1, Vec3D& e2) {
     const Vec3D t = std::fabs(d.x) < 0.6 ? Vec3D{1, 0, 0} : Vec3D{0, 1, 0};
@@ -44,14 +22,14 @@ void Basis(Vec3D d, Vec3D& e1, Vec3D& e2) {
 }
 
 double LineAngle(Vec3D a, Vec3D b) {
-    return std::atan2(Norm3(Cross(a, b)), std::fabs(Dot(a, b)));
+    return std::atan2(Norm(Cross(a, b)), std::fabs(Dot(a, b)));
 }
 
 // The direction of the line a, turned into the upper hemisphere (ties on
 // the equator broken on y, then x), so that a line has one direction.
 Vec3D Upward(Vec3D a) {
     const bool flip = a.z < 0 || (a.z == 0 && (a.y < 0 || (a.y == 0 && a.x < 0)));
-    return flip ? Mul(a, -1) : a;
+    return flip ? -a : a;
 }
 
 // Points 1..n about their centroid m, in the order of their coordinates
@@ -73,10 +51,10 @@ Points Load(std::span<const double> x, std::span<const double> y, std::span<cons
     std::sort(sorted.begin(), sorted.end());
     Points P;
     for (const auto& [px, py, pz, i] : sorted)
-        P.m = Add(P.m, Mul({px, py, pz}, 1.0 / n));
+        P.m = P.m + 1.0 / n * Vec3D{px, py, pz};
     double spread = 0;
     for (const auto& [px, py, pz, i] : sorted) {
-        P.p.push_back(Sub({px, py, pz}, P.m));
+        P.p.push_back(Vec3D{px, py, pz} - P.m);
         P.number.push_back(i);
         spread += Dot(P.p.back(), P.p.back());
     }
@@ -161,44 +139,7 @@ struct View {
     AxisShape shape;
 };
 
-// The symmetric positive definite system a x = b of the first n unknowns
-// (n <= 5) by its Cholesky factors: rows `from`..n-1 of them are made (the
-// factors of the first m unknowns are the first m rows of those of more),
-// with the reciprocals of their diagonal. False when a pivot falls below
-// 1e-12 of its diagonal: singular as far as the data tell.
-struct Cholesky {
-    std::array<std::array<double, 5>, 5> l{};
-    std::array<double, 5> inv{};
-};
 using Sym5 = std::array<std::array<double, 5>, 5>;
-template <int from, int n> bool Factor(const Sym5& a, Cholesky& c) {
-    for (int j = from; j < n; ++j) {
-        for (int k = 0; k < j; ++k) {
-            double v = a[j][k];
-            for (int m = 0; m < k; ++m)
-                v -= c.l[j][m] * c.l[k][m];
-            c.l[j][k] = v * c.inv[k];
-        }
-        double d = a[j][j];
-        for (int k = 0; k < j; ++k)
-            d -= c.l[j][k] * c.l[j][k];
-        if (!(d > 1e-12 * a[j][j])) return false;
-        c.inv[j] = 1 / std::sqrt(d);
-    }
-    return true;
-}
-template <int n> void Substitute(const Cholesky& c, std::array<double, 5>& b) {
-    for (int i = 0; i < n; ++i) {
-        for (int k = 0; k < i; ++k)
-            b[i] -= c.l[i][k] * b[k];
-        b[i] *= c.inv[i];
-    }
-    for (int i = n - 1; i >= 0; --i) {
-        for (int k = i + 1; k < n; ++k)
-            b[i] -= c.l[k][i] * b[k];
-        b[i] *= c.inv[i];
-    }
-}
 
 // e1v and e2v: unit, at right angles to dir and to each other.
 View ViewAlong(const Moments& M, Vec3D dir, Vec3D e1v, Vec3D e2v, bool cone) {
@@ -255,11 +196,11 @@ View ViewAlong(const Moments& M, Vec3D dir, Vec3D e1v, Vec3D e2v, bool cone) {
         // quadratic term would be left to rounding.
         const double t2Left = s4 - (stt > 0 ? sttt * sttt / stt : 0) - stt * stt / M.n;
         used = t2Left > 1e-9 * s4 ? 5 : 4;
-        Cholesky l;
+        fitmath::Cholesky<5> l;
         // The factors of the first four unknowns do not depend on the fifth.
-        if (!Factor<0, 4>(a, l)) return view;
-        const bool five = used == 5 && Factor<4, 5>(a, l);
-        if (five) Substitute<5>(l, b);
+        if (!l.Factor<0, 4>(a)) return view;
+        const bool five = used == 5 && l.Factor<4, 5>(a);
+        if (five) l.Substitute<5>(b);
         // A cone's r^2 = (r0 + k t)^2 grows with t^2 at k^2 >= 0; a negative
         // quadratic term is a sphere or an ellipsoid about d, which meets
         // any two circles on parallel planes seen from any side: it is held
@@ -270,7 +211,7 @@ View ViewAlong(const Moments& M, Vec3D dir, Vec3D e1v, Vec3D e2v, bool cone) {
         const double middleR2 = b[2] + b[0] * b[0] / 4 + b[1] * b[1] / 4;
         if (!five || !(b[4] >= 0) || !std::isfinite(b[4]) || !(middleR2 > 0)) {
             used = 4, b = rhs;
-            Substitute<4>(l, b);
+            l.Substitute<4>(b);
         }
     }
     double fitted = 0;
@@ -282,7 +223,7 @@ View ViewAlong(const Moments& M, Vec3D dir, Vec3D e1v, Vec3D e2v, bool cone) {
     const double meanR2 = r2 + (used == 5 ? b[4] * stt / M.n : 0);
     if (!(r2 > 0 && meanR2 > 0) || !std::isfinite(ss) || !std::isfinite(fitted)) return view;
     view.score = ss / (4 * meanR2);
-    view.shape.c = Add(Mul(e1v, u0), Mul(e2v, v0));
+    view.shape.c = u0 * e1v + v0 * e2v;
     view.shape.r0 = std::sqrt(r2);
     view.shape.k = used >= 4 ? b[3] / (2 * view.shape.r0) : 0;
     return view;
@@ -390,7 +331,7 @@ View Descend(const Moments& M, View view, double step, bool cone) {
         Vec3D e1, e2;
         Basis(at.shape.d, e1, e2);
         return [&M, cone, d = at.shape.d, e1, e2](double x, double y) {
-            return ViewAlong(M, Unit(Add(d, Add(Mul(e1, x), Mul(e2, y)))), cone);
+            return ViewAlong(M, Unit(d + (x * e1 + y * e2)), cone);
         };
     });
 }
@@ -409,11 +350,8 @@ std::vector<View> LineStarts(const Moments& M, Vec3D d, double width, bool cone)
     std::vector<View> grid(kSide * kSide);
     for (int i = 0; i < kSide; ++i)
         for (int j = 0; j < kSide; ++j)
-            grid[static_cast<size_t>(i * kSide + j)] =
-                ViewAlong(M,
-                          Unit(Add(d, Add(Mul(e1, (i - kHalf) * width / 8),
-                                          Mul(e2, (j - kHalf) * width / 8)))),
-                          cone);
+            grid[static_cast<size_t>(i * kSide + j)] = ViewAlong(
+                M, Unit(d + ((i - kHalf) * width / 8 * e1 + (j - kHalf) * width / 8 * e2)), cone);
     std::vector<size_t> minima;
     for (int i = 0; i < kSide; ++i)
         for (int j = 0; j < kSide; ++j) {
@@ -538,20 +476,20 @@ double CosHalf(double k) {
 // With cosA = CosHalf(s.k), worked out once for all the points.
 inline Deviation DeviationOf(const AxisShape& s, Vec3D q, double cosA) {
     Deviation v;
-    v.w = Sub(q, s.c);
+    v.w = q - s.c;
     v.t = Dot(v.w, s.d);
-    const Vec3D radial = Sub(v.w, Mul(s.d, v.t));
-    v.rho = Norm3(radial);
-    v.nrm = v.rho > 0 ? Mul(radial, 1 / v.rho) : Vec3D{};
+    const Vec3D radial = v.w - v.t * s.d;
+    v.rho = Norm(radial);
+    v.nrm = v.rho > 0 ? 1 / v.rho * radial : Vec3D{};
     v.e = (v.rho - (s.r0 + s.k * v.t)) * cosA;
     return v;
 }
 
 // The deviation alone (as DeviationOf's).
 inline double DeviationAlone(const AxisShape& s, Vec3D q, double cosA) {
-    const Vec3D w = Sub(q, s.c);
+    const Vec3D w = q - s.c;
     const double t = Dot(w, s.d);
-    return (Norm3(Sub(w, Mul(s.d, t))) - (s.r0 + s.k * t)) * cosA;
+    return (Norm(w - t * s.d) - (s.r0 + s.k * t)) * cosA;
 }
 
 void SetStats(const Points& P, AxisShape& s) {
@@ -608,12 +546,12 @@ Normal NormalEquations(const Points& P, const AxisShape& s, int np) {
 // centroid so that the parameters stay well scaled.
 AxisShape Moved(const AxisShape& s, const Normal& N, const std::array<double, 6>& st, bool cone) {
     AxisShape m = s;
-    m.c = Add(s.c, Add(Mul(N.e1, st[0]), Mul(N.e2, st[1])));
-    m.d = Unit(Add(s.d, Add(Mul(N.e1, st[2]), Mul(N.e2, st[3]))));
+    m.c = s.c + (st[0] * N.e1 + st[1] * N.e2);
+    m.d = Unit(s.d + (st[2] * N.e1 + st[3] * N.e2));
     m.r0 = s.r0 + st[4];
     m.k = cone ? s.k + st[5] : 0;
     const double back = -Dot(m.c, m.d);
-    m.c = Add(m.c, Mul(m.d, back));
+    m.c = m.c + back * m.d;
     m.r0 += m.k * back;
     return m;
 }
@@ -647,7 +585,7 @@ bool AtMinimum(const AxisShape& s) {
 void Span(const Points& P, const AxisShape& s, double& lo, double& hi) {
     lo = hi = 0;
     for (size_t i = 0; i < P.p.size(); ++i) {
-        const double t = Dot(Sub(P.p[i], s.c), s.d);
+        const double t = Dot(P.p[i] - s.c, s.d);
         lo = i == 0 ? t : std::fmin(lo, t);
         hi = i == 0 ? t : std::fmax(hi, t);
     }
@@ -656,10 +594,10 @@ void Span(const Points& P, const AxisShape& s, double& lo, double& hi) {
 // How far shape b stands from shape a at the heights t of a's axis: the
 // distance between the axes and between the radii there.
 double ApartAt(const AxisShape& a, const AxisShape& b, double t) {
-    const Vec3D pa = Add(a.c, Mul(a.d, t));
-    const Vec3D w = Sub(pa, b.c);
+    const Vec3D pa = a.c + t * a.d;
+    const Vec3D w = pa - b.c;
     const double tb = Dot(w, b.d);
-    const double across = Norm3(Sub(w, Mul(b.d, tb)));
+    const double across = Norm(w - tb * b.d);
     // Each radius grows along its own shape's direction.
     const double ra = a.r0 + a.k * t, rb = b.r0 + b.k * tb;
     return std::fmax(across, std::fabs(ra - rb));
@@ -739,7 +677,7 @@ std::vector<AxisShape> Search(const Points& P, bool cone, Breadth breadth = kQui
     double reach = std::numeric_limits<double>::infinity();
     for (const View& v : bottoms) {
         if (!(std::sqrt(v.score / n) * P.scale <= reach)) continue;
-        AxisShape s = StartOf(P, v.shape.d, Mul(v.shape.c, P.scale), cone);
+        AxisShape s = StartOf(P, v.shape.d, P.scale * v.shape.c, cone);
         if (!Refine(P, cone, s)) continue;
         // A refinement still creeping along a valley where the judgement
         // would look at it is followed on to its end: on its way it is no
@@ -901,11 +839,11 @@ double GroupTilt(const Points& P, const std::vector<int>& group, int groups, Vec
         Points members;
         Vec3D m;
         for (size_t i = 0; i < P.p.size(); ++i)
-            if (group[i] == g) members.p.push_back(P.p[i]), m = Add(m, P.p[i]);
+            if (group[i] == g) members.p.push_back(P.p[i]), m = m + P.p[i];
         if (members.p.size() < 3) continue;
-        m = Mul(m, 1.0 / static_cast<double>(members.p.size()));
+        m = 1.0 / static_cast<double>(members.p.size()) * m;
         for (Vec3D& q : members.p)
-            q = Sub(q, m);
+            q = q - m;
         worst = std::fmax(worst, LineAngle(PrincipalAxes(members)[0], d));
     }
     return worst;
@@ -923,7 +861,7 @@ double SectionsAcross(const Points& P, const AxisShape& s, std::vector<int>& gro
     const size_t n = P.p.size();
     std::vector<std::pair<double, size_t>> h(n);
     for (size_t i = 0; i < n; ++i)
-        h[i] = {Dot(Sub(P.p[i], s.c), s.d), i};
+        h[i] = {Dot(P.p[i] - s.c, s.d), i};
     std::sort(h.begin(), h.end());
     // Cuts at the largest gaps, fewest groups first.
     std::vector<size_t> gaps(n > 0 ? n - 1 : 0);
@@ -1206,7 +1144,7 @@ void Orient(const Points& P, AxisShape& s, AxisFitChoice& choice) {
     const bool sections = std::isfinite(SectionsAcross(P, s, group));
     std::vector<double> height(n + 1, 0);
     for (size_t i = 0; i < n; ++i)
-        height[static_cast<size_t>(P.number[i])] = Dot(Sub(P.p[i], s.c), s.d);
+        height[static_cast<size_t>(P.number[i])] = Dot(P.p[i] - s.c, s.d);
     auto median = [](std::vector<double> v) {
         if (v.empty()) return 0.0;
         std::sort(v.begin(), v.end());
@@ -1244,7 +1182,7 @@ void Orient(const Points& P, AxisShape& s, AxisFitChoice& choice) {
             own = mean(first), others = mean(rest);
         }
     }
-    if (!rest.empty() && own > others) s.d = Mul(s.d, -1), s.k = -s.k;
+    if (!rest.empty() && own > others) s.d = -s.d, s.k = -s.k;
     const int firstGroup = ofNumber[1];
     choice.secondSection = 4;
     for (size_t k = 1; k <= n && sections; ++k)
@@ -1313,7 +1251,7 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
     AxisFitChoice choice;
     Orient(P, kept, choice);
     choice.atMinimum = AtMinimum(kept);
-    kept.c = Add(kept.c, P.m);
+    kept.c = kept.c + P.m;
     choice.shape = kept;
     return choice;
 }
@@ -1323,7 +1261,7 @@ std::vector<AxisShape> SearchAxisShapes(std::span<const double> x, std::span<con
     const Points P = Load(x, y, z, n);
     auto found = Search(P, cone);
     for (AxisShape& s : found)
-        s.c = Add(s.c, P.m);
+        s.c = s.c + P.m;
     return found;
 }
 
@@ -1331,12 +1269,12 @@ void AxisEnds(std::span<const double> x, std::span<const double> y, std::span<co
               int n, const AxisShape& s, Vec3D& P1, Vec3D& P2) {
     double lo = 0, hi = 0;
     for (int i = 1; i <= n; ++i) {
-        const double t = Dot(Sub({x[i], y[i], z[i]}, s.c), s.d);
+        const double t = Dot(Vec3D{x[i], y[i], z[i]} - s.c, s.d);
         lo = i == 1 ? t : std::fmin(lo, t);
         hi = i == 1 ? t : std::fmax(hi, t);
     }
-    P1 = Add(s.c, Mul(s.d, lo));
-    P2 = Add(s.c, Mul(s.d, hi));
+    P1 = s.c + lo * s.d;
+    P2 = s.c + hi * s.d;
 }
 
 bool PlaceOnTriplePlanes(std::span<const double> x, std::span<const double> y,
@@ -1346,21 +1284,21 @@ bool PlaceOnTriplePlanes(std::span<const double> x, std::span<const double> y,
     auto meet = [&](int i, double& t) {
         const Vec3D a{x[i], y[i], z[i]};
         const Vec3D nrm =
-            Cross(Sub({x[i + 1], y[i + 1], z[i + 1]}, a), Sub({x[i + 2], y[i + 2], z[i + 2]}, a));
-        const double len = Norm3(nrm);
+            Cross(Vec3D{x[i + 1], y[i + 1], z[i + 1]} - a, Vec3D{x[i + 2], y[i + 2], z[i + 2]} - a);
+        const double len = Norm(nrm);
         if (!(len > 0)) return false;
         const double c = Dot(s.d, nrm) / len;
         // Within about six degrees of the axis the plane meets it far off.
         if (!(std::fabs(c) >= 0.1)) return false;
-        t = Dot(Sub(a, s.c), nrm) / len / c;
+        t = Dot(a - s.c, nrm) / len / c;
         return std::isfinite(t);
     };
     double t1 = 0, t2 = 0;
     if (!meet(1, t1) || !meet(4, t2)) return false;
-    P1 = Add(s.c, Mul(s.d, t1));
-    P2 = Add(s.c, Mul(s.d, t2));
+    P1 = s.c + t1 * s.d;
+    P2 = s.c + t2 * s.d;
     // The direction runs from P1 towards P2.
-    if (t2 < t1) s.d = Mul(s.d, -1), s.k = -s.k;
+    if (t2 < t1) s.d = -s.d, s.k = -s.k;
     return true;
 }
 

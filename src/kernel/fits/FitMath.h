@@ -132,6 +132,51 @@ bool SolveDense(std::array<std::array<double, N>, N> a, std::array<double, N>& b
     return true;
 }
 
+// The symmetric positive definite system a x = b of the first n unknowns
+// (n <= N) by its Cholesky factors: Factor<from, n> makes rows from..n-1 of
+// them (the factors of the first m unknowns are the first m rows of those of
+// more, so a caller may factor four unknowns, then try the fifth), with the
+// reciprocals of their diagonal; Substitute<n> solves with the first n rows,
+// the solution replacing b. Factor is false when a pivot falls below 1e-12
+// of its diagonal: singular as far as the data tell. Half the work of
+// SolveDense where the system is a normal matrix, which the search's hot
+// loop solves for every direction it looks along.
+template <size_t N> struct Cholesky {
+    std::array<std::array<double, N>, N> l{};
+    std::array<double, N> inv{};
+
+    template <int from, int n> bool Factor(const std::array<std::array<double, N>, N>& a) {
+        static_assert(0 <= from && from < n && n <= static_cast<int>(N));
+        for (int j = from; j < n; ++j) {
+            for (int k = 0; k < j; ++k) {
+                double v = a[j][k];
+                for (int m = 0; m < k; ++m)
+                    v -= l[j][m] * l[k][m];
+                l[j][k] = v * inv[k];
+            }
+            double d = a[j][j];
+            for (int k = 0; k < j; ++k)
+                d -= l[j][k] * l[j][k];
+            if (!(d > 1e-12 * a[j][j])) return false;
+            inv[j] = 1 / std::sqrt(d);
+        }
+        return true;
+    }
+    template <int n> void Substitute(std::array<double, N>& b) const {
+        static_assert(0 < n && n <= static_cast<int>(N));
+        for (int i = 0; i < n; ++i) {
+            for (int k = 0; k < i; ++k)
+                b[i] -= l[i][k] * b[k];
+            b[i] *= inv[i];
+        }
+        for (int i = n - 1; i >= 0; --i) {
+            for (int k = i + 1; k < n; ++k)
+                b[i] -= l[k][i] * b[k];
+            b[i] *= inv[i];
+        }
+    }
+};
+
 // How a damped least-squares refinement ended.
 enum class Damped : uint8_t {
     Settled,   // no step lowers the sum of squares any more

@@ -2,6 +2,7 @@
 // The program's one three-component vector, in the precision the caller
 // keeps its coordinates: double for the fits, the simulated machine and the
 // 3-D view, float where the measuring core rounds as the stored values do.
+#include <cmath>
 #include <type_traits>
 
 namespace platform::basic {
@@ -26,6 +27,14 @@ template <class T> T Dot(Vec3T<T> a, Vec3T<T> b) {
 }
 template <class T> Vec3T<T> Cross(Vec3T<T> a, Vec3T<T> b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+template <class T> T Norm(Vec3T<T> a) {
+    return std::sqrt(Dot(a, a));
+}
+// a over its length; the caller's vector is not zero.
+template <class T> Vec3T<T> Unit(Vec3T<T> a) {
+    return (1 / Norm(a)) * a;
 }
 
 using Vec3 = Vec3T<double>;
