@@ -456,6 +456,18 @@ TEST(AxisReference, SetsOnceAnsweredWronglyGiveTheShapeTheirPointsMeet) {
           {92.101593017578125, 75.685470581054688, -15.254668235778809},
           {98.402420043945312, 71.142929077148438, -4.7238268852233887},
           {100.02916717529297, 71.000045776367188, -14.812610626220703}}},
+        // Sections 0.6 mm apart: a refinement stopped 2 um short of the
+        // exact cone meets the points within the rounding too, and its
+        // sections are the squarer.
+        {"cone of 3 + 3 points in turn, sections close",
+         true,
+         1e-9,
+         {{173.53656422048655, -50.990350055940816, -36.994128180586664},
+          {170.04700621626489, 11.172897813130067, -42.940832535305582},
+          {173.22891789205173, -51.135439380645145, -37.604652846533639},
+          {166.87889134778828, 10.392414896989898, -49.454491921961356},
+          {159.31713413152426, -26.366474386248964, -73.955127065595093},
+          {159.09055001018589, -23.098537686521272, -74.338931415646115}}},
         // No lattice direction near its axis is a minimum of the score.
         {"cone over half a turn",
          true,

@@ -1097,8 +1097,14 @@ AxisShape Judge(const Points& P, const std::vector<AxisShape>& all, bool cone) {
     // A refinement stopped on its way down a valley (towards a cone of
     // half angle 90 deg, say) ends at no shape: it may keep the points
     // open, but the sections never name it.
+    // The sections name a shape only as far as the bound tells shapes
+    // apart: of those not distinct from it, the least sum of squares is
+    // the one handed on (exact points meet a refinement stopped a few
+    // micrometres short of their minimum within the rounding too).
     auto named = [&](const std::vector<const AxisShape*>& shapes) {
         AxisShape s = SectionsShape(P, shapes, bound, n <= np);
+        for (const AxisShape* t : shapes)
+            if (t->rms < s.rms && Apart(P, s, *t) <= bound) s = *t;
         if (!AtMinimum(s)) throw IllConditionedFit();
         return s;
     };
