@@ -45,6 +45,8 @@
 #include "platform/profile/Profile.h"
 #include "programlines/ProgramFile.h"
 #include "programlines/StepChecks.h"
+#include "quickpanel/frmVEQUICK.h"
+#include "quickpanel/logic/ButtonKeys.h"
 #include "shell/MDIFormType.h"
 #include "shell/StartUp.h"
 
@@ -1202,15 +1204,36 @@ TEST_F(ReplayedLines, LinesTheRunWouldStopOnAreRefusedBeforeIt) {
         OpenFromRunButton(Vemm(), "case.rep");
         expectRefused(c.line, c.lines[static_cast<size_t>(c.line - 1)], c.why);
     }
-    // 32,800 lines: refused at the first line past 32,767.
+    // 32,800 lines: refused at the first line past 32,767, whichever way the
+    // file is opened for a run: the run button's window, the menu's Re-run
+    // (which runs a long file in chunks) and a program button of the quick
+    // panel.
     std::string longFile;
     for (int i = 1; i < 32800; ++i)
         longFile += "G04\r\n";
     longFile += "#999\r\n";
-    ASSERT_TRUE(
-        platform::files::ReplaceFile(platform::files::ProgramFolder() / "CASE.REP", longFile));
-    OpenFromRunButton(Vemm(), "case.rep");
-    expectRefused(32768, "G04", "the most lines a program can have");
+    const auto longPath = platform::files::ProgramFolder() / "CASE.REP";
+    ASSERT_TRUE(platform::files::ReplaceFile(longPath, longFile));
+    auto* quick = Main()->findChild<quickpanel::frmVEQUICK*>();
+    ASSERT_NE(quick, nullptr);
+    ASSERT_TRUE(quickpanel::WriteButtonKeys(3, {longPath.string(), "", "", "Long"},
+                                            application->State().IniFileName));
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"the run button", [&] { OpenFromRunButton(Vemm(), "case.rep"); }},
+        {"Re-run", [&] { RerunFile(*Main(), "CASE.REP"); }},
+        {"a program button",
+         [&] {
+             quick->SSTab1->setCurrentIndex(0);
+             QTest::mouseClick(quick->cmdRepeat(3), Qt::LeftButton);
+         }},
+    };
+    for (const auto& [way, open] : ways) {
+        SCOPED_TRACE(way);
+        ui.shown.clear();
+        open();
+        expectRefused(32768, "G04", "the most lines a program can have");
+        EXPECT_TRUE(Program().Program().Lines().empty());
+    }
 }
 
 // A stop part-way, for what the run met (here a home search on a machine
