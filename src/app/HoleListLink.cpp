@@ -125,7 +125,9 @@ bool ConvertHoleListFile(AppParts& p, const std::filesystem::path& in) {
     bool written = false;
     {
         WaitCursor wait;
-        written = platform::files::ReplaceFile(out, pp::JoinProgram(program->lines), &why);
+        // Written as any part program is, so a list of more holes than a
+        // program has lines for is refused here, not at its run.
+        written = pp::SaveProgram(out, program->lines, &why);
     }
     if (!written) {
         refuse(p.msg(kMsgCannotWrite) + " " + out.string() + "\n" + why);

@@ -168,6 +168,16 @@ TEST_F(HoleListProgram, DamagedListsAreRefusedWholeAndTheInputKept) {
              }(),
          1648, "206: T1", 0},
         {"a read failing half way", head + "%\r\nT1\r\nX1Y1\r\nX2Y2\r\nM30\r\n", 1649, "", 20},
+        // Three program lines a hole: more than the 32767 a program can have.
+        {"11,000 holes",
+         head + "%\r\nT1\r\n" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 11000; ++i)
+                     s += "X1Y1\r\n";
+                 return s + "M30\r\n";
+             }(),
+         1650, "", 0},
     };
     const fs::path list = Folder() / "BAD.TXT", out = Folder() / "BAD.rep";
     for (const auto& c : cases) {
@@ -182,6 +192,11 @@ TEST_F(HoleListProgram, DamagedListsAreRefusedWholeAndTheInputKept) {
         EXPECT_NE(box.find(Message(1652)), std::string::npos) << box;
         if (*c.line) {
             EXPECT_NE(box.find(Message(1651) + " " + c.line), std::string::npos) << box;
+        }
+        if (c.message == 1650) {
+            EXPECT_NE(box.find(out.string() + "\nthe program has more than 32767 lines"),
+                      std::string::npos)
+                << box;
         }
         EXPECT_EQ(box.find(Message(1448)), std::string::npos);
         ui.shown.clear();
