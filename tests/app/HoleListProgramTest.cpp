@@ -147,6 +147,12 @@ TEST_F(HoleListProgram, ShippedDrillFileConvertedAndReplayedMeasuresEveryHole) {
 
 TEST_F(HoleListProgram, DamagedListsAreRefusedWholeAndTheInputKept) {
     const std::string head = "M48\r\nMETRIC\r\n;\r\nT01C6.0\r\n";
+    const auto Repeated = [](const std::string& lines, int times) {
+        std::string s;
+        for (int i = 0; i < times; ++i)
+            s += lines;
+        return s;
+    };
     const struct {
         const char* what;
         std::string text;
@@ -158,26 +164,12 @@ TEST_F(HoleListProgram, DamagedListsAreRefusedWholeAndTheInputKept) {
         {"no M", head + "%\r\nT1\r\nX1Y1\r\n", 1645, "", 0},
         {"Y before X", head + "%\r\nT1\r\nY1X1\r\nM30\r\n", 1646, "7: Y1X1", 0},
         {"tool T1A", head + "T1AC3\r\n%\r\nT1\r\nX1Y1\r\nM30\r\n", 1647, "5: T1AC3", 0},
-        {"101 groups",
-         head + "%\r\n" +
-             [] {
-                 std::string s;
-                 for (int i = 0; i < 101; ++i)
-                     s += "T1\r\nX1Y1\r\n";
-                 return s + "M30\r\n";
-             }(),
-         1648, "206: T1", 0},
+        {"101 groups", head + "%\r\n" + Repeated("T1\r\nX1Y1\r\n", 101) + "M30\r\n", 1648,
+         "206: T1", 0},
         {"a read failing half way", head + "%\r\nT1\r\nX1Y1\r\nX2Y2\r\nM30\r\n", 1649, "", 20},
         // Three program lines a hole: more than the 32767 a program can have.
-        {"11,000 holes",
-         head + "%\r\nT1\r\n" +
-             [] {
-                 std::string s;
-                 for (int i = 0; i < 11000; ++i)
-                     s += "X1Y1\r\n";
-                 return s + "M30\r\n";
-             }(),
-         1650, "", 0},
+        {"11,000 holes", head + "%\r\nT1\r\n" + Repeated("X1Y1\r\n", 11000) + "M30\r\n", 1650, "",
+         0},
     };
     const fs::path list = Folder() / "BAD.TXT", out = Folder() / "BAD.rep";
     for (const auto& c : cases) {
