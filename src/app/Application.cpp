@@ -161,13 +161,6 @@ void Application::ShowSimulatorWindow() {
     if (auto* dock = main_->findChild<QDockWidget*>("SimulatorDock")) dock->show();
 }
 
-shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionMinor) {
-    CreateFrame(versionMajor, versionMinor);
-    LoadChildWindows();
-    TellReplacedSettings();
-    return *main_;
-}
-
 shell::MDIFormType& Application::CreateFrame(int versionMajor, int versionMinor) {
     main_ = std::make_unique<shell::MDIFormType>(p_.state, p_.statusBar, mainLink_, p_.ui, p_.msg);
     p_.w.main = main_.get();

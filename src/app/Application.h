@@ -55,11 +55,8 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Creates the main window and runs its load step (the child windows come
-    // up inside it); the window is not shown yet.
-    shell::MDIFormType& CreateMainWindow(int versionMajor, int versionMinor);
-    // The same in two halves, for a start that shows the frame first: the
-    // frame with its bars, settings and the menu bar's titles, then the
+    // Creates the main window in two halves, so that the frame shows first:
+    // the frame with its bars, settings and the menu bar's titles, then the
     // menus' items, the child windows and the commands wired to them.
     shell::MDIFormType& CreateFrame(int versionMajor, int versionMinor);
     void LoadChildWindows();
@@ -71,7 +68,7 @@ public:
     // The window of the simulated machine, where a person moves the stage.
     void ShowSimulatorWindow();
     // The start makes the simulated machine's window after the first look of
-    // the main window's content: until MakeDeferredWindows runs, asking for
+    // the main window's content: until MakeDeferredWindows runs, showing
     // the window makes it there and then, the same way.
     void DeferSimulatorWindow() { simulatorDeferred_ = true; }
     void MakeDeferredWindows() {
@@ -89,15 +86,7 @@ public:
     shell::ShellState& State() { return p_.state; }
     shell::StatusBarModel& StatusBar() { return p_.statusBar; }
     shell::MDIFormType* MainWindow() { return main_.get(); }
-    measuring::frmVEMM* MeasuringWindow() { return p_.w.vemm; }
-    image::frmIMAGE* ImageWindow() { return p_.w.image; }
-    resultdoc::frmEdit* ResultDocument() { return p_.w.edit; }
     counters::frmCounter* CounterWindow() { return p_.w.counter; }
-    dialogs::frmVEMEASU* MeasuPanel() { return p_.w.measu; }
-    counters::frmSimulator* SimulatorWindow() {
-        MakeDeferredWindows();
-        return simulator_;
-    }
     ReaderLink& Reader() { return readerLink_; }
     counters::CounterRuntime& Counters() { return p_.counters; }
     kernel::KernelState& Kernel() { return p_.kernel; }
@@ -106,16 +95,13 @@ public:
     measuring::CommandCycle& Cycle() { return *p_.cycle; }
     ReportLink& Reports() { return reportLink_; }
     CoordLink& Coord() { return coordLink_; }
-    MeasuringLink& Measuring() { return measuringLink_; }
     SurfaceGroupLink& SurfaceGroup() { return surfaceGroupLink_; }
     View3DLink& View3D() { return view3dLink_; }
     ImageLink& Image() { return imageLink_; }
     MarksLink& Marks() { return marksLink_; }
     ProgramLink& Program() { return programLink_; }
-    RecallEditLink& RecallEdit() { return recallEditLink_; }
     AutoToolsLink& AutoTools() { return autoToolsLink_; }
     MotionLink& Motion() { return motionLink_; }
-    Rs232TestLink& Rs232Test() { return rs232TestLink_; }
     OpticsLink& Optics() { return opticsLink_; }
     DevCurveLink& DevCurve() { return devCurveLink_; }
     LightsLink& Lights() { return lightsLink_; }
@@ -123,8 +109,6 @@ public:
     ProbeHeadLink& ProbeHead() { return probeHeadLink_; }
     QuickPanelLink& QuickPanel() { return quickLink_; }
     DxfLink& Dxf() { return dxfLink_; }
-    // The workbook behind the "Excel" button.
-    report::SpreadsheetBook* Spreadsheet() { return p_.book.get(); }
 
 private:
     AppParts p_;

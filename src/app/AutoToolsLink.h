@@ -116,7 +116,6 @@ public:
     // The focus indicator window: shown, its sampling on, and the focus
     // window analysed and measured.
     void OpenFocusIndicator();
-    optics::frmFocus* FocusIndicatorWindow() { return focusWin_; }
     // The focus value of a rectangle of the live picture (clipped to it).
     float LiveFocusValue(int left, int top, int w, int h);
     int16_t GroupCount() const override;

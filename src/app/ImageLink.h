@@ -111,9 +111,6 @@ public:
     // marks menu with it when the mark functions are on.
     void mnuFREEZE_Click();
     optics::VideoFreeze& Freeze() { return freeze_; }
-    // The FlashPoint card's video input dialog, made hidden by the load
-    // for that card (none for another source).
-    optics::frmVideo* VideoInputDialog() const { return videoInput_; }
     platform::devices::SimFlashPoint& FlashPoint() { return *flashPoint_; }
     // The tick's step for a frozen picture: the title ends with the frozen
     // suffix again when another window has set it anew.

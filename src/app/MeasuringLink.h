@@ -67,8 +67,6 @@ public:
     // The measuring window's quit: the command, the point counts and the
     // image-tool state back to idle.
     void EndMeasuringMode();
-    // What the last automatic recognition started from (the refit reads it).
-    commands::AutoRecogState& AutoRecog() { return autoRecog_; }
     // The number keypad in its mode (1 measure number, 4 element memory).
     void ShowNumberKeypad(int16_t noInputMode) override;
     // The output-item panel, modeless from the starts, modal from the log.

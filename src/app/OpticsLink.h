@@ -72,7 +72,6 @@ public:
     // The video adjustment of the capture card, modeless; the one shown is
     // brought to the front.
     void ShowVideoSettings();
-    optics::frmSetting* VideoSettingsWindow() const { return videoSettings_; }
 
     // The measuring window's load with a lens changer fitted: its port
     // opened from NCNTPortNo and NCNTCommSet (the simulated changer stands

@@ -13,10 +13,6 @@ RecallEditLink::RecallEditLink(AppParts& parts, std::function<kernel::ElementMem
                                ProgramSeam& program, View3DSeam& view3d)
     : p_(parts), program_(program), view3d_(view3d), memory_(std::move(memory)) {}
 
-keyin::frmVERECALLedit* RecallEditLink::Editor() const {
-    return editor_;
-}
-
 void RecallEditLink::OpenEditor() {
     if (p_.graph.store.EditElemIdx < 1) return;
     if (!editor_) {

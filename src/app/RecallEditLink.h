@@ -28,8 +28,6 @@ public:
     // The canvas's double click: the editor shown, modeless, on the element
     // last picked; a second double click shows the newly picked one.
     void OpenEditor();
-    // The open editor (null when it is closed).
-    keyin::frmVERECALLedit* Editor() const;
     // A taught re-edit step: `line` the value line after its header.
     keyin::ReEditResult ReplayStep(const std::string& line, std::string& why) override;
 

@@ -21,8 +21,6 @@ public:
     void WireMenus();
     // The test window: shown, or closed when it is open.
     void mnuOcardRs232Test_Click();
-    // The window while it is open.
-    motion::frmRs232Test* Window() { return rs232_; }
 
     // --- Rs232TestSeam
     void BoxBytesIn(const std::string& bytes) override;

@@ -49,10 +49,6 @@ RunningCopy::RunningCopy(const std::filesystem::path& lockFile, std::function<vo
     });
 }
 
-bool RunningCopy::Listening() const {
-    return server_->isListening();
-}
-
 bool RunningCopy::AskToShow(const std::filesystem::path& lockFile, int timeoutMs) {
     QLocalSocket s;
     s.connectToServer(ServerName(lockFile));

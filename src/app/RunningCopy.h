@@ -21,7 +21,6 @@ public:
     // Listens for second starts of the program whose lock file is `lockFile`
     // and calls `show` at each.
     RunningCopy(const std::filesystem::path& lockFile, std::function<void()> show);
-    bool Listening() const;
 
     // From a second start: asks the running copy to show itself. False when
     // no copy answered within `timeoutMs`.

@@ -116,10 +116,6 @@ void View3DLink::SelectGraph(int16_t elemNo) {
     ReDraw();
 }
 
-int16_t View3DLink::SelectedGraph() const {
-    return p_.graph.store.SelGraphIdx;
-}
-
 void View3DLink::RecallGraphElem(int16_t elemNo) {
     // An element the view does not hold cannot be handed on.
     if (!p_.graph.store.IsGraphed(elemNo)) {

@@ -72,8 +72,6 @@ public:
     // on a block of the result document's outline).
     void RecallGraphElem(int16_t elemNo) override;
     void DelGraphOfSlot(int16_t slot) override;
-    // The element number selected in the view (0: none).
-    int16_t SelectedGraph() const;
     // Curve capture: element `no` gets a fresh record (and, with a drawing
     // open, becomes its newest element); the record follows the captured
     // shape, and at the end (`values` given) becomes the selected curve;

@@ -13,7 +13,6 @@
 #include <cmath>
 
 #include "config/ConfigHost.h"
-#include "config/CoorCompSet.h"
 #include "counters/Compensation.h"
 #include "counters/CounterContext.h"
 #include "counters/RecordWatch.h"
@@ -633,15 +632,6 @@ void frmVECONFIG::cmd3DCoordComp_Click(char axis) {
     mskComp->show();
     grdComp->setCurrentCell(1, 1);
     grdComp->setFocus();
-}
-
-void CoorCompSet(frmVECONFIG& d) {
-    // The X table's button, which also makes the X table the one its OK
-    // saves, whichever table was opened before; the cell editor stays as
-    // it was.
-    const bool editing = d.mskComp->isVisible();
-    d.cmd3DCoordComp_Click('X');
-    d.mskComp->setVisible(editing);
 }
 
 void frmVECONFIG::cmd3DCoordCompXY_Click() {

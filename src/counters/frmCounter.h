@@ -43,7 +43,6 @@ public:
     void CounterLabel_Click(int axis);
     // The small counter panel, shown modally.
     void ShowSmallPanel();
-    frmVECount* SmallPanel() const { return small_; }
 
     QLabel *DispX_Axis, *DispY_Axis, *DispZ_Axis;
     QLabel *SPlmmX, *SPlmmY, *SPlmmZ;

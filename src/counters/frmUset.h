@@ -48,7 +48,6 @@ public:
     frmFunctionPlot(double startSeconds, std::function<double()> clock,
                     std::function<void()> stopPolling, QWidget* parent = nullptr);
     double PlotVelocityY = 0;
-    int PointCount() const { return static_cast<int>(points_.size()); }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -30,7 +30,6 @@ public:
     bool Open(const std::filesystem::path& file, const std::string& keyword);
     // The anchor shown last ("" for the contents).
     const std::string& Keyword() const { return keyword_; }
-    QTextBrowser* Browser() const { return browser_; }
 
 private:
     QTextBrowser* browser_ = nullptr;

@@ -110,7 +110,6 @@ StepValueDialog::StepValueDialog(Kind kind, commands::StepValueTexts& values, Ho
         grid->addWidget(clear, n - 1, 0);
         grid->addWidget(box, n - 1, 1);
         boxes_.push_back(box);
-        clears_.push_back(clear);
         connect(clear, &QPushButton::clicked, this, [this, n, box, line] {
             box->clear();
             box->setFocus();

@@ -30,8 +30,6 @@ public:
     // Box n (1-based): txth1Value, txth2Value or Text1..Text3.
     QLineEdit* Box(int n) const { return boxes_.at(static_cast<size_t>(n - 1)); }
     int BoxCount() const { return static_cast<int>(boxes_.size()); }
-    // Clear panel of box n (Panel3D10, Panel3D9, Panel3D8).
-    QPushButton* ClearPanel(int n) const { return clears_.at(static_cast<size_t>(n - 1)); }
     std::array<QPushButton*, 15> Command3D{}; // keys 1..14
     QPushButton* Command1 = nullptr;          // OK
     QPushButton* Command2 = nullptr;          // Cancel
@@ -59,7 +57,6 @@ private:
     commands::StepValueTexts& values_;
     Hooks hooks_;
     std::vector<QLineEdit*> boxes_;
-    std::vector<QPushButton*> clears_;
 };
 
 // The step line's two parameter lines while teaching: the negated box values

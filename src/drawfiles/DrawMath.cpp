@@ -33,12 +33,6 @@ void CrossProduct(float& a1, float& a2, float& a3, float b1, float b2, float b3)
     a1 = x, a2 = y, a3 = z;
 }
 
-void SwapSng(float& a, float& b) {
-    const float t = a;
-    a = b;
-    b = t;
-}
-
 void NormalizeVec(float& x, float& y, float& z) {
     const float len = std::sqrt(x * x + y * y + z * z);
     if (len == 0) return;

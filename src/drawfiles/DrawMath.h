@@ -16,7 +16,6 @@ float CalPolarAngleV(float x, float y);
 float DegToRad(float v);
 // a := a x b; b unchanged, nothing normalised.
 void CrossProduct(float& a1, float& a2, float& a3, float b1, float b2, float b3);
-void SwapSng(float& a, float& b);
 // Divides the vector by its length; a zero vector is left as it is.
 void NormalizeVec(float& x, float& y, float& z);
 // The arc cosine in radians after rounding v to six decimals upwards from a

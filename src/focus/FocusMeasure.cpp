@@ -8,15 +8,6 @@
 
 namespace focus {
 
-std::vector<uint8_t> GrayOfPixels(const uint8_t* buffer, int w, int h, int bytesPerPixel) {
-    std::vector<uint8_t> gray;
-    if (w <= 0 || h <= 0 || bytesPerPixel <= 0) return gray;
-    gray.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (size_t i = 0; i < gray.size(); ++i)
-        gray[i] = buffer[i * static_cast<size_t>(bytesPerPixel)];
-    return gray;
-}
-
 namespace {
 
 // The Roberts-cross sum over the interior places x = 2..w-1, y = 2..h-1

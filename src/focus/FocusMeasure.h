@@ -29,10 +29,6 @@ struct FocusAreaState {
     int16_t Mask(int x, int y) const { return InCells(x, y) ? FocusMask[CellIndex(x, y)] : 0; }
 };
 
-// The gray value of each pixel from a card buffer of `bytesPerPixel` bytes a
-// pixel (the gray first), `w` x `h` pixels.
-std::vector<uint8_t> GrayOfPixels(const uint8_t* buffer, int w, int h, int bytesPerPixel);
-
 // The focus value of the rectangle (left, top, w, h) whose gray values are
 // `gray` (w x h bytes). Type 1: the gradient sum over the (w - 2)(h - 2)
 // interior places, divided by w - 2 and then h - 2; type 2: the sum over the

@@ -492,11 +492,6 @@ void frmIMAGE::PlaceCrossLines(int16_t x, int16_t y) {
     update();
 }
 
-QPoint frmIMAGE::CrossCentre() const {
-    return QPoint(static_cast<int>(std::lround(Reticle.Line2.X1)),
-                  static_cast<int>(std::lround(Reticle.Line1.Y1)));
-}
-
 // --- what the links ask and tell ----------------------------------------------
 
 imagetools::CaptureState frmIMAGE::CardFrame() const {

@@ -208,7 +208,6 @@ public:
     void ShowCrossLines();
     void PlaceCrossLines(int16_t x, int16_t y);
     int16_t CircleDiameter() const { return static_cast<int16_t>(shpMousePointer.Width); }
-    QPoint CrossCentre() const;
     // Puts the cross lines through (x, y), turned by `angle` (radians,
     // negative counter-clockwise on the screen).
     void DrawImgCrossLine(float x, float y, float angle);

@@ -77,7 +77,6 @@ public:
     bool PH10ParseStringManualInput(const std::string& text, std::string& a, std::string& b);
     // Reads the head's reply (the window's timer calls it).
     void PollHead();
-    bool Turning() const { return head_.Waiting(); }
     // The greeting again (the main window's load), when the port is open.
     bool Greet() { return head_.Greet(); }
 

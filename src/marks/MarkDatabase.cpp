@@ -252,15 +252,4 @@ bool MarkDatabase::Shapes(MarkTable table, std::vector<ShapeRow>& rows) {
     });
 }
 
-int64_t MarkDatabase::RowCount() {
-    int64_t n = 0;
-    const bool read = Run([&](Database& db) {
-        for (MarkTable t : {MarkTable::Word, MarkTable::Line, MarkTable::Rect, MarkTable::Dist}) {
-            Statement st = db.Prepare(std::string("SELECT count(*) FROM ") + TableName(t));
-            if (st.Step()) n += st.ColumnInt(0);
-        }
-    });
-    return read ? n : -1;
-}
-
 } // namespace marks

@@ -64,8 +64,6 @@ public:
     // The rows in the order they were added; false when they cannot be read.
     bool Words(std::vector<WordRow>& rows);
     bool Shapes(MarkTable table, std::vector<ShapeRow>& rows);
-    // Rows in all four tables; -1 when the file cannot be read.
-    int64_t RowCount();
 
 private:
     platform::db::Database* Db();

@@ -59,20 +59,6 @@ bool PointInsideQuad(const Frame& f, float x, float y) {
     return x >= x0 && x <= x1 && y >= y0 && y <= y1;
 }
 
-std::array<Segment, 2> SetCrossAxisLines(float w, float h, float x0, float y0, float angle) {
-    const double c = std::cos(angle), s = std::sin(angle);
-    auto turn = [&](double px, double py, float& X, float& Y) {
-        X = static_cast<float>(x0 + (px - x0) * c - (py - y0) * s);
-        Y = static_cast<float>(y0 + (px - x0) * s + (py - y0) * c);
-    };
-    std::array<Segment, 2> out;
-    turn(x0, -h, out[0].x1, out[0].y1);
-    turn(x0, 2.0 * h, out[0].x2, out[0].y2);
-    turn(-w, y0, out[1].x1, out[1].y1);
-    turn(2.0 * w, y0, out[1].x2, out[1].y2);
-    return out;
-}
-
 DistPlace PlaceDistValue(double x1, double y1, double x2, double y2, int16_t mode) {
     DistPlace p;
     auto near = [](double a, double b) { return std::abs(a - b) <= 1; };

@@ -30,13 +30,6 @@ bool LineDDAMarkSub(float x, float y, const Frame& frame, MarkEdgeHit& hit, int1
 // Inside the axis-parallel box of the corners, bounds included.
 bool PointInsideQuad(const Frame& frame, float x, float y);
 
-// The two cross-axis lines through (x0, y0) turned by `angle` on a window
-// of width w and height h: the Y line first, then the X line.
-struct Segment {
-    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-};
-std::array<Segment, 2> SetCrossAxisLines(float w, float h, float x0, float y0, float angle);
-
 // Where a distance mark's value goes: the mode after the direction rules,
 // the anchor, the label's offsets and the length in pixels.
 struct DistPlace {

@@ -98,8 +98,6 @@ public:
     QLabel* Label3 = nullptr;
     QPushButton* picColor = nullptr; // the colour swatch; a click chooses
 
-    int32_t SwatchColor() const { return swatch_; }
-
     void picColor_Click();
     void cmdOK_Click() override;
 

@@ -214,22 +214,4 @@ StartLightLevels(int16_t controlType, int16_t useLightControl,
     return levels;
 }
 
-float CalVecDot(float x1, float y1, float z1, float x2, float y2, float z2) {
-    return x1 * x2 + y1 * y2 + z1 * z2;
-}
-
-float CalVecLength(float x, float y, float z) {
-    return std::sqrt(x * x + y * y + z * z);
-}
-
-bool IsSameDirection(float x1, float y1, float z1, float x2, float y2, float z2) {
-    const bool zero1 = x1 == 0 && y1 == 0 && z1 == 0;
-    const bool zero2 = x2 == 0 && y2 == 0 && z2 == 0;
-    if (zero2) return true; // both zero, or the stick let go
-    if (zero1) return false;
-    const float cosine =
-        CalVecDot(x1, y1, z1, x2, y2, z2) / (CalVecLength(x1, y1, z1) * CalVecLength(x2, y2, z2));
-    return cosine > 0.9238795f; // cos 22.5 degrees
-}
-
 } // namespace measuring

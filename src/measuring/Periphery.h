@@ -111,12 +111,4 @@ std::vector<std::pair<int16_t, int16_t>>
 StartLightLevels(int16_t controlType, int16_t useLightControl,
                  const std::array<int16_t, 7>& storedLevels);
 
-// ---- Jog direction of the joystick (32-bit floats as the controller code
-// computes them). Two directions count as the same within 22.5 degrees; a
-// zero new deflection keeps the direction, a zero old one never matches a
-// moving new one.
-float CalVecDot(float x1, float y1, float z1, float x2, float y2, float z2);
-float CalVecLength(float x, float y, float z);
-bool IsSameDirection(float x1, float y1, float z1, float x2, float y2, float z2);
-
 } // namespace measuring

@@ -1047,7 +1047,6 @@ void frmVEMM::SetPictureIcon(int n, const std::string& file) {
     const QPixmap pixmap(QString::fromStdString(path.string()));
     if (pixmap.isNull()) return;
     Pictures[static_cast<size_t>(n - 1)]->setIcon(QIcon(pixmap));
-    pictureIcon_[static_cast<size_t>(n - 1)] = file;
 }
 
 void frmVEMM::Picture_MouseDown(int n) {
@@ -1056,10 +1055,6 @@ void frmVEMM::Picture_MouseDown(int n) {
 
 void frmVEMM::Picture_MouseUp(int n) {
     if (const char* icon = kPictures[n - 1].upIcon) SetPictureIcon(n, icon);
-}
-
-std::string frmVEMM::PictureIconFile(int n) const {
-    return pictureIcon_[static_cast<size_t>(n - 1)];
 }
 
 void frmVEMM::Panel3D22_Click() {

@@ -236,8 +236,6 @@ public:
     void Picture_DblClick(int n);
     void Picture_MouseDown(int n);
     void Picture_MouseUp(int n);
-    // The icon file a picture shows now (empty: its built-in one).
-    std::string PictureIconFile(int n) const;
     // Folder of the pictures' icon files (the program folder by default).
     std::string IconFolder;
 
@@ -287,8 +285,6 @@ public:
     void Panel3D27_Click(); // probe tip keypad
     void Panel3D28_Click(); // working plane
     void Panel3D18_Click(); // taught steps (not in normal mode)
-    // The quit button's click, for other windows.
-    void cmdQuitClick() { cmdQuit_Click(); }
     // The end of the measuring mode for other windows (the image freeze):
     // back to idle, the tools drawn on the image stay.
     void Pub_cmdQuit_Click();
@@ -366,7 +362,6 @@ private:
     void SetPictureIcon(int n, const std::string& file);
     void SetMeasuringPointer(bool busy);
     WindowServices services_;
-    std::array<std::string, 10> pictureIcon_;
     MeasuringSettings settings_;
     shell::StatusBarModel& bar_;
     std::string iniFile_;

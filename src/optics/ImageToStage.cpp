@@ -92,38 +92,4 @@ void PosiToPixelDelta(const LensCalibration& c, float& x, float& y) {
     y = Single((double(y) - c.SaveROy) * c.ScaleLengthY);
 }
 
-bool LinePixels::Collect(int32_t x, int32_t y) {
-    if (Count >= kMax) return false;
-    X[static_cast<size_t>(Count)] = x;
-    Y[static_cast<size_t>(Count)] = y;
-    ++Count;
-    return true;
-}
-
-void WalkLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, LinePixels& out) {
-    out.Count = 0;
-    // Differences in 64 bits: the ends may lie anywhere in the 32-bit range.
-    const int64_t dx = std::llabs(int64_t(x2) - x1), dy = std::llabs(int64_t(y2) - y1);
-    const int32_t sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    int64_t x = x1, y = y1;
-    // The major axis (x when the line runs flatter than 45 degrees) steps at
-    // every pixel, the minor one when the error says so.
-    const bool alongX = dx > dy;
-    const int64_t major = alongX ? dx : dy, minor = alongX ? dy : dx;
-    int64_t& onMajor = alongX ? x : y;
-    int64_t& onMinor = alongX ? y : x;
-    const int32_t majorStep = alongX ? sx : sy, minorStep = alongX ? sy : sx;
-    int64_t err = 2 * minor - major;
-    for (int64_t i = 0; i < major; ++i) {
-        if (!out.Collect(static_cast<int32_t>(x), static_cast<int32_t>(y))) return;
-        if (err > 0) {
-            onMinor += minorStep;
-            err += 2 * minor - 2 * major;
-        } else {
-            err += 2 * minor;
-        }
-        onMajor += majorStep;
-    }
-}
-
 } // namespace optics

@@ -53,20 +53,4 @@ void PosiToPixelMirY(const LensCalibration& c, ReferencePoint r, float& x, float
 // Pixel offset from the reference point, unrotated.
 void PosiToPixelDelta(const LensCalibration& c, float& x, float& y);
 
-// The pixels of one segment as the hit tests walk it: every pixel from the
-// start up to, not including, the end point. At most kMax pixels are kept;
-// the walk stops there.
-struct LinePixels {
-    static constexpr int kMax = 1001;
-    std::array<int32_t, kMax> X{};
-    std::array<int32_t, kMax> Y{};
-    int16_t Count = 0;
-    // Stores one pixel; false (nothing stored) when the table is full.
-    bool Collect(int32_t x, int32_t y);
-};
-
-// Walks (x1, y1) -> (x2, y2) with the digital differential analyser of the
-// window system (the end point excluded) into `out`, after clearing it.
-void WalkLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, LinePixels& out);
-
 } // namespace optics

@@ -18,8 +18,6 @@ public:
 
     // The program files of the folder (".REP" in any case), sorted by name.
     std::vector<std::string> File1() const;
-    // A listed file clicked: its name becomes the file name.
-    void File1_Click(const std::string& name) { Text1 = name; }
     // Save is enabled for a name of at least 5 characters that holds no
     // wildcard: the start text "*.REP" is the list's filter, not a name.
     static bool NameCanBeSaved(const std::string& name) {

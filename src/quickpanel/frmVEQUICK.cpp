@@ -478,10 +478,10 @@ void frmVEQUICK::ShowHint(int index) {
 }
 
 void frmVEQUICK::ShowToolActive(int index) {
-    activeTool_ = ToolCommandOf(index) >= 0 ? index : -1;
+    const int activeTool = ToolCommandOf(index) >= 0 ? index : -1;
     for (const ToolButton& t : kToolButtons) {
         QPushButton* b = cmdRepeat(t.index);
-        const bool active = t.index == activeTool_;
+        const bool active = t.index == activeTool;
         if (t.index == 39)
             b->setStyleSheet(active ? QStringLiteral("color: rgb(255, 0, 0)")
                                     : QStringLiteral("color: rgb(0, 0, 255)"));

@@ -53,8 +53,6 @@ public:
     // button) active; -1 leaves all normal. Button 39 shows its state by
     // its caption's colour (blue normal, red active).
     void ShowToolActive(int index);
-    // The active tool button; -1 when none.
-    int ActiveTool() const { return activeTool_; }
     // Consulted at the start of every press on the button array; false
     // swallows the click.
     std::function<bool(int index)> clickGate;
@@ -143,7 +141,6 @@ private:
     QFont baseFont_;
     std::string iniFile_;
     std::string caption_;
-    int activeTool_ = -1;
 };
 
 } // namespace quickpanel

@@ -374,12 +374,6 @@ std::pair<int16_t, int32_t> RecordOfLine(const ResultDocState& doc, int16_t view
     return {0, 0};
 }
 
-int16_t BlockBefore(const ResultDocState& doc, int16_t no) {
-    int32_t at = DocOrderIndex(doc, no);
-    if (at < 0) at = static_cast<int32_t>(doc.DocOrder.size());
-    return at == 0 ? int16_t{0} : doc.DocOrder[static_cast<size_t>(at - 1)];
-}
-
 int16_t RemoveRingRecord(ResultDocState& doc, int16_t no) {
     ResultRecord& record = doc.Record(no);
     const int16_t owner = record.OwnerSlot;

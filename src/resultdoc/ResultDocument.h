@@ -199,11 +199,6 @@ void NoteMeasuData(ResultDocState& doc, int16_t no, int16_t pos = -1);
 // when v lies beyond the document.
 std::pair<int16_t, int32_t> RecordOfLine(const ResultDocState& doc, int16_t view, int32_t v);
 
-// The block before `no` in document order (the last block when `no` is not
-// in the document yet), 0 when there is none: the block a new measurement
-// closes with its blank line.
-int16_t BlockBefore(const ResultDocState& doc, int16_t no);
-
 // The ring-wrap removal of the oldest measurement's block `no`: its slot
 // loses the number, the ring marks follow the slot, the block is emptied and
 // leaves the document order, so that the number serves the new measurement.

@@ -134,7 +134,6 @@ public:
     void PrintTolRow(int32_t y, const std::string& text);
 
     int32_t Left() const { return left_ + indent_; } // left edge of grids and tables
-    int32_t LabelWidth() const { return labelWidth_; }
     const std::array<int32_t, 3>& TolColWidth() const { return tolCol_; }
     int32_t TolTableWidth() const { return tolTable_; }
 

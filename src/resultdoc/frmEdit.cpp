@@ -706,12 +706,6 @@ void frmEdit::cmbViewType_Click() {
     LayOutCurrent();
 }
 
-void frmEdit::ChangeToTolOff() {
-    doc_.ResultViewType = ViewTolOff;
-    doc_.ResultLineTotals[4] = 1;
-    ChangeINTolOFF(static_cast<int16_t>(doc_.ResultLineTotals[3]), 1);
-}
-
 void frmEdit::ChangeINTolOFF(int16_t topRecord, int32_t topLine) {
     LayOut(ViewTolOff, topRecord, topLine);
 }

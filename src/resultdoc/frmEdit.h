@@ -63,8 +63,6 @@ public:
     // The same from the current scroll position.
     void ChangeINTolOFF();
     void ChangeInTolON();
-    // View type 1 from the top record's first line; the list keeps its entry.
-    void ChangeToTolOff();
 
     // Document commands.
     void cmdNew_Click();

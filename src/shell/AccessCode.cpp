@@ -55,14 +55,6 @@ bool Matches(std::string_view entry, const std::string& stored) {
 
 } // namespace
 
-std::string HashAccessCode(std::string_view code, std::string_view salt, int iterations) {
-    const QByteArray s = QByteArray::fromStdString(std::string(salt));
-    const QByteArray key =
-        Pbkdf2(QByteArray::fromStdString(platform::basic::UCase(code)), s, iterations);
-    return "pbkdf2-sha256$" + std::to_string(iterations) + "$" + s.toHex().toStdString() + "$" +
-           key.toHex().toStdString();
-}
-
 const std::string& DefaultAccessCodeHash(AccessKey key) {
     static const std::string code =
         "pbkdf2-sha256$20000$2d06385c709a4ea281e1526036ac45e3$"

@@ -6,7 +6,7 @@
 //   AccessCodeLow  the second code, which opens the full settings views
 //                  ("ZEBO" until changed)
 // A stored value reads "pbkdf2-sha256$<iterations>$<salt, hex>$<key, hex>";
-// a value of another form matches no entry.
+// a value of another form matches no entry (tools/access_code_hash.py makes one).
 //
 // The entry is taken as typed and upper-cased: letters count in either case,
 // blanks count.
@@ -21,9 +21,6 @@ class UserPrompt;
 namespace shell {
 
 enum class AccessKey { Code, Low };
-
-// The stored form of `code` (upper-cased first) with `salt` and `iterations`.
-std::string HashAccessCode(std::string_view code, std::string_view salt, int iterations);
 
 // True when the upper-cased entry is the code that `key` holds in the
 // settings file `iniFile` (the shipped code when the key is absent).

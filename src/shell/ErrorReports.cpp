@@ -8,7 +8,6 @@ namespace shell {
 namespace {
 constexpr int16_t kMsgErrorHead = 363;
 constexpr int16_t kMsgErrorCause = 362;
-constexpr int16_t kKeyBackspace = 8;
 } // namespace
 
 void ShowErrReport(int16_t /*errorNumber*/, const std::string& description,
@@ -18,16 +17,6 @@ void ShowErrReport(int16_t /*errorNumber*/, const std::string& description,
     ui.MsgBox(head + kCrLf + cause + description, platform::vbInformation | platform::vbOKOnly,
               appTitle);
     ui.Beep();
-}
-
-void DigitKeyFilter(std::string& text, int16_t keyCode, platform::UserPrompt& ui) {
-    if (keyCode >= '0' && keyCode <= '9') {
-        text.push_back(static_cast<char>(keyCode));
-    } else if (keyCode == kKeyBackspace) {
-        if (!text.empty()) text.pop_back();
-    } else {
-        ui.Beep();
-    }
 }
 
 bool OpenExcelBook(ShellState& state, SpreadsheetAutomation* automation) {

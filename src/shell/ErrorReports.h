@@ -1,7 +1,6 @@
 #pragma once
-// Small shared procedures of the shell: the common error report box, the key
-// filter of the numeric keypads and the linking of a spreadsheet for result
-// output.
+// Small shared procedures of the shell: the common error report box and the
+// linking of a spreadsheet for result output.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,11 +23,6 @@ inline constexpr char kCrLf[] = "\r\n";
 // after the box is closed. The error number is not shown.
 void ShowErrReport(int16_t errorNumber, const std::string& description, platform::UserPrompt& ui,
                    const MessageText& msg, const std::string& appTitle);
-
-// Key filter of the numeric keypads: a digit key (codes 48..57) appends the
-// digit, backspace (8) removes the last character, any other key beeps and
-// leaves the text as it was.
-void DigitKeyFilter(std::string& text, int16_t keyCode, platform::UserPrompt& ui);
 
 // The spreadsheet application reached for result output. Every operation
 // reports failure instead of raising; OpenExcelBook skips failed steps.

@@ -570,12 +570,6 @@ std::string MDIFormType::Get_StatusBar(const std::string& key) const {
     return bar_.Get_StatusBar(key);
 }
 
-void MDIFormType::MDIForm_Load(int versionMajor, int versionMinor) {
-    LoadFrame(versionMajor, versionMinor);
-    LoadMenus();
-    LoadChildWindows();
-}
-
 void MDIFormType::LoadFrame(int versionMajor, int versionMinor) {
     const std::string& ini = state_.IniFileName;
     state_.VersionText = MakeVersionText(versionMajor, versionMinor);
@@ -770,10 +764,6 @@ bool MDIFormType::RunExit(int path) {
 
 void MDIFormType::MDIForm_QueryUnload(bool& cancel, int /*unloadMode*/) {
     cancel = !RunExit(static_cast<int>(ExitPath::QueryUnload));
-}
-
-void MDIFormType::MDIForm_Unload(bool& cancel) {
-    cancel = !RunExit(static_cast<int>(ExitPath::Unload));
 }
 
 void MDIFormType::OVER_Click() {

@@ -40,11 +40,9 @@ public:
                 platform::UserPrompt& ui, MessageText msg, QWidget* parent = nullptr);
     ~MDIFormType() override;
 
-    // The set-up sequence: caption, settings, texts from the catalogue and the
-    // child windows in their order. Run once, before the window is shown.
-    void MDIForm_Load(int versionMajor, int versionMinor);
-    // The same sequence in three steps, so that the frame can be on the
-    // screen while the rest is made: first the frame's caption, settings,
+    // The set-up sequence, run once before the window is shown, in three
+    // steps, so that the frame can be on the screen while the rest is made:
+    // first the frame's caption, settings,
     // texts and bars (the menu bar with its menus' titles), then the menus'
     // items with their captions from the settings, then the child windows
     // and what depends on them.
@@ -57,9 +55,8 @@ public:
     void Set_StatusBar(const std::string& key, const std::string& value);
     std::string Get_StatusBar(const std::string& key) const;
 
-    // The three ways to the end; see ExitSequence.h.
+    // The close box and the exit command; see ExitSequence.h.
     void MDIForm_QueryUnload(bool& cancel, int unloadMode);
-    void MDIForm_Unload(bool& cancel);
     void OVER_Click();
 
     void Toolbar1_ButtonClick(const std::string& key);

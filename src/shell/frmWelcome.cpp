@@ -59,9 +59,9 @@ void frmWelcome::Form_Load() {
     const std::filesystem::path file =
         platform::files::FindNoCase(QDir::currentPath().toStdString(), "welcome.bmp");
     QPixmap picture;
-    hasPicture_ =
+    const bool loaded =
         std::filesystem::exists(file) && picture.load(QString::fromStdString(file.string()));
-    if (!hasPicture_) picture = DrawnSplash(versionText_);
+    if (!loaded) picture = DrawnSplash(versionText_);
     Image1->setPixmap(picture);
     Image1->resize(picture.size());
     resize(picture.size());

@@ -13,13 +13,10 @@ class frmWelcome : public QWidget {
 public:
     explicit frmWelcome(const QString& versionText = {}, QWidget* parent = nullptr);
     void Form_Load();
-    // The picture was found and loaded.
-    bool HasPicture() const { return hasPicture_; }
 
 private:
     QLabel* Image1 = nullptr;
     QString versionText_;
-    bool hasPicture_ = false;
 };
 
 } // namespace shell

@@ -69,7 +69,6 @@ public:
 
     GraphScene& Scene() { return scene_; }
     QWidget* Canvas() const { return canvas_; }
-    QToolBar* Toolbar() const { return toolbar_; }
     QAction* Button(const std::string& key) const;
     QTimer Timer1;
 

@@ -138,12 +138,8 @@ void GraphScene::CalGraphBoundBox() {
 }
 
 void GraphScene::ChangeViewport() {
-    view.ViewNearZ = view.ViewDistance - view.ViewDepthHalf;
-    view.ViewFarZ = view.ViewDistance + view.ViewDepthHalf;
-    view.ZoomStep = view.ViewDistance / 20;
+    view.ApplyViewport();
     builder.ChangeDynamicGp();
-    view.SetViewCamera();
-    view.SetProjection();
 }
 
 void GraphScene::ZoomAll() {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <fstream>
 
+#include "AppReach.h"
 #include "TempHome.h"
 #include "app/Application.h"
 #include "platform/files/Files.h"
@@ -33,7 +34,7 @@ struct AppFixture : ::testing::Test {
         src.close();
         ASSERT_TRUE(shell::EnsureMessageCatalogue());
         application = std::make_unique<app::Application>(ui);
-        application->CreateMainWindow(1, 0);
+        StartMainWindow(*application);
     }
 
     std::vector<std::string> MdiWindows() {
@@ -55,10 +56,12 @@ TEST_F(AppFixture, MainWindowHoldsTheChildWindowsInTheirOrder) {
     EXPECT_EQ(main->Get_StatusBar("RUN_V"), "text 279");
     // The measuring window shows the program folder; there is no drive to strip.
     const std::string folder = platform::files::ProgramFolder().string();
-    EXPECT_EQ(application->MeasuringWindow()->findChild<QLabel*>("Panel3D29")->text().toStdString(),
-              folder);
-    EXPECT_EQ(application->MeasuringWindow()->findChild<QLabel*>("Panel3D37")->text().toStdString(),
-              folder);
+    EXPECT_EQ(
+        MeasuringWindowOf(*application)->findChild<QLabel*>("Panel3D29")->text().toStdString(),
+        folder);
+    EXPECT_EQ(
+        MeasuringWindowOf(*application)->findChild<QLabel*>("Panel3D37")->text().toStdString(),
+        folder);
     EXPECT_EQ(application->Counters().State().LinearCard, "B");
 }
 
@@ -66,10 +69,10 @@ TEST_F(AppFixture, ToleranceSwitchShowsInTheStatusBar) {
     shell::MDIFormType* main = application->MainWindow();
     main->StatusBar1_PanelClick("TOL");
     EXPECT_EQ(main->Get_StatusBar("TOL_V"), "ON");
-    EXPECT_EQ(application->ResultDocument()->ResultViewType, 3);
+    EXPECT_EQ(ResultDocumentOf(*application)->ResultViewType, 3);
     main->StatusBar1_PanelClick("TOL");
     EXPECT_EQ(main->Get_StatusBar("TOL_V"), "OFF");
-    EXPECT_EQ(application->ResultDocument()->ResultViewType, 1);
+    EXPECT_EQ(ResultDocumentOf(*application)->ResultViewType, 1);
 }
 
 TEST_F(AppFixture, ReticleSwitchReachesImageAndQuickPanel) {
@@ -78,12 +81,12 @@ TEST_F(AppFixture, ReticleSwitchReachesImageAndQuickPanel) {
     ASSERT_NE(quick, nullptr);
     main->StatusBar1_PanelClick("Select_P");
     EXPECT_FALSE(quick->isEnabled());
-    EXPECT_EQ(application->ImageWindow()->CircleDiameter(), 20);
-    EXPECT_EQ(application->ImageWindow()->MeasureMode(), 1011);
+    EXPECT_EQ(ImageWindowOf(*application)->CircleDiameter(), 20);
+    EXPECT_EQ(ImageWindowOf(*application)->MeasureMode(), 1011);
     main->StatusBar1_PanelClick("Select_P");
     main->StatusBar1_PanelClick("Select_P");
     EXPECT_TRUE(quick->isEnabled());
-    EXPECT_EQ(application->ImageWindow()->CrossCentre(), QPoint(320, 240));
+    EXPECT_EQ(ImageWindowOf(*application)->CrossPoint().toPoint(), QPoint(320, 240));
 }
 
 TEST_F(AppFixture, ExitCommandNoKeepsEverythingYesUnloadsAndEnds) {
@@ -100,7 +103,7 @@ TEST_F(AppFixture, ExitCommandNoKeepsEverythingYesUnloadsAndEnds) {
     EXPECT_TRUE(application->ProgramEnded());
     // The exit command leaves the counter window to the end of the program.
     EXPECT_EQ(MdiWindows(), (std::vector<std::string>{"frmCounter"}));
-    EXPECT_EQ(application->MeasuringWindow(), nullptr);
+    EXPECT_EQ(MeasuringWindowOf(*application), nullptr);
 }
 
 TEST_F(AppFixture, CloseBoxWhileTeachingWarnsAndKeepsTheProgram) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
@@ -32,12 +33,12 @@ struct ApproachInProgram : ProgramFixture {
     void SetUp() override {
         ProgramFixture::SetUp();
         // The polling loop runs on its own timer, as in the running program.
-        application->MeasuringWindow()->SetPolling(true);
+        MeasuringWindowOf(*application)->SetPolling(true);
         // Shown as the program's start shows them. The live video's frames
         // cost much in a debug build, so the operator keeps the image window
         // minimised.
         application->MainWindow()->show();
-        if (QWidget* image = application->ImageWindow())
+        if (QWidget* image = ImageWindowOf(*application))
             if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
                 sub->showMinimized();
         application->ShowSimulatorWindow();
@@ -48,7 +49,7 @@ struct ApproachInProgram : ProgramFixture {
         return nullptr;
     }
     int PointsLeft() {
-        return VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text().toInt();
+        return VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text().toInt();
     }
     double ShownZ() { return application->CounterWindow()->DispZ_Axis->text().toDouble(); }
 };

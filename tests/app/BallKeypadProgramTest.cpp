@@ -12,6 +12,7 @@
 #include <cmath>
 #include <string>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
@@ -31,7 +32,7 @@ enum class Keypad { Tip, Sphere };
 
 struct BallKeypads : ProgramFixture {
     void BeforeStart() override { CopyShippedSettings(); }
-    measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
+    measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
     // The measuring window's unit label clicked until it reads `unit`.
     void SetUnit(const char* unit) {
         QLabel* label = VemmPanel(Vemm(), "Unit");

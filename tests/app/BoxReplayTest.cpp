@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "AppReach.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "OutlineTools.h"
@@ -120,8 +121,8 @@ TEST(BoxRepeatAuto, FollowsTheSettingsOnlyOnTheBox) {
             void TestBody() override {}
         } f;
         f.Start(std::string("[SYSTEM]\n") + c.settings);
-        ASSERT_NE(f.application->ImageWindow(), nullptr);
-        EXPECT_EQ(f.application->ImageWindow()->Repeat().autoPlace, c.repeatAuto);
+        ASSERT_NE(ImageWindowOf(*f.application), nullptr);
+        EXPECT_EQ(ImageWindowOf(*f.application)->Repeat().autoPlace, c.repeatAuto);
         f.TearDown();
     }
 }

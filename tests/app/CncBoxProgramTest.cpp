@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "AppReach.h"
+#include "CncStatLine.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
@@ -71,7 +73,7 @@ struct CncBoxProgram : ProgramFixture {
     void SetUp() override {
         ProgramFixture::SetUp();
         ShowFrame();
-        application->MeasuringWindow()->SetPolling(true);
+        MeasuringWindowOf(*application)->SetPolling(true);
         application->ShowSimulatorWindow();
         counters::frmSimulator* window = SimulatorHand::Find();
         ASSERT_NE(window, nullptr);
@@ -85,7 +87,7 @@ struct CncBoxProgram : ProgramFixture {
     }
     platform::simdevices::CncBoxSim& Box() { return *application->Counters().CncBox(); }
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
+    measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
     int PointsLeft() { return VemmPanel(Vemm(), "pnlPointCount")->text().toInt(); }
     // A key of the box's keypad, pressed on the simulator window.
     void Key(const char* code) {
@@ -392,7 +394,7 @@ TEST_F(CncBoxProgram, ConsoleFromTheMachineMenuDrivesTheBox) {
     ASSERT_TRUE(Box().HighSpeed());
     console->txtSend->selectAll();
     QTest::keyClicks(console->txtSend, "@SPDL004B");
-    ASSERT_TRUE(WaitForTicks(application->MeasuringWindow()->findChild<QTimer*>("Timer1")));
+    ASSERT_TRUE(WaitForTicks(MeasuringWindowOf(*application)->findChild<QTimer*>("Timer1")));
     EXPECT_EQ(console->txtSend->text(), "@SPDL004B");
     QTest::mouseClick(console->CmdSend, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -487,10 +489,10 @@ TEST_F(CncBoxProgram, AFrameWithABadChecksumIsDroppedAloneAndTheCountersGoOnFoll
     for (int axis = 0; axis < 3; ++axis)
         good.counts[static_cast<size_t>(axis)] = static_cast<int32_t>(Machine().Counts(axis));
     good.key = "0304";
-    std::string badLine = motion::cncbox::EncodeStat(bad);
+    std::string badLine = StatLine(bad);
     const size_t sum = badLine.size() - 3; // last checksum digit, before CR LF
     badLine[sum] = badLine[sum] == '0' ? '1' : '0';
-    Box().SendRaw(badLine + motion::cncbox::EncodeStat(good));
+    Box().SendRaw(badLine + StatLine(good));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return application->Cycle().State().CurMeasuCode == "141"; }, 60000))
         << application->Cycle().State().CurMeasuCode;
@@ -572,9 +574,9 @@ struct CncBoxLineHeld : ProgramFixture {
 
 TEST_F(CncBoxLineHeld, TheLineHeldElsewhereIsSaidOnceAndLeftAlone) {
     ShowFrame();
-    application->MeasuringWindow()->SetPolling(true);
-    ASSERT_TRUE(WaitForTicks(application->MeasuringWindow()->findChild<QTimer*>(
-        "Timer1"))); // on a box that never opened
+    MeasuringWindowOf(*application)->SetPolling(true);
+    ASSERT_TRUE(WaitForTicks(MeasuringWindowOf(*application)
+                                 ->findChild<QTimer*>("Timer1"))); // on a box that never opened
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown.front().text, "Error 8005 = Port already open");
     EXPECT_FALSE(application->Cnc().Active());

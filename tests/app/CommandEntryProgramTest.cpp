@@ -6,6 +6,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "MotorisedStage.h"
 #include "counters/frmCounter.h"
@@ -22,7 +23,7 @@ struct CommandEntryOnController : MotorisedStageFixture {
         ASSERT_TRUE(application->Motion().ControllerOpen());
     }
     void Enter(const std::string& line) {
-        QLineEdit* entry = VemmEntry(application->MeasuringWindow());
+        QLineEdit* entry = VemmEntry(MeasuringWindowOf(*application));
         entry->setFocus();
         entry->clear();
         QTest::keyClicks(entry, QString::fromStdString(line));
@@ -47,7 +48,7 @@ TEST_F(CommandEntryOnController, TypedMoveLineDrivesTheStageThere) {
     const double z = counter->DispZ_Axis->text().toDouble();
     const Vec3 to{from.x + 12, from.y + 7.5, from.z};
     Enter("G01 X" + Four(x) + " Y" + Four(y) + " Z" + Four(z));
-    EXPECT_TRUE(VemmEntry(application->MeasuringWindow())->text().isEmpty());
+    EXPECT_TRUE(VemmEntry(MeasuringWindowOf(*application))->text().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             application->PollOnce();
@@ -66,6 +67,6 @@ TEST_F(CommandEntryOnController, TypedMoveLineDrivesTheStageThere) {
     Enter("go home");
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_NE(ui.shown[0].text.find("go home"), std::string::npos);
-    EXPECT_EQ(VemmEntry(application->MeasuringWindow())->text(), "go home");
+    EXPECT_EQ(VemmEntry(MeasuringWindowOf(*application))->text(), "go home");
     EXPECT_FALSE(Machine().Moving());
 }

@@ -17,11 +17,11 @@
 #include <map>
 #include <thread>
 
+#include "AppReach.h"
 #include "FileFaults.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
-#include "config/CoorCompSet.h"
 #include "config/frmVECONFIG.h"
 #include "config/frmVESYSST.h"
 #include "platform/basic/Basic.h"
@@ -109,8 +109,8 @@ struct ConfigProgram : ProgramFixture {
         application.reset();
         ui.shown.clear();
         application = std::make_unique<app::Application>(ui);
-        application->CreateMainWindow(1, 0);
-        application->MeasuringWindow()->SetPolling(false);
+        StartMainWindow(*application);
+        MeasuringWindowOf(*application)->SetPolling(false);
     }
 };
 
@@ -170,7 +170,7 @@ TEST_F(ConfigProgram, BoxThatDoesNotConvertIsNamedAndNothingIsWritten) {
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(Setting("CroseLineXPosi"), "<none>");
     EXPECT_EQ(Setting("Xoffset"), "<none>");
-    EXPECT_EQ(application->ImageWindow()->Reticle.Line2.X1, 320);
+    EXPECT_EQ(ImageWindowOf(*application)->Reticle.Line2.X1, 320);
 }
 
 struct ConfigOnBoxD : ConfigProgram {
@@ -224,8 +224,8 @@ TEST_F(ConfigOnBoxD, NewLineAndCrossPointApplyAndSurviveARestart) {
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(Setting("BaudRate"), "19200");
     EXPECT_EQ(Setting("PortNo"), "3");
-    EXPECT_EQ(application->ImageWindow()->Reticle.Line2.X1, 300);
-    EXPECT_FALSE(application->MeasuringWindow()->PollingOn()); // as it was found
+    EXPECT_EQ(ImageWindowOf(*application)->Reticle.Line2.X1, 300);
+    EXPECT_FALSE(MeasuringWindowOf(*application)->PollingOn()); // as it was found
     EXPECT_EQ(application->Counters().Box(), box);
     {
         SCOPED_TRACE("new line");
@@ -241,7 +241,7 @@ TEST_F(ConfigOnBoxD, NewLineAndCrossPointApplyAndSurviveARestart) {
     }
     // The reticle stands where the measuring window's activation lays it out.
     EXPECT_TRUE(QTest::qWaitFor(
-        [this] { return application->ImageWindow()->Reticle.Line2.X1 == 300; }, 60000));
+        [this] { return ImageWindowOf(*application)->Reticle.Line2.X1 == 300; }, 60000));
 }
 
 // The record layout panel stores only a layout whose three fields lie
@@ -421,8 +421,8 @@ TEST_F(ConfigTables, CoordinateTableTakesItsColumnCountAndTheGridShowsItsNodes) 
     EXPECT_EQ(Cell(*d, 36, 2), platform::basic::CStr(n.X));
 }
 
-// The X table opened without its button, after the Y table was shown: its
-// OK writes the X table's file and leaves the Y table's alone.
+// The X table opened by its button after the Y table was shown: its OK
+// writes the X table's file and leaves the Y table's alone.
 TEST_F(ConfigTables, XTableOpenedAfterTheYTableIsSavedAsTheXTable) {
     config::frmVECONFIG* d = OpenConfig("ZEBO");
     ASSERT_NE(d, nullptr);
@@ -431,7 +431,7 @@ TEST_F(ConfigTables, XTableOpenedAfterTheYTableIsSavedAsTheXTable) {
     ASSERT_EQ(Cell(*d, 1, 0), "Y");
     QTest::mouseClick(d->cmd3dCompQuit, Qt::LeftButton);
     const std::string yFile = ProgramFile("COMP3.SET");
-    config::CoorCompSet(*d);
+    QTest::mouseClick(d->cmd3DCoordComp, Qt::LeftButton);
     ASSERT_TRUE(d->pnl3dComp->isVisible());
     EXPECT_EQ(Cell(*d, 1, 0), "X");
     EXPECT_EQ(d->grdComp->columnCount(), 5);
@@ -533,7 +533,7 @@ TEST_F(ConfigProgram, InchFromTheSystemSettingsSwitchesBothWindowsAndSurvivesARe
     auto unitShown = [this] {
         return std::make_pair(
             Main().findChild<QLabel*>("UnitPanel")->text().toStdString(),
-            VemmPanel(application->MeasuringWindow(), "Unit")->text().toStdString());
+            VemmPanel(MeasuringWindowOf(*application), "Unit")->text().toStdString());
     };
     EXPECT_EQ(unitShown(), std::make_pair(std::string("INCH"), std::string("INCH")));
     Machine().SetPosition({zero.x + 25.4, zero.y + 50.8, zero.z});
@@ -604,13 +604,13 @@ TEST_F(ConfigKeeps, OkKeepsTheMemoSwitchThePollingAndMillimetreFactors) {
     ShowFrame();
     QTest::mouseClick(application->CounterWindow()->OptINCH, Qt::LeftButton);
     ASSERT_EQ(application->Counters().Context().ks.Unit, "INCH");
-    application->MeasuringWindow()->SetPolling(true);
+    MeasuringWindowOf(*application)->SetPolling(true);
     config::frmVECONFIG* d = OpenConfig("ZEBO");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->cboMemoAD->currentText(), "OFF");
     Type(d->txtXOffset, "2");
     Pick(d->cboSetABS, 1);
-    ASSERT_EQ(application->MeasuringWindow()->Settings().CurveType, 1); // load's default
+    ASSERT_EQ(MeasuringWindowOf(*application)->Settings().CurveType, 1); // load's default
     QTest::mouseClick(d->Command3D1, Qt::LeftButton);
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(Setting("AdMEMO"), "OFF");
@@ -618,14 +618,14 @@ TEST_F(ConfigKeeps, OkKeepsTheMemoSwitchThePollingAndMillimetreFactors) {
     EXPECT_EQ(Setting("CurveType"), "0");
     EXPECT_EQ(Setting("CroseHairType"), "1");
     // The display switches are in force at once, not only after a restart.
-    const auto& shownSettings = application->MeasuringWindow()->Settings();
+    const auto& shownSettings = MeasuringWindowOf(*application)->Settings();
     EXPECT_EQ(shownSettings.AdMEMO, 0);
     EXPECT_EQ(shownSettings.CurveType, 0);
     EXPECT_FALSE(shownSettings.SetABS);
     EXPECT_EQ(Setting("SetABS"), "False");
     EXPECT_NEAR(Counters().Xoffset, 2 / 25.4, 1e-6);
-    EXPECT_TRUE(application->MeasuringWindow()->PollingOn());
-    application->MeasuringWindow()->SetPolling(false);
+    EXPECT_TRUE(MeasuringWindowOf(*application)->PollingOn());
+    MeasuringWindowOf(*application)->SetPolling(false);
 }
 
 struct ConfigOnMotorisedStage : ConfigProgram {

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "AppReach.h"
 #include "CircleTouches.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
@@ -48,7 +49,7 @@ struct CoordAlignProgram : ProgramFixture {
         return bore;
     }
     void Button(const char* name) {
-        auto* b = application->MeasuringWindow()->findChild<QPushButton*>(name);
+        auto* b = MeasuringWindowOf(*application)->findChild<QPushButton*>(name);
         ASSERT_TRUE(b && b->isEnabled()) << name;
         QTest::mouseClick(b, Qt::LeftButton);
     }
@@ -206,7 +207,7 @@ TEST_F(CoordAlignProgram, StoreResetRecallBringsTheCountersBack) {
 // and Cancel Point leaves the count at 0.
 TEST_F(CoordAlignProgram, RecallWindowLeavesNoPointOfTheCommandBefore) {
     const auto operatorHand = TouchOnePointOfALine();
-    measuring::frmVEMM* vemm = application->MeasuringWindow();
+    measuring::frmVEMM* vemm = MeasuringWindowOf(*application);
     ASSERT_TRUE(VemmButton(vemm, "Command3D4")->isEnabled());
     Button("Command3D10");
     coordsys::CoordAddressDialog* recall = nullptr;
@@ -231,7 +232,7 @@ TEST_F(CoordAlignProgram, AlignmentKeysOnAnEmptyStackSaySoAndChangeNothing) {
         ASSERT_EQ(ui.shown.size(), 1u) << key;
         EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(566)) << key;
         EXPECT_EQ(coordsys::WorkFrame(Ks()), before) << key;
-        application->MeasuringWindow()->cmdQuitClick();
+        VemmButton(MeasuringWindowOf(*application), "cmdQuit")->click();
     }
 }
 
@@ -312,6 +313,6 @@ TEST_F(CoordAlignProgram, AxisKeyOnAnUprightAxisIsRefusedAndChangesNothing) {
         const Vec3 after = CountersAt(over);
         EXPECT_NEAR(after.x, shown.x, 1e-4);
         EXPECT_NEAR(after.y, shown.y, 1e-4);
-        application->MeasuringWindow()->cmdQuitClick();
+        VemmButton(MeasuringWindowOf(*application), "cmdQuit")->click();
     }
 }

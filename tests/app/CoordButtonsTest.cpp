@@ -10,6 +10,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 
+#include "AppReach.h"
 #include "ProgramFixture.h"
 #include "coordsys/Alignment.h"
 #include "coordsys/CoordAddressDialog.h"
@@ -24,7 +25,7 @@ namespace {
 
 struct CoordButtons : ProgramFixture {
     coordsys::CoordAddressDialog* Dialog(const char* button) {
-        auto* b = application->MeasuringWindow()->findChild<QPushButton*>(button);
+        auto* b = MeasuringWindowOf(*application)->findChild<QPushButton*>(button);
         EXPECT_TRUE(b && b->isEnabled()) << button;
         if (!b) return nullptr;
         QTest::mouseClick(b, Qt::LeftButton);
@@ -99,7 +100,7 @@ TEST_F(CoordButtons, PlaneAlignmentButtonTakesTheNewestPlaneAndKeepsTheSystemInM
     plane.V4 = 0.6f, plane.V6 = 0.8f;  // normal
     plane.V7 = 0.8f, plane.V9 = -0.6f; // in-plane reference
     ks.ElemStack[1] = plane;
-    auto* b = application->MeasuringWindow()->findChild<QPushButton*>("Command3D2");
+    auto* b = MeasuringWindowOf(*application)->findChild<QPushButton*>("Command3D2");
     ASSERT_TRUE(b && b->isEnabled());
     QTest::mouseClick(b, Qt::LeftButton);
     const coordsys::Frame f = coordsys::WorkFrame(ks);
@@ -122,7 +123,7 @@ TEST_F(CoordButtons, PlaneAlignmentButtonTakesTheNewestPlaneAndKeepsTheSystemInM
 // the coordinate system read as two different buttons.
 TEST_F(CoordButtons, EveryCaptionOfTheMeasuringWindowIsWhole) {
     application->MainWindow()->show();
-    measuring::frmVEMM* w = application->MeasuringWindow();
+    measuring::frmVEMM* w = MeasuringWindowOf(*application);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     QCoreApplication::processEvents();
     auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
@@ -41,7 +42,7 @@ using platform::basic::kPi;
 
 struct CoordProgram : ProgramFixture {
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
+    measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
     kernel::KernelState& Ks() { return application->Kernel(); }
     std::string Log() { return application->Cycle().Model().Text1; }
     void PressKey(const std::string& key) {
@@ -348,7 +349,7 @@ TEST_F(CoordProgram, TipChangeAmidAClickedCircleKeepsOnlyTheMoveAndReplays) {
     };
     Main()->show();
     // Points by click taught with the stage's absolute place ("G01 ... PT").
-    image::frmIMAGE& image = *application->ImageWindow();
+    image::frmIMAGE& image = *ImageWindowOf(*application);
     image.SetRepeat({0, image.Repeat().autoPlace});
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
@@ -361,7 +362,7 @@ TEST_F(CoordProgram, TipChangeAmidAClickedCircleKeepsOnlyTheMoveAndReplays) {
     const auto px = application->Image().Camera().PixelOf(gauge.cx + gauge.diameter / 2, gauge.cy,
                                                           Machine().Position());
     QTest::mouseClick(
-        application->ImageWindow(), Qt::LeftButton, {},
+        ImageWindowOf(*application), Qt::LeftButton, {},
         QPoint(static_cast<int>(std::lround(px.u)), static_cast<int>(std::lround(px.v))));
     const std::vector<std::string> waiting = program.Pending();
     ASSERT_EQ(waiting.size(), 2u);

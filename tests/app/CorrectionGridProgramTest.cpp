@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "counters/frmCounter.h"
@@ -78,7 +79,7 @@ struct CorrectionGrid : ProgramFixture {
     // How often the result log tells a reading outside the grid.
     int OutsideLines() {
         const std::string log =
-            VemmLog(application->MeasuringWindow())->toPlainText().toStdString();
+            VemmLog(MeasuringWindowOf(*application))->toPlainText().toStdString();
         const std::string told = shell::GetMsgText(1885);
         int n = 0;
         for (size_t at = log.find(told); at != std::string::npos; at = log.find(told, at + 1))
@@ -99,7 +100,7 @@ TEST_F(CorrectionGrid, WholeTravelReadsWithoutABoxAndTellsTheGridsEdgeOnce) {
     SweepTheStage(true);
     EXPECT_EQ(OutsideLines(), 1);
     // The line names where the stage left the grid.
-    const std::string log = VemmLog(application->MeasuringWindow())->toPlainText().toStdString();
+    const std::string log = VemmLog(MeasuringWindowOf(*application))->toPlainText().toStdString();
     EXPECT_NE(log.find(shell::GetMsgText(1885) + " X "), std::string::npos) << log;
 }
 

@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <cmath>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "constructions/CurveCapture.h"
@@ -50,7 +51,7 @@ TEST_F(CurveProgram, ThirtyTouchesRoundABoreMakeACurveOnItsWall) {
     ASSERT_NE(bore, nullptr);
     const double tip = 1; // the probe tip's radius
     auto& cycle = application->Cycle();
-    measuring::frmVEMM* vemm = application->MeasuringWindow();
+    measuring::frmVEMM* vemm = MeasuringWindowOf(*application);
 
     PressKey("Curve");
     ASSERT_EQ(cycle.State().CurMeasuCode, "124");
@@ -73,7 +74,7 @@ TEST_F(CurveProgram, ThirtyTouchesRoundABoreMakeACurveOnItsWall) {
 
     // The rows: thirty, in capture order, each on the wall (the tip's centre
     // one tip radius inside it) at the touch height.
-    kernel::ElementMemory* memo = application->Measuring().Memory();
+    kernel::ElementMemory* memo = application->Program().Memory();
     ASSERT_NE(memo, nullptr);
     const std::vector<constructions::CurvePoint> rows =
         constructions::CurvePointRows(memo->db()).Read(no);

@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <cmath>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
@@ -49,7 +50,7 @@ struct CurveDrawing : ProgramFixture {
     }
     view3d::GraphStore& Store() { return application->View3D().Window().Scene().store; }
     kernel::KernelState& Ks() { return application->Kernel(); }
-    measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
+    measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
     void PressKey(const std::string& key) {
         shell::MDIFormType* main = application->MainWindow();
         QWidget* button =

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "AppReach.h"
 #include "CircleTouches.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
@@ -43,7 +44,7 @@ struct CylinderSections : ProgramFixture {
     // The count typed on the output panel the command opened, then OK.
     void TypeCount(int keyOfDigit) {
         QCoreApplication::processEvents(); // the panel's activation
-        dialogs::frmVEMEASU* panel = application->MeasuPanel();
+        dialogs::frmVEMEASU* panel = MeasuPanelOf(*application);
         ASSERT_TRUE(panel && panel->isVisible());
         QTest::mouseClick(panel->Command3D[12], Qt::LeftButton); // clear
         QTest::mouseClick(panel->Command3D[static_cast<size_t>(keyOfDigit)], Qt::LeftButton);
@@ -288,7 +289,7 @@ TEST_F(CylinderSections, ConeOfTwoSectionsOfSixKeepsItsIncludedAngle) {
             const size_t before = ui.shown.size();
             ProbeFromMenu("mPRG181", twelve, {}, {}, [&] {
                 QCoreApplication::processEvents();
-                dialogs::frmVEMEASU* panel = application->MeasuPanel();
+                dialogs::frmVEMEASU* panel = MeasuPanelOf(*application);
                 ASSERT_TRUE(panel && panel->isVisible());
                 QTest::mouseClick(panel->Command3D[12], Qt::LeftButton);
                 for (int key : {7, 8}) // "1", "2"
@@ -316,7 +317,7 @@ TEST_F(CylinderSections, BoreOfTwoSectionsOfThreeShowsItsDiameterWithoutABox) {
     const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
     ASSERT_EQ(r.Type, "CY");
     EXPECT_NEAR(r.V7, bore->diameter, 1e-4);
-    const std::string log = VemmLog(application->MeasuringWindow())->toPlainText().toStdString();
+    const std::string log = VemmLog(MeasuringWindowOf(*application))->toPlainText().toStdString();
     // The result log's diameter line: "D1 =" and the value.
     const size_t at = log.find("D1 =");
     ASSERT_NE(at, std::string::npos) << log;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "AppReach.h"
 #include "DbDamage.h"
 #include "FileFaults.h"
 #include "MeasuringControls.h"
@@ -144,7 +145,7 @@ struct DamagedDatabase : ProgramFixture, ::testing::WithParamInterface<Damage> {
     // The store (Command3D9) or recall (Command3D10) button of the measuring
     // window, the digit key `digit` and OK.
     void StoreOrRecall(const char* button, int digit) {
-        auto* b = application->MeasuringWindow()->findChild<QPushButton*>(button);
+        auto* b = MeasuringWindowOf(*application)->findChild<QPushButton*>(button);
         ASSERT_TRUE(b && b->isEnabled()) << button;
         QTest::mouseClick(b, Qt::LeftButton);
         coordsys::CoordAddressDialog* shown = nullptr;
@@ -170,7 +171,7 @@ TEST_P(DamagedDatabase, IsSetAsideWithOneMessageAndANewOneServes) {
         // The new table's tips have the diameter of the settings, and hold
         // no calibration: the choice says so.
         EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 2);
-        EXPECT_EQ(application->MeasuringWindow()->findChild<QLabel*>("pnlProbeDimeter")->text(),
+        EXPECT_EQ(MeasuringWindowOf(*application)->findChild<QLabel*>("pnlProbeDimeter")->text(),
                   "2.000");
         EXPECT_EQ(application->MainWindow()->Get_StatusBar("Tip_V"), "1");
         ASSERT_EQ(ui.shown.size(), 2u);
@@ -233,7 +234,7 @@ struct LostCalibration : ProgramFixture, ::testing::WithParamInterface<Harm> {
     kernel::KernelState& Ks() { return application->Kernel(); }
     void ChooseTip(int key) { ChooseTipOn(*application, key); }
     std::string Diameter() {
-        return application->MeasuringWindow()
+        return MeasuringWindowOf(*application)
             ->findChild<QLabel*>("pnlProbeDimeter")
             ->text()
             .toStdString();
@@ -286,7 +287,7 @@ TEST_P(LostCalibration, TipsOfATableLaidOutAnewMeasureNothingUntilCalibrated) {
     EXPECT_EQ(Ks().ElemStack[1].Type, stackTop);
     EXPECT_EQ(application->Cycle().Get_MeasuNo(), measureNo);
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
-    EXPECT_GT(VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text().toInt(), 0);
+    EXPECT_GT(VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text().toInt(), 0);
     ui.shown.clear();
 
     // Chosen again, and after a restart of the table: said again.
@@ -356,7 +357,7 @@ TEST_F(AppendedBytes, TablesKeepTheirRows) {
     EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 1.5f);
     EXPECT_FLOAT_EQ(cs.PosiOffsetX, 5);
     EXPECT_FLOAT_EQ(cs.PosiOffsetZ, -10);
-    auto* recall = application->MeasuringWindow()->findChild<QPushButton*>("Command3D10");
+    auto* recall = MeasuringWindowOf(*application)->findChild<QPushButton*>("Command3D10");
     ASSERT_TRUE(recall && recall->isEnabled());
     QTest::mouseClick(recall, Qt::LeftButton);
     coordsys::CoordAddressDialog* shown = nullptr;
@@ -398,7 +399,7 @@ TEST_F(ElementMemoryFolder, IsSetAsideAndTheStoreGoesToANewMemory) {
         keypad.cm3DNum[2]->click();
         keypad.Command1->click();
     });
-    VemmButton(application->MeasuringWindow(), "cmdMemo")->click();
+    VemmButton(MeasuringWindowOf(*application), "cmdMemo")->click();
     operatorHand->stop();
     ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
     EXPECT_NE(
@@ -435,7 +436,7 @@ struct FullDiskDamaged : ProgramFixture, ::testing::WithParamInterface<const cha
             ChooseTipOn(*application, 1);
             return;
         }
-        auto* recall = application->MeasuringWindow()->findChild<QPushButton*>("Command3D10");
+        auto* recall = MeasuringWindowOf(*application)->findChild<QPushButton*>("Command3D10");
         ASSERT_TRUE(recall && recall->isEnabled());
         QTest::mouseClick(recall, Qt::LeftButton);
         for (auto* d : application->MainWindow()->findChildren<coordsys::CoordAddressDialog*>())

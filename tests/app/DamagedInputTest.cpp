@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "AppReach.h"
 #include "FileFaults.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
@@ -182,7 +183,7 @@ TEST_P(DamagedStart, ProgramStartsAndRuns) {
     // card at the address the CONFIG window shows.
     EXPECT_TRUE(counter->OptMM->isChecked());
     EXPECT_EQ(application->Counters().Context().cs.B_Type_ADDRESS, 0x287);
-    resultdoc::frmEdit* edit = application->ResultDocument();
+    resultdoc::frmEdit* edit = ResultDocumentOf(*application);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->hColor[1], 16777215u);
     EXPECT_EQ(edit->hColor[2], 4227072u);
@@ -199,7 +200,7 @@ struct CommandEntry : ProgramFixture {};
 } // namespace
 
 TEST_F(CommandEntry, LinesWithHundredsOfDigitsAreRefused) {
-    measuring::frmVEMM* vemm = application->MeasuringWindow();
+    measuring::frmVEMM* vemm = MeasuringWindowOf(*application);
     const std::string digits(400, '9');
     for (const std::string& line : {"#111." + digits, "#111/XP" + digits}) {
         ui.shown.clear();
@@ -239,7 +240,7 @@ struct CutShortSettings : ProgramFixture {
 TEST_F(CutShortSettings, CircleArmsWithTheShippedOutputItems) {
     application->MainWindow()->MenuItem("mPRG141")->trigger();
     QCoreApplication::processEvents();
-    dialogs::frmVEMEASU* panel = application->MeasuPanel();
+    dialogs::frmVEMEASU* panel = MeasuPanelOf(*application);
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->isVisible());
     for (int box = 1; box <= 49; ++box)

@@ -20,6 +20,7 @@
 #include <regex>
 #include <sstream>
 
+#include "AppReach.h"
 #include "CircleTouches.h"
 #include "DrawingFiles.h"
 #include "FileDialogHand.h"
@@ -147,7 +148,7 @@ TEST_F(GerberDrawingExport, SevenElementsSavedInEveryTypeReadBackAsMeasured) {
     counters::frmCounter* counter = application->CounterWindow();
     QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
                       QPoint(8, counter->OptINCH->height() / 2));
-    ASSERT_EQ(VemmPanel(application->MeasuringWindow(), "Unit")->text(), "INCH");
+    ASSERT_EQ(VemmPanel(MeasuringWindowOf(*application), "Unit")->text(), "INCH");
 
     const std::string dxf = InFolder("part.DXF"), igs = InFolder("part.igs"),
                       bmp = InFolder("part.bmp"), gbr = InFolder("part.gbr");
@@ -525,7 +526,7 @@ TEST_F(GerberDrawingExport, DxfAndGerberExportsHideTheRecallWindow) {
                  {"part.gbr", false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
+        Click(VemmButton(MeasuringWindowOf(*application), "cmdRecall"));
         QWidget* recall = Shown("frmVERECALL");
         ASSERT_NE(recall, nullptr);
         if (c.failing) filefaults::FailWritesUnder(platform::files::ProgramFolder());
@@ -592,7 +593,7 @@ TEST_F(DrawingExport, MeasuredElementsSavedAsDxfReadBackAtThePartsGeometry) {
     auto* bar = Main()->findChild<QToolBar*>("Toolbar1");
     UserClick(bar->widgetForAction(Main()->ToolbarButton("Dist")));
     ASSERT_EQ(application->Cycle().State().CurMeasuCode, "215");
-    Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
+    Click(VemmButton(MeasuringWindowOf(*application), "cmdRecall"));
     auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
     ASSERT_NE(recall, nullptr);
     Click(recall->Option3D1);

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AppReach.h"
 #include "FileDialogHand.h"
 #include "LensDialogHand.h"
 #include "MenuClicks.h"
@@ -255,7 +256,7 @@ TEST_F(DxfView, OpensFittedStandsInForTheStageAndGivesItBackOnClose) {
     ASSERT_TRUE(application->Dxf().DxfSimulate());
     EXPECT_EQ(application->StatusBar().Get_StatusBar("RUN_V"), "Simulate");
     EXPECT_TRUE(View().isVisible());
-    EXPECT_FALSE(application->ImageWindow()->parentWidget()->isVisible());
+    EXPECT_FALSE(ImageWindowOf(*application)->parentWidget()->isVisible());
     EXPECT_FALSE(Main().MenuItem("mnuImage")->isEnabled());
     EXPECT_EQ(Scene().EntityCount(), 3 + kRimPoints);
 
@@ -324,7 +325,7 @@ TEST_F(DxfView, OpensFittedStandsInForTheStageAndGivesItBackOnClose) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(application->Dxf().DxfSimulate());
     EXPECT_EQ(application->Dxf().View(), nullptr);
-    EXPECT_TRUE(application->ImageWindow()->parentWidget()->isVisible());
+    EXPECT_TRUE(ImageWindowOf(*application)->parentWidget()->isVisible());
     EXPECT_TRUE(Main().MenuItem("mnuImage")->isEnabled());
     EXPECT_EQ(application->StatusBar().Get_StatusBar("RUN_V"), application->Parts().msg(279));
     application->PollOnce();
@@ -420,7 +421,7 @@ TEST_F(DxfView, PressesOnDrawnPointsAreTheCirclesPoints) {
 
     // The work origin on that circle: the view shows the drawing in the new
     // work system at once, the bore's rim about (0, 0).
-    auto* origin = application->MeasuringWindow()->findChild<QPushButton*>("Command3D6");
+    auto* origin = MeasuringWindowOf(*application)->findChild<QPushButton*>("Command3D6");
     ASSERT_TRUE(origin && origin->isEnabled());
     QTest::mouseClick(origin, Qt::LeftButton);
     EXPECT_TRUE(Scene().ShowWCS);
@@ -444,7 +445,7 @@ TEST_F(DxfView, RefusedFileLeavesTheCameraWindow) {
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_NE(ui.shown[0].text.find(application->Parts().msg(1388)), std::string::npos);
     EXPECT_NE(ui.shown[0].text.find(application->Parts().msg(1865)), std::string::npos);
-    EXPECT_TRUE(application->ImageWindow()->parentWidget()->isVisible());
+    EXPECT_TRUE(ImageWindowOf(*application)->parentWidget()->isVisible());
 }
 
 // Drawings that other programs wrote, in R12 and R2000 form: a circle and
@@ -775,7 +776,7 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
     const auto* plate = part.BlockNamed("plate");
     const auto* bore2 = part.Bore("bore2");
     const auto* boss = part.Boss("boss1");
-    const imagetools::ToolSet& tools = application->ImageWindow()->Tools;
+    const imagetools::ToolSet& tools = ImageWindowOf(*application)->Tools;
     const size_t before = program.Lines().size() + program.Pending().size();
 
     // The line, under the box search tool.
@@ -1094,7 +1095,7 @@ TEST_F(DxfViewOnController, NothingMovesTheMachineWhileTheViewIsOpen) {
     home.close();
     // A jog of the simulator's stick, pushed fully right.
     application->ShowSimulatorWindow();
-    auto* stickX = application->SimulatorWindow()->findChild<QSlider*>("StickX");
+    auto* stickX = SimulatorWindowOf(*application)->findChild<QSlider*>("StickX");
     ASSERT_NE(stickX, nullptr);
     QTest::keyClick(stickX, Qt::Key_End);
     for (int i = 0; i < 3; ++i)

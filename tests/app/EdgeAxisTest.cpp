@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "shell/messages/Messages.h"
@@ -41,15 +42,15 @@ TEST_F(EdgeInProgram, QuitDuringAnOpenCountReturnsToIdle) {
     auto& cycle = application->Cycle();
     cycle.Model().pnlNonLimitPointCount = 4;
     application->State().AutoToolKind = 1;
-    if (application->ImageWindow()) application->ImageWindow()->SetMeasureMode(3);
-    VemmButton(application->MeasuringWindow(), "cmdQuit")->click();
+    if (ImageWindowOf(*application)) ImageWindowOf(*application)->SetMeasureMode(3);
+    VemmButton(MeasuringWindowOf(*application), "cmdQuit")->click();
     EXPECT_EQ(cycle.State().CurMeasuCode, "999");
     EXPECT_EQ(cycle.Model().pnlPointCount, 0);
     EXPECT_EQ(cycle.Model().pnlNonLimitPointCount, 0);
     EXPECT_EQ(cycle.Panel3D12Text(), "");
     EXPECT_EQ(application->State().AutoToolKind, 0);
-    if (application->ImageWindow()) {
-        EXPECT_EQ(application->ImageWindow()->MeasureMode(), 0);
+    if (ImageWindowOf(*application)) {
+        EXPECT_EQ(ImageWindowOf(*application)->MeasureMode(), 0);
     }
     // The next probe touch is no point.
     const auto before = application->Kernel().ElemStack;
@@ -66,12 +67,12 @@ TEST_F(EdgeInProgram, PickingAnotherKindRefitsTheAutomaticMeasurement) {
     for (double x : {80.0, 120.0, 160.0, 200.0})
         Touch({x, 100, 6}, {0, 0, -1});   // along the plate's top face
     Machine().SetPosition({200, 100, 6}); // backed off above the last touch
-    VemmButton(application->MeasuringWindow(), "cmd3dCal")->click();
+    VemmButton(MeasuringWindowOf(*application), "cmd3dCal")->click();
     const auto& stack = application->Kernel().ElemStack;
     ASSERT_EQ(stack[1].Type, "LI");
     const int32_t next = cycle.Get_MeasuNo();
     const int16_t ring = stack[1].RingNo;
-    auto* combo = application->MeasuringWindow()->findChild<QComboBox*>("cboEleType");
+    auto* combo = MeasuringWindowOf(*application)->findChild<QComboBox*>("cboEleType");
     const int point = combo->findText("Point");
     ASSERT_GE(point, 0);
     emit combo->activated(point);

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "AppReach.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "ReplayRun.h"
@@ -52,7 +53,7 @@ int FrameFolders() {
 
 struct FocusProgram : ImageProgramFixture {
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    image::frmIMAGE* Image() { return application->ImageWindow(); }
+    image::frmIMAGE* Image() { return ImageWindowOf(*application); }
     std::string Boxes() { return TakeBoxes(ui); }
 };
 
@@ -98,7 +99,7 @@ struct HandFocus : FocusProgram {
     void Open() {
         StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
         // The counters follow the stage on the measuring window's own tick.
-        application->MeasuringWindow()->SetPolling(true);
+        MeasuringWindowOf(*application)->SetPolling(true);
         application->ShowSimulatorWindow();
         counters::frmSimulator* sim = SimulatorHand::Find();
         ASSERT_NE(sim, nullptr);
@@ -149,7 +150,7 @@ TEST_F(HandFocus, FocusIndicatorWindowPeaksAtTheTrueFocus) {
     const double sharp = Camera().focusZ;
     hand->SetPosition({140, 100, sharp - kHandStep * kHandSteps / 2});
     QuickClick(38);
-    optics::frmFocus* f = application->AutoTools().FocusIndicatorWindow();
+    optics::frmFocus* f = application->MainWindow()->findChild<optics::frmFocus*>();
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(f->isVisible());
     // A stable count of 10 typed into its box.
@@ -178,7 +179,8 @@ TEST_F(HandFocus, FocusIndicatorWindowPeaksAtTheTrueFocus) {
     // OK closes it and saves the stable count.
     f->cmdEnd->click();
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return application->AutoTools().FocusIndicatorWindow() == nullptr; }, 60000));
+        [&] { return application->MainWindow()->findChild<optics::frmFocus*>() == nullptr; },
+        60000));
     EXPECT_EQ(
         platform::profile::GetPrivateProfileString("AUTOFOCUS", "stable", "", 256, "Tav25D.INI"),
         "10");
@@ -278,7 +280,7 @@ TEST_F(FocusProgram, FocusButtonClimbsTheCncBoxThroughFocusAndStopsIt) {
     StartCalibrated("[SYSTEM]\nRepeatMode=0\nLinearCard=W\nFocusType=1\n");
     ASSERT_NE(application->Counters().CncBox(), nullptr);
     ASSERT_TRUE(application->Cnc().Active());
-    application->MeasuringWindow()->SetPolling(true);
+    MeasuringWindowOf(*application)->SetPolling(true);
     platform::simdevices::CncBoxSim& box = *application->Counters().CncBox();
     const double start = Camera().focusZ - 1;
     Machine().SetPosition({140, 100, start});

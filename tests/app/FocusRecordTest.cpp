@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AppReach.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
@@ -136,7 +137,7 @@ TEST_F(FocusRecord, FocusLineWithASpeedBeyondItsRangeIsRefusedBeforeTheRun) {
     ASSERT_TRUE(partprogram::SaveProgram(
         platform::files::ProgramFolder() / "FOCUS.REP",
         {"#141/XY", "G02 270.000 190.000 370.000 290.000 0 40000 400 1.000 0.200"}));
-    OpenFromRunButton(application->MeasuringWindow(), "focus.rep");
+    OpenFromRunButton(MeasuringWindowOf(*application), "focus.rep");
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(Replaying());
     const std::string boxes = Boxes();

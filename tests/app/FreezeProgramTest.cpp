@@ -8,6 +8,7 @@
 #include <QTest>
 #include <algorithm>
 
+#include "AppReach.h"
 #include "EdgeSensorServer.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
@@ -41,14 +42,14 @@ TEST_F(FreezeProgram, FreezeHoldsThePictureShowsTheMarksMenuAndLiveLetsItGo) {
     EXPECT_EQ(Caption(), frozen);
     EXPECT_EQ(Title(), title + suffix);
     EXPECT_TRUE(MarksShown());
-    EXPECT_EQ(application->ImageWindow()->MarkMode, -1);
+    EXPECT_EQ(ImageWindowOf(*application)->MarkMode, -1);
     EXPECT_EQ(application->Image().Iv4().calls.back(), "IV4StopGrab()");
     // The picture stays as it was while the stage moves.
     const std::vector<uint8_t> held = camera.Frame();
     const auto at = Machine().Position();
     Machine().SetPosition({at.x + 3, at.y, at.z});
     for (int i = 0; i < 3; ++i) {
-        application->ImageWindow()->repaint();
+        ImageWindowOf(*application)->repaint();
         application->PollOnce();
     }
     EXPECT_EQ(camera.Frame(), held);
@@ -57,7 +58,7 @@ TEST_F(FreezeProgram, FreezeHoldsThePictureShowsTheMarksMenuAndLiveLetsItGo) {
     EXPECT_EQ(Caption(), live);
     EXPECT_EQ(Title(), title);
     EXPECT_FALSE(MarksShown());
-    EXPECT_EQ(application->ImageWindow()->MarkMode, 0);
+    EXPECT_EQ(ImageWindowOf(*application)->MarkMode, 0);
     EXPECT_NE(camera.Frame(), held);
 
     // Frozen again: the title carries the caption once more, and only once
@@ -81,7 +82,7 @@ TEST_F(FreezeProgram, WithoutMarkFunctionsTheMarksMenuStaysHiddenAndAFailedStopI
                             [&](const auto& box) { return box.text == told; }));
     EXPECT_EQ(Caption(), shell::GetMsgText(730));
     EXPECT_FALSE(MarksShown());
-    EXPECT_EQ(application->ImageWindow()->MarkMode, 0);
+    EXPECT_EQ(ImageWindowOf(*application)->MarkMode, 0);
 }
 
 // With no capture card the freeze item brings the linked edge-sensor
@@ -92,7 +93,7 @@ TEST_F(FreezeProgram, WithTheEdgeSensorLinkedFreezeRaisesItAndTheCrossPointReach
         std::make_unique<EdgeSensorServer>((home.path() / "IMGLINE|frmMain").string(), "lblYedge");
     Start("[SYSTEM]\nGrabCard=0\nLinearCard=B\n");
     Main().show();
-    ASSERT_EQ(application->ImageWindow()->EdgeSensorLinked, -1);
+    ASSERT_EQ(ImageWindowOf(*application)->EdgeSensorLinked, -1);
     const std::string caption = Caption();
     Choose("mnuFREEZE");
     EXPECT_EQ(Caption(), caption);
@@ -115,7 +116,7 @@ TEST_F(FreezeProgram, WithTheEdgeSensorLinkedFreezeRaisesItAndTheCrossPointReach
         [&] { return server->Received() == "SHOW\nPOKE lblXposi\t300\nPOKE lblYposi\t250\n"; },
         60000))
         << server->Received();
-    EXPECT_EQ(application->ImageWindow()->lblXposi->Caption(), "300");
+    EXPECT_EQ(ImageWindowOf(*application)->lblXposi->Caption(), "300");
 
     server.reset();
     EXPECT_TRUE(QTest::qWaitFor(

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AppReach.h"
 #include "FileFaults.h"
 #include "MotorisedStage.h"
 #include "ReplayRun.h"
@@ -117,7 +118,7 @@ TEST_F(HoleListProgram, ShippedDrillFileConvertedAndReplayedMeasuresEveryHole) {
     // Replayed from the run window on the part as it stands, the stage 50 mm
     // beside each hole when its step comes: the run holds on the tool until
     // the stage is brought there, and Calculate measures the bore.
-    OpenFromRunButton(application->MeasuringWindow(), "holes.rep");
+    OpenFromRunButton(MeasuringWindowOf(*application), "holes.rep");
     ASSERT_TRUE(Replaying(*application));
     for (size_t i = 0; i < 5; ++i) {
         const Hole& h = kHoles[i];

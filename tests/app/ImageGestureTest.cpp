@@ -12,6 +12,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "AppReach.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
 #include "image/frmRotatingCross.h"
@@ -27,7 +28,7 @@ struct ImageGestures : ProgramFixture {
         ASSERT_TRUE(errors.empty());
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    image::frmIMAGE& Window() { return *application->ImageWindow(); }
+    image::frmIMAGE& Window() { return *ImageWindowOf(*application); }
     void Show() {
         Main()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Main()));
@@ -49,7 +50,7 @@ TEST_F(ImageGestures, CircleReticleMarkerFollowsTheMouse) {
     QTest::mouseMove(&Window(), QPoint(150, 120));
     EXPECT_EQ(Window().shpMousePointer.Left, 150 - d / 2);
     EXPECT_EQ(Window().shpMousePointer.Top, 120 - d / 2);
-    EXPECT_EQ(Window().CrossCentre(), QPoint(150, 120)); // the cross goes with it
+    EXPECT_EQ(Window().CrossPoint().toPoint(), QPoint(150, 120)); // the cross goes with it
     // Back to the plain cross: no marker.
     QTest::mouseClick(select, Qt::LeftButton);
     QTest::mouseClick(select, Qt::LeftButton);

@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <cmath>
 
+#include "AppReach.h"
 #include "MenuClicks.h"
 #include "MotorisedStage.h"
 #include "OperatorSteps.h"
@@ -43,7 +44,7 @@ struct ImageMouse : ProgramFixture {
         shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
         ASSERT_TRUE(errors.empty());
     }
-    image::frmIMAGE& Window() { return *application->ImageWindow(); }
+    image::frmIMAGE& Window() { return *ImageWindowOf(*application); }
     imagetools::ToolSet& Tools() { return Window().Tools; }
     platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
     void Show() {
@@ -669,7 +670,7 @@ struct ImageJog : MotorisedStageFixture {
 // pointer; the release stops the axes.
 TEST_F(ImageJog, DragSendsTheJogWithDirectionPointersAndTheReleaseStops) {
     ShowFrame();
-    image::frmIMAGE* image = application->ImageWindow();
+    image::frmIMAGE* image = ImageWindowOf(*application);
     ASSERT_NE(image, nullptr);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget())) sub->showNormal();
     auto* quick = application->MainWindow()->findChild<quickpanel::frmVEQUICK*>();

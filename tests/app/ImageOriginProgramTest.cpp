@@ -12,6 +12,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "AppReach.h"
 #include "ImageOriginDialog.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
@@ -36,12 +37,12 @@ struct ImageOriginProgram : ProgramFixture {
     }
     void SetUp() override {
         ProgramFixture::SetUp();
-        application->MeasuringWindow()->SetPolling(true);
+        MeasuringWindowOf(*application)->SetPolling(true);
         hand = ShowWithSimulatorHand(*application);
         ASSERT_NE(hand, nullptr);
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
+    measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
     int PointsLeft() { return VemmPanel(Vemm(), "pnlPointCount")->text().toInt(); }
     // The circle armed from the menu and `bore` probed at height z with
     // four touches on its wall, backing off into its middle; the probed
@@ -96,7 +97,7 @@ TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffs
 
     // The probed circle. The live video costs much in a debug build: the
     // image window stays minimised while the probe works.
-    auto* sub = qobject_cast<QMdiSubWindow*>(application->ImageWindow()->parentWidget());
+    auto* sub = qobject_cast<QMdiSubWindow*>(ImageWindowOf(*application)->parentWidget());
     if (sub) sub->showMinimized();
     int32_t first = 0;
     const kernel::ElemRecord probed = ProbeCircle(bore, -5, first);
@@ -112,7 +113,7 @@ TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffs
     const QPoint c(static_cast<int>(std::lround(centre.u)),
                    static_cast<int>(std::lround(centre.v)));
     Quick(22);
-    image::frmIMAGE* w = application->ImageWindow();
+    image::frmIMAGE* w = ImageWindowOf(*application);
     const QPoint from = c - QPoint(120, 0), to = c + QPoint(120, 0);
     QTest::mousePress(w, Qt::LeftButton, {}, from);
     QTest::mouseMove(w, c);
@@ -163,7 +164,7 @@ TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffs
 TEST_F(ImageOriginProgram, RingGaugeProbedAndClickedOnTheImageGivesTheCamerasTrueOffset) {
     const platform::sim::VCylinder& gauge = *Machine().Workpiece().Bore("gauge");
     auto& cycle = application->Cycle();
-    auto* sub = qobject_cast<QMdiSubWindow*>(application->ImageWindow()->parentWidget());
+    auto* sub = qobject_cast<QMdiSubWindow*>(ImageWindowOf(*application)->parentWidget());
     if (sub) sub->showMinimized();
     int32_t first = 0;
     const kernel::ElemRecord probed = ProbeCircle(gauge, -2, first);
@@ -178,7 +179,7 @@ TEST_F(ImageOriginProgram, RingGaugeProbedAndClickedOnTheImageGivesTheCamerasTru
     ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
     const int clicks = application->Kernel().MeasuPtCount;
     ASSERT_GE(clicks, 3);
-    image::frmIMAGE* w = application->ImageWindow();
+    image::frmIMAGE* w = ImageWindowOf(*application);
     for (int i = 0; i < clicks; ++i) {
         const double a = 2 * 3.14159265358979 * i / clicks;
         const auto px = application->Image().Camera().PixelOf(

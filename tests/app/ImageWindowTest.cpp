@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AppReach.h"
 #include "ImageProgram.h"
 #include "shell/MDIFormType.h"
 
@@ -55,9 +56,9 @@ TEST_F(ImageProgram, LiveFrameMovesWithTheStageByTheTrueScaleAndRotation) {
 
 TEST_F(ImageProgram, ReticleAndEdgeRectangleAtTheCross) {
     Start(kLensIni);
-    application->MeasuringWindow()->Form_Activate();
+    MeasuringWindowOf(*application)->Form_Activate();
     const image::ReticleControls& r = Window().Reticle;
-    EXPECT_EQ(Window().CrossCentre(), QPoint(320, 240));
+    EXPECT_EQ(Window().CrossPoint().toPoint(), QPoint(320, 240));
     const float diameters[] = {40, 80, 120, 160};
     for (int k = 1; k <= 4; ++k) {
         EXPECT_TRUE(r.ConCircle[k].Visible);

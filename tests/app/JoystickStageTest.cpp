@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "AppReach.h"
 #include "MotorisedStage.h"
 #include "counters/frmCounter.h"
 #include "shell/messages/Messages.h"
@@ -26,13 +27,13 @@ struct JoystickStage : MotorisedStageFixture {
         ShowFrame();
         application->ShowSimulatorWindow();
         // The joystick timer runs at the controller's set-up; the test fires it.
-        QTimer* t2 = application->MeasuringWindow()->findChild<QTimer*>("Timer2");
+        QTimer* t2 = MeasuringWindowOf(*application)->findChild<QTimer*>("Timer2");
         timerWasRunning = t2->isActive() && t2->interval() == 100;
         t2->stop();
     }
     bool timerWasRunning = false;
     template <class W> W* Sim(const char* name) {
-        return application->SimulatorWindow()->findChild<W*>(name);
+        return SimulatorWindowOf(*application)->findChild<W*>(name);
     }
     void FireJoystickTimer() { application->Motion().Timer2_Timer(); }
     // The hand lets the stick go: a click on its knob.
@@ -103,7 +104,7 @@ TEST_F(JoystickStage, ButtonTwoStopsWithTheWarningAndAStickPluggedOutSays1547) {
     ui.shown.clear();
     // Plugged out: the controller stops, the message once, the timer off.
     QTest::mouseClick(Sim<QCheckBox>("JoyConnected"), Qt::LeftButton);
-    QTimer* t2 = application->MeasuringWindow()->findChild<QTimer*>("Timer2");
+    QTimer* t2 = MeasuringWindowOf(*application)->findChild<QTimer*>("Timer2");
     t2->start();
     application->Motion().Controller().ClearReceived();
     FireJoystickTimer();

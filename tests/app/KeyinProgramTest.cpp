@@ -16,6 +16,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "AppReach.h"
 #include "ImageOriginDialog.h"
 #include "KeyinHand.h"
 #include "MeasuringControls.h"
@@ -129,7 +130,7 @@ struct TypedElements : ProgramFixture {
         });
         hand.start();
         const int points =
-            VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text().toInt();
+            VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text().toInt();
         EXPECT_GE(points, 3);
         static const Vec3 dirs[] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
         for (int i = 0; i < points; ++i)
@@ -201,7 +202,7 @@ TEST_F(TypedElements, TypedTaughtReportedRecalledAndReplayed) {
               (std::vector<std::string>{"#149", "10,5,0,0,0,1,8,0,0,0,0,0"}));
 
     // A point from the measuring window's key-in button.
-    KeyIn([this] { Click(application->MeasuringWindow()->findChild<QWidget*>("Picture7")); },
+    KeyIn([this] { Click(MeasuringWindowOf(*application)->findChild<QWidget*>("Picture7")); },
           [](OperatorSteps& s) {
               s.Then(
                   "the key-in dialog", [] { return Shown("frmVEKEYIN") != nullptr; },
@@ -217,7 +218,7 @@ TEST_F(TypedElements, TypedTaughtReportedRecalledAndReplayed) {
     // Both recalled by number into the midpoint.
     ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
     ASSERT_EQ(cycle.State().CurMeasuCode, "221");
-    Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
+    Click(VemmButton(MeasuringWindowOf(*application), "cmdRecall"));
     auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
     ASSERT_NE(recall, nullptr);
     EXPECT_FALSE(recall->Option3D2->isEnabled()); // no stack positions while teaching
@@ -312,7 +313,7 @@ TEST_F(TypedElements, CancelLeavesNoTitleAndTheRefusalNamesTheField) {
                       });
               });
         EXPECT_EQ(cycle.State().CurMeasuCode, "999");
-        EXPECT_EQ(application->MeasuringWindow()->findChild<QLabel*>("Panel3D12")->text(), "");
+        EXPECT_EQ(MeasuringWindowOf(*application)->findChild<QLabel*>("Panel3D12")->text(), "");
         // A later count write arms no stale key-in: nothing is reported.
         const int32_t measureNo = cycle.Get_MeasuNo();
         cycle.SetPointCountLabel(0);
@@ -344,7 +345,7 @@ TEST_F(TypedElements, RecallDialogOffersWhatHoldsAndOutlineBlocksAreRecalled) {
 
     // No command waits: no OK, no Cancel, no stack key, and a line says why.
     ASSERT_EQ(cycle.Model().pnlPointCount, 0);
-    Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
+    Click(VemmButton(MeasuringWindowOf(*application), "cmdRecall"));
     auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
     ASSERT_NE(recall, nullptr);
     EXPECT_FALSE(recall->Command1->isVisible());
@@ -357,7 +358,7 @@ TEST_F(TypedElements, RecallDialogOffersWhatHoldsAndOutlineBlocksAreRecalled) {
     // The midpoint waits for two elements.
     ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
     ASSERT_EQ(cycle.State().CurMeasuCode, "221");
-    Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
+    Click(VemmButton(MeasuringWindowOf(*application), "cmdRecall"));
     ASSERT_TRUE(recall->isVisible());
     EXPECT_TRUE(recall->Command1->isVisible());
     EXPECT_EQ(recall->lblWaiting->text().toStdString().find(Message(1540)), std::string::npos);
@@ -389,7 +390,7 @@ TEST_F(TypedElements, RecallDialogOffersWhatHoldsAndOutlineBlocksAreRecalled) {
     // OK selects the element in the 3-D view.
     QTest::keyClicks(recall->Text1, QString::number(circles[0]));
     Click(recall->Command1);
-    EXPECT_EQ(application->View3D().SelectedGraph(), circles[0]);
+    EXPECT_EQ(application->Parts().graph.store.SelGraphIdx, circles[0]);
     recall->hide();
     ui.answers.push_back(platform::vbNo);
     ChooseMenuItem(*Main(), Main()->MenuItem("learn")); // teaching ends unsaved
@@ -398,7 +399,7 @@ TEST_F(TypedElements, RecallDialogOffersWhatHoldsAndOutlineBlocksAreRecalled) {
     // The midpoint again, its two elements from the outline's blocks.
     ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
     ASSERT_EQ(cycle.Model().pnlPointCount, 2);
-    resultdoc::frmEdit* edit = application->ResultDocument();
+    resultdoc::frmEdit* edit = ResultDocumentOf(*application);
     ASSERT_NE(edit, nullptr);
     const auto& doc = application->Reports().Document();
     for (int16_t no : circles) {
@@ -455,7 +456,7 @@ TEST_F(TypedElements, TypedCircleReplaysAsTypedWithACommaAndInInchesOnTheMotoris
             counters::frmCounter* counter = application->CounterWindow();
             QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
                               QPoint(8, counter->OptINCH->height() / 2));
-            ASSERT_EQ(VemmPanel(application->MeasuringWindow(), "Unit")->text(), "INCH");
+            ASSERT_EQ(VemmPanel(MeasuringWindowOf(*application), "Unit")->text(), "INCH");
             // The work origin (10, 20) held in inches as the display holds it.
             ASSERT_NEAR(Ks().WcsOrgX, 10 / 25.4, 1e-4);
             Ks().WcsOrgX = 10, Ks().WcsOrgY = 20; // the motorised stage holds mm
@@ -505,7 +506,7 @@ TEST_F(TypedElements, ProbedBoresRecalledByTheStackKeyAndByNumber) {
     // By the stack key: the two newest elements.
     ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
     ASSERT_EQ(cycle.State().CurMeasuCode, "221");
-    Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
+    Click(VemmButton(MeasuringWindowOf(*application), "cmdRecall"));
     auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
     ASSERT_NE(recall, nullptr);
     Click(recall->Command3D[11]);
@@ -518,7 +519,7 @@ TEST_F(TypedElements, ProbedBoresRecalledByTheStackKeyAndByNumber) {
         return std::stod(recall->DD[static_cast<size_t>(i)]->text().toStdString());
     };
     ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
-    Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
+    Click(VemmButton(MeasuringWindowOf(*application), "cmdRecall"));
     ASSERT_TRUE(recall->isVisible());
     for (const auto& [no, m, d] :
          {std::tuple{c1.RingNo, m1, b1.diameter}, std::tuple{c2.RingNo, m2, b2.diameter}}) {
@@ -536,9 +537,9 @@ TEST_F(TypedElements, ProbedBoresRecalledByTheStackKeyAndByNumber) {
     counters::frmCounter* counter = application->CounterWindow();
     QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
                       QPoint(8, counter->OptINCH->height() / 2));
-    ASSERT_EQ(VemmPanel(application->MeasuringWindow(), "Unit")->text(), "INCH");
+    ASSERT_EQ(VemmPanel(MeasuringWindowOf(*application), "Unit")->text(), "INCH");
     ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
-    Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
+    Click(VemmButton(MeasuringWindowOf(*application), "cmdRecall"));
     QTest::keyClicks(recall->Text1, QString::number(c2.RingNo));
     const auto w2 = work(m2);
     EXPECT_NEAR(shown(0), w2[0] / 25.4, 2e-4);
@@ -572,7 +573,7 @@ TEST_F(TypedElements, TheMotorisedHeadTakesOnlyTip30) {
     platform::profile::WritePrivateProfileString("Probe", "ProbeType", "1",
                                                  application->State().IniFileName);
     const std::string before = application->StatusBar().Get_StatusBar("Tip_V");
-    Click(application->MeasuringWindow()->findChild<QWidget*>("Panel3D27"));
+    Click(MeasuringWindowOf(*application)->findChild<QWidget*>("Panel3D27"));
     auto* tip = qobject_cast<keyin::frmVEPBNO*>(Shown("frmVEPBNO"));
     ASSERT_NE(tip, nullptr);
     for (int k : {2, 9}) // "29"
@@ -617,7 +618,7 @@ TEST_F(TypedElements, OutOfRangeValuesAreRefusedAndNothingIsStored) {
     auto* orientation = Main()->findChild<dialogs::frmExcelSet*>("frmExcelSet");
     ASSERT_NE(orientation, nullptr);
     Click(orientation->Command1);
-    report::SpreadsheetBook* book = application->Spreadsheet();
+    report::SpreadsheetBook* book = application->Parts().book.get();
     ASSERT_NE(book, nullptr);
     auto typeCircle = [this](std::vector<const char*> typed, std::function<void()> then) {
         KeyIn([this] { ChooseMenuItem(*Main(), Main()->MenuItem("mPRG149")); },
@@ -731,7 +732,7 @@ TEST_F(TypedElements, DistanceKeyReportsTheBoresDistanceIntoThePrintoutAndTheWor
     // The two newest elements typed on the keyboard, each taken with Return
     // (the dialog closes after each element; the recall key brings it back).
     for (const char* position : {"2", "1"}) {
-        Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
+        Click(VemmButton(MeasuringWindowOf(*application), "cmdRecall"));
         auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
         ASSERT_NE(recall, nullptr);
         if (!recall->Option3D2->isChecked()) Click(recall->Option3D2);
@@ -769,7 +770,7 @@ TEST_F(TypedElements, DistanceKeyReportsTheBoresDistanceIntoThePrintoutAndTheWor
     EXPECT_TRUE(written) << rec->DetailText;
 
     // Print after the run: every reported line in the PDF.
-    auto* vemm = application->MeasuringWindow();
+    auto* vemm = MeasuringWindowOf(*application);
     ASSERT_TRUE(VemmButton(vemm, "Command3D13")->isEnabled());
     const auto pdf = home.file("run.pdf");
     ASSERT_TRUE(vemm->Command3D13_Click(pdf.string()));
@@ -786,7 +787,7 @@ TEST_F(TypedElements, DistanceKeyReportsTheBoresDistanceIntoThePrintoutAndTheWor
     EXPECT_NE(printed.find(squeeze(rec->Name)), std::string::npos) << rec->Name;
 
     // The workbook: a row per report, every cell a number.
-    const Workbook book = ReadWorkbook(application->Spreadsheet()->Path());
+    const Workbook book = ReadWorkbook(application->Parts().book->Path());
     ASSERT_TRUE(book.ok) << book.error;
     ASSERT_FALSE(book.cells.empty());
     bool distance = false;

@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
+#include "AppReach.h"
 #include "DrawnText.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
@@ -71,9 +72,9 @@ TEST_F(LanguageProgram, ChineseCaptionsAreDrawnInTheInstalledFontAndOthersFillEv
     EXPECT_EQ(QFontInfo(QFont(kChineseFont)).family(), kChineseFont);
     // Han characters come from it; Latin letters and digits keep the
     // desktop's sans family instead of the Chinese font's own small serif ones.
-    ASSERT_NE(application->ResultDocument(), nullptr);
-    for (const QFont& font : {Main().statusBar()->font(), application->MeasuringWindow()->font(),
-                              application->ResultDocument()->tvOutLine->font()}) {
+    ASSERT_NE(ResultDocumentOf(*application), nullptr);
+    for (const QFont& font : {Main().statusBar()->font(), MeasuringWindowOf(*application)->font(),
+                              ResultDocumentOf(*application)->tvOutLine->font()}) {
         EXPECT_TRUE(font.families().contains(kChineseFont))
             << font.families().join(",").toStdString();
         const DrawnText han = Draw(QString::fromUtf8("\xe5\x9c\x93"), font);

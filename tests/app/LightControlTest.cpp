@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "AppReach.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
@@ -77,8 +78,8 @@ struct LightProgram : ProgramFixture {
         // The first run wrote its settings into a home without the shipped file.
         KeepBuiltInScale();
         application = std::make_unique<app::Application>(ui);
-        application->CreateMainWindow(1, 0);
-        application->MeasuringWindow()->SetPolling(false);
+        StartMainWindow(*application);
+        MeasuringWindowOf(*application)->SetPolling(false);
         ShowFrame();
     }
 };
@@ -131,7 +132,7 @@ TEST_F(LightProgram, SwitchedOnInThePortDialogTheSlidersLightTheFrameAndComeBack
     EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
     EXPECT_EQ(Sim().Levels()[0], 30);
     EXPECT_EQ(Sim().Levels()[1], 200);
-    EXPECT_EQ(application->MeasuringWindow()->LightLevels()[1], 200);
+    EXPECT_EQ(MeasuringWindowOf(*application)->LightLevels()[1], 200);
 
     // A program's light step replays channel 3 and then channel 1.
     const size_t before = Sim().Received().size();
@@ -184,7 +185,7 @@ TEST_F(TaughtLights, LevelsChangedWhileTeachingAreReplayedBeforeTheTool) {
         QScrollBar* slider = w.HScroll[1];
         QTest::mouseClick(slider, Qt::LeftButton, {}, {slider->width() - 22, slider->height() / 2});
     });
-    EXPECT_EQ(application->MeasuringWindow()->Settings().UseLightControl, 2);
+    EXPECT_EQ(MeasuringWindowOf(*application)->Settings().UseLightControl, 2);
     QuickClick(22);
     DragOnImage({220, 240}, {420, 240});
     QuickClick(37);
@@ -197,7 +198,7 @@ TEST_F(TaughtLights, LevelsChangedWhileTeachingAreReplayedBeforeTheTool) {
     ASSERT_NE(step, lines.end()) << all;
     ASSERT_NE(step + 1, lines.end()) << all;
     EXPECT_EQ((step + 1)->rfind("G01 ", 0), 0u) << all;
-    EXPECT_EQ(application->MeasuringWindow()->Settings().UseLightControl, 1);
+    EXPECT_EQ(MeasuringWindowOf(*application)->Settings().UseLightControl, 1);
     ui.answers.push_back(platform::vbNo);
     ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("learn"));
     ui.shown.clear();
@@ -255,7 +256,7 @@ TEST_F(TaughtLights, AStepWithALevelNoLightTakesIsRefused) {
         if (c.beforeTheRun) {
             ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "LEVEL.REP",
                                                  {c.line, "#999"}));
-            OpenFromRunButton(application->MeasuringWindow(), "level.rep");
+            OpenFromRunButton(MeasuringWindowOf(*application), "level.rep");
         } else {
             OpenSaved(*application, {c.line, "#999"}, "LEVEL.REP");
             TickToEnd(*application, 20);
@@ -269,8 +270,8 @@ TEST_F(TaughtLights, AStepWithALevelNoLightTakesIsRefused) {
         }
         EXPECT_EQ(Sim().Received().size(), sent);
         EXPECT_EQ(Sim().Levels()[0], 100);
-        EXPECT_EQ(application->MeasuringWindow()->LightLevels()[0], 100);
-        EXPECT_EQ(application->MeasuringWindow()->Settings().UseLightControl, 1);
+        EXPECT_EQ(MeasuringWindowOf(*application)->LightLevels()[0], 100);
+        EXPECT_EQ(MeasuringWindowOf(*application)->Settings().UseLightControl, 1);
     }
     // A good step still replays afterwards.
     ui.shown.clear();
@@ -305,7 +306,7 @@ TEST_F(TaughtLights, TypeTwoListsShowsAndSendsTheOneLevelItUses) {
         ASSERT_TRUE(Sim().BoxOn(1));
         EXPECT_EQ(Sim().Levels()[0], c.used);
         EXPECT_EQ(Sim().Levels()[1], 30);
-        EXPECT_EQ(application->MeasuringWindow()->LightLevels()[0], c.used);
+        EXPECT_EQ(MeasuringWindowOf(*application)->LightLevels()[0], c.used);
         const std::string sent = Sim().Received(), sent2 = Sim().Received2();
         EXPECT_EQ(sent.substr(0, 2), std::string("P") + static_cast<char>(c.used));
         OnLightWindow([&](lights::LEDSet& w) {

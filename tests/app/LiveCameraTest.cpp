@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <cstdlib>
 
+#include "AppReach.h"
 #include "ProgramFixture.h"
 #include "image/frmIMAGE.h"
 #include "view3d/CanvasControls.h"
@@ -39,7 +40,7 @@ TEST_F(LiveCamera, ImageShowsEveryFrameWhileTheThreeDViewIsOpen) {
     if (std::getenv("TAV_VIEW_OPENGL")) {
         ASSERT_TRUE(view.Surface().IsOpenGL());
     }
-    image::frmIMAGE* image = application->ImageWindow();
+    image::frmIMAGE* image = ImageWindowOf(*application);
     ASSERT_TRUE(image && image->isVisible());
     ASSERT_EQ(image->CaptureSource(), 1);
     QApplication::processEvents();

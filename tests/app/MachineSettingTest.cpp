@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <functional>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "MotionDialog.h"
@@ -233,7 +234,7 @@ TEST_F(SettingsStage, CurveAtItsLastPointAndGearTestBothSayFinished) {
              ASSERT_NE(bar, nullptr);
              QTest::mouseClick(bar->widgetForAction(main->ToolbarButton("Curve")), Qt::LeftButton);
              ASSERT_EQ(application->Cycle().State().CurMeasuCode, "124");
-             QPushButton* take = VemmButton(application->MeasuringWindow(), "cmdPointInput");
+             QPushButton* take = VemmButton(MeasuringWindowOf(*application), "cmdPointInput");
              const platform::sim::Vec3 at = Machine().Position();
              for (int k = 1; k <= 499; ++k) {
                  Machine().SetPosition({at.x + 0.01 * k, at.y, at.z});

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "AppReach.h"
 #include "MenuClicks.h"
 #include "NodeMenuHand.h"
 #include "PdfText.h"
@@ -144,10 +145,10 @@ namespace {
 
 TEST_F(MainMenus, NodeMenuAsksBeforeNewAndRemoveAndPrintStopsWithoutItsPicture) {
     ShowFrame();
-    application->ResultDocument()->showNormal();
+    ResultDocumentOf(*application)->showNormal();
     ProbePointOnThePlate();
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
-    QTreeWidget* outline = application->ResultDocument()->tvOutLine;
+    QTreeWidget* outline = ResultDocumentOf(*application)->tvOutLine;
     const int nodes = outline->topLevelItemCount();
     ASSERT_GT(nodes, 0);
     outline->setCurrentItem(outline->topLevelItem(nodes - 1));
@@ -291,7 +292,7 @@ namespace {
 // picture and the result text.
 TEST_F(MainMenus, NodeMenuPrintPutsTheViewAndTheResultsOnThePage) {
     ShowFrame();
-    application->ResultDocument()->showNormal();
+    ResultDocumentOf(*application)->showNormal();
     ProbePointOnThePlate();
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
     const auto folder = platform::files::ProgramFolder();
@@ -304,7 +305,7 @@ TEST_F(MainMenus, NodeMenuPrintPutsTheViewAndTheResultsOnThePage) {
     const QImage picture(QString::fromStdString((folder / "corva.bmp").string()));
     ASSERT_FALSE(picture.isNull()) << "the view's picture was not written";
     EXPECT_GT(picture.width(), 50);
-    Click(application->ResultDocument()->PrintSetup->cmdOk);
+    Click(ResultDocumentOf(*application)->PrintSetup->cmdOk);
     // Without a printer the operator is told where the page went, and only that.
     const auto pdf = folder / "ResultPrint.pdf";
     ASSERT_EQ(ui.shown.size(), 1u);

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "NodeMenuHand.h"
@@ -119,7 +120,7 @@ struct MainWindowWalk : ProgramFixture {
         return files;
     }
     int OutlineNodes() {
-        resultdoc::frmEdit* edit = application->ResultDocument();
+        resultdoc::frmEdit* edit = ResultDocumentOf(*application);
         return edit ? edit->tvOutLine->topLevelItemCount() : -1;
     }
 
@@ -142,7 +143,7 @@ struct MainWindowWalk : ProgramFixture {
                 Files(),
                 OutlineNodes(),
                 QGuiApplication::clipboard()->text(),
-                VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text(),
+                VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text(),
                 item->text(),
                 item->isChecked(),
                 application->Cycle().State().CurMeasuCode,
@@ -163,10 +164,10 @@ struct MainWindowWalk : ProgramFixture {
             if (!b.files.count(name) || b.files.at(name) != time) what.push_back("file:" + name);
         if (OutlineNodes() != b.nodes) what.push_back("outline:" + std::to_string(OutlineNodes()));
         if (QGuiApplication::clipboard()->text() != b.clip) what.push_back("clipboard:");
-        if (VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text() != b.points)
+        if (VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text() != b.points)
             what.push_back(
                 "points:" +
-                VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text().toStdString());
+                VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text().toStdString());
         if (item->text() != b.caption || item->isChecked() != b.ticked) what.push_back("item:");
         const std::string now = application->Cycle().State().CurMeasuCode;
         if (now != b.armed) what.push_back("armed:" + now);
@@ -213,7 +214,8 @@ struct MainWindowWalk : ProgramFixture {
         for (const std::string& w : Changes(b, item)) {
             seen.what.push_back(w);
             if (w.rfind("window:", 0) == 0) CloseByName(w.substr(7));
-            if (w.rfind("armed:", 0) == 0) application->MeasuringWindow()->cmdQuitClick();
+            if (w.rfind("armed:", 0) == 0)
+                VemmButton(MeasuringWindowOf(*application), "cmdQuit")->click();
         }
         return seen;
     }
@@ -369,10 +371,10 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
     rows["ClearGridPicture"].before = [this] {
         QImage grid(64, 48, QImage::Format_RGB32);
         grid.fill(Qt::black);
-        application->ImageWindow()->SetGridPicture(grid);
+        ImageWindowOf(*application)->SetGridPicture(grid);
     };
     rows["ClearGridPicture"].done = [this] {
-        return !application->ImageWindow()->HasGridPicture();
+        return !ImageWindowOf(*application)->HasGridPicture();
     };
     rows["mnuMousePick"] = {is("view:"),
                             [this] { ChooseMenuItem(Main(), Main().MenuItem("mnuMouseZoom")); }};
@@ -380,7 +382,7 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
     rows["mnuEditShow"] = {is("window:frmEdit"),
                            [this] {
                                auto* sub = qobject_cast<QMdiSubWindow*>(
-                                   application->ResultDocument()->parentWidget());
+                                   ResultDocumentOf(*application)->parentWidget());
                                sub->close();
                                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                            },
@@ -417,7 +419,7 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
                                           {0, 0, -1}}});
                       Main().ToolbarButton("Dist")->trigger();
                   },
-                  [this] { application->MeasuringWindow()->cmdQuitClick(); }};
+                  [this] { VemmButton(MeasuringWindowOf(*application), "cmdQuit")->click(); }};
 
     std::vector<QAction*> items;
     ShownItems(Main().menuBar()->actions(), items);
@@ -428,15 +430,15 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
 
     // The node menu works on a document with one measured point, in the
     // result document opened again from the window menu.
-    if (!application->ResultDocument()) ChooseMenuItem(Main(), Main().MenuItem("mnuEditShow"));
-    ASSERT_NE(application->ResultDocument(), nullptr);
-    application->ResultDocument()->showNormal();
+    if (!ResultDocumentOf(*application)) ChooseMenuItem(Main(), Main().MenuItem("mnuEditShow"));
+    ASSERT_NE(ResultDocumentOf(*application), nullptr);
+    ResultDocumentOf(*application)->showNormal();
     const auto& plate = *Machine().Workpiece().BlockNamed("plate");
     ProbeFromMenu("mPRG111", {{{(plate.min.x + plate.max.x) / 2, (plate.min.y + plate.max.y) / 2,
                                 plate.max.z + 3},
                                {0, 0, -1}}});
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
-    QTreeWidget* outline = application->ResultDocument()->tvOutLine;
+    QTreeWidget* outline = ResultDocumentOf(*application)->tvOutLine;
     ASSERT_GT(outline->topLevelItemCount(), 0);
     outline->setCurrentItem(outline->topLevelItem(outline->topLevelItemCount() - 1));
     for (QAction* item : NodeMenuOf(*application)->actions()) {

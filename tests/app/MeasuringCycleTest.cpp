@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "PdfText.h"
@@ -69,8 +70,9 @@ TEST_F(RunningProgram, PointFromTheMenuTouchedOnce) {
     application->MainWindow()->MenuItem("mPRG111")->trigger();
     auto& cycle = application->Cycle();
     EXPECT_EQ(cycle.State().CurMeasuCode, "111");
-    EXPECT_EQ(application->MeasuringWindow()->findChild<QLabel*>("Panel3D12")->text().toStdString(),
-              shell::GetMsgText(461));
+    EXPECT_EQ(
+        MeasuringWindowOf(*application)->findChild<QLabel*>("Panel3D12")->text().toStdString(),
+        shell::GetMsgText(461));
     Touch({120, 100, 10}, {0, 0, -1});
     const Vec3 at = Machine().LatchedPosition();
     const auto& r = application->Kernel().ElemStack[1];
@@ -78,7 +80,7 @@ TEST_F(RunningProgram, PointFromTheMenuTouchedOnce) {
     EXPECT_NEAR(r.V1, at.x - zero.x - 10, 1e-3);
     EXPECT_NEAR(r.V2, at.y - zero.y - 20, 1e-3);
     EXPECT_NEAR(r.V3, at.z - zero.z - 1, 1e-3);
-    EXPECT_EQ(VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text(), "1");
+    EXPECT_EQ(VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text(), "1");
     // Reported: measure number 1 (the new drawing) in ring slot 1, with the
     // touched point in its block, and the next measurement numbered 2.
     EXPECT_EQ(r.RingNo, 1);
@@ -124,7 +126,7 @@ TEST_F(RunningProgram, LineFromTheToolbarAlongThePlateEdge) {
 // has nothing to give back, so it is greyed, and the idle count stays 0.
 TEST_F(RunningProgram, QuitLeavesNothingForDeleteLast) {
     const auto operatorHand = TouchOnePointOfALine();
-    measuring::frmVEMM* vemm = application->MeasuringWindow();
+    measuring::frmVEMM* vemm = MeasuringWindowOf(*application);
     ASSERT_TRUE(VemmButton(vemm, "Command3D4")->isEnabled());
     QTest::mouseClick(vemm->findChild<QPushButton*>("cmdQuit"), Qt::LeftButton);
     EXPECT_FALSE(VemmButton(vemm, "Command3D4")->isEnabled());
@@ -139,11 +141,11 @@ TEST_F(RunningProgram, ProgramChoiceCancelledKeepsTheMeasurement) {
     platform::profile::WritePrivateProfileString("SYSTEM", "ProgStartClear", "1", "Tav25D.INI");
     application->MainWindow()->MenuItem("mPRG111")->trigger();
     Touch({120, 100, 10}, {0, 0, -1});
-    measuring::frmVEMM* vemm = application->MeasuringWindow();
+    measuring::frmVEMM* vemm = MeasuringWindowOf(*application);
     QTest::mouseClick(vemm->findChild<QPushButton*>("cmdQuit"), Qt::LeftButton);
     auto& cycle = application->Cycle();
     ASSERT_EQ(cycle.Get_MeasuNo(), 2);
-    const auto* outline = application->ResultDocument()->tvOutLine;
+    const auto* outline = ResultDocumentOf(*application)->tvOutLine;
     const int nodes = outline->topLevelItemCount();
     ASSERT_GE(nodes, 1);
     const std::vector<std::string> cancelled = CancellingDialogs([&] {
@@ -169,7 +171,7 @@ TEST_F(RunningProgram, ProgramChoiceCancelledKeepsTheMeasurement) {
 TEST_F(RunningProgram, FirstTakePointRecordsThePoint) {
     ShowFrame();
     shell::MDIFormType* main = application->MainWindow();
-    measuring::frmVEMM* vemm = application->MeasuringWindow();
+    measuring::frmVEMM* vemm = MeasuringWindowOf(*application);
     const struct {
         const char* before;
         std::function<void()> open;
@@ -213,7 +215,7 @@ namespace {
 // workbook from the chosen start cell; the result log printed to PDF; the
 // display unit switched to inches and back.
 TEST_F(RunningProgram, SpreadsheetRowsPrintoutAndUnitSwitch) {
-    auto* vemm = application->MeasuringWindow();
+    auto* vemm = MeasuringWindowOf(*application);
     auto* main = application->MainWindow();
     main->Toolbar1_ButtonClick("Excel");
     ASSERT_TRUE(application->State().ExcelLinkOn);
@@ -221,7 +223,7 @@ TEST_F(RunningProgram, SpreadsheetRowsPrintoutAndUnitSwitch) {
     ASSERT_NE(orientation, nullptr);
     orientation->optExcelColumn->setChecked(true); // a measurement fills a row
     orientation->Command1->click();
-    report::SpreadsheetBook* book = application->Spreadsheet();
+    report::SpreadsheetBook* book = application->Parts().book.get();
     ASSERT_NE(book, nullptr);
     book->Sheet().Activate(5, 3); // the operator picks C5 in the sheet window
 
@@ -285,7 +287,7 @@ TEST_F(RunningProgram, SpreadsheetRowsPrintoutAndUnitSwitch) {
 // The counter window and the measuring window switch one unit: whichever is
 // used, every length is converted once and both windows show the new unit.
 TEST_F(RunningProgram, BothUnitSwitchesConvertOnceAndAgree) {
-    auto* vemm = application->MeasuringWindow();
+    auto* vemm = MeasuringWindowOf(*application);
     auto* counter = application->CounterWindow();
     auto& cs = application->Counters().State();
     auto& probe = application->Cycle().State().ProbeDia;
@@ -316,7 +318,7 @@ TEST_F(RunningProgram, BothUnitSwitchesConvertOnceAndAgree) {
 // nothing is stored; a good one goes into the settings in millimetres and is
 // held in the unit of the stored lengths.
 TEST_F(RunningProgram, TheSphereKeypadTakesOnlyASpheresDiameter) {
-    auto* vemm = application->MeasuringWindow();
+    auto* vemm = MeasuringWindowOf(*application);
     ASSERT_TRUE(vemm->SetOrgProbeDimeter(25, false));
     ShowFrame();
     // The entries typed one after the other until the keypad closes (the
@@ -385,12 +387,12 @@ TEST_F(RunningProgram, MemoButtonStoresTheNewestElement) {
         keypad.cm3DNum[2]->click();
         keypad.Command1->click();
     });
-    VemmButton(application->MeasuringWindow(), "cmdMemo")->click();
+    VemmButton(MeasuringWindowOf(*application), "cmdMemo")->click();
     operatorHand->stop();
     EXPECT_EQ(keypads, 1);
-    EXPECT_EQ(application->MeasuringWindow()->findChild<QLineEdit*>("txtMNo")->text(), "12");
+    EXPECT_EQ(MeasuringWindowOf(*application)->findChild<QLineEdit*>("txtMNo")->text(), "12");
     // The result log names the store in the catalogue's words: "Memory No. 12".
-    const std::string log = VemmLog(application->MeasuringWindow())->toPlainText().toStdString();
+    const std::string log = VemmLog(MeasuringWindowOf(*application))->toPlainText().toStdString();
     EXPECT_NE(log.find(shell::GetMsgText(352) + " 12"), std::string::npos) << log;
     EXPECT_EQ(log.find('?'), std::string::npos) << log;
     kernel::ElementMemory memo;
@@ -415,7 +417,7 @@ TEST_F(RunningProgram, MemoStoreTheDatabaseRefusesIsToldOnce) {
                 keypad.cm3DNum[static_cast<size_t>(d)]->click();
             keypad.Command1->click();
         });
-        VemmButton(application->MeasuringWindow(), "cmdMemo")->click();
+        VemmButton(MeasuringWindowOf(*application), "cmdMemo")->click();
         operatorHand->stop();
     };
     storeUnder({1, 1}); // opens the program's element memory
@@ -425,13 +427,13 @@ TEST_F(RunningProgram, MemoStoreTheDatabaseRefusesIsToldOnce) {
         memo.db().Prepare("DELETE FROM ELEMMEMO WHERE ADDRESSNO = 12").Run();
     }
     const std::string logBefore =
-        VemmLog(application->MeasuringWindow())->toPlainText().toStdString();
+        VemmLog(MeasuringWindowOf(*application))->toPlainText().toStdString();
     storeUnder({1, 2});
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text.rfind(shell::GetMsgText(366) + "12 is:\"", 0), 0u)
         << ui.shown[0].text;
     EXPECT_NE(ui.shown[0].text.find("element number 12"), std::string::npos) << ui.shown[0].text;
-    EXPECT_EQ(VemmLog(application->MeasuringWindow())->toPlainText().toStdString(), logBefore);
+    EXPECT_EQ(VemmLog(MeasuringWindowOf(*application))->toPlainText().toStdString(), logBefore);
     kernel::ElementMemory memo;
     ASSERT_TRUE(memo.Read(11).has_value());
     EXPECT_EQ(memo.Read(11)->Symbol, "PT");

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
@@ -62,7 +63,7 @@ struct MeasuringDialogsProgram : ProgramFixture {
     }
     void TearDown() override { waitHand.stop(); }
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
+    measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
     app::ProgramLink& Program() { return application->Program(); }
     int PointsLeft() { return VemmPanel(Vemm(), "pnlPointCount")->text().toInt(); }
     std::string Status(const char* key) { return application->StatusBar().Get_StatusBar(key); }
@@ -161,7 +162,7 @@ TEST_F(MeasuringDialogsProgram, ToleranceFromTheStatusBarJudgedTaughtAndReplayed
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
 
     ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
-    dialogs::frmVEMEASU* panel = application->MeasuPanel();
+    dialogs::frmVEMEASU* panel = MeasuPanelOf(*application);
     ASSERT_TRUE(panel && panel->isVisible());
     QCheckBox* f = panel->Check3D(it::F);
     ASSERT_TRUE(f->isChecked()); // the shipped /XYDF
@@ -340,7 +341,7 @@ TEST_F(MeasuringDialogsProgram, OriginRotationAndPlaneTaughtAndReplayed) {
 // before it; "y" aligns work Y; " 2" puts the Y-Z plane in force without a
 // window; "7" leaves the plane to the operator in its window.
 TEST_F(MeasuringDialogsProgram, ParameterLinesOfTheCoordinateStepsReplayed) {
-    kernel::ElementMemory* memo = application->Measuring().Memory();
+    kernel::ElementMemory* memo = application->Program().Memory();
     ASSERT_NE(memo, nullptr);
     const float s = static_cast<float>(std::sqrt(0.5));
     ASSERT_TRUE(memo->Write({402, "", "PT", {10, 20, 30}}));

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "AppReach.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
@@ -25,6 +26,11 @@
 #include "shell/MDIFormType.h"
 
 namespace {
+
+// What a box of the test window shows.
+std::string Shown(const QPlainTextEdit* box) {
+    return box->toPlainText().toStdString();
+}
 
 using platform::sim::Vec3;
 
@@ -41,7 +47,7 @@ struct BoxStage : ProgramFixture {
     void SetUp() override {
         ProgramFixture::SetUp();
         application->MainWindow()->show();
-        if (QWidget* image = application->ImageWindow())
+        if (QWidget* image = ImageWindowOf(*application))
             if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
                 sub->showMinimized();
     }
@@ -89,24 +95,24 @@ TEST_F(BoxStage, TestWindowEchoesTheLineAndSendsItsFrames) {
     ASSERT_NE(application->Counters().Box(), nullptr);
     ASSERT_TRUE(Item("mnuOcardRs232Test")->isVisible());
     ChooseMenuItem(*application->MainWindow(), Item("mnuOcardRs232Test"));
-    motion::frmRs232Test* w = application->Rs232Test().Window();
+    motion::frmRs232Test* w = application->MainWindow()->findChild<motion::frmRs232Test*>();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(application->Motion().State().Rs232TestOpen, -1);
     Ticks(6);
     // The main loop's position request (186 with its checksum) and the box's
     // position frames (17, a sign, three fields, 19, checksum).
-    EXPECT_NE(w->SendText().find(" 11 BA 13\r\n"), std::string::npos) << w->SendText();
-    EXPECT_TRUE(w->ReceiveText().find(" 11 2B") != std::string::npos ||
-                w->ReceiveText().find(" 11 2D") != std::string::npos)
-        << w->ReceiveText();
+    EXPECT_NE(Shown(w->txtSend).find(" 11 BA 13\n"), std::string::npos) << Shown(w->txtSend);
+    EXPECT_TRUE(Shown(w->txtReceive).find(" 11 2B") != std::string::npos ||
+                Shown(w->txtReceive).find(" 11 2D") != std::string::npos)
+        << Shown(w->txtReceive);
 
     // Ticked, the requests are no longer shown.
     QTest::keyClick(w->Check1, Qt::Key_Space);
     ASSERT_TRUE(w->Check1->isChecked());
-    const size_t shown = w->SendText().size();
+    const size_t shown = Shown(w->txtSend).size();
     Ticks(3);
-    EXPECT_EQ(w->SendText().size(), shown);
+    EXPECT_EQ(Shown(w->txtSend).size(), shown);
 
     // A touch-reply test frame with the typed values, to the box as shown.
     Box().Service();
@@ -114,7 +120,7 @@ TEST_F(BoxStage, TestWindowEchoesTheLineAndSendsItsFrames) {
     QTest::keyClicks(w->Text1, "12.5");
     QTest::keyClicks(w->Text2, "-3");
     QTest::mouseClick(w->send[4], Qt::LeftButton);
-    EXPECT_NE(w->SendText().find(" 11 CC 2B 30 30 31 32 2E 35 2D 30 30 30 30 30 33 13\r\n"),
+    EXPECT_NE(Shown(w->txtSend).find(" 11 CC 2B 30 30 31 32 2E 35 2D 30 30 30 30 30 33 13\n"),
               std::string::npos);
     const std::string frame{"\x11\xCC+0012.5-000003\x13"};
     EXPECT_TRUE(QTest::qWaitFor(
@@ -126,19 +132,19 @@ TEST_F(BoxStage, TestWindowEchoesTheLineAndSendsItsFrames) {
 
     // A value the frame cannot carry: 1405, both boxes blanked, nothing sent.
     w->Text1->setText("1234567");
-    const size_t sent = w->SendText().size();
+    const size_t sent = Shown(w->txtSend).size();
     QTest::mouseClick(w->send[1], Qt::LeftButton);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1405));
     EXPECT_EQ(w->Text1->text(), " ");
     EXPECT_EQ(w->Text2->text(), " ");
-    EXPECT_EQ(w->SendText().size(), sent);
+    EXPECT_EQ(Shown(w->txtSend).size(), sent);
 
     // The item closes the open window.
     ChooseMenuItem(*application->MainWindow(), Item("mnuOcardRs232Test"));
     QTest::qWait(1);
     EXPECT_EQ(application->Motion().State().Rs232TestOpen, 0);
-    EXPECT_EQ(application->Rs232Test().Window(), nullptr);
+    EXPECT_EQ(application->MainWindow()->findChild<motion::frmRs232Test*>(), nullptr);
 }
 
 TEST_F(BoxStage, OriginItemsSetTheBoxOriginAndMoveTheStageBackToIt) {
@@ -192,7 +198,7 @@ TEST_F(BoxStage, HomeReturnSendsTheBoxHomeAndPutsTheWorkSystemBackOnTheMachine) 
 TEST_F(BoxStage, MotionDialogMovesTheBoxStageAndCancelStopsIt) {
     Machine().SetPosition({120, 90, 30});
     ChooseMenuItem(*application->MainWindow(), Item("mnuOcardRs232Test"));
-    motion::frmRs232Test* test = application->Rs232Test().Window();
+    motion::frmRs232Test* test = application->MainWindow()->findChild<motion::frmRs232Test*>();
     ASSERT_NE(test, nullptr);
     QTest::keyClick(test->Check1, Qt::Key_Space); // the position requests not shown
     Ticks(3);
@@ -212,9 +218,9 @@ TEST_F(BoxStage, MotionDialogMovesTheBoxStageAndCancelStopsIt) {
     EXPECT_NEAR(counter->DispX_Axis->text().trimmed().toDouble(), 160.5, count);
     EXPECT_NEAR(counter->DispY_Axis->text().trimmed().toDouble(), 110, count);
     // The move frame (17, 200, X and Y in counts, 19, checksum) as it went.
-    EXPECT_NE(test->SendText().find(" 11 C8 2B 31 36 30 35 30 30 2B 31 31 30 30 30 30 13\r\n"),
+    EXPECT_NE(Shown(test->txtSend).find(" 11 C8 2B 31 36 30 35 30 30 2B 31 31 30 30 30 30 13\n"),
               std::string::npos)
-        << test->SendText();
+        << Shown(test->txtSend);
 
     // A long move, cancelled on its way: the stage stops short of it.
     bool moving = false;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 
+#include "AppReach.h"
 #include "MenuClicks.h"
 #include "MotorisedStage.h"
 #include "OperatorSteps.h"
@@ -152,7 +153,7 @@ TEST_F(ControllerStage, DialogRefusesATextThatIsNoNumber) {
 }
 
 TEST_F(ControllerStage, ClickOnTheImageMovesTheStageThereWithClickToMoveTicked) {
-    image::frmIMAGE* image = application->ImageWindow();
+    image::frmIMAGE* image = ImageWindowOf(*application);
     ASSERT_NE(image, nullptr);
     auto* quick = application->MainWindow()->findChild<quickpanel::frmVEQUICK*>();
     ASSERT_NE(quick, nullptr);
@@ -177,7 +178,7 @@ TEST_F(ControllerStage, ClickOnTheImageMovesTheStageThereWithClickToMoveTicked) 
 // left-button drag to the right of the press jogs the stage along +X while
 // the button is held; the release stops it.
 TEST_F(ControllerStage, DragOnTheImageJogsTheStageWhileTheButtonIsHeld) {
-    image::frmIMAGE* image = application->ImageWindow();
+    image::frmIMAGE* image = ImageWindowOf(*application);
     ASSERT_NE(image, nullptr);
     auto* quick = application->MainWindow()->findChild<quickpanel::frmVEQUICK*>();
     ASSERT_NE(quick, nullptr);
@@ -236,7 +237,7 @@ TEST_F(ControllerStage, JogAndClickToMoveBoxesExcludeEachOther) {
     click(quick->ImageClickMoveCheck);
     EXPECT_EQ(boxes(), "m(x)(y)(z)I");
 
-    image::frmIMAGE* image = application->ImageWindow();
+    image::frmIMAGE* image = ImageWindowOf(*application);
     ASSERT_NE(image, nullptr);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget())) sub->showNormal();
     image->ScaleAngle = 0;

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
@@ -48,11 +49,11 @@ struct NewUserWalk : ProgramFixture {
         shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
         ASSERT_TRUE(errors.empty());
         ProgramFixture::SetUp();
-        application->MeasuringWindow()->SetPolling(true);
+        MeasuringWindowOf(*application)->SetPolling(true);
         application->MainWindow()->show();
         // The live video costs much in a debug build; the operator keeps the
         // image window minimised.
-        if (QWidget* image = application->ImageWindow())
+        if (QWidget* image = ImageWindowOf(*application))
             if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
                 sub->showMinimized();
         application->ShowSimulatorWindow();
@@ -61,7 +62,7 @@ struct NewUserWalk : ProgramFixture {
         hand = std::make_unique<SimulatorHand>(*window, Machine());
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
+    measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
     int PointsLeft() { return VemmPanel(Vemm(), "pnlPointCount")->text().toInt(); }
     int PointsTaken() { return VemmPanel(Vemm(), "pnlNonLimitPointCount")->text().toInt(); }
     // Touches in an open count, each once the polling loop took the one before.
@@ -96,7 +97,7 @@ struct NewUserWalk : ProgramFixture {
     };
     Shown NewestNode() {
         Shown s;
-        resultdoc::frmEdit* edit = application->ResultDocument();
+        resultdoc::frmEdit* edit = ResultDocumentOf(*application);
         if (!edit || edit->tvOutLine->topLevelItemCount() == 0) return s;
         QTreeWidgetItem* node =
             edit->tvOutLine->topLevelItem(edit->tvOutLine->topLevelItemCount() - 1);

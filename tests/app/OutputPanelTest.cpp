@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "PdfText.h"
@@ -40,7 +41,7 @@ struct OutputPanel : ProgramFixture {
         ASSERT_TRUE(errors.empty());
         ProgramFixture::SetUp();
     }
-    dialogs::frmVEMEASU* Panel() { return application->MeasuPanel(); }
+    dialogs::frmVEMEASU* Panel() { return MeasuPanelOf(*application); }
     std::string Stored(const char* key) {
         return platform::profile::GetPrivateProfileString("SETMEASU", key, "<none>", 256,
                                                           application->Cycle().Counters().iniFile);
@@ -96,7 +97,7 @@ struct OutputPanel : ProgramFixture {
 // first circle of a fresh set-up reports X, Y, D1 and its roundness with the
 // true values of the bore.
 TEST_F(OutputPanel, FirstCircleReportsItsValuesWithTheShippedSettings) {
-    auto* vemm = application->MeasuringWindow();
+    auto* vemm = MeasuringWindowOf(*application);
     EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia,
                     static_cast<float>(Machine().Probe().tipDiameter));
     EXPECT_EQ(vemm->findChild<QLabel*>("pnlProbeDimeter")->text(), "2.000");
@@ -158,7 +159,7 @@ TEST_F(OutputPanel, TicksAreStoredAndReadBackAtTheNextArming) {
     EXPECT_EQ(Stored("141"), "5/XYZDF");
     EXPECT_EQ(shell.PendingMeasuSet, "");
     EXPECT_EQ(application->Kernel().MeasuPtCount, 5);
-    EXPECT_EQ(VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text(), "5");
+    EXPECT_EQ(VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text(), "5");
 
     Arm("mPRG111");
     ASSERT_TRUE(Panel()->isVisible());
@@ -244,7 +245,7 @@ TEST_F(OutputPanel, SwitchesActOnTheirStateNotOnTheirCaptions) {
     ASSERT_EQ(shell::GetMsgText(279), shell::GetMsgText(396));
     ASSERT_EQ(shell::GetMsgText(33), shell::GetMsgText(389));
     auto* main = application->MainWindow();
-    auto* vemm = application->MeasuringWindow();
+    auto* vemm = MeasuringWindowOf(*application);
 
     // The run panel at start opens the taught steps.
     QLabel* runPanel = main->findChild<QLabel*>("RUN");
@@ -318,7 +319,7 @@ TEST_F(OutputPanel, CountFiveXYDReportedRestoredByTheToolbarKeptBySave) {
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
     float wx = static_cast<float>(100 - zero.x), wy = static_cast<float>(80 - zero.y), wz = 0;
     kernel::MachToWorkPoint(application->Kernel(), wx, wy, wz);
-    const bool abs = application->MeasuringWindow()->Settings().SetABS;
+    const bool abs = MeasuringWindowOf(*application)->Settings().SetABS;
     const auto& doc = application->Reports().Document();
     const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[1])];
     const std::vector<double> v = Values(rec.DetailText);

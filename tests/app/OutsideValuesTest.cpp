@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "AppReach.h"
 #include "DbDamage.h"
 #include "FileFaults.h"
 #include "LensDialogHand.h"
@@ -112,7 +113,7 @@ const Damage kDamage[] = {
          // A scale no lens can have leaves the lens uncalibrated, naming the
          // first setting that could not be used: the camera measures nothing
          // with a made-up scale.
-         const image::ImageSettings& s = a.ImageWindow()->Settings;
+         const image::ImageSettings& s = ImageWindowOf(a)->Settings;
          EXPECT_EQ(s.SaveROx, 0);
          EXPECT_EQ(s.ScaleLengthX, 0);
          EXPECT_EQ(s.ScaleLengthY, 0);
@@ -148,7 +149,7 @@ const Damage kDamage[] = {
              .Run();
      },
      [](app::Application& a, const TempHome&, platform::RecordingPrompt&) {
-         kernel::ElementMemory* memo = a.Measuring().Memory();
+         kernel::ElementMemory* memo = a.Program().Memory();
          ASSERT_NE(memo, nullptr);
          EXPECT_EQ(memo->Read(1), std::nullopt);
          EXPECT_EQ(memo->Read(2), std::nullopt);
@@ -162,8 +163,8 @@ const Damage kDamage[] = {
      [](app::Application& a, const TempHome& home, platform::RecordingPrompt& ui) {
          const auto file = home.file("Elemmemo.db");
          // Set aside as it is, told once naming the file, and a new memory serves.
-         ASSERT_NE(a.Measuring().Memory(), nullptr);
-         EXPECT_NE(a.Measuring().Memory()->Read(17), std::nullopt);
+         ASSERT_NE(a.Program().Memory(), nullptr);
+         EXPECT_NE(a.Program().Memory()->Read(17), std::nullopt);
          ASSERT_EQ(ui.shown.size(), 1u);
          EXPECT_NE(ui.shown[0].text.find(file.string() + " (the element memory): it is damaged ("),
                    std::string::npos)
@@ -246,8 +247,8 @@ const KeySet& KeysTheStartReads(bool motorised) {
         {
             platform::RecordingPrompt prompt;
             app::Application first(prompt);
-            first.CreateMainWindow(1, 0);
-            first.MeasuringWindow()->SetPolling(false);
+            StartMainWindow(first);
+            MeasuringWindowOf(first)->SetPolling(false);
             first.PollOnce();
         }
         QCoreApplication::processEvents();
@@ -322,7 +323,7 @@ TEST_P(EveryStartKey, ProgramStartsOnDefaults) {
     const QRect view = application->View3D().Window().parentWidget()->geometry();
     for (int v : {view.left(), view.top(), view.width(), view.height()})
         EXPECT_LT(std::abs(v), 10000);
-    const image::ImageSettings& s = application->ImageWindow()->Settings;
+    const image::ImageSettings& s = ImageWindowOf(*application)->Settings;
     EXPECT_TRUE(WithinReach(s.SaveROx) && WithinReach(s.SaveROy));
     const auto& lens = application->Optics().State().Lens;
     // A scale is one a lens can have, or 0 with the setting named.
@@ -337,12 +338,12 @@ TEST_P(EveryStartKey, ProgramStartsOnDefaults) {
         EXPECT_TRUE(std::isfinite(m) && std::abs(m) >= 1e-3f) << m;
 
     // The measuring window's settings and the camera card's levels.
-    const measuring::MeasuringSettings& m = application->MeasuringWindow()->Settings();
+    const measuring::MeasuringSettings& m = MeasuringWindowOf(*application)->Settings();
     for (float v : {m.LatchWaitTime, m.ReceiveTime, m.Xoffset, m.Yoffset, m.Zoffset,
                     m.OrgProbeDimeter, m.ProbeDimeter, m.CroseLineXPosi, m.CroseLineYPosi,
                     m.Dev_dist, m.VEMOPosiTop, m.VEMOPosiLeft})
         EXPECT_TRUE(std::isfinite(v)) << v;
-    const image::Iv4VideoSettings& video = application->ImageWindow()->Video;
+    const image::Iv4VideoSettings& video = ImageWindowOf(*application)->Video;
     EXPECT_LE(video.VideoContrast, 127);
     EXPECT_LE(video.VideoSaturation, 127);
     EXPECT_TRUE(video.VideoHue >= 0 && video.VideoHue <= 255) << video.VideoHue;
@@ -352,12 +353,12 @@ TEST_P(EveryStartKey, ProgramStartsOnDefaults) {
         EXPECT_EQ(m.CroseLineXPosi, 320);
         EXPECT_EQ(m.VEMOPosiTop, 6090);
         EXPECT_EQ(m.LC_ControlType, 1);
-        EXPECT_EQ(application->ImageWindow()->Settings.ImgHeight, 7200);
+        EXPECT_EQ(ImageWindowOf(*application)->Settings.ImgHeight, 7200);
     }
     if (GetParam().liveVideo) {
         // The levels came from the settings file: each value read as its
         // default, or 0 for a text without a number.
-        EXPECT_EQ(application->ImageWindow()->ReadDemo, 0);
+        EXPECT_EQ(ImageWindowOf(*application)->ReadDemo, 0);
         const int brightness = GetParam().beyond ? 128 : 0;
         EXPECT_EQ(video.VideoBrightness, brightness);
         EXPECT_EQ(video.VideoContrast, GetParam().beyond ? 63 : 0);

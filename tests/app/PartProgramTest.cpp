@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
@@ -64,7 +65,7 @@ struct RunningPartProgram : ProgramFixture {
     void SetUp() override {
         CopyShippedSettings();
         ProgramFixture::SetUp();
-        application->MeasuringWindow()->SetPolling(true);
+        MeasuringWindowOf(*application)->SetPolling(true);
         ShowFrame();
         application->ShowSimulatorWindow();
         counters::frmSimulator* window = SimulatorHand::Find();
@@ -74,7 +75,7 @@ struct RunningPartProgram : ProgramFixture {
         application->Program().SetHandTicks(true);
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
+    measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
     app::ProgramLink& Program() { return application->Program(); }
     int PointsLeft() { return VemmPanel(Vemm(), "pnlPointCount")->text().toInt(); }
     std::string Message(int n) { return shell::GetMsgText(static_cast<int16_t>(n), &ui); }
@@ -162,7 +163,7 @@ TEST_F(RunningPartProgram, TwoBoresAndTheirMidpointTaughtSavedAndReplayedUnasked
     ASSERT_EQ(cycle.State().CurMeasuCode, "221");
     ASSERT_EQ(PointsLeft(), 2);
     for (const char* box : {"Check3D1", "Check3D4", "Check3D5"}) {
-        auto* check = application->MeasuPanel()->findChild<QCheckBox*>(box);
+        auto* check = MeasuPanelOf(*application)->findChild<QCheckBox*>(box);
         ASSERT_NE(check, nullptr);
         if (!check->isChecked()) Click(check);
     }
@@ -264,7 +265,7 @@ struct ReplayedLines : RunningPartProgram {
     // Elements 401 and 402 in element memory: two points (beyond the numbers
     // automatic storing gives these runs).
     void StoreTwoPoints() {
-        kernel::ElementMemory* memo = application->Measuring().Memory();
+        kernel::ElementMemory* memo = application->Program().Memory();
         ASSERT_NE(memo, nullptr);
         ASSERT_TRUE(memo->Write({401, "", "PT", {0, 0, 0}}));
         ASSERT_TRUE(memo->Write({402, "", "PT", {10, 20, 30}}));
@@ -415,7 +416,7 @@ TEST_F(ReplayedLines, DamagedFilesAreRefusedNamingFileAndLineAndNothingIsCleared
     auto& cycle = application->Cycle();
     const int32_t measuNo = cycle.Get_MeasuNo();
     ASSERT_GT(measuNo, 1);
-    const auto& doc = application->ResultDocument()->Document();
+    const auto& doc = ResultDocumentOf(*application)->Document();
     const size_t blocks = doc.DocOrder.size();
     ASSERT_GT(blocks, 0u);
     const kernel::ElemRecord newest = application->Kernel().ElemStack[1];
@@ -555,7 +556,7 @@ TEST_F(ReplayedLines, StoreLinesAndHeadersThatArmNothing) {
     Open({"#221R401- 402/XYZ", "MEMO 12", "#124.3/X", "MEMO12"});
     ASSERT_TRUE(RunToEnd());
     EXPECT_TRUE(Boxes().empty());
-    kernel::ElementMemory* memo = application->Measuring().Memory();
+    kernel::ElementMemory* memo = application->Program().Memory();
     for (int16_t n : {12, 2}) {
         const auto row = memo->Read(n);
         ASSERT_TRUE(row);
@@ -609,7 +610,7 @@ TEST_F(ReplayedLines, ToleranceLinesJudgeTheStepUnasked) {
     EXPECT_TRUE(Boxes().empty());
     // The end's header has no tolerance lines: tolerance off again.
     EXPECT_EQ(application->Cycle().Get_TOL(), 0);
-    const auto row = application->Measuring().Memory()->Read(12);
+    const auto row = application->Program().Memory()->Read(12);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->Symbol, "PT");
 }
@@ -635,7 +636,7 @@ TEST_F(ReplayedLines, CoordinateStepsTakeTheirChoicesFromTheirLines) {
              EXPECT_EQ(f.OrgY, 0);
              EXPECT_EQ(f.OrgZ, 0);
              // The line after the step's choice is not passed over.
-             EXPECT_TRUE(application->Measuring().Memory()->Read(20));
+             EXPECT_TRUE(application->Program().Memory()->Read(20));
          },
          0},
         {"origin on axes 1 and 2",
@@ -754,7 +755,7 @@ TEST_F(ReplayedLines, ProbeStepsArmForTheirTouches) {
 // it starts: from a new drawing, started on one, or numbered on from 7
 // with other elements under 1 and 2.
 TEST_F(ReplayedLines, ReferencesTakeTheRunsOwnElementsWhateverTheNumbering) {
-    kernel::ElementMemory* memo = application->Measuring().Memory();
+    kernel::ElementMemory* memo = application->Program().Memory();
     ASSERT_NE(memo, nullptr);
     const std::vector<std::string> steps = {"#119/XYZ", "10,20,30", "#119/XYZ", "30,40,50",
                                             "#221R1- 2/XYZ"};
@@ -776,12 +777,12 @@ TEST_F(ReplayedLines, ReferencesTakeTheRunsOwnElementsWhateverTheNumbering) {
         ASSERT_TRUE(memo->Write({1, "", "PT", {0, 0, 0}}));
         ASSERT_TRUE(memo->Write({2, "", "PT", {100, 100, 100}}));
         application->Cycle().Set_MeasuNo(7);
-        application->ImageWindow()->CrossAngle = 0.25f;
+        ImageWindowOf(*application)->CrossAngle = 0.25f;
         std::vector<std::string> lines = steps;
         if (c.newDrawing) lines.insert(lines.begin(), "#666");
         Open(lines);
         // The cross lines turned back with the new drawing.
-        EXPECT_EQ(application->ImageWindow()->CrossAngle == 0, c.progStartClear[0] == '1');
+        EXPECT_EQ(ImageWindowOf(*application)->CrossAngle == 0, c.progStartClear[0] == '1');
         ASSERT_TRUE(RunToEnd());
         EXPECT_TRUE(Boxes().empty());
         const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
@@ -918,7 +919,7 @@ TEST_F(ReplayedLines, LongFilesRunInChunks) {
     EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
     EXPECT_TRUE(Boxes().empty());
     for (const auto& s : stores) {
-        const auto row = application->Measuring().Memory()->Read(static_cast<int16_t>(s[1]));
+        const auto row = application->Program().Memory()->Read(static_cast<int16_t>(s[1]));
         ASSERT_TRUE(row) << s[1];
         EXPECT_EQ(row->Symbol, "PT");
         EXPECT_FLOAT_EQ(row->D[1], 6);
@@ -940,7 +941,7 @@ TEST_F(ReplayedLines, AStepIsNeverSplitAtAChunkBoundary) {
          {"#119/XYZ", "1,2,3", "MEMO 40"},
          1,
          [&] {
-             const auto row = application->Measuring().Memory()->Read(40);
+             const auto row = application->Program().Memory()->Read(40);
              ASSERT_TRUE(row);
              EXPECT_EQ(row->Symbol, "PT");
              EXPECT_FLOAT_EQ(row->D[0], 1);
@@ -1095,14 +1096,14 @@ TEST_F(TaughtInWorkSystem, ReplaysOnlyWhereItsSystemIsStored) {
         shell::CopyShippedFiles(TAV_DATA_DIR, platform::files::ProgramFolder(), &errors);
         ASSERT_TRUE(shell::EnsureMessageCatalogue());
         application = std::make_unique<app::Application>(ui);
-        application->CreateMainWindow(1, 0);
-        application->MeasuringWindow()->SetPolling(false);
+        StartMainWindow(*application);
+        MeasuringWindowOf(*application)->SetPolling(false);
         application->Program().SetHandTicks(true);
         ShowFrame();
         ASSERT_TRUE(
             platform::files::ReplaceFile(platform::files::ProgramFolder() / "INWCS3.REP", program));
         const int32_t measuNo = application->Cycle().Get_MeasuNo();
-        const size_t blocks = application->ResultDocument()->Document().DocOrder.size();
+        const size_t blocks = ResultDocumentOf(*application)->Document().DocOrder.size();
         OpenFromRunButton(Vemm(), "inwcs3.rep");
         EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
         EXPECT_FALSE(application->Cycle().State().RepeatActive);
@@ -1112,7 +1113,7 @@ TEST_F(TaughtInWorkSystem, ReplaysOnlyWhereItsSystemIsStored) {
         EXPECT_NE(said.find("line 2: \"" + (*saved)[1] + "\""), std::string::npos) << said;
         EXPECT_NE(said.find("address 3"), std::string::npos) << said;
         EXPECT_EQ(application->Cycle().Get_MeasuNo(), measuNo);
-        EXPECT_EQ(application->ResultDocument()->Document().DocOrder.size(), blocks);
+        EXPECT_EQ(ResultDocumentOf(*application)->Document().DocOrder.size(), blocks);
         EXPECT_EQ(coordsys::WorkFrame(application->Kernel()), coordsys::Frame{});
 
         // The window's recall of 3 says so and changes nothing.

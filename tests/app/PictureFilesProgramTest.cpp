@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AppReach.h"
 #include "FileDialogHand.h"
 #include "ImageProgram.h"
 #include "image/frmIMAGE.h"
@@ -124,7 +125,7 @@ TEST_F(PictureFilesProgram, GridPictureLiesOverThePictureUntilCleared) {
             grid.setPixel(x, y, qRgb(0, 0, 0));
     ASSERT_TRUE(grid.save(QString::fromStdString((folder / "grid.bmp").string())));
     Choose("mnuFREEZE");
-    image::frmIMAGE* w = application->ImageWindow();
+    image::frmIMAGE* w = ImageWindowOf(*application);
     const QImage plain = w->Composite();
     File("mnuLoadGridPicture", "grid.bmp", false);
     ASSERT_TRUE(w->HasGridPicture());

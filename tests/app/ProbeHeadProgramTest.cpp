@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AppReach.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
@@ -80,18 +81,17 @@ struct ProbeHeadProgram : ProgramFixture {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
         QTest::qWait(1);
     }
-    // Waits for the head's reply as the window's timer takes it.
+    // While the head turns the window takes no second command: its frame is
+    // disabled until the reply, which the window's timer takes.
+    static bool Turning(const lights::frmPHD10& w) { return !w.mainFrame->isEnabled(); }
     static bool TurnDone(lights::frmPHD10& w) {
-        return QTest::qWaitFor([&] { return !w.Turning(); }, 60000);
+        return QTest::qWaitFor([&] { return !Turning(w); }, 60000);
     }
     // Turns to (a, b) from the lists and waits for the head.
     void TurnTo(lights::frmPHD10& w, const char* a, const char* b) {
         for (auto [list, text] : {std::pair{w.comboSetting[1], b}, {w.comboSetting[0], a}}) {
             Pick(list, text);
-            if (w.Turning()) {
-                EXPECT_FALSE(w.mainFrame->isEnabled()); // no second command meanwhile
-                ASSERT_TRUE(TurnDone(w));
-            }
+            if (Turning(w)) ASSERT_TRUE(TurnDone(w));
         }
         EXPECT_TRUE(w.mainFrame->isEnabled());
     }
@@ -127,9 +127,6 @@ TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
         EXPECT_EQ(Sim().Turns(), 0);
         Pick(w.comboSetting[0], "15.0");
         EXPECT_EQ(Sim().Received().substr(Sim().Received().size() - 13), "A15.0B30.0\rU\r");
-        if (w.Turning()) {
-            EXPECT_FALSE(w.mainFrame->isEnabled());
-        } // one command at a time
         ASSERT_TRUE(TurnDone(w));
         EXPECT_EQ(Sim().A(), 15);
         EXPECT_EQ(Sim().B(), 30);
@@ -189,7 +186,7 @@ TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
     EXPECT_NEAR(cs.PosiOffsetX, *stored->X, 1e-4);
     EXPECT_NEAR(cs.PosiOffsetZ, *stored->Z, 1e-4);
     EXPECT_NEAR(
-        application->MeasuringWindow()->findChild<QLabel*>("pnlProbeDimeter")->text().toDouble(),
+        MeasuringWindowOf(*application)->findChild<QLabel*>("pnlProbeDimeter")->text().toDouble(),
         *stored->d, 1e-4);
     // A bore measured with the turned probe: its centre from the sphere's,
     // as the part has it.
@@ -214,7 +211,7 @@ TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
     const int16_t waitingOn = application->Program().RepeatLineNo();
     application->Program().Timer1_Timer();
     EXPECT_EQ(application->Program().RepeatLineNo(), waitingOn);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Window().Turning(); }, 60000));
+    ASSERT_TRUE(TurnDone(Window()));
     EXPECT_EQ(Sim().A(), 7.5);
     EXPECT_EQ(Sim().B(), -90);
     EXPECT_TRUE(TickToEnd(*application, 10)) << TakeBoxes(ui);
@@ -364,7 +361,7 @@ std::string Cell(QTableWidget* g, int row, int column) {
 TEST_F(ProbeHeadProgram, GridEditsSortingAndClearsInTheHeadWindow) {
     ShowFrame();
     ui.shown.clear();
-    measuring::frmVEMM* vemm = application->MeasuringWindow();
+    measuring::frmVEMM* vemm = MeasuringWindowOf(*application);
     auto label = [vemm](int i) { return vemm->findChild<QLabel*>(QString("lblPHD10_%1").arg(i)); };
     for (int i = 0; i < 3; ++i)
         ASSERT_NE(label(i), nullptr) << i;

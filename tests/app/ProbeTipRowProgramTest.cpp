@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "AppReach.h"
 #include "ProgramFixture.h"
 #include "WindowHand.h"
 #include "coordsys/TipTable.h"
@@ -46,8 +47,8 @@ struct ProbeTipRow : ProgramFixture {
         application.reset();
         ui.shown.clear();
         application = std::make_unique<app::Application>(ui);
-        application->CreateMainWindow(1, 0);
-        application->MeasuringWindow()->SetPolling(false);
+        StartMainWindow(*application);
+        MeasuringWindowOf(*application)->SetPolling(false);
     }
     // Tip `key` chosen in the tip window, which the status bar's tip panel
     // opens.
@@ -69,7 +70,7 @@ struct ProbeTipRow : ProgramFixture {
             "20.000 mm");
     }
     QLabel* DiameterPanel() {
-        return application->MeasuringWindow()->findChild<QLabel*>("pnlProbeDimeter");
+        return MeasuringWindowOf(*application)->findChild<QLabel*>("pnlProbeDimeter");
     }
     // The operator types `diameter` on the diameter panel's keypad.
     void TypeDiameter(const char* diameter) {
@@ -79,7 +80,7 @@ struct ProbeTipRow : ProgramFixture {
             QTest::keyClicks(text, diameter);
             QTest::mouseClick(w.findChild<QAbstractButton*>("Command1"), Qt::LeftButton);
         });
-        QTest::mouseClick(application->MeasuringWindow()->findChild<QWidget*>("Panel3D26"),
+        QTest::mouseClick(MeasuringWindowOf(*application)->findChild<QWidget*>("Panel3D26"),
                           Qt::LeftButton);
     }
     // [SYSTEM] ProbeDimeter := `value`, or no such key.

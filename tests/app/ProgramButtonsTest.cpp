@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "AppReach.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "ReplayRun.h"
@@ -49,6 +50,21 @@ struct ProgramButtons : ImageProgramFixture {
     shell::MDIFormType* Main() { return application->MainWindow(); }
     quickpanel::frmVEQUICK* Quick() { return Main()->findChild<quickpanel::frmVEQUICK*>(); }
     QPushButton* Button(int index) { return Quick()->cmdRepeat(index); }
+    // The tool button that shows as active ("Find" by its red caption, the
+    // others by their colour); -1 when none does.
+    int ShownActiveTool() {
+        int shown = -1;
+        for (int i = 0; i < 100; ++i) {
+            const QPushButton* b = Button(i);
+            if (!b || quickpanel::frmVEQUICK::ToolCommandOf(i) < 0) continue;
+            const QString look = b->styleSheet();
+            if (look == "color: rgb(255, 0, 0)" || look == "background-color: rgb(255, 214, 120)") {
+                EXPECT_EQ(shown, -1) << "two tools show as active";
+                shown = i;
+            }
+        }
+        return shown;
+    }
     std::string Ini() { return application->State().IniFileName; }
     std::string Msg(int16_t n) { return application->Parts().msg(n); }
     // A circle tool over bore 1 where the stage stands (100.3, 79.8), saved
@@ -89,8 +105,8 @@ struct ProgramButtons : ImageProgramFixture {
     void Restart() {
         application.reset();
         application = std::make_unique<app::Application>(ui);
-        application->CreateMainWindow(1, 0);
-        application->MeasuringWindow()->SetPolling(false);
+        StartMainWindow(*application);
+        MeasuringWindowOf(*application)->SetPolling(false);
     }
 };
 
@@ -145,9 +161,9 @@ TEST_F(ProgramButtons, ProgStartClearStartsTheRunOnANewDrawing) {
     int32_t first = 0;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        application->ImageWindow()->CrossAngle = 0.25f;
+        ImageWindowOf(*application)->CrossAngle = 0.25f;
         UserClick(Button(8));
-        EXPECT_EQ(application->ImageWindow()->CrossAngle, 0);
+        EXPECT_EQ(ImageWindowOf(*application)->CrossAngle, 0);
         ASSERT_TRUE(TickToEnd(*application, 20));
         ExpectBore1();
         // The second run numbers its bore as the first did.
@@ -247,7 +263,7 @@ TEST_F(ProgramButtons, TabNamesAreStoredAndTheProgramTabsKeepThem) {
 // a calculation that gives no result ends the loop after its one message.
 TEST_F(ProgramButtons, TestLoopCalculatesTheArmedToolUntilItEnds) {
     StartOnTheBore();
-    QTimer* polling = application->MeasuringWindow()->findChild<QTimer*>("Timer1");
+    QTimer* polling = MeasuringWindowOf(*application)->findChild<QTimer*>("Timer1");
     polling->start();
     QuickClick(22);
     DragOnImage({220, 240}, {420, 240}); // a ring of radii 50 and 100 px about the bore
@@ -317,22 +333,22 @@ TEST_F(ProgramButtons, OneToolButtonShowsActiveUntilTheToolsAreLeft) {
     StartOnTheBore();
     auto looks = [&](int index) { return Button(index)->styleSheet().toStdString(); };
     QuickClick(39);
-    EXPECT_EQ(Quick()->ActiveTool(), 39);
+    EXPECT_EQ(ShownActiveTool(), 39);
     EXPECT_EQ(looks(39), "color: rgb(255, 0, 0)");
     QuickClick(22);
-    EXPECT_EQ(Quick()->ActiveTool(), 22);
+    EXPECT_EQ(ShownActiveTool(), 22);
     EXPECT_EQ(looks(39), "color: rgb(0, 0, 255)");
     EXPECT_NE(looks(22), "");
     DragOnImage({220, 240}, {420, 240});
     QuickClick(37);
-    EXPECT_EQ(Quick()->ActiveTool(), 22);
+    EXPECT_EQ(ShownActiveTool(), 22);
     for (int other : {20, 21, 23, 30, 33, 43})
         EXPECT_EQ(looks(other), "") << other;
 
     ASSERT_TRUE(quickpanel::WriteButtonKeys(0, {SaveBoreProgram("B.REP"), "", "", "B"}, Ini()));
     OpenTab(0);
     UserClick(Button(0));
-    EXPECT_EQ(Quick()->ActiveTool(), -1);
+    EXPECT_EQ(ShownActiveTool(), -1);
     EXPECT_EQ(looks(22), "");
     EXPECT_TRUE(TickToEnd(*application, 20));
 }
@@ -343,7 +359,7 @@ TEST_F(ProgramButtons, OneToolButtonShowsActiveUntilTheToolsAreLeft) {
 // no tool, no box, nothing sent. The right button opens nothing on them.
 TEST_F(ProgramButtons, SpareButtonsDoOnlyWhatEveryClickDoesFirst) {
     StartOnTheBore();
-    image::frmIMAGE* image = application->ImageWindow();
+    image::frmIMAGE* image = ImageWindowOf(*application);
     image->Settings.Text_minDis_max = 7;
     OpenTab(3);
     application->Motion().Controller().ClearReceived();
@@ -359,7 +375,7 @@ TEST_F(ProgramButtons, SpareButtonsDoOnlyWhatEveryClickDoesFirst) {
         EXPECT_EQ(image->shpMousePointer.Width, 28);
         EXPECT_EQ(image->shpMousePointer.Height, 28);
         QTest::mouseClick(Button(i), Qt::RightButton);
-        EXPECT_EQ(Quick()->ActiveTool(), -1);
+        EXPECT_EQ(ShownActiveTool(), -1);
     }
     EXPECT_EQ(TakeBoxes(ui), "");
     EXPECT_EQ(application->StatusBar().GetRunMode(), mode);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "AppReach.h"
 #include "FileFaults.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
@@ -75,8 +76,9 @@ struct ProgramFolders : ProgramFixture {
             "the open window", [] { return Window("frmVEREPEAT") != nullptr; },
             [&] { act(*Window("frmVEREPEAT")); });
         QTimer::singleShot(0, [this] {
-            QTest::mouseClick(application->MeasuringWindow()->findChild<QPushButton*>("Command3D8"),
-                              Qt::LeftButton);
+            QTest::mouseClick(
+                MeasuringWindowOf(*application)->findChild<QPushButton*>("Command3D8"),
+                Qt::LeftButton);
         });
         const bool done = open.Run([] { return !Shown("frmVEREPEAT"); });
         EXPECT_TRUE(done) << open.Waiting();
@@ -117,7 +119,7 @@ TEST_F(ProgramFolders, SaveWindowSavesIntoAFolderChosenInItsFolderList) {
             Click(w.Command1);
         });
     QTimer::singleShot(0, [&] {
-        QTest::mousePress(application->MeasuringWindow()->findChild<QWidget*>("Panel3D2"),
+        QTest::mousePress(MeasuringWindowOf(*application)->findChild<QWidget*>("Panel3D2"),
                           Qt::LeftButton);
     });
     ASSERT_TRUE(save.Run([] { return !Shown("frmVEREPSV"); })) << save.Waiting();
@@ -156,7 +158,7 @@ TEST_F(ProgramFolders, SaveOnAFullDiskKeepsTheOldProgramAndSaysSo) {
             Click(static_cast<partprogram::RepeatSaveWindow&>(w).Command3D1);
         });
     QTimer::singleShot(0, [&] {
-        QTest::mousePress(application->MeasuringWindow()->findChild<QWidget*>("Panel3D2"),
+        QTest::mousePress(MeasuringWindowOf(*application)->findChild<QWidget*>("Panel3D2"),
                           Qt::LeftButton);
     });
     ASSERT_TRUE(save.Run([] { return !Shown("frmVEREPSV"); })) << save.Waiting();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AppReach.h"
 #include "MotorisedStage.h"
 #include "OperatorSteps.h"
 #include "ReplayRun.h"
@@ -166,7 +167,7 @@ TEST_F(ReplayOnControllerStage, LinesTheRunCannotDriveEndItAndTheOthersPass) {
         if (c.ends == Ends::BeforeTheRun) {
             ASSERT_TRUE(
                 partprogram::SaveProgram(platform::files::ProgramFolder() / "CASE.REP", lines));
-            OpenFromRunButton(application->MeasuringWindow(), "case.rep");
+            OpenFromRunButton(MeasuringWindowOf(*application), "case.rep");
             ASSERT_FALSE(HasFatalFailure());
             EXPECT_FALSE(Replaying(*application));
         } else {
@@ -194,7 +195,7 @@ TEST_F(ReplayOnControllerStage, LinesTheRunCannotDriveEndItAndTheOthersPass) {
     const std::string reference = "R01 X0010.000 Y0005.000 R0002.500";
     ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "CASE.REP",
                                          {reference, MoveLine("G01", Stage())}));
-    OpenFromRunButton(application->MeasuringWindow(), "case.rep");
+    OpenFromRunButton(MeasuringWindowOf(*application), "case.rep");
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(Replaying(*application));
     const std::vector<std::string> said = Boxes();
@@ -208,7 +209,7 @@ TEST_F(ReplayOnControllerStage, LinesTheRunCannotDriveEndItAndTheOthersPass) {
     // position of the relative tool lines after it.
     Program().RunRepeatLine(reference);
     EXPECT_TRUE(Boxes().empty());
-    image::frmIMAGE* image = application->ImageWindow();
+    image::frmIMAGE* image = ImageWindowOf(*application);
     ASSERT_NE(image, nullptr);
     // The image window records tools in work coordinates; no alignment here.
     const auto start = image->ReplayStart();
@@ -253,7 +254,7 @@ TEST_F(ReplayOnControllerStage, RerunPreparesTheControllerAndTheEndLeavesItIdle)
     Set("SYSTEM", "ProgStartClear", "1");
     ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "PREP.REP",
                                          {MoveLine("G01", {120, 90, 20})}));
-    application->ImageWindow()->CrossAngle = 0.25f;
+    ImageWindowOf(*application)->CrossAngle = 0.25f;
     application->Cycle().Set_MeasuNo(9);
     auto& controller = application->Motion().Controller();
     controller.ClearReceived();
@@ -264,12 +265,12 @@ TEST_F(ReplayOnControllerStage, RerunPreparesTheControllerAndTheEndLeavesItIdle)
         EXPECT_NE(c, "XQ#AAA");
     // The new drawing comes with a chosen program: a cancelled choice keeps
     // the drawing and its measure number.
-    EXPECT_EQ(application->ImageWindow()->CrossAngle, 0.25f);
+    EXPECT_EQ(ImageWindowOf(*application)->CrossAngle, 0.25f);
     EXPECT_EQ(application->Cycle().Get_MeasuNo(), 9);
 
     RerunFile(*application->MainWindow(), "PREP.REP");
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
-    EXPECT_EQ(application->ImageWindow()->CrossAngle, 0);
+    EXPECT_EQ(ImageWindowOf(*application)->CrossAngle, 0);
     const std::vector<std::string> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Start Running Repeat ?");

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <memory>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "MotorisedStage.h"
@@ -54,7 +55,7 @@ struct TeachOnController : MotorisedStageFixture {
         MotorisedStageFixture::SetUp();
         ShowFrame();
         ASSERT_TRUE(application->Motion().ControllerOpen());
-        application->MeasuringWindow()->SetPolling(true);
+        MeasuringWindowOf(*application)->SetPolling(true);
         application->ShowSimulatorWindow();
         counters::frmSimulator* window = SimulatorHand::Find();
         ASSERT_NE(window, nullptr);
@@ -63,7 +64,7 @@ struct TeachOnController : MotorisedStageFixture {
         application->Program().SetHandTicks(true);
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
+    measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
     app::ProgramLink& Program() { return application->Program(); }
     int PointsLeft() { return VemmPanel(Vemm(), "pnlPointCount")->text().toInt(); }
     void ProbeBore(OperatorSteps& steps, const Vec3& bore, std::shared_ptr<int> points) {
@@ -122,7 +123,7 @@ TEST_F(TeachOnController, TwoBoresMidpointAndOriginTaughtSavedAndReplayedUnasked
     ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
     ASSERT_EQ(cycle.State().CurMeasuCode, "221");
     for (const char* box : {"Check3D1", "Check3D4", "Check3D5"}) {
-        auto* check = application->MeasuPanel()->findChild<QCheckBox*>(box);
+        auto* check = MeasuPanelOf(*application)->findChild<QCheckBox*>(box);
         ASSERT_NE(check, nullptr);
         if (!check->isChecked()) Click(check);
     }

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "AppReach.h"
 #include "ImageProgram.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
@@ -177,7 +178,7 @@ TEST_F(ProgramTools, RecordsTheRunRefusesOrPasses) {
     const int32_t before = application->Cycle().Get_MeasuNo();
     ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "TOOL.REP",
                                          {"#141/XY", here, "[CI 1.000  2.000]"}));
-    OpenFromRunButton(application->MeasuringWindow(), "tool.rep");
+    OpenFromRunButton(MeasuringWindowOf(*application), "tool.rep");
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(Replaying());
     const std::string boxes = Boxes();
@@ -468,13 +469,13 @@ TEST_F(ProgramTools, QuitTakesThePlacedToolOffTheImage) {
         ASSERT_NE(w.DrawSurface().Point(edge.x(), edge.y()), clear);
     };
     placeBox();
-    QTest::mouseClick(VemmButton(application->MeasuringWindow(), "cmdQuit"), Qt::LeftButton);
+    QTest::mouseClick(VemmButton(MeasuringWindowOf(*application), "cmdQuit"), Qt::LeftButton);
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
     EXPECT_EQ(w.Tools.BoxToolState, -1);
     EXPECT_EQ(w.DrawSurface().Point(edge.x(), edge.y()), clear);
 
     placeBox();
-    application->MeasuringWindow()->Pub_cmdQuit_Click();
+    MeasuringWindowOf(*application)->Pub_cmdQuit_Click();
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
     EXPECT_NE(w.DrawSurface().Point(edge.x(), edge.y()), clear);
     EXPECT_EQ(Boxes(), "");

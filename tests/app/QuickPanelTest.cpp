@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "AppReach.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
 #include "WindowHand.h"
@@ -65,7 +66,7 @@ TEST_F(QuickPanel, FirstSizeShowsEveryControlWhole) {
     }
     EXPECT_GE(shown, 19); // the open tool page's 14 buttons and the five mouse boxes
     // The measuring window stands below the panel, not over its last row.
-    QWidget* vemm = application->MeasuringWindow()->parentWidget();
+    QWidget* vemm = MeasuringWindowOf(*application)->parentWidget();
     EXPECT_GT(vemm->geometry().top(), sub->geometry().bottom());
 }
 
@@ -260,7 +261,7 @@ TEST_F(QuickToolEditor, OkedSettingsReachTheImageWindow) {
     application->MainWindow()->show();
     auto* quick = application->MainWindow()->findChild<quickpanel::frmVEQUICK*>();
     ASSERT_NE(quick, nullptr);
-    image::frmIMAGE* image = application->ImageWindow();
+    image::frmIMAGE* image = ImageWindowOf(*application);
     ASSERT_NE(image, nullptr);
     const double before = image->Settings.RT_para_mod_ave;
     quick->SSTab1->setCurrentIndex(2);
@@ -287,7 +288,7 @@ TEST_F(QuickPanel, ScreenCalibrationLeftGivesTheRunAndCalculateKeysBack) {
     QPushButton* run = quick->cmdRepeat(36);
     QPushButton* calculate = quick->cmdRepeat(37);
     auto quit = [this] {
-        QTest::mouseClick(application->MeasuringWindow()->findChild<QPushButton*>("cmdQuit"),
+        QTest::mouseClick(MeasuringWindowOf(*application)->findChild<QPushButton*>("cmdQuit"),
                           Qt::LeftButton);
     };
     auto calibrate = [&main] { main.MenuItem("mnuImageScreenCalibration")->trigger(); };

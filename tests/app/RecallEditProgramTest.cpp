@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "AppReach.h"
 #include "CanvasPixel.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
@@ -49,7 +50,7 @@ struct RecallEditProgram : ProgramFixture {
     view3d::Dx7Canvas& View() { return application->View3D().Window(); }
     view3d::GraphStore& Store() { return View().Scene().store; }
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    kernel::ElementMemory& Memo() { return *application->Measuring().Memory(); }
+    kernel::ElementMemory& Memo() { return *application->Program().Memory(); }
     std::string Message(int n) { return shell::GetMsgText(static_cast<int16_t>(n), &ui); }
 
     // A circle from the element menu, four touches on the bore's wall.
@@ -65,7 +66,8 @@ struct RecallEditProgram : ProgramFixture {
     // the circle numbered `no`: the editor that opens.
     keyin::frmVERECALLedit* DoubleClickCircle(int no) {
         QAction* zoom = View().Button("ZoomA");
-        QTest::mouseClick(View().Toolbar()->widgetForAction(zoom), Qt::LeftButton);
+        QTest::mouseClick(View().findChild<QToolBar*>("Toolbar1")->widgetForAction(zoom),
+                          Qt::LeftButton);
         const view3d::GraphElemRecord* r = Store().Rec(no);
         if (!r) return nullptr;
         const QPoint rim = CanvasPixel(View(), r->D[0] + r->D[6] / 2, r->D[1], r->D[2]);
@@ -73,7 +75,7 @@ struct RecallEditProgram : ProgramFixture {
         // sends as the double click alone) opens the editor.
         QTest::mouseClick(View().Canvas(), Qt::LeftButton, {}, rim);
         QTest::mouseDClick(View().Canvas(), Qt::LeftButton, {}, rim);
-        return application->RecallEdit().Editor();
+        return application->MainWindow()->findChild<keyin::frmVERECALLedit*>();
     }
     static double Shown(const QLineEdit* field) {
         const auto v = keyin::ReadEditNumber(field->text().toStdString());
@@ -86,7 +88,7 @@ struct RecallEditProgram : ProgramFixture {
     }
     bool EditorOpen() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        keyin::frmVERECALLedit* e = application->RecallEdit().Editor();
+        keyin::frmVERECALLedit* e = application->MainWindow()->findChild<keyin::frmVERECALLedit*>();
         return e && e->isVisible();
     }
 };
@@ -194,7 +196,7 @@ TEST_F(RecallEditProgram, TaughtEditReplaysAndADamagedLineIsRefusedBeforeTheRun)
     ASSERT_EQ(partprogram::ReadReEditLine(damaged), std::nullopt);
     ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "DAMAGED.REP",
                                          {"#199", damaged, "#999"}));
-    OpenFromRunButton(application->MeasuringWindow(), "damaged.rep");
+    OpenFromRunButton(MeasuringWindowOf(*application), "damaged.rep");
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(Replaying(*application));
     const std::string boxes = TakeBoxes(ui);
@@ -213,7 +215,7 @@ TEST_F(RecallEditProgram, InchEditStoresMillimetresAndStackModeRefuses) {
     counters::frmCounter* counter = application->CounterWindow();
     QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
                       QPoint(8, counter->OptINCH->height() / 2));
-    ASSERT_EQ(VemmPanel(application->MeasuringWindow(), "Unit")->text(), "INCH");
+    ASSERT_EQ(VemmPanel(MeasuringWindowOf(*application), "Unit")->text(), "INCH");
     ASSERT_NE(application->Kernel().LinearCard, "O");
     keyin::frmVERECALLedit* editor = DoubleClickCircle(1);
     ASSERT_NE(editor, nullptr);

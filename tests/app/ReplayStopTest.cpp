@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AppReach.h"
 #include "ImageProgram.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
@@ -85,7 +86,7 @@ struct ReplayStop : ImageProgramFixture {
     // The taught-steps window from the measuring window's steps panel, and
     // its Stop.
     void ClickStepsStop() {
-        QTest::mouseClick(VemmPanel(application->MeasuringWindow(), "Panel3D18"), Qt::LeftButton);
+        QTest::mouseClick(VemmPanel(MeasuringWindowOf(*application), "Panel3D18"), Qt::LeftButton);
         QWidget* steps = Main()->findChild<QWidget*>("frmVELNDATA");
         ASSERT_TRUE(steps && steps->isVisibleTo(Main())) << "the steps panel shows no taught steps";
         auto* stop = steps->findChild<QPushButton*>("Command3D5");

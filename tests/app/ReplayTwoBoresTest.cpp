@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "AppReach.h"
 #include "ImageOriginDialog.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
@@ -87,7 +88,7 @@ struct ReplayTwoBores : MotorisedStageFixture {
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     app::ProgramLink& Program() { return application->Program(); }
-    image::frmIMAGE& Image() { return *application->ImageWindow(); }
+    image::frmIMAGE& Image() { return *ImageWindowOf(*application); }
     platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
     platform::sim::VCylinder& Bore(const char* name) {
         for (auto& b : Machine().Workpiece().bores)
@@ -136,7 +137,7 @@ struct ReplayTwoBores : MotorisedStageFixture {
     }
     // Elements `first` and `first` + 1 recalled by number in the recall dialog.
     void RecallOneAndTwo(int first = 1) {
-        Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
+        Click(VemmButton(MeasuringWindowOf(*application), "cmdRecall"));
         auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
         ASSERT_NE(recall, nullptr);
         Click(recall->Option3D1);
@@ -165,7 +166,7 @@ struct ReplayTwoBores : MotorisedStageFixture {
     // The work system stored under 5 recalled through its window (the
     // keypad's "5", OK).
     void RecallSystemFive() {
-        Click(application->MeasuringWindow()->findChild<QPushButton*>("Command3D10"));
+        Click(MeasuringWindowOf(*application)->findChild<QPushButton*>("Command3D10"));
         coordsys::CoordAddressDialog* d = nullptr;
         for (auto* w : Main()->findChildren<coordsys::CoordAddressDialog*>())
             if (w->isVisible()) d = w;
@@ -182,7 +183,7 @@ struct ReplayTwoBores : MotorisedStageFixture {
         Taught t;
         // Unsaved results are not kept.
         if (newDrawing) {
-            if (application->ResultDocument()->Document().plModified == -1)
+            if (ResultDocumentOf(*application)->Document().plModified == -1)
                 ui.answers.push_back(platform::vbNo);
             ChooseMenuItem(*Main(), Main()->MenuItem("mnuStartDrawing"));
         }
@@ -205,7 +206,7 @@ struct ReplayTwoBores : MotorisedStageFixture {
         ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
         EXPECT_EQ(application->Cycle().State().CurMeasuCode, "221");
         for (const char* box : {"Check3D1", "Check3D4"}) {
-            auto* check = application->MeasuPanel()->findChild<QCheckBox*>(box);
+            auto* check = MeasuPanelOf(*application)->findChild<QCheckBox*>(box);
             if (check && !check->isChecked()) Click(check);
         }
         RecallOneAndTwo(first);
@@ -275,7 +276,7 @@ struct ReplayTwoBores : MotorisedStageFixture {
     using WindowState = std::map<std::string, std::string>;
     WindowState StateShown() {
         WindowState s;
-        QWidget* vemm = application->MeasuringWindow();
+        QWidget* vemm = MeasuringWindowOf(*application);
         for (const char* panel :
              {"Panel3D12", "pnlPointCount", "Panel3D17", "Panel3D2", "Panel3D29"})
             s[panel] = VemmPanel(vemm, panel)->text().toStdString();
@@ -466,7 +467,7 @@ TEST_F(ReplayTwoBores, EndingARunWhileItsToolWaitsTakesTheToolAway) {
         BringStageTo(Bore("bore1").cx, Bore("bore1").cy);
         ASSERT_EQ(Image().Tools.CircleToolState, 0);
         const int32_t measuNo = application->Cycle().Get_MeasuNo();
-        Click(application->MeasuringWindow()->findChild<QPushButton*>(end.button));
+        Click(MeasuringWindowOf(*application)->findChild<QPushButton*>(end.button));
         // With no point to give back the run ends at its first step, and says so.
         const std::string ended = TakeBoxes(ui);
         EXPECT_NE(ended.find(Message(1389)), std::string::npos) << ended;
@@ -498,7 +499,7 @@ TEST_F(ReplayTwoBores, QuitAtTheSecondToolStepNamesItAndKeepsTheFirstResult) {
     const Taught taught = Teach();
     StageTo(Bore("bore1").cx + 50, Bore("bore1").cy);
     OpenSaved(*application, taught.lines, "BORES.REP");
-    const auto& doc = application->ResultDocument()->Document();
+    const auto& doc = ResultDocumentOf(*application)->Document();
     // The shipped settings start the run on a new drawing and document.
     const size_t before = doc.DocOrder.size();
     ASSERT_TRUE(TickToTool());
@@ -512,7 +513,7 @@ TEST_F(ReplayTwoBores, QuitAtTheSecondToolStepNamesItAndKeepsTheFirstResult) {
     int second = 0; // the second step header's line
     for (int i = 0, steps = 0; i < static_cast<int>(taught.lines.size()) && !second; ++i)
         if (taught.lines[static_cast<size_t>(i)][0] == '#' && ++steps == 2) second = i + 1;
-    Click(VemmButton(application->MeasuringWindow(), "cmdQuit"));
+    Click(VemmButton(MeasuringWindowOf(*application), "cmdQuit"));
     EXPECT_FALSE(Replaying(*application));
     const std::string said = TakeBoxes(ui);
     EXPECT_NE(said.find(Message(1389)), std::string::npos) << said;
@@ -587,7 +588,7 @@ TEST_F(ReplayTwoBores, FailedStepOffersRetrySkipAndStop) {
         EXPECT_FALSE(Replaying(*application));
         EXPECT_FALSE(application->Cycle().State().RepeatActive);
         EXPECT_EQ(Program().TickInterval(), 0);
-        EXPECT_EQ(application->MeasuringWindow()->findChild<QLabel*>("Panel3D29")->text(), "");
+        EXPECT_EQ(MeasuringWindowOf(*application)->findChild<QLabel*>("Panel3D29")->text(), "");
         EXPECT_EQ(Arrow(), 0);
         // The program measures again: the circle search takes a click.
         EXPECT_TRUE(QuickButton(33)->isEnabled());
@@ -692,13 +693,13 @@ TEST_F(ReplayTwoBores, ReferenceToAnElementTheProgramDoesNotGiveIsRefusedBeforeT
         break;
     }
     ASSERT_EQ(circles, 2);
-    kernel::ElementMemory* memo = application->Measuring().Memory();
+    kernel::ElementMemory* memo = application->Program().Memory();
     ASSERT_NE(memo, nullptr);
     ASSERT_TRUE(memo->Read(2) && memo->Read(2)->Symbol == "CI"); // from the whole program
     const int32_t measuNo = application->Cycle().Get_MeasuNo();
 
     ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "BORES1.REP", lines));
-    OpenFromRunButton(application->MeasuringWindow(), "bores1.rep");
+    OpenFromRunButton(MeasuringWindowOf(*application), "bores1.rep");
     EXPECT_FALSE(Replaying(*application));
     const std::string boxes = TakeBoxes(ui);
     EXPECT_EQ(boxes.rfind(Message(379), 0), 0u) << boxes;
@@ -761,7 +762,7 @@ TEST_F(ReplayTwoBores, DamagedCopiesAreRefusedBeforeTheRunNamingFileAndLine) {
         {"a third element after two circles", distance("#215R1, 3"), dist, kMsgElementNotGiven,
          "3"},
     };
-    const auto& doc = application->ResultDocument()->Document();
+    const auto& doc = ResultDocumentOf(*application)->Document();
     const size_t blocks = doc.DocOrder.size();
     ASSERT_GT(blocks, 0u);
     const int32_t measuNo = application->Cycle().Get_MeasuNo();
@@ -770,7 +771,7 @@ TEST_F(ReplayTwoBores, DamagedCopiesAreRefusedBeforeTheRunNamingFileAndLine) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(
             partprogram::SaveProgram(platform::files::ProgramFolder() / "DAMAGED.REP", c.lines));
-        OpenFromRunButton(application->MeasuringWindow(), "damaged.rep");
+        OpenFromRunButton(MeasuringWindowOf(*application), "damaged.rep");
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_FALSE(Replaying(*application));
         EXPECT_FALSE(application->Cycle().State().RepeatActive);
@@ -797,7 +798,7 @@ TEST_F(ReplayTwoBores, DamagedCopiesAreRefusedBeforeTheRunNamingFileAndLine) {
 // was taught, the part lying where it lay.
 TEST_F(ReplayTwoBores, ArcCircleVariantAndImageOriginSetReplayToTheirEnd) {
     const auto& stack = application->Kernel().ElemStack;
-    if (application->ResultDocument()->Document().plModified == -1)
+    if (ResultDocumentOf(*application)->Document().plModified == -1)
         ui.answers.push_back(platform::vbNo);
     ChooseMenuItem(*Main(), Main()->MenuItem("mnuStartDrawing"));
     const int32_t first = application->Cycle().Get_MeasuNo();
@@ -875,7 +876,7 @@ TEST_F(MotorisedReplayTwoBores, ReplaysUnattendedOnThePartWhereItLies) {
     const double dist = TickPast(4);
     ASSERT_TRUE(TickToEnd(*application, 30));
     EXPECT_EQ(TakeBoxes(ui), "");
-    kernel::ElementMemory* memo = application->Measuring().Memory();
+    kernel::ElementMemory* memo = application->Program().Memory();
     ASSERT_NE(memo, nullptr);
     const auto e1 = memo->Read(1), e2 = memo->Read(2);
     ASSERT_TRUE(e1 && e2);
@@ -902,7 +903,7 @@ struct TeachInWorkSystem : ReplayTwoBores {
         ProbeFromMenu("mPRG121", {{{70, plate.min.y - 5, -5}, {0, 1, 0}},
                                   {{220, plate.min.y - 5, -5}, {0, 1, 0}}});
         ASSERT_EQ(application->Kernel().ElemStack[1].Type, "LI");
-        Click(application->MeasuringWindow()->findChild<QPushButton*>("Command3D7"));
+        Click(MeasuringWindowOf(*application)->findChild<QPushButton*>("Command3D7"));
         // The probe up off the plate's face, then over bore 1.
         const Vec3 now = Machine().Position();
         Machine().SetPosition({now.x, now.y, 30});
@@ -910,8 +911,8 @@ struct TeachInWorkSystem : ReplayTwoBores {
         StageTo(Bore("bore1").cx + 0.2, Bore("bore1").cy + 0.1);
         application->PollOnce();
         FindCircle("bore1");
-        Click(application->MeasuringWindow()->findChild<QPushButton*>("Command3D6"));
-        Click(application->MeasuringWindow()->findChild<QPushButton*>("Command3D9"));
+        Click(MeasuringWindowOf(*application)->findChild<QPushButton*>("Command3D6"));
+        Click(MeasuringWindowOf(*application)->findChild<QPushButton*>("Command3D9"));
         coordsys::CoordAddressDialog* d = nullptr;
         for (auto* w : Main()->findChildren<coordsys::CoordAddressDialog*>())
             if (w->isVisible()) d = w;
@@ -922,7 +923,7 @@ struct TeachInWorkSystem : ReplayTwoBores {
         EXPECT_FALSE(d->isVisible());
         // The measuring log names the store where it happened: after the
         // lines of the alignment and the origin before it, as its last line.
-        const QString log = VemmLog(application->MeasuringWindow())->toPlainText().trimmed();
+        const QString log = VemmLog(MeasuringWindowOf(*application))->toPlainText().trimmed();
         const QString store = QString::fromStdString(Message(19) + " 5");
         EXPECT_TRUE(log.endsWith(store)) << log.toStdString();
         EXPECT_GT(log.size(), store.size()) << "the lines before the store are kept";
@@ -970,7 +971,7 @@ struct TeachInWorkSystem : ReplayTwoBores {
     // document as a block of its own, in no measurement's block; `count`
     // such blocks.
     void ExpectOwnBlocks(const std::string& line, size_t count) {
-        const resultdoc::ResultDocState& doc = application->ResultDocument()->Document();
+        const resultdoc::ResultDocState& doc = ResultDocumentOf(*application)->Document();
         size_t own = 0;
         for (const int16_t no : doc.DocOrder) {
             const resultdoc::ResultRecord& r = doc.Record(no);
@@ -1076,7 +1077,7 @@ TEST_F(TeachInWorkSystem, SwappedStepLinesAreRefusedBeforeTheRun) {
     ASSERT_EQ(taught.lines[0], "#562/");
     ASSERT_EQ(taught.lines[2].rfind("#141", 0), 0u) << taught.lines[2];
     std::swap(taught.lines[0], taught.lines[2]);
-    const auto& doc = application->ResultDocument()->Document();
+    const auto& doc = ResultDocumentOf(*application)->Document();
     const size_t blocks = doc.DocOrder.size();
     ASSERT_GT(blocks, 0u);
     auto& store = application->View3D().Window().Scene().store;
@@ -1086,7 +1087,7 @@ TEST_F(TeachInWorkSystem, SwappedStepLinesAreRefusedBeforeTheRun) {
     const kernel::ElemRecord newest = application->Kernel().ElemStack[1];
     ASSERT_TRUE(
         partprogram::SaveProgram(platform::files::ProgramFolder() / "SWAP.REP", taught.lines));
-    OpenFromRunButton(application->MeasuringWindow(), "swap.rep");
+    OpenFromRunButton(MeasuringWindowOf(*application), "swap.rep");
     EXPECT_FALSE(Replaying(*application));
     EXPECT_FALSE(application->Cycle().State().RepeatActive);
     const std::string said = TakeBoxes(ui);
@@ -1123,7 +1124,7 @@ TEST_F(MotorisedTeachInWorkSystem, ReplaysUnattendedInTheSystemItWasTaughtIn) {
     const double dist = TickPast(first + 3);
     ASSERT_TRUE(TickToEnd(*application, 30));
     EXPECT_EQ(TakeBoxes(ui), "");
-    kernel::ElementMemory* memo = application->Measuring().Memory();
+    kernel::ElementMemory* memo = application->Program().Memory();
     ASSERT_NE(memo, nullptr);
     const auto e1 = memo->Read(static_cast<int16_t>(first)),
                e2 = memo->Read(static_cast<int16_t>(first + 1));

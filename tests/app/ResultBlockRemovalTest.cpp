@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "AppReach.h"
 #include "NodeMenuHand.h"
 #include "ProgramFixture.h"
 #include "platform/profile/Profile.h"
@@ -37,7 +38,7 @@ TEST_P(ResultBlockRemoval, RemovedBlockFollowsTheSetting) {
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "LI");
     ASSERT_TRUE(Store().IsGraphed(1));
     ASSERT_TRUE(Store().IsGraphed(2));
-    resultdoc::frmEdit* edit = application->ResultDocument();
+    resultdoc::frmEdit* edit = ResultDocumentOf(*application);
     ASSERT_NE(edit, nullptr);
     ASSERT_EQ(edit->tvOutLine->topLevelItemCount(), 2);
 

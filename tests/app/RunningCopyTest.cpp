@@ -20,7 +20,6 @@ TEST(RunningCopy, SecondStartAsksTheRunningCopyToShow) {
 
     int shown = 0;
     app::RunningCopy running(lock, [&] { ++shown; });
-    ASSERT_TRUE(running.Listening());
     // The second start runs apart, as another process would, while this
     // copy's event loop goes on.
     std::atomic<int> answered{-1};

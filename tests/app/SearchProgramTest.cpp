@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <cmath>
 
+#include "AppReach.h"
 #include "ImageProgram.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
@@ -40,7 +41,7 @@ struct SearchProgram : ProgramFixture {
                 "SYSTEM", "ToolSearchType", "1",
                 (platform::files::SystemFolder() / "Tav25D.INI").string());
     }
-    image::frmIMAGE& Window() { return *application->ImageWindow(); }
+    image::frmIMAGE& Window() { return *ImageWindowOf(*application); }
     imagetools::ToolSet& Tools() { return Window().Tools; }
     platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
     int16_t PendingType() { return application->AutoTools().Engine()->State().AutoToolCalType; }
@@ -508,11 +509,11 @@ TEST_F(SmallCircleProgram, DistanceKeyMeasuresBetweenTwoFoundPlateCircles) {
     ASSERT_TRUE(dist->isEnabled());
     UserClick(bar->widgetForAction(dist));
     ASSERT_EQ(application->Cycle().State().CurMeasuCode, "215");
-    EXPECT_EQ(VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text(), "2");
+    EXPECT_EQ(VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text(), "2");
     // Without the output-item panel.
     EXPECT_EQ(Shown("frmVEMEASU"), nullptr);
 
-    Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
+    Click(VemmButton(MeasuringWindowOf(*application), "cmdRecall"));
     auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
     ASSERT_NE(recall, nullptr);
     Click(recall->Option3D2); // the element stack

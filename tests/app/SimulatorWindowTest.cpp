@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "SimulatorHand.h"
@@ -42,7 +43,7 @@ struct SimulatorStrip : ProgramFixture {
     // Points the measuring window has taken in the open count.
     int PointsTaken() {
         application->PollOnce();
-        return VemmPanel(application->MeasuringWindow(), "pnlNonLimitPointCount")->text().toInt();
+        return VemmPanel(MeasuringWindowOf(*application), "pnlNonLimitPointCount")->text().toInt();
     }
 };
 

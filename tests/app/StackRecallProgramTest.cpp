@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
@@ -42,7 +43,7 @@ struct StackRecall : ProgramFixture {
         ShowFrame();
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
+    measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
     app::ProgramLink& Program() { return application->Program(); }
     shell::RunMode Mode() { return application->StatusBar().GetRunMode(); }
     kernel::KernelState& Ks() { return application->Kernel(); }
@@ -93,7 +94,7 @@ struct StackRecall : ProgramFixture {
             partprogram::SaveProgram(platform::files::ProgramFolder() / "STACK.REP", lines));
         application->Cycle().State().ProbeDia = 2;
         Program().SetHandTicks(true);
-        Vemm()->cmdQuitClick(); // no command of before waits
+        VemmButton(Vemm(), "cmdQuit")->click(); // no command of before waits
         OpenFromRunButton(Vemm(), "STACK.REP");
         if (HasFatalFailure()) return;
         size_t next = 0;
@@ -207,7 +208,7 @@ TEST_F(StackRecall, AStepTheStackCannotCompleteStopsTheRunSayingWhy) {
 TEST_F(StackRecall, TheRecallWindowSaysWhatWaitsAndWhatTheStackHolds) {
     MeasureBore("bore1");
     MeasureBore("bore2");
-    Vemm()->cmdQuitClick(); // no command waits
+    VemmButton(Vemm(), "cmdQuit")->click(); // no command waits
     const std::string twoCircles = Message(61) + " (2): " + Message(405) + ", " + Message(405);
 
     keyin::frmVERECALL* recall = RecallWindow();
@@ -225,7 +226,7 @@ TEST_F(StackRecall, TheRecallWindowSaysWhatWaitsAndWhatTheStackHolds) {
     EXPECT_TRUE(recall->Command1->isVisible());
     EXPECT_TRUE(recall->Command3D[11]->isEnabled());
     recall->hide();
-    Vemm()->cmdQuitClick();
+    VemmButton(Vemm(), "cmdQuit")->click();
 
     // A cone waits for six points, which two elements cannot give: the
     // window's stack key says so and takes nothing.
@@ -243,7 +244,7 @@ TEST_F(StackRecall, TheRecallWindowSaysWhatWaitsAndWhatTheStackHolds) {
               Message(1977) + "\r\n" + Message(1976, cone, "6") + "\r\n" + twoCircles);
     EXPECT_EQ(application->Cycle().Model().pnlPointCount, 6);
     EXPECT_EQ(Ks().ElemStack[1].Type, "CI");
-    Vemm()->cmdQuitClick();
+    VemmButton(Vemm(), "cmdQuit")->click();
 
     // The distance takes the two: their true distance.
     ui.shown.clear();

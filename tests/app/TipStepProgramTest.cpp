@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "AppReach.h"
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
 #include "RunButtonFile.h"
@@ -46,7 +48,7 @@ struct TipStep : ProgramFixture {
         if (fromMenu)
             ChooseMenuItem(*Main(), Main()->MenuItem("mnuPrg421"));
         else
-            Click(application->MeasuringWindow()->findChild<QWidget*>("Panel3D27"));
+            Click(MeasuringWindowOf(*application)->findChild<QWidget*>("Panel3D27"));
         auto* tip = qobject_cast<keyin::frmVEPBNO*>(Shown("frmVEPBNO"));
         ASSERT_NE(tip, nullptr);
         Click(tip->SSCommand[12]); // AC
@@ -81,7 +83,7 @@ struct TipStep : ProgramFixture {
             QTest::keyClicks(text, diameter);
             QTest::mouseClick(w.findChild<QAbstractButton*>("Command1"), Qt::LeftButton);
         });
-        Click(application->MeasuringWindow()->findChild<QWidget*>("Panel3D26"));
+        Click(MeasuringWindowOf(*application)->findChild<QWidget*>("Panel3D26"));
     }
     void Tick() {
         application->PollOnce();
@@ -156,8 +158,9 @@ TEST_F(TipStep, ATipChosenEitherWayIsTaughtAndTheReplayMeasuresWithIt) {
         application->Kernel().ElemStack[1] = {};
         ui.shown.clear();
         Program().SetHandTicks(true);
-        application->MeasuringWindow()->cmdQuitClick(); // the taught circle waits no more
-        OpenFromRunButton(application->MeasuringWindow(), "TIPSTEP.REP");
+        VemmButton(MeasuringWindowOf(*application), "cmdQuit")
+            ->click(); // the taught circle waits no more
+        OpenFromRunButton(MeasuringWindowOf(*application), "TIPSTEP.REP");
         ASSERT_EQ(Mode(), shell::RunMode::Replaying);
         size_t circles = 0;
         int touchedAt = -1;

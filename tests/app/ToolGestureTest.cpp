@@ -7,6 +7,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "AppReach.h"
 #include "ProgramFixture.h"
 #include "shell/MDIFormType.h"
 
@@ -21,7 +22,7 @@ struct ToolGesture : ProgramFixture {
         shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
         ASSERT_TRUE(errors.empty());
     }
-    image::frmIMAGE& Window() { return *application->ImageWindow(); }
+    image::frmIMAGE& Window() { return *ImageWindowOf(*application); }
     platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
     void Show() {
         shell::MDIFormType* main = application->MainWindow();

@@ -8,6 +8,7 @@
 
 #include "ImageProgram.h"
 #include "optics/frmVideo.h"
+#include "shell/MDIFormType.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ struct VideoInputProgram : ImageProgramFixture {};
 
 TEST_F(VideoInputProgram, LoadedHiddenForTheFlashPointCardOnly) {
     StartCalibrated("[SYSTEM]\nGrabCard=2\n");
-    optics::frmVideo* dialog = application->Image().VideoInputDialog();
+    optics::frmVideo* dialog = application->MainWindow()->findChild<optics::frmVideo*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(dialog->optComposite->isChecked());
@@ -31,5 +32,5 @@ TEST_F(VideoInputProgram, LoadedHiddenForTheFlashPointCardOnly) {
 
     application.reset();
     StartCalibrated();
-    EXPECT_EQ(application->Image().VideoInputDialog(), nullptr);
+    EXPECT_EQ(application->MainWindow()->findChild<optics::frmVideo*>(), nullptr);
 }

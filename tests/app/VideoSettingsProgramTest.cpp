@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "AppReach.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "app/OpticsLink.h"
@@ -27,7 +28,7 @@ struct VideoSettingsProgram : ImageProgramFixture {
     optics::frmSetting* OpenDialog() {
         Main().show();
         ChooseMenuItem(Main(), Main().MenuItem("mnuImageSet"));
-        optics::frmSetting* d = application->Optics().VideoSettingsWindow();
+        optics::frmSetting* d = application->MainWindow()->findChild<optics::frmSetting*>();
         return d && d->isVisible() ? d : nullptr;
     }
     QScrollBar* Brightness(optics::frmSetting& d) { return d.HScroll[2]; }
@@ -102,14 +103,14 @@ TEST_F(VideoSettingsProgram, BrightnessSliderMovesTheLivePictureAndOkKeepsItOver
 
     QTest::mouseClick(d->Command1, Qt::LeftButton);
     QApplication::processEvents();
-    const optics::frmSetting* closed = application->Optics().VideoSettingsWindow();
+    const optics::frmSetting* closed = application->MainWindow()->findChild<optics::frmSetting*>();
     EXPECT_TRUE(!closed || !closed->isVisible());
     const std::string ini = IniSmall();
     EXPECT_NE(ini.find("defaultbrightness=178"), std::string::npos) << ini;
     EXPECT_NE(ini.find("readdemo=0"), std::string::npos) << ini;
 
     Restart();
-    EXPECT_EQ(application->ImageWindow()->Video.VideoBrightness, 178);
+    EXPECT_EQ(ImageWindowOf(*application)->Video.VideoBrightness, 178);
     EXPECT_EQ(Camera().Levels().brightness, 178);
     EXPECT_NEAR(MeanGray(), lifted, 0.5);
 }

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "WorkbookReader.h"
@@ -80,30 +81,30 @@ TEST_F(WindowCommands, AutoKeyAutoButtonAndOutputItemsKey) {
     QTest::mouseClick(KeyButton("auto"), Qt::LeftButton);
     EXPECT_EQ(Armed(), "998");
     EXPECT_FALSE(state.FixedPointCount);
-    EXPECT_TRUE(application->MeasuPanel() == nullptr || !application->MeasuPanel()->isVisible());
-    EXPECT_EQ(VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text(), "500");
+    EXPECT_TRUE(MeasuPanelOf(*application) == nullptr || !MeasuPanelOf(*application)->isVisible());
+    EXPECT_EQ(VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text(), "500");
 
     // The AUTO button: left as the key, right arms and shows the panel.
-    VemmButton(application->MeasuringWindow(), "cmdQuit")->click();
+    VemmButton(MeasuringWindowOf(*application), "cmdQuit")->click();
     ASSERT_EQ(Armed(), "999");
     auto* autoButton = Main()->findChild<QToolButton*>("cmdAUTO");
     ASSERT_NE(autoButton, nullptr);
     QTest::mouseClick(autoButton, Qt::LeftButton);
     EXPECT_EQ(Armed(), "998");
-    EXPECT_TRUE(application->MeasuPanel() == nullptr || !application->MeasuPanel()->isVisible());
-    VemmButton(application->MeasuringWindow(), "cmdQuit")->click();
+    EXPECT_TRUE(MeasuPanelOf(*application) == nullptr || !MeasuPanelOf(*application)->isVisible());
+    VemmButton(MeasuringWindowOf(*application), "cmdQuit")->click();
     QTest::mouseClick(autoButton, Qt::RightButton);
     EXPECT_EQ(Armed(), "998");
-    ASSERT_NE(application->MeasuPanel(), nullptr);
-    EXPECT_TRUE(application->MeasuPanel()->isVisible());
-    EXPECT_EQ(application->MeasuPanel()->windowModality(), Qt::NonModal);
-    application->MeasuPanel()->hide();
+    ASSERT_NE(MeasuPanelOf(*application), nullptr);
+    EXPECT_TRUE(MeasuPanelOf(*application)->isVisible());
+    EXPECT_EQ(MeasuPanelOf(*application)->windowModality(), Qt::NonModal);
+    MeasuPanelOf(*application)->hide();
 
     // "XYZ": the output-item panel, modal.
     QTest::mouseClick(KeyButton("XYZ"), Qt::LeftButton);
-    EXPECT_TRUE(application->MeasuPanel()->isVisible());
-    EXPECT_EQ(application->MeasuPanel()->windowModality(), Qt::ApplicationModal);
-    application->MeasuPanel()->hide();
+    EXPECT_TRUE(MeasuPanelOf(*application)->isVisible());
+    EXPECT_EQ(MeasuPanelOf(*application)->windowModality(), Qt::ApplicationModal);
+    MeasuPanelOf(*application)->hide();
     for (const auto& s : ui.shown)
         ADD_FAILURE() << "box: " << s.text;
 }
@@ -113,17 +114,17 @@ TEST_F(WindowCommands, ResultDocumentOpensAgainWithElementIcons) {
     Touch({120, 100, 10}, {0, 0, -1});
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
 
-    auto* sub = qobject_cast<QMdiSubWindow*>(application->ResultDocument()->parentWidget());
+    auto* sub = qobject_cast<QMdiSubWindow*>(ResultDocumentOf(*application)->parentWidget());
     ASSERT_NE(sub, nullptr);
     sub->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(application->ResultDocument(), nullptr);
+    ASSERT_EQ(ResultDocumentOf(*application), nullptr);
 
     QAction* show = Main()->MenuItem("mnuEditShow");
     ASSERT_TRUE(Main()->MenuItem("mnuWindowShow")->isVisible());
     ASSERT_TRUE(show->isVisible());
     show->trigger();
-    resultdoc::frmEdit* edit = application->ResultDocument();
+    resultdoc::frmEdit* edit = ResultDocumentOf(*application);
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->isVisibleTo(Main()));
     ASSERT_EQ(edit->tvOutLine->topLevelItemCount(), 1);
@@ -157,7 +158,7 @@ TEST_F(WindowCommands, CounterCardAbortEndsTheProgram) {
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(549));
     EXPECT_FALSE(application->ProgramEnded()); // not from inside the reading
-    EXPECT_FALSE(application->MeasuringWindow()->PollingOn());
+    EXPECT_FALSE(MeasuringWindowOf(*application)->PollingOn());
     EXPECT_TRUE(QTest::qWaitFor([&] { return application->ProgramEnded(); }, 60000));
 }
 
@@ -171,7 +172,7 @@ TEST_F(WindowCommands, ItemHJudgedInItsDialog) {
     ASSERT_NE(orientation, nullptr);
     orientation->optExcelColumn->setChecked(true);
     orientation->Command1->click();
-    application->Spreadsheet()->Sheet().Activate(1, 1);
+    application->Parts().book->Sheet().Activate(1, 1);
 
     std::vector<std::string> judged;
     bool closeIt = false;
@@ -204,7 +205,7 @@ TEST_F(WindowCommands, ItemHJudgedInItsDialog) {
         const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[ring])];
         EXPECT_EQ(rec.DetailText.find(judgement) != std::string::npos, ring == 1) << rec.DetailText;
     }
-    const Workbook saved = ReadWorkbook(application->Spreadsheet()->Path());
+    const Workbook saved = ReadWorkbook(application->Parts().book->Path());
     ASSERT_TRUE(saved.ok) << saved.error;
     EXPECT_EQ(saved.cells.size(), 16u) << DumpCells(saved);
 }
@@ -219,7 +220,7 @@ TEST_F(WindowCommands, WindowsAtStartStandApart) {
     QCoreApplication::processEvents();
     auto* dock = Main()->findChild<QDockWidget*>("SimulatorDock");
     ASSERT_NE(dock, nullptr);
-    EXPECT_TRUE(dock->isAncestorOf(application->SimulatorWindow()));
+    EXPECT_TRUE(dock->isAncestorOf(SimulatorWindowOf(*application)));
     EXPECT_FALSE(dock->isFloating());
     EXPECT_EQ(Main()->dockWidgetArea(dock), Qt::BottomDockWidgetArea);
     // Above the strip: no child window reaches below the frame's bottom.
@@ -236,7 +237,7 @@ TEST_F(WindowCommands, WindowsAtStartStandApart) {
     EXPECT_TRUE(dock->isVisible());
 
     QTest::mouseClick(KeyButton("XYZ"), Qt::LeftButton);
-    QWidget* panel = application->MeasuPanel();
+    QWidget* panel = MeasuPanelOf(*application);
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isWindow());
     EXPECT_TRUE(panel->windowFlags() & Qt::WindowCloseButtonHint);
@@ -248,7 +249,7 @@ TEST_F(WindowCommands, WindowsAtStartStandApart) {
 // there is the measuring window's result log, and the log's print button
 // follows it.
 TEST_F(WindowCommands, ResultWindowFeedsTheResultLog) {
-    auto* vemm = application->MeasuringWindow();
+    auto* vemm = MeasuringWindowOf(*application);
     ASSERT_FALSE(VemmButton(vemm, "Command3D13")->isEnabled());
     Main()->MenuItem("mnuResultShow")->trigger();
     auto* result = Main()->findChild<resultdoc::frmRESULT*>("frmRESULT");

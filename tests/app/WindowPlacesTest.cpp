@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <string>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
@@ -81,11 +82,11 @@ TEST_P(WindowPlaces, RoadWindowsOpenOnTheScreenClearOfTheStrip) {
     // The spreadsheet link from its key: the sheet opens over the result
     // document, whose results it repeats.
     PressKey("Excel");
-    ASSERT_NE(application->Spreadsheet()->Window(), nullptr);
-    ExpectInView(application->Spreadsheet()->Window(), "the spreadsheet window");
-    QWidget* vemm = Frame(application->MeasuringWindow());
+    ASSERT_NE(application->Parts().book->Window(), nullptr);
+    ExpectInView(application->Parts().book->Window(), "the spreadsheet window");
+    QWidget* vemm = Frame(MeasuringWindowOf(*application));
     ASSERT_NE(vemm, nullptr);
-    const QRect sheet = application->Spreadsheet()->Window()->frameGeometry();
+    const QRect sheet = application->Parts().book->Window()->frameGeometry();
     EXPECT_FALSE(sheet.intersects(GlobalRect(vemm)))
         << "the spreadsheet window at " << RectText(sheet) << " over the measuring window at "
         << RectText(GlobalRect(vemm));
@@ -93,12 +94,12 @@ TEST_P(WindowPlaces, RoadWindowsOpenOnTheScreenClearOfTheStrip) {
     // A circle probed in bore 1 from the element menu; the wait window opens
     // after the last touch.
     SimulatorHand hand(*SimulatorHand::Find(), Machine());
-    application->MeasuringWindow()->SetPolling(true);
+    MeasuringWindowOf(*application)->SetPolling(true);
     ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
     // The output-item panel opens with the command from the menu, beside the
     // measuring window, whose counts the touches that follow change.
     QCoreApplication::processEvents();
-    QWidget* panel = application->MeasuPanel();
+    QWidget* panel = MeasuPanelOf(*application);
     ExpectInView(panel, "the output-item panel");
     if (panel) {
         EXPECT_FALSE(panel->frameGeometry().intersects(GlobalRect(vemm)))
@@ -108,7 +109,7 @@ TEST_P(WindowPlaces, RoadWindowsOpenOnTheScreenClearOfTheStrip) {
     const Vec3 bore{100, 80, -5};
     const char* towards[] = {"+X", "+Y", "-X", "-Y"};
     auto left = [&] {
-        return VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text().toInt();
+        return VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text().toInt();
     };
     const int points = left();
     ASSERT_GE(points, 3);
@@ -138,7 +139,7 @@ TEST_P(WindowPlaces, RoadWindowsOpenOnTheScreenClearOfTheStrip) {
 // was, so that a number typed for the recall window goes there; its close
 // box hides it, and the menu shows it again.
 TEST_P(WindowPlaces, ResultDisplayWindowLeavesTheMeasuringKeysFree) {
-    QWidget* vemm = application->MeasuringWindow();
+    QWidget* vemm = MeasuringWindowOf(*application);
     ASSERT_NE(vemm, nullptr);
     Main()->activateWindow();
     QCoreApplication::processEvents();
@@ -197,8 +198,8 @@ TEST_F(ShippedProgram, ClosedWindowsComeBackFromTheirMenus) {
 
     // No command brings these back: they have no close box, and the close
     // key of a child window leaves them open.
-    for (QWidget* inner : {static_cast<QWidget*>(application->ImageWindow()),
-                           static_cast<QWidget*>(application->MeasuringWindow()),
+    for (QWidget* inner : {static_cast<QWidget*>(ImageWindowOf(*application)),
+                           static_cast<QWidget*>(MeasuringWindowOf(*application)),
                            static_cast<QWidget*>(application->CounterWindow()),
                            Main()->findChild<QWidget*>("frmVEQUICK")}) {
         QMdiSubWindow* sub = Frame(inner);

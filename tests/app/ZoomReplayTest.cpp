@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "AppReach.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "ReplayRun.h"
@@ -83,8 +84,8 @@ TEST_F(ZoomReplay, LensTableZoomLineMovesWAndTheMagnificationFollows) {
                                                          application->State().IniFileName),
               "3");
     const platform::sim::ZoomStep& truth = Camera().CurrentStep();
-    EXPECT_NEAR(application->ImageWindow()->ScaleLengthX, truth.scaleX, 1e-6);
-    EXPECT_NEAR(application->ImageWindow()->ScaleLengthY, truth.scaleY, 1e-6);
+    EXPECT_NEAR(ImageWindowOf(*application)->ScaleLengthX, truth.scaleX, 1e-6);
+    EXPECT_NEAR(ImageWindowOf(*application)->ScaleLengthY, truth.scaleY, 1e-6);
     EXPECT_EQ(Quick()->PreZoomNo, 12);
     EXPECT_EQ(Quick()->PreZoomStep, "1200");
     for (QGroupBox* f : Quick()->Frame1)

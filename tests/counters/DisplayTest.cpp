@@ -139,7 +139,7 @@ TEST_F(CounterFixture, CounterWindowFollowsTheSimulatedStageAndZeroesByClick) {
     QTest::keyClick(&simWindow, Qt::Key_Right);
     counters::RunPollingTick(ctx, window, &w);
     EXPECT_NEAR(w.DispX_Axis->text().toDouble() - std::stod(x0), 2, 1e-9);
-    EXPECT_EQ(w.SmallPanel()->pnl3DX->text(), w.DispX_Axis->text());
+    EXPECT_EQ(w.findChild<counters::frmVECount*>()->pnl3DX->text(), w.DispX_Axis->text());
     QTest::mouseClick(w.XCounterLabel, Qt::LeftButton);
     counters::RunPollingTick(ctx, window, &w);
     EXPECT_EQ(w.DispX_Axis->text(), "0.0000");
@@ -151,7 +151,7 @@ TEST_F(CounterFixture, CounterWindowFollowsTheSimulatedStageAndZeroesByClick) {
     w.OptCoordRAZ->setChecked(true);
     EXPECT_EQ(cs.CoordType, '2');
     EXPECT_EQ(w.SPlmmY->text(), "DEG");
-    EXPECT_EQ(w.SmallPanel()->Command3D2->text(), "A");
+    EXPECT_EQ(w.findChild<counters::frmVECount*>()->Command3D2->text(), "A");
     EXPECT_EQ(
         platform::profile::GetPrivateProfileString("SYSTEM", "CoordType", "", 10, "Tav25D.INI"),
         "2");

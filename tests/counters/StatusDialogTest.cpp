@@ -3,6 +3,7 @@
 #include "counters/frmUset.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -37,8 +38,21 @@ TEST(VelocityPlot, ResizeStopsPollingAndPaintAddsOnePoint) {
     plot.resize(300, 200);
     plot.show();
     EXPECT_GE(stops, 1);
-    plot.grab();
-    int n = plot.PointCount();
-    plot.grab();
-    EXPECT_EQ(plot.PointCount(), n + 1);
+    // 30 s across, +50 at the top to -50 at the bottom: 10 s at +20 stands
+    // at (100, 60), 20 s at -20 at (200, 140).
+    auto red = [](const QImage& shot, int x, int y) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (shot.pixelColor(x + dx, y + dy) == QColor(Qt::red)) return true;
+        return false;
+    };
+    plot.PlotVelocityY = 20;
+    const QImage first = plot.grab().toImage();
+    EXPECT_TRUE(red(first, 100, 60));
+    EXPECT_FALSE(red(first, 200, 140));
+    now = 110;
+    plot.PlotVelocityY = -20;
+    const QImage second = plot.grab().toImage();
+    EXPECT_TRUE(red(second, 100, 60)); // the earlier point stays
+    EXPECT_TRUE(red(second, 200, 140));
 }

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "AppReach.h"
 #include "ProgramFixture.h"
 #include "counters/frmCounter.h"
 #include "dialogs/CoordDialogs.h"
@@ -203,7 +204,7 @@ TEST_F(CoordDialogProgram, RotateAndChooseThePlane) {
         QTest::mouseClick(plane->Command20, Qt::LeftButton);
     });
     hand.start();
-    QWidget* panel = application->MeasuringWindow()->findChild<QWidget*>("Panel3D28");
+    QWidget* panel = MeasuringWindowOf(*application)->findChild<QWidget*>("Panel3D28");
     ASSERT_TRUE(panel->isEnabled());
     QTest::mouseClick(panel, Qt::LeftButton);
     hand.stop();

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "AppReach.h"
 #include "ProgramFixture.h"
 #include "dialogs/Form10.h"
 #include "kernel/ElementMemory.h"
@@ -139,7 +140,7 @@ TEST_F(MemoryKeypadProgram, StoresTheNewestElement) {
     Touch({120, 100, 10}, {0, 0, -1});
     const kernel::ElemRecord point = application->Kernel().ElemStack[1];
     ASSERT_EQ(point.Type, "PT");
-    auto* key = application->MeasuringWindow()->findChild<QPushButton*>("Command3D3");
+    auto* key = MeasuringWindowOf(*application)->findChild<QPushButton*>("Command3D3");
     ASSERT_TRUE(key->isEnabled());
     QTest::mouseClick(key, Qt::LeftButton);
     auto* pad = main->findChild<dialogs::Form15*>("Form15");
@@ -147,7 +148,7 @@ TEST_F(MemoryKeypadProgram, StoresTheNewestElement) {
     ASSERT_TRUE(pad->isVisible());
     QTest::mouseClick(pad->Command3D[7], Qt::LeftButton); // "1"
     QTest::mouseClick(pad->Command3D[5], Qt::LeftButton); // "5"
-    EXPECT_EQ(application->MeasuringWindow()->findChild<QLineEdit*>("txtMNo")->text(), "15");
+    EXPECT_EQ(MeasuringWindowOf(*application)->findChild<QLineEdit*>("txtMNo")->text(), "15");
     QTest::mouseClick(pad->Command1, Qt::LeftButton);
     EXPECT_TRUE(pad->isVisible());
     for (const auto& s : ui.shown)

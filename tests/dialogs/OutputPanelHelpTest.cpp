@@ -12,6 +12,7 @@
 #include <QTextBrowser>
 #include <map>
 
+#include "AppReach.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "dialogs/HelpViewer.h"
@@ -25,7 +26,7 @@ namespace {
 namespace it = kernel::item;
 
 struct PanelHelp : ProgramFixture {
-    dialogs::frmVEMEASU* Panel() { return application->MeasuPanel(); }
+    dialogs::frmVEMEASU* Panel() { return MeasuPanelOf(*application); }
     void Arm(const char* menuItem) {
         application->MainWindow()->MenuItem(menuItem)->trigger();
         QCoreApplication::processEvents();
@@ -55,9 +56,10 @@ TEST_F(PanelHelp, F1OnAnItemOpensItsHelp) {
         ASSERT_NE(Viewer(), nullptr);
         EXPECT_TRUE(Viewer()->isVisible());
         EXPECT_EQ(Viewer()->Keyword(), Panel()->Check3D(box)->text().toStdString());
-        EXPECT_TRUE(Viewer()->Browser()->toPlainText().contains("Output items"));
+        EXPECT_TRUE(
+            Viewer()->findChild<QTextBrowser*>("HelpText")->toPlainText().contains("Output items"));
     }
-    EXPECT_FALSE(Viewer()->Browser()->openExternalLinks());
+    EXPECT_FALSE(Viewer()->findChild<QTextBrowser*>("HelpText")->openExternalLinks());
     QTest::mouseClick(Panel()->Command2, Qt::LeftButton);
     EXPECT_EQ(Viewer()->Keyword(), "");
     EXPECT_EQ(Panel()->findChildren<dialogs::HelpViewer*>().size(), 1);
@@ -181,7 +183,7 @@ TEST_F(PanelHelp, CountRuleOfTheStoredEntry) {
     QTest::mouseClick(Panel()->Command35, Qt::LeftButton);
     EXPECT_EQ(Stored("141"), "");
 
-    QTest::mouseClick(VemmButton(application->MeasuringWindow(), "cmdQuit"), Qt::LeftButton);
+    QTest::mouseClick(VemmButton(MeasuringWindowOf(*application), "cmdQuit"), Qt::LeftButton);
     ASSERT_EQ(application->Cycle().State().CurMeasuCode, "999");
     application->MainWindow()->ToolbarButton("XYZ")->trigger(); // nothing armed
     QCoreApplication::processEvents();

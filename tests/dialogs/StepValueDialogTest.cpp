@@ -54,7 +54,7 @@ TEST(StepValueDialog, StepLineKeysAndOk) {
     // The h2 panel empties box 2 and puts the caret there; the keys still
     // type into box 1; the clear key empties the box with the caret.
     s.dlg->Box(2)->setText("9");
-    QTest::mouseClick(s.dlg->ClearPanel(2), Qt::LeftButton);
+    QTest::mouseClick(s.dlg->findChild<QPushButton*>("Panel3D9"), Qt::LeftButton);
     EXPECT_EQ(s.Text(2), "");
     EXPECT_EQ(s.dlg->FocusBox, 2);
     s.Keys({7});
@@ -105,7 +105,7 @@ TEST(StepValueDialog, StepPlaneSignsAndClear) {
     EXPECT_EQ(s.Text(3), "");
     s.Keys({8, 13, 13}); // "2", then two minus signs in front
     EXPECT_EQ(s.Text(1), "--2");
-    QTest::mouseClick(s.dlg->ClearPanel(2), Qt::LeftButton); // selects h2
+    QTest::mouseClick(s.dlg->findChild<QPushButton*>("Panel3D9"), Qt::LeftButton); // selects h2
     s.Keys({8, 14});
     EXPECT_EQ(s.Text(2), "+2");
     s.dlg->Command2->click(); // Cancel is OK here

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "AppReach.h"
 #include "ProgramFixture.h"
 #include "app/ProgramLink.h"
 #include "dialogs/frmVEMEASU.h"
@@ -45,14 +46,14 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 TEST_F(ToleranceReport, ProbedBoreJudgedItemByItem) {
     auto& cycle = application->Cycle();
     cycle.State().ProbeDia = static_cast<float>(Machine().Probe().tipDiameter);
-    application->MeasuringWindow()->Set_TOL(1);
+    MeasuringWindowOf(*application)->Set_TOL(1);
     ASSERT_TRUE(application->StartCommand("141", 0));
     ASSERT_EQ(cycle.State().CurMeasuCode, "141");
     // Four touches, as a kept setting of "4" points would ask.
     kernel::ParseMeasuSetting(application->Kernel(), cycle.State().Panel, "4", &cycle);
     ASSERT_EQ(application->Kernel().MeasuPtCount, 4);
     // The operator ticks X, Y and D1 on the shown panel (and nothing else).
-    auto* panel = application->MeasuPanel();
+    auto* panel = MeasuPanelOf(*application);
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->isVisible());
     for (int i = 1; i <= 49; ++i)
@@ -72,7 +73,7 @@ TEST_F(ToleranceReport, ProbedBoreJudgedItemByItem) {
     float wx = static_cast<float>(100 - zero.x), wy = static_cast<float>(80 - zero.y), wz = 0;
     kernel::MachToWorkPoint(application->Kernel(), wx, wy, wz);
     // Under the SetABS setting the judged values are absolute.
-    const bool abs = application->MeasuringWindow()->Settings().SetABS;
+    const bool abs = MeasuringWindowOf(*application)->Settings().SetABS;
     const double x = abs ? std::fabs(wx) : wx, y = abs ? std::fabs(wy) : wy,
                  d = 20; // bore1, the probe radius taken off
     // Asked in report order: X, Y, D1.
@@ -133,12 +134,12 @@ TEST_F(ToleranceReport, ProbedBoreJudgedItemByItem) {
 TEST_F(ToleranceReport, TaughtJudgementAddsItsToleranceLine) {
     auto& cycle = application->Cycle();
     cycle.State().ProbeDia = static_cast<float>(Machine().Probe().tipDiameter);
-    application->MeasuringWindow()->Set_TOL(1);
+    MeasuringWindowOf(*application)->Set_TOL(1);
     application->StatusBar().SetRunMode(shell::RunMode::Teaching, shell::GetMsgText(384));
     ASSERT_TRUE(application->StartCommand("141", 0));
     kernel::ParseMeasuSetting(application->Kernel(), cycle.State().Panel, "4/D", &cycle);
     ASSERT_EQ(application->Kernel().MeasuPtCount, 4);
-    auto* panel = application->MeasuPanel();
+    auto* panel = MeasuPanelOf(*application);
     for (int i = 1; i <= 49; ++i)
         panel->Check3D(i)->setChecked(i == kernel::item::D1);
 

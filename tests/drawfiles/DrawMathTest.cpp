@@ -24,10 +24,6 @@ TEST(DrawMath, CrossProductReplacesTheFirstVector) {
     EXPECT_EQ(a1, 0);
     EXPECT_EQ(a2, 0);
     EXPECT_EQ(a3, 1);
-    float s = 1, t = 2;
-    SwapSng(s, t);
-    EXPECT_EQ(s, 2);
-    EXPECT_EQ(t, 1);
 }
 
 TEST(DrawMath, ArcCosRoundsToSixDecimalsFirst) {

@@ -49,13 +49,6 @@ TEST(FocusValue, WholeAndMaskedMeasures) {
     EXPECT_EQ(FocusValue(kStep.data(), 999, 999, 4, 4, area), 0.0f);
 }
 
-TEST(FocusValue, GrayIsTheFirstByteOfEachPixel) {
-    const uint8_t three[] = {9, 1, 2, 200, 3, 4};
-    EXPECT_EQ(GrayOfPixels(three, 2, 1, 3), (std::vector<uint8_t>{9, 200}));
-    const uint8_t two[] = {5, 0, 6, 0, 7, 0, 8, 0};
-    EXPECT_EQ(GrayOfPixels(two, 2, 2, 2), (std::vector<uint8_t>{5, 6, 7, 8}));
-}
-
 TEST(FocusValue, TrimmedMeansKeepTheirOwnK) {
     std::array<float, 11> r{};
     r[1] = 100, r[2] = 1, r[3] = 4, r[4] = 2, r[5] = 3;

@@ -7,6 +7,7 @@
 // file, the line and why. Element 401 and 402 are stored for references; a
 // window a line opens is answered with its Cancel, and a run left waiting
 // for touches is ended.
+#include "AppReach.h"
 #include "FuzzCheck.h"
 #include "ShippedProgram.h"
 #include "app/Application.h"
@@ -38,8 +39,8 @@ Running& TheProgram() {
         static QApplication* qt = fuzz::StartShippedProgram("fuzz_check_replay");
         auto* run = new Running;
         run->app = std::make_unique<app::Application>(run->ui);
-        run->app->CreateMainWindow(1, 0);
-        if (measuring::frmVEMM* m = run->app->MeasuringWindow()) m->SetPolling(false);
+        StartMainWindow(*run->app);
+        if (measuring::frmVEMM* m = MeasuringWindowOf(*run->app)) m->SetPolling(false);
         run->app->Program().SetHandTicks(true);
         run->answer.setInterval(0);
         QObject::connect(&run->answer, &QTimer::timeout, [] {
@@ -55,7 +56,7 @@ Running& TheProgram() {
 
 // Element memory as every input finds it: 401 and 402 stored, nothing else.
 void StoreReferences(app::Application& a) {
-    kernel::ElementMemory* memo = a.Measuring().Memory();
+    kernel::ElementMemory* memo = a.Program().Memory();
     if (!memo) std::abort();
     for (int16_t row = 1; row <= 1000; ++row) {
         const auto held = memo->Read(row);

@@ -5,6 +5,7 @@
 // elements and the stage's offsets are finite and within the stage's reach.
 // A window a line opens is answered with its Cancel (the harness has no
 // operator), and a run left waiting for touches is ended.
+#include "AppReach.h"
 #include "FuzzCheck.h"
 #include "ShippedProgram.h"
 #include "app/Application.h"
@@ -41,10 +42,10 @@ Running& TheProgram() {
         static QApplication* qt = fuzz::StartShippedProgram("fuzz_program_replay");
         auto* run = new Running;
         run->app = std::make_unique<app::Application>(run->ui);
-        run->app->CreateMainWindow(1, 0);
-        if (measuring::frmVEMM* m = run->app->MeasuringWindow()) m->SetPolling(false);
+        StartMainWindow(*run->app);
+        if (measuring::frmVEMM* m = MeasuringWindowOf(*run->app)) m->SetPolling(false);
         run->app->Program().SetHandTicks(true);
-        kernel::ElementMemory* memo = run->app->Measuring().Memory();
+        kernel::ElementMemory* memo = run->app->Program().Memory();
         if (!memo || !memo->Write({401, "", "PT", {0, 0, 0}}) ||
             !memo->Write({402, "", "PT", {10, 20, 30}}))
             std::abort();

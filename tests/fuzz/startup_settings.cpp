@@ -8,6 +8,7 @@
 // sets that key (in every section that has it); any other line sets the key
 // its first byte picks among them to the rest of the line, so that mutated
 // names still reach real keys.
+#include "AppReach.h"
 #include "FuzzCheck.h"
 #include "ShippedProgram.h"
 #include "app/Application.h"
@@ -59,8 +60,8 @@ void StartAndCheck() {
     platform::RecordingPrompt ui;
     {
         app::Application a(ui);
-        a.CreateMainWindow(1, 0);
-        if (measuring::frmVEMM* m = a.MeasuringWindow()) m->SetPolling(false);
+        StartMainWindow(a);
+        if (measuring::frmVEMM* m = MeasuringWindowOf(a)) m->SetPolling(false);
         a.PollOnce();
         const auto& cs = a.Counters().State();
         for (double v : {cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, cs.PosiOffsetX, cs.PosiOffsetY,
@@ -77,7 +78,7 @@ void StartAndCheck() {
             for (int v : {r.left(), r.top(), r.width(), r.height()})
                 FUZZ_CHECK(std::abs(v) <= 999999);
         }
-        if (image::frmIMAGE* image = a.ImageWindow())
+        if (image::frmIMAGE* image = ImageWindowOf(a))
             FUZZ_CHECK(WithinReach(image->Settings.SaveROx) &&
                        WithinReach(image->Settings.SaveROy));
     }

@@ -373,13 +373,14 @@ TEST_F(Mouse, ClickPlacesTheCrossByTheReticleShape) {
     std::ofstream(home.file("Tav25D.INI")) << "[SYSTEM]\nCroseLineXPosi=300\nCroseLineYPosi=200\n";
     Press(1, 100, 50);
     w->Form_Click();
-    EXPECT_EQ(w->CrossCentre(), QPoint(300, 200)); // "Cross": back to the configured centre
+    EXPECT_EQ(w->CrossPoint().toPoint(),
+              QPoint(300, 200)); // "Cross": back to the configured centre
     host.bar["Cross_L"] = "Circle-1";
     Press(1, 100, 50);
     w->Form_Click();
-    EXPECT_EQ(w->CrossCentre(), QPoint(100, 50));
+    EXPECT_EQ(w->CrossPoint().toPoint(), QPoint(100, 50));
     w->MarkType = 301; // a mark tool: the click changes nothing
     Press(1, 10, 10);
     w->Form_Click();
-    EXPECT_EQ(w->CrossCentre(), QPoint(100, 50));
+    EXPECT_EQ(w->CrossPoint().toPoint(), QPoint(100, 50));
 }

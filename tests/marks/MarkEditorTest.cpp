@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "MarkRows.h"
 #include "TempHome.h"
 #include "marks/MarkEditor.h"
 
@@ -347,7 +348,7 @@ TEST_F(Marks, DamagedDatabaseIsSetAsideOnceAndReplaced) {
     EXPECT_TRUE(std::filesystem::exists(home.file("marker (damaged).db")));
     EXPECT_EQ(Rows(MarkTable::Line).size(), 2u);
     EXPECT_TRUE(e.DelMarkSave());
-    EXPECT_EQ(db.RowCount(), 0);
+    EXPECT_EQ(MarkRowCount(db), 0);
 }
 
 TEST(MarkGeometry, MarkEdgeHits) {
@@ -414,17 +415,4 @@ TEST(MarkGeometry, DistanceValuePlacesAndTexts) {
     EXPECT_EQ(marks::PrintDistValueText(0.5), " .5");
     EXPECT_EQ(marks::PrintDistValueText(-0.5), "-.5");
     EXPECT_EQ(marks::PrintDistValueText(3), " 3");
-}
-
-TEST(MarkGeometry, CrossAxisLines) {
-    auto lines = marks::SetCrossAxisLines(640, 480, 0, 0, 0);
-    EXPECT_EQ(lines[0].y1, -480);
-    EXPECT_EQ(lines[0].y2, 960);
-    EXPECT_EQ(lines[1].x1, -640);
-    EXPECT_EQ(lines[1].x2, 1280);
-    lines = marks::SetCrossAxisLines(640, 480, 100, 100, static_cast<float>(M_PI / 2));
-    EXPECT_NEAR(lines[0].y1, 100, 1e-3); // the Y line lies level
-    EXPECT_NEAR(lines[0].y2, 100, 1e-3);
-    EXPECT_NEAR(lines[1].x1, 100, 1e-3); // the X line upright
-    EXPECT_NEAR(lines[1].x2, 100, 1e-3);
 }

@@ -266,7 +266,9 @@ TEST(MarkDialogs, LineDialogNormalisesTypeKeepsSizeAndColour) {
                 PressCancel(c);
             });
     ASSERT_TRUE(steps.Run([] { return ShownNamed("Dlg1") == nullptr; })) << steps.Waiting();
-    EXPECT_EQ(d.SwatchColor(), 65280);
+    // The swatch still shows the colour of before (65280, green).
+    EXPECT_TRUE(d.picColor->styleSheet().contains("background-color: #00ff00"))
+        << d.picColor->styleSheet().toStdString();
     d.txtSize->setText("0");
     d.cboType->setCurrentIndex(-1);
     QTest::mouseClick(d.cmdOK, Qt::LeftButton);

@@ -4,6 +4,8 @@
 
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -314,11 +316,24 @@ TEST_F(Periphery, FunctionPicturesArmTheirCommandsAndSwapIcons) {
     // The shipped icons, one of them in another letter case on disk.
     window.IconFolder = home.file("icons").string();
     std::filesystem::create_directories(home.file("icons") / "v25d-img");
-    QImage icon(32, 32, QImage::Format_ARGB32);
-    icon.fill(Qt::gray);
-    for (const char* f :
-         {"PLDOWN.ICO", "PLUP.ICO", "v25d-img/LNDOWN.ICO", "v25d-img/LNUP.ICO", "plosdown.ico"})
-        ASSERT_TRUE(icon.save(QString::fromStdString((home.file("icons") / f).string()), "ICO"));
+    // Each file in a red of its own, so that the picture tells which one it shows.
+    const std::vector<std::string> files = {"PLDOWN.ICO", "PLUP.ICO", "v25d-img/LNDOWN.ICO",
+                                            "v25d-img/LNUP.ICO", "plosdown.ico"};
+    auto red = [](size_t k) { return QColor(40 * static_cast<int>(k) + 20, 0, 0); };
+    for (size_t k = 0; k < files.size(); ++k) {
+        QImage icon(32, 32, QImage::Format_ARGB32);
+        icon.fill(red(k));
+        ASSERT_TRUE(
+            icon.save(QString::fromStdString((home.file("icons") / files[k]).string()), "ICO"));
+    }
+    // The file whose picture function picture n shows, or its built-in one.
+    auto shown = [&](int n) -> std::string {
+        const QIcon icon = VemmPicture(&window, n)->icon();
+        const QColor c = icon.pixmap(32, 32).toImage().pixelColor(16, 16);
+        for (size_t k = 0; k < files.size(); ++k)
+            if (!icon.isNull() && c == red(k)) return files[k];
+        return "built in";
+    };
 
     QPushButton* plane = VemmPicture(&window, 5);
     QTest::mouseClick(plane, Qt::LeftButton);  // quiet: stored items, no panel
@@ -326,18 +341,18 @@ TEST_F(Periphery, FunctionPicturesArmTheirCommandsAndSwapIcons) {
     EXPECT_EQ(armed, (std::vector<std::string>{"131/1", "131/0"}));
 
     QTest::mousePress(plane, Qt::RightButton);
-    EXPECT_EQ(window.PictureIconFile(5), "PLDOWN.ICO");
+    EXPECT_EQ(shown(5), "PLDOWN.ICO");
     QTest::mouseRelease(plane, Qt::RightButton);
-    EXPECT_EQ(window.PictureIconFile(5), "PLUP.ICO");
+    EXPECT_EQ(shown(5), "PLUP.ICO");
     QTest::mousePress(VemmPicture(&window, 3), Qt::LeftButton);
-    EXPECT_EQ(window.PictureIconFile(3), "v25d-img/LNDOWN.ICO");
+    EXPECT_EQ(shown(3), "v25d-img/LNDOWN.ICO");
     QTest::mousePress(VemmPicture(&window, 6), Qt::LeftButton);
-    EXPECT_EQ(window.PictureIconFile(6), "PlosDOWN.ICO");
+    EXPECT_EQ(shown(6), "plosdown.ico"); // PlosDOWN.ICO, found in another letter case
     // A missing icon file leaves the picture as it was; the point never changes.
     QTest::mouseRelease(VemmPicture(&window, 6), Qt::LeftButton);
-    EXPECT_EQ(window.PictureIconFile(6), "PlosDOWN.ICO");
+    EXPECT_EQ(shown(6), "plosdown.ico"); // PlosDOWN.ICO, found in another letter case
     QTest::mousePress(VemmPicture(&window, 2), Qt::LeftButton);
-    EXPECT_EQ(window.PictureIconFile(2), "");
+    EXPECT_EQ(shown(2), "built in");
 
     // The key-in opens at once and has no double click.
     armed.clear();
@@ -461,22 +476,6 @@ TEST_F(Periphery, ActivationPlacesTheCrossHairFromTheSettings) {
             EXPECT_EQ(noted[0].found, c.text);
         }
     }
-}
-
-TEST(JogDirection, WithinTwentyTwoAndAHalfDegrees) {
-    struct Case {
-        float a[3], b[3];
-        bool same;
-    } cases[] = {
-        {{1, 0, 0}, {0.93f, 0.37f, 0}, true},  // cosine about 0.929
-        {{1, 0, 0}, {0.92f, 0.39f, 0}, false}, // about 0.921
-        {{0, 0, 0}, {1, 0, 0}, false},         {{1, 0, 0}, {0, 0, 0}, true},
-        {{0, 0, 0}, {0, 0, 0}, true},          {{0, 2, 0}, {0, -2, 0}, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(measuring::IsSameDirection(c.a[0], c.a[1], c.a[2], c.b[0], c.b[1], c.b[2]),
-                  c.same)
-            << c.b[0] << "," << c.b[1];
 }
 
 struct Lights : measuring::LightControllerLink {

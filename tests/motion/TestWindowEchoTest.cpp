@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
+
 namespace {
 
 struct NoPort : motion::Rs232TestHost {
@@ -12,6 +14,11 @@ struct NoPort : motion::Rs232TestHost {
     void Message(int16_t) override {}
     void SetTestOpen(int16_t) override {}
 };
+
+// What a box shows: the echo with its line ends as the box keeps them.
+std::string Shown(const QPlainTextEdit* box) {
+    return box->toPlainText().toStdString();
+}
 
 } // namespace
 
@@ -22,14 +29,15 @@ TEST(TestWindowEcho, ReceivedTextIsCutOnlyAtAFrameEndPast5000Characters) {
     // 1700 bytes without a frame end: 5100 characters, never cut.
     const std::string body(1700, static_cast<char>(0xAB));
     w.CommOnComm(body);
-    EXPECT_EQ(w.ReceiveText().size(), 5100u);
-    // The frame end leaves 5105 characters: the box keeps its last 1000.
+    EXPECT_EQ(Shown(w.txtReceive).size(), 5100u);
+    // The frame end leaves 5105 characters: the box keeps its last 1000, of
+    // which the line end CR LF shows as one.
     w.CommOnComm(std::string(1, 19));
-    ASSERT_EQ(w.ReceiveText().size(), 1000u);
-    EXPECT_EQ(w.ReceiveText().substr(995), " 13\r\n");
-    EXPECT_EQ(w.ReceiveText().substr(0, 3), "AB "); // cut by characters, not by bytes
+    ASSERT_EQ(Shown(w.txtReceive).size(), 999u);
+    EXPECT_EQ(Shown(w.txtReceive).substr(995), " 13\n");
+    EXPECT_EQ(Shown(w.txtReceive).substr(0, 3), "AB "); // cut by characters, not by bytes
     // What is sent is never cut.
     for (int i = 0; i < 600; ++i)
         w.CommOutData(std::string{17, static_cast<char>(186), 19});
-    EXPECT_EQ(w.SendText().size(), 600u * 11);
+    EXPECT_EQ(Shown(w.txtSend).size(), 600u * 10);
 }

@@ -26,15 +26,13 @@ TEST(AccessCode, ShippedCodesUpperCasedNotTrimmed) {
             << '"' << c.entry << '"';
     // No code is stored in the clear.
     EXPECT_EQ(shell::DefaultAccessCodeHash(AccessKey::Code).find("PLUX"), std::string::npos);
-    EXPECT_EQ(
-        shell::DefaultAccessCodeHash(AccessKey::Code),
-        shell::HashAccessCode(
-            "plux", "\x2d\x06\x38\x5c\x70\x9a\x4e\xa2\x81\xe1\x52\x60\x36\xac\x45\xe3", 20000));
 }
 
 TEST(AccessCode, CodesOfTheSettingsFileReplaceTheShippedOnes) {
     TempHome home;
-    const std::string own = shell::HashAccessCode("Secret 7", "salt of this machine", 1000);
+    // "Secret 7" as tools/access_code_hash.py stores it, salted with "salt of this machine".
+    const std::string own = "pbkdf2-sha256$1000$73616c74206f662074686973206d616368696e65$"
+                            "5d16215653875a315a2ee194936136b63327fabee2b8865534a2bac4c5393e86";
     std::ofstream(home.file("Tav25D.INI"))
         << "[SYSTEM]\nAccessCode=" << own << "\nAccessCodeLow=PLUX\n";
     EXPECT_TRUE(shell::AccessCodeMatches("secret 7", AccessKey::Code, "Tav25D.INI"));

@@ -137,34 +137,3 @@ TEST(ImageToStage, AZeroAxisScaleIsAnErrorForTheCaller) {
         EXPECT_EQ(e.Number(), 6);
     }
 }
-
-TEST(LineWalk, PixelsUpToTheEndAndNeverPastTheTable) {
-    struct Case {
-        int x1, y1, x2, y2;
-        int count;
-        int lastX, lastY;
-    } cases[] = {
-        {0, 0, 5, 0, 5, 4, 0},          // end point left out
-        {0, 0, 0, -3, 3, 0, -2},        // upwards
-        {10, 10, 4, 7, 6, 5, 8},        // shallow, leftwards
-        {0, 0, 3, 9, 9, 3, 8},          // steep
-        {2, 2, 2, 2, 0, 0, 0},          // no pixel
-        {0, 0, 1500, 0, 1001, 1000, 0}, // stops at 1001 pixels
-    };
-    LinePixels p;
-    for (const Case& c : cases) {
-        WalkLine(c.x1, c.y1, c.x2, c.y2, p);
-        ASSERT_EQ(p.Count, c.count) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
-        if (c.count == 0) continue;
-        EXPECT_EQ(p.X[0], c.x1);
-        EXPECT_EQ(p.Y[0], c.y1);
-        EXPECT_EQ(p.X[c.count - 1], c.lastX);
-        EXPECT_EQ(p.Y[c.count - 1], c.lastY);
-        // Neighbouring pixels touch.
-        for (int i = 1; i < c.count; ++i) {
-            EXPECT_LE(std::abs(p.X[i] - p.X[i - 1]), 1);
-            EXPECT_LE(std::abs(p.Y[i] - p.Y[i - 1]), 1);
-        }
-    }
-    EXPECT_FALSE(p.Collect(1, 1));
-}

@@ -27,7 +27,7 @@ TEST(SaveWindow, SavesOverAnExistingFileAndListsProgramsInAnyCase) {
     fs::create_directory(dir.path / "SUB.REP");
     frmVEREPSV w(dir.path);
     EXPECT_EQ(w.File1(), (std::vector<std::string>{"old.rep"}));
-    w.File1_Click("old.rep");
+    w.Text1 = "old.rep"; // the listed file clicked
     ASSERT_TRUE(w.Command1_Click({"#141/XY", "MEMO 3"})) << w.ErrorText();
     EXPECT_EQ(w.Result(), frmVEREPSV::Outcome::Saved);
     EXPECT_EQ(*platform::files::ReadWholeFile(dir.path / "old.rep"),

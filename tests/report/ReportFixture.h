@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../support/TempHome.h"
+#include "KeptResultText.h"
 #include "kernel/ElemRecord.h"
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
@@ -126,7 +127,7 @@ protected:
     kernel::KernelState ks;
     report::ReportState st;
     FakeHost host;
-    report::KeptResultText doc;
+    KeptResultText doc;
     report::ReportContext cx{ks, st, host, doc};
     platform::RecordingPrompt prompt;
 

@@ -298,7 +298,8 @@ TEST_F(ResultWindow, SwitchingTheViewTypeRedrawsTheText) {
 
     // The status bar's switch does not move the list; choosing the entry
     // last acted on then changes nothing.
-    win->ChangeToTolOff();
+    win->ResultViewType = 1; // as the main window's status bar switches it
+    win->ChangeINTolOFF();
     EXPECT_EQ(win->ResultViewType, 1);
     EXPECT_EQ(win->cmbViewType->currentIndex(), 2);
     win->cmbViewType_Click();

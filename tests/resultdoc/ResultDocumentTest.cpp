@@ -117,20 +117,6 @@ TEST(ResultRecords, RingWrapAt500ReusesTheOldestNumber) {
     EXPECT_EQ(doc.ResultRecords.size(), 501u);
 }
 
-TEST(ResultRecords, BlockBeforeFollowsTheDocumentOrder) {
-    ResultDocState doc;
-    EXPECT_EQ(BlockBefore(doc, 1), 0);
-    for (int32_t m = 1; m <= 500; ++m)
-        StoreMeasurement(doc, m);
-    EXPECT_EQ(BlockBefore(doc, 1), 0);
-    EXPECT_EQ(BlockBefore(doc, 7), 6);
-    // Measurement 501 takes number 1 again: the block it closes is 500, not 0.
-    RemoveRingRecord(doc, 1);
-    AllocResultTextNo(doc, 1);
-    EXPECT_EQ(doc.ResultTextNos[1], 1);
-    EXPECT_EQ(BlockBefore(doc, 1), 500);
-}
-
 TEST(ResultRecords, RingWrapAfterATextOnlyBlockKeepsTheBlock) {
     ResultDocState doc;
     AddResultText(doc, nullptr, 0, "COORD SYSTEM", kNoSound);

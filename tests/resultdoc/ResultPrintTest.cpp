@@ -145,7 +145,12 @@ TEST(ResultPrint, GridsOfThreeFourAndFiveItems) {
         printer.PrintRecordLines(no, y);
         // Rows of 25 (20 + 5), then the gap of 22.
         EXPECT_EQ(y, 100 + c.rows * 25 + 22) << c.items;
-        const int32_t x0 = printer.Left(), w = printer.LabelWidth();
+        // Every case has two items or more: the second's place gives the column width.
+        const auto* first = sink.FindText("I1=");
+        const auto* second = sink.FindText("I2=");
+        ASSERT_TRUE(first && second) << c.items;
+        const int32_t x0 = printer.Left(), w = second->x - first->x;
+        EXPECT_GT(w, 0);
         for (int i = 1; i <= c.items; ++i) {
             const auto* op = sink.FindText("I" + std::to_string(i) + "=");
             ASSERT_TRUE(op) << c.items << " item " << i;

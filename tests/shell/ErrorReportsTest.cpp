@@ -17,25 +17,6 @@ TEST(ErrorReports, ReportBoxJoinsMessagesAndDescriptionThenBeeps) {
     EXPECT_EQ(ui.beeps, 1);
 }
 
-TEST(ErrorReports, DigitKeyFilter) {
-    const struct {
-        const char* text;
-        int16_t key;
-        const char* result;
-        int beeps;
-    } cases[] = {
-        {"12", '3', "123", 0}, {"12", 8, "1", 0},   {"12", 'A', "12", 1}, {"", 8, "", 0},
-        {"", '0', "0", 0},     {"7", '9', "79", 0}, {"12", '.', "12", 1}, {"12", 13, "12", 1},
-    };
-    for (const auto& c : cases) {
-        platform::RecordingPrompt ui;
-        std::string text = c.text;
-        shell::DigitKeyFilter(text, c.key, ui);
-        EXPECT_EQ(text, c.result) << c.text << " key " << c.key;
-        EXPECT_EQ(ui.beeps, c.beeps) << c.text << " key " << c.key;
-    }
-}
-
 namespace {
 class FakeSpreadsheet : public shell::SpreadsheetAutomation {
 public:

@@ -32,7 +32,9 @@ struct MainWindowFixture : ::testing::Test {
     }
     void Load() {
         main = std::make_unique<shell::MDIFormType>(state, bar, host, ui, shelltest::FakeTexts());
-        main->MDIForm_Load(1, 5);
+        main->LoadFrame(1, 5);
+        main->LoadMenus();
+        main->LoadChildWindows();
     }
     bool Visible(const char* item) {
         QAction* a = main->MenuItem(item);
@@ -181,9 +183,7 @@ TEST_F(MainWindowFixture, CloseBoxAsksAndNoKeepsTheWindow) {
     EXPECT_EQ(host.log.back(), "End");
     // Once ended, nothing asks again.
     const size_t asked = ui.shown.size();
-    bool cancel = true;
-    main->MDIForm_Unload(cancel);
-    EXPECT_FALSE(cancel);
+    main->OVER_Click();
     EXPECT_EQ(ui.shown.size(), asked);
 }
 

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "AppReach.h"
 #include "ProgramFixture.h"
 #include "WindowHand.h"
 #include "platform/sim/Clock.h"
@@ -50,8 +51,8 @@ struct ImageProgramFixture : ProgramFixture {
         ASSERT_TRUE(shell::EnsureMessageCatalogue());
         application = std::make_unique<app::Application>(ui);
         if (beforeLoad) beforeLoad(*application);
-        application->CreateMainWindow(1, 0);
-        application->MeasuringWindow()->SetPolling(false);
+        StartMainWindow(*application);
+        MeasuringWindowOf(*application)->SetPolling(false);
     }
     // The [SCALE] keys of lens `n` at zoom step `step`'s true calibration,
     // as a calibration would store them.
@@ -106,7 +107,7 @@ struct ImageProgramFixture : ProgramFixture {
     }
     // A left-button drag on the camera image from p to q.
     void DragOnImage(QPoint p, QPoint q) {
-        image::frmIMAGE* w = application->ImageWindow();
+        image::frmIMAGE* w = ImageWindowOf(*application);
         QTest::mousePress(w, Qt::LeftButton, {}, p);
         QTest::mouseMove(w, (p + q) / 2);
         QTest::mouseMove(w, q);
@@ -116,7 +117,7 @@ struct ImageProgramFixture : ProgramFixture {
     // (image pixels), the pointer resting on its first point before the
     // press, as a hand picks up a tool's edge.
     void DragAlong(const std::vector<QPointF>& path) {
-        image::frmIMAGE* w = application->ImageWindow();
+        image::frmIMAGE* w = ImageWindowOf(*application);
         const QPoint first = path.front().toPoint();
         QTest::mouseMove(w, first);
         QTest::mousePress(w, Qt::LeftButton, {}, first);
@@ -158,7 +159,7 @@ struct ImageProgramFixture : ProgramFixture {
         t.BoxToolX4 = float(c.u), t.BoxToolY4 = float(a.v);
         t.BoxToolState = 0;
     }
-    image::frmIMAGE& Window() { return *application->ImageWindow(); }
+    image::frmIMAGE& Window() { return *ImageWindowOf(*application); }
     // The element measured last.
     const kernel::ElemRecord& Newest() { return application->Kernel().ElemStack[1]; }
     platform::sim::SimCamera& Camera() { return application->Image().Camera(); }

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "AppReach.h"
 #include "app/Application.h"
 #include "resultdoc/frmEdit.h"
 #include "shell/MDIFormType.h"
@@ -20,7 +21,7 @@ inline QMenu* NodeMenuOf(app::Application& a) {
 }
 
 inline void ChooseNodeItem(app::Application& a, const char* name) {
-    resultdoc::frmEdit* edit = a.ResultDocument();
+    resultdoc::frmEdit* edit = ResultDocumentOf(a);
     ASSERT_NE(edit, nullptr);
     QWidget* outline = edit->tvOutLine->viewport();
     QTest::mouseClick(outline, Qt::RightButton, {}, QPoint(10, 10));

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "AppReach.h"
 #include "TempHome.h"
 #include "app/Application.h"
 #include "measuring/frmVEDUMMY.h"
@@ -51,8 +52,8 @@ struct ProgramFixture : ::testing::Test {
         if (keepBuiltInScale) KeepBuiltInScale();
         ASSERT_TRUE(shell::EnsureMessageCatalogue());
         application = std::make_unique<app::Application>(ui);
-        application->CreateMainWindow(1, 0);
-        application->MeasuringWindow()->SetPolling(false); // the test ticks by hand
+        StartMainWindow(*application);
+        MeasuringWindowOf(*application)->SetPolling(false); // the test ticks by hand
         zero = Machine().Position();
     }
     // Files of the program folder (the shipped ones in place) changed before
@@ -88,14 +89,14 @@ struct ProgramFixture : ::testing::Test {
     // costs much in a debug build).
     void ShowFrame() {
         application->MainWindow()->show();
-        if (QWidget* image = application->ImageWindow())
+        if (QWidget* image = ImageWindowOf(*application))
             if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
                 sub->showMinimized();
     }
     // A new drawing from the menu; unsaved results are let go: the question
     // is answered No and is not one of the boxes the tests look at.
     void NewDrawing() {
-        const bool asks = application->ResultDocument()->Document().plModified == -1;
+        const bool asks = ResultDocumentOf(*application)->Document().plModified == -1;
         if (asks) ui.answers.push_back(platform::vbNo);
         application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
         if (asks && !ui.shown.empty()) ui.shown.pop_back();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AppReach.h"
 #include "RunButtonFile.h"
 #include "app/Application.h"
 #include "app/ProgramLink.h"
@@ -36,7 +37,7 @@ inline bool Replaying(app::Application& a) {
 inline void OpenSaved(app::Application& a, const std::vector<std::string>& lines,
                       const std::string& name) {
     ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / name, lines));
-    OpenFromRunButton(a.MeasuringWindow(), QString::fromStdString(name).toLower());
+    OpenFromRunButton(MeasuringWindowOf(a), QString::fromStdString(name).toLower());
     if (::testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(Replaying(a));
 }

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "AppReach.h"
 #include "ProgramFixture.h"
 #include "app/ReportLink.h"
 #include "app/View3DLink.h"
@@ -66,7 +67,8 @@ struct ProgramFigures : ProgramFixture {
         return {px, py};
     }
     void Click(const char* key) {
-        QWidget* button = View().Toolbar()->widgetForAction(View().Button(key));
+        QWidget* button =
+            View().findChild<QToolBar*>("Toolbar1")->widgetForAction(View().Button(key));
         ASSERT_TRUE(button && button->isEnabled()) << key;
         QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -110,7 +112,7 @@ TEST_F(ProgramFigures, ProbedBoreGetsItsFiguresAndLeavesTheDocumentWhenDeleted) 
     EXPECT_TRUE(lineFound);
 
     // Picked on its rim and deleted with Yes: the block leaves the document.
-    resultdoc::frmEdit* doc = application->ResultDocument();
+    resultdoc::frmEdit* doc = ResultDocumentOf(*application);
     ASSERT_NE(doc, nullptr);
     const int nodes = doc->tvOutLine->topLevelItemCount();
     const int no = application->Reports().Document().ResultTextNos[1];

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "AppReach.h"
 #include "CanvasPixel.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
@@ -43,7 +44,7 @@ struct ProgramView : ProgramFixture {
                bool finish = false) {
         ProbeFromMenu(item, touches, {}, [&] {
             if (!finish) return;
-            QPushButton* calc = VemmButton(application->MeasuringWindow(), "cmd3dCal");
+            QPushButton* calc = VemmButton(MeasuringWindowOf(*application), "cmd3dCal");
             ASSERT_TRUE(calc->isEnabled()) << item;
             QTest::mouseClick(calc, Qt::LeftButton);
         });
@@ -78,7 +79,7 @@ struct ProgramView : ProgramFixture {
     void Click(const char* key) {
         QAction* a = View().Button(key);
         ASSERT_NE(a, nullptr) << key;
-        QWidget* button = View().Toolbar()->widgetForAction(a);
+        QWidget* button = View().findChild<QToolBar*>("Toolbar1")->widgetForAction(a);
         ASSERT_TRUE(button && button->isEnabled()) << key;
         QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -228,7 +229,7 @@ TEST_F(ProgramView, DrawingWithACurveSavedOpenedAsCoverAndAdded) {
     ChooseFile(saved);
     application->MainWindow()->MenuItem("mnuGraphfile")->trigger();
     // Unsaved results are not kept.
-    if (application->ResultDocument()->Document().plModified == -1)
+    if (ResultDocumentOf(*application)->Document().plModified == -1)
         ui.answers.push_back(platform::vbNo);
     application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
     EXPECT_EQ(st.GraphedCount(), 0);
@@ -281,7 +282,7 @@ TEST_F(ProgramView, DrawingWithACurveSavedOpenedAsCoverAndAdded) {
     // the plot window.
     Store().DrawD.fill(-1);
     Store().PlotWinMaxX = 5;
-    QTest::mouseClick(VemmPanel(application->MeasuringWindow(), "Unit"), Qt::LeftButton);
+    QTest::mouseClick(VemmPanel(MeasuringWindowOf(*application), "Unit"), Qt::LeftButton);
     ASSERT_EQ(application->Kernel().Unit, "INCH");
     EXPECT_EQ(application->View3D().ElemTableRow(), 4);
     EXPECT_FLOAT_EQ(Store().DrawD[3], 29 / 25.4f);
@@ -290,7 +291,7 @@ TEST_F(ProgramView, DrawingWithACurveSavedOpenedAsCoverAndAdded) {
 
 TEST_F(ProgramView, ShapesAndACurveOnThePartAppearAndTwoPickedCirclesMakeAMidpoint) {
     // Unsaved results are not kept.
-    if (application->ResultDocument()->Document().plModified == -1)
+    if (ResultDocumentOf(*application)->Document().plModified == -1)
         ui.answers.push_back(platform::vbNo);
     application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
     view3d::GraphStore& st = Store();
@@ -337,7 +338,7 @@ TEST_F(ProgramView, ShapesAndACurveOnThePartAppearAndTwoPickedCirclesMakeAMidpoi
             Touch(from, {std::cos(a), std::sin(a), 0});
             Machine().SetPosition(from);
         }
-        QPushButton* calc = VemmButton(application->MeasuringWindow(), "cmd3dCal");
+        QPushButton* calc = VemmButton(MeasuringWindowOf(*application), "cmd3dCal");
         ASSERT_TRUE(calc->isEnabled());
         QTest::mouseClick(calc, Qt::LeftButton);
     }
@@ -486,7 +487,7 @@ TEST_F(ProgramView, CoordinateKeysAfterACurveLeaveTheCurveAlone) {
     // A curve captured round bore 1 from the toolbar's Curve key; the
     // measuring window stays on the curve command when it is finished.
     // Unsaved results are not kept.
-    if (application->ResultDocument()->Document().plModified == -1)
+    if (ResultDocumentOf(*application)->Document().plModified == -1)
         ui.answers.push_back(platform::vbNo);
     application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
     view3d::GraphStore& st = Store();
@@ -504,7 +505,7 @@ TEST_F(ProgramView, CoordinateKeysAfterACurveLeaveTheCurveAlone) {
             Touch(from, {std::cos(a), std::sin(a), 0});
             Machine().SetPosition(from);
         }
-        QTest::mouseClick(VemmButton(application->MeasuringWindow(), "cmd3dCal"), Qt::LeftButton);
+        QTest::mouseClick(VemmButton(MeasuringWindowOf(*application), "cmd3dCal"), Qt::LeftButton);
         const int curve = Newest(view3d::kCU);
         ASSERT_GT(curve, 0);
         ASSERT_EQ(st.Rec(curve)->CurvePtCount, 5);

@@ -58,7 +58,6 @@ DxfGlSurface::DxfGlSurface(DxfScene& scene, QWidget* parent) : QWidget(parent), 
 }
 
 void DxfGlSurface::update() {
-    ++paints_;
     // A band over an entity offers it to the image tool's double-click: the
     // command's points are no longer taken one by one from the drawing.
     if (scene_.FixedPointCount && scene_.BandShown()) {
@@ -69,10 +68,6 @@ void DxfGlSurface::update() {
         gl_->update();
     else
         QWidget::update();
-}
-
-QImage DxfGlSurface::Grab() {
-    return gl_ ? gl_->grabFramebuffer() : grab().toImage();
 }
 
 void DxfGlSurface::paintEvent(QPaintEvent*) {

@@ -40,8 +40,6 @@ class DxfGlSurface : public QWidget {
 public:
     explicit DxfGlSurface(DxfScene& scene, QWidget* parent = nullptr);
     bool IsOpenGL() const { return gl_ != nullptr; }
-    // The picture as last drawn.
-    QImage Grab();
     std::function<void()> onDoubleClick;
     // Before each mouse event: the scene takes the program's current tool
     // kind and point-count switch.
@@ -49,8 +47,6 @@ public:
     // The band round the entity under the mouse was drawn with the fixed
     // point count on: the count is open from now on.
     std::function<void()> onFixedCountCleared;
-    // Set when the last paint ran; a test reads it.
-    int PaintCount() const { return paints_; }
 
     void update();
 
@@ -66,7 +62,6 @@ private:
     void Follow(bool repaint);
     DxfScene& scene_;
     DxfGlLayer* gl_ = nullptr;
-    int paints_ = 0;
 };
 
 class glDxfDisplay : public QWidget {

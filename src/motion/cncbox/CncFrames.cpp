@@ -145,23 +145,6 @@ BoxLine DecodeLine(std::string_view line) {
     return out;
 }
 
-std::string EncodeStat(const StatFrame& f) {
-    std::string t = "@STAT";
-    for (int32_t c : f.counts)
-        t += HexField(c, 8);
-    t += f.latched ? "OK" : "NG";
-    std::string key = f.key.empty() ? "0600" : f.key;
-    key.resize(4, '0');
-    t += key;
-    t += f.returned ? "OK" : "NG";
-    std::string st = b::Hex(f.status & 0xFF);
-    if (st.size() < 2) st.insert(0, "0");
-    t += st;
-    std::string sum = CheckSumX(t);
-    if (sum.size() < 2) sum.insert(0, "0");
-    return t + sum + "\r\n";
-}
-
 std::vector<std::string> LineSplitter::Feed(std::string_view bytes) {
     std::vector<std::string> lines;
     for (char c : bytes) {

@@ -71,9 +71,6 @@ struct BoxLine {
 // Decodes one line (its CR LF included or not).
 BoxLine DecodeLine(std::string_view line);
 
-// The STAT frame text the box sends (with checksum and CR LF).
-std::string EncodeStat(const StatFrame& f);
-
 // Cuts the bytes read from the port into lines ended by LF; a line may come
 // over several reads, and several in one read.
 class LineSplitter {

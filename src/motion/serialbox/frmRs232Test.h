@@ -47,8 +47,6 @@ public:
     void DataCommunion(int16_t index);
     void send_Click(int16_t index) { DataCommunion(index); }
 
-    const std::string& SendText() const { return sendText_; }
-    const std::string& ReceiveText() const { return receiveText_; }
     // Ticked: the main loop's position requests are not shown and frame 2 is not sent.
     bool IgnoreRequests() const;
 

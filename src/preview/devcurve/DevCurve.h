@@ -147,7 +147,6 @@ public:
     bool Is2D() const;
     bool Is3D() const;
     DevNominal Nominal() const;
-    int PointCount() const { return DevPts.Count(); }
 
 private:
     void Tol(float x, float y, float z, float& dx, float& dy, float& dz) const;

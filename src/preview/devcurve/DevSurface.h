@@ -73,34 +73,4 @@ public:
     virtual DevColor Point(double x, double y) const { return 0xFFFFFFFFu; }
 };
 
-// Records every call as a line of text, for tests that compare a drawing
-// with its expected calls.
-class RecordingSurface : public DevSurface {
-public:
-    explicit RecordingSurface(SurfaceKind kind = SurfaceKind::Picture) : kind_(kind) {}
-    SurfaceKind Kind() const override { return kind_; }
-    std::vector<std::string> Calls;
-
-    void Scale(double left, double top, double right, double bottom) override;
-    void Cls() override;
-    void Line(double x1, double y1, double x2, double y2,
-              std::optional<DevColor> color = {}) override;
-    void Box(double x1, double y1, double x2, double y2,
-             std::optional<DevColor> color = {}) override;
-    void Circle(double x, double y, double r, DevColor color, std::optional<double> start = {},
-                std::optional<double> end = {}, double aspect = 1.0) override;
-    void PSet(double x, double y, DevColor color) override;
-    void Print(const std::string& text) override;
-    void PaintPicture(const std::string& file, double x, double y, std::optional<double> w = {},
-                      std::optional<double> h = {}) override;
-
-    // Calls whose text starts with `prefix`.
-    std::vector<std::string> Starting(const std::string& prefix) const;
-    // Every call on one line each.
-    std::string Text() const;
-
-private:
-    SurfaceKind kind_;
-};
-
 } // namespace preview

@@ -242,13 +242,6 @@ bool PreviewComposer::BreakIfFull(int32_t& y) {
     return !PageFull(y) || PageBreak(y);
 }
 
-std::vector<Placed> PreviewComposer::Titles() const {
-    std::vector<Placed> out;
-    for (const Placed& p : log_)
-        if (p.kind == Placed::Kind::Text && p.record != 0) out.push_back(p);
-    return out;
-}
-
 void PreviewComposer::Header(int32_t& y) {
     const int32_t lh = LineHeight;
     const int32_t cl = ContentLeft(), cw = ContentWidth();

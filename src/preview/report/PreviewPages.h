@@ -128,8 +128,6 @@ public:
     int PageCount() const { return store_.Count(); }
     bool Stopped() const { return stopped_; }
     const std::vector<Placed>& Log() const { return log_; }
-    // Title lines in the order they stand, with their pages.
-    std::vector<Placed> Titles() const;
 
     // The geometry the composition sets and the window's rulers follow.
     int32_t ContentLeft() const;

@@ -83,7 +83,6 @@ public:
     void cmdPrint_Click();
     void cmd_RemoveLogo_Click();
 
-    int CurPage() const { return nav_.current; }
     int PageCount() const { return nav_.count; }
     const PreviewComposer* Composer() const { return composer_.get(); }
     // Places in twips, as the window lays them out.

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <string>
 
+#include "AppReach.h"
 #include "ProgramFixture.h"
 #include "UserClicks.h"
 #include "WindowHand.h"
@@ -88,7 +89,7 @@ TEST_F(StepsWindowPlace, ButtonsInReachAboveTheStripInItsColumn) {
     ASSERT_NE(steps, nullptr) << "the run cell shows no taught steps";
     ExpectButtonsInReach(*steps);
     QMdiSubWindow* own = Frame(steps);
-    QMdiSubWindow* vemm = Frame(application->MeasuringWindow());
+    QMdiSubWindow* vemm = Frame(MeasuringWindowOf(*application));
     ASSERT_TRUE(own && vemm);
     // Beside the measuring window, its size kept: the frame at this screen
     // holds it whole, so it moves up rather than shrinks.

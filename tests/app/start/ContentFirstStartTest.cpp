@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AppReach.h"
 #include "TempHome.h"
 #include "app/Application.h"
 #include "app/ProgramStart.h"
@@ -96,23 +97,24 @@ TEST(ContentFirstStart, TheSimulatorWindowFollowsTheFirstPaintOfTheDigitsAndTheV
     auto* dock = main.findChild<QDockWidget*>("SimulatorDock");
     ASSERT_NE(dock, nullptr);
     EXPECT_TRUE(dock->isVisible());
-    EXPECT_TRUE(dock->isAncestorOf(application.SimulatorWindow()));
+    EXPECT_TRUE(dock->isAncestorOf(SimulatorWindowOf(application)));
 }
 
-TEST(ContentFirstStart, ADeferredSimulatorWindowAskedForEarlyIsMadeThenAndOnce) {
+TEST(ContentFirstStart, ADeferredSimulatorWindowShownEarlyIsMadeThenAndOnce) {
     TempHome home;
     ShippedFiles();
     platform::RecordingPrompt ui;
     app::Application application(ui);
-    shell::MDIFormType& main = application.CreateMainWindow(1, 0);
+    shell::MDIFormType& main = StartMainWindow(application);
     main.setGeometry(Screen());
     main.showMaximized();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    EXPECT_EQ(application.SimulatorWindow(), nullptr) << "made without being asked for";
+    EXPECT_EQ(SimulatorWindowOf(application), nullptr) << "made without being asked for";
 
     application.DeferSimulatorWindow();
     EXPECT_EQ(Docks(main), 0);
-    counters::frmSimulator* asked = application.SimulatorWindow();
+    application.ShowSimulatorWindow();
+    counters::frmSimulator* asked = SimulatorWindowOf(application);
     ASSERT_NE(asked, nullptr);
     auto* dock = main.findChild<QDockWidget*>("SimulatorDock");
     ASSERT_NE(dock, nullptr);
@@ -125,5 +127,5 @@ TEST(ContentFirstStart, ADeferredSimulatorWindowAskedForEarlyIsMadeThenAndOnce) 
     application.MakeDeferredWindows();
     EXPECT_EQ(Docks(main), 1);
     EXPECT_FALSE(dock->isVisible());
-    EXPECT_EQ(application.SimulatorWindow(), asked);
+    EXPECT_EQ(SimulatorWindowOf(application), asked);
 }

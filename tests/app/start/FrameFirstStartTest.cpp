@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "AppReach.h"
 #include "TempHome.h"
 #include "app/AfterFirstPaint.h"
 #include "app/Application.h"
@@ -116,7 +117,7 @@ Started Start(bool frameFirst) {
     platform::RecordingPrompt ui;
     app::Application application(ui);
     if (!frameFirst) {
-        shell::MDIFormType& main = application.CreateMainWindow(1, 0);
+        shell::MDIFormType& main = StartMainWindow(application);
         main.setGeometry(Screen());
         main.showMaximized();
         application.ShowSimulatorWindow();

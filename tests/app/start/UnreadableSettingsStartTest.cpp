@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "AppReach.h"
 #include "ProgramFixture.h"
 #include "app/ProgramStart.h"
 #include "counters/frmCounter.h"
@@ -90,7 +91,7 @@ TEST_P(UnreadableSettingsStart, IsToldOnceAndTheShippedSettingsAreUsed) {
     EXPECT_EQ(
         platform::files::ReadWholeFile(home.file("Tav25D.INI")),
         platform::files::ReadWholeFile(std::filesystem::path(TAV_SETTINGS_DIR) / "Tav25D.INI"));
-    const measuring::MeasuringSettings& m = application->MeasuringWindow()->Settings();
+    const measuring::MeasuringSettings& m = MeasuringWindowOf(*application)->Settings();
     EXPECT_EQ(m.ProbeDimeter, 2);
     const auto& lens = application->Optics().State().Lens;
     EXPECT_TRUE(lens.Unusable.empty()) << lens.Unusable;

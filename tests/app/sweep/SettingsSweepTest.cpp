@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "AppReach.h"
 #include "TempHome.h"
 #include "app/Application.h"
 #include "coordsys/TipTable.h"
@@ -229,9 +230,9 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
         platform::RecordingPrompt ui;
         {
             app::Application a(ui);
-            a.CreateMainWindow(1, 0);
+            StartMainWindow(a);
             ASSERT_NE(a.MainWindow(), nullptr);
-            measuring::frmVEMM* vemm = a.MeasuringWindow();
+            measuring::frmVEMM* vemm = MeasuringWindowOf(a);
             ASSERT_NE(vemm, nullptr);
             vemm->SetPolling(false);
             a.PollOnce();
@@ -294,7 +295,7 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
             const float d = a.Cycle().State().ProbeDia;
             EXPECT_TRUE(d >= 0 && d <= measuring::kMaxProbeDiameterMm) << d;
         }
-        const measuring::MeasuringSettings& m = a.MeasuringWindow()->Settings();
+        const measuring::MeasuringSettings& m = MeasuringWindowOf(a)->Settings();
         const b::NumberRange levels = lights::LightLevelRange(m.LC_ControlType);
         if (m.UseLightControl == 1)
             for (int ch = 1; ch <= lights::LightChannels(m.LC_ControlType); ++ch)
@@ -319,14 +320,14 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
             for (int v : {r.left(), r.top(), r.width(), r.height()})
                 EXPECT_LT(std::abs(v), 100000);
         }
-        const image::ImageSettings& s = a.ImageWindow()->Settings;
+        const image::ImageSettings& s = ImageWindowOf(a)->Settings;
         EXPECT_TRUE(WithinReach(s.SaveROx) && WithinReach(s.SaveROy));
         const auto& lens = a.Optics().State().Lens;
         for (double scale : {s.ScaleLength, s.ScaleLengthX, s.ScaleLengthY, lens.ScaleLength,
                              lens.ScaleLengthX, lens.ScaleLengthY})
             EXPECT_TRUE(UsableScale(scale)) << scale;
         EXPECT_TRUE(std::isfinite(lens.ScaleAngle) && std::abs(lens.ScaleAngle) < 7);
-        const measuring::MeasuringSettings& m = a.MeasuringWindow()->Settings();
+        const measuring::MeasuringSettings& m = MeasuringWindowOf(a)->Settings();
         for (float v : {m.LatchWaitTime, m.ReceiveTime, m.Xoffset, m.Yoffset, m.Zoffset,
                         m.OrgProbeDimeter, m.ProbeDimeter, m.CroseLineXPosi, m.CroseLineYPosi,
                         m.Dev_dist, m.VEMOPosiTop, m.VEMOPosiLeft})

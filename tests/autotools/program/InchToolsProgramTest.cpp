@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "AppReach.h"
 #include "ImageProgram.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
@@ -120,7 +121,7 @@ TEST_F(InchProgram, TakePointGivesTheCrossPointInEitherUnit) {
                      t.StandAt(49, 120);
                      t.ArmPoint();
                      QTest::mouseClick(
-                         VemmButton(t.application->MeasuringWindow(), "cmdPointInput"),
+                         VemmButton(MeasuringWindowOf(*t.application), "cmdPointInput"),
                          Qt::LeftButton);
                  },
                  "PT",

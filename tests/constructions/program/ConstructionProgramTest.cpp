@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "AppReach.h"
 #include "KeyinHand.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
@@ -111,7 +112,7 @@ struct ConstructionProgram : ProgramFixture {
     // An element of element memory recalled by its number in the recall
     // dialog, opened by the measuring window's recall button.
     void Recall(int number) {
-        Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
+        Click(VemmButton(MeasuringWindowOf(*application), "cmdRecall"));
         auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
         ASSERT_NE(recall, nullptr);
         if (!recall->Option3D1->isChecked()) Click(recall->Option3D1);
@@ -332,7 +333,7 @@ TEST_F(ConstructionProgram, ToolbarKeysAndTheSpaceIntersectionButton) {
     LeftFace();
     const int face = Graphed(view3d::kPL);
     ClosePanel();
-    UserClick(application->MeasuringWindow()->findChild<QPushButton*>("Command3D12"));
+    UserClick(MeasuringWindowOf(*application)->findChild<QPushButton*>("Command3D12"));
     EXPECT_EQ(Code(), "212");
     EXPECT_EQ(Shown("frmVEMEASU"), nullptr) << "the button arms quietly";
     Pick(front);
@@ -404,7 +405,7 @@ TEST_F(ConstructionProgram, TaughtConstructionsReplayToTheSameElementsAndReports
     Menu("mPRG214", "214");
     // The centre and the diameter in its report.
     for (const char* box : {"Check3D1", "Check3D4", "Check3D5", "Check3D15"})
-        if (auto* check = application->MeasuPanel()->findChild<QCheckBox*>(box);
+        if (auto* check = MeasuPanelOf(*application)->findChild<QCheckBox*>(box);
             check && !check->isChecked())
             Click(check);
     Recall(sphere);
@@ -432,7 +433,7 @@ TEST_F(ConstructionProgram, TaughtConstructionsReplayToTheSameElementsAndReports
     Recall(leftEdge);
     keep();
     ClosePanel();
-    UserClick(application->MeasuringWindow()->findChild<QPushButton*>("Command3D12"));
+    UserClick(MeasuringWindowOf(*application)->findChild<QPushButton*>("Command3D12"));
     Recall(front);
     Recall(left);
     keep();
@@ -485,7 +486,7 @@ TEST_F(ConstructionProgram, TaughtConstructionsReplayToTheSameElementsAndReports
             damaged = l;
         }
     ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "CONSTR.REP", lines));
-    OpenFromRunButton(application->MeasuringWindow(), "constr.rep");
+    OpenFromRunButton(MeasuringWindowOf(*application), "constr.rep");
     EXPECT_FALSE(Replaying(*application));
     const std::string boxes = TakeBoxes(ui);
     EXPECT_NE(boxes.find("CONSTR.REP"), std::string::npos) << boxes;

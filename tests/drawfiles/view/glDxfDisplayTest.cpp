@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QTest>
 #include <QToolBar>
@@ -48,9 +49,10 @@ TEST_F(ShownView, DrawsTheDrawingAndTheCrossHair) {
     if (std::getenv("TAV_VIEW_OPENGL")) {
         ASSERT_TRUE(view.picGLctl->IsOpenGL());
     }
-    const QImage frame = view.picGLctl->Grab();
+    // The picture as last drawn: the OpenGL layer's frame, else the surface.
+    auto* layer = view.picGLctl->findChild<QOpenGLWidget*>();
+    const QImage frame = layer ? layer->grabFramebuffer() : view.picGLctl->grab().toImage();
     ASSERT_FALSE(frame.isNull());
-    ASSERT_GT(view.picGLctl->PaintCount(), 0);
     const QPoint centre(view.picGLctl->width() / 2, view.picGLctl->height() / 2);
     const QColor mid = frame.pixelColor(centre.x() + 20, centre.y());
     EXPECT_EQ(mid, QColor(0, 0, 255)) << mid.name().toStdString();

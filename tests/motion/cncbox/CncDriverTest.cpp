@@ -8,6 +8,7 @@
 #include <map>
 #include <thread>
 
+#include "CncStatLine.h"
 #include "LowSumFrame.h"
 #include "TempHome.h"
 #include "motion/cncbox/CncDriver.h"
@@ -186,7 +187,7 @@ TEST_F(CncDriver, StatusFramesSetTheBufferLatchAndReturnFlags) {
         StatFrame f;
         f.counts = {++n, -n, n * 2};
         f.status = c.status, f.latched = c.latched, f.returned = c.returned;
-        Receive(EncodeStat(f));
+        Receive(StatLine(f));
         EXPECT_EQ(cnc.Buffer_0, c.buffer0) << c.name;
         EXPECT_EQ(cnc.Buffer_Busy, c.busy) << c.name;
         EXPECT_EQ(cnc.QAP_STAT, c.idle) << c.name;
@@ -219,9 +220,9 @@ TEST_F(CncDriver, ABadLineIsDroppedAloneAndALowChecksumIsRead) {
     StatFrame bad, good;
     bad.counts = {1, 2, 3};
     good.counts = {4, 5, 6};
-    std::string badLine = EncodeStat(bad);
+    std::string badLine = StatLine(bad);
     badLine[39] = badLine[39] == '0' ? '1' : '0';
-    Receive(badLine + "@STAT00zz" + std::string(40, 'x') + "\r\n" + EncodeStat(good));
+    Receive(badLine + "@STAT00zz" + std::string(40, 'x') + "\r\n" + StatLine(good));
     EXPECT_EQ(cnc.Enc, good.counts);
     EXPECT_FALSE(cnc.CommunionNow);
 
@@ -238,22 +239,22 @@ TEST_F(CncDriver, AlarmBitsEndTheRunAndShowTheirMessages) {
     host.running = true;
     cnc.RepCMDNow = true;
     f.status = 0x80;
-    Receive(EncodeStat(f));
-    Receive(EncodeStat(f)); // no change: no second message
+    Receive(StatLine(f));
+    Receive(StatLine(f)); // no change: no second message
     EXPECT_EQ(Shown("msg940"), 1);
     EXPECT_FALSE(cnc.RepCMDNow);
     EXPECT_EQ(host.calls, std::vector<std::string>{"end run"});
 
     f.status = 0x40; // shown on every such frame, the polling back on after it
-    Receive(EncodeStat(f));
-    Receive(EncodeStat(f));
+    Receive(StatLine(f));
+    Receive(StatLine(f));
     EXPECT_EQ(Shown("msg757"), 2);
     EXPECT_TRUE(host.pollingOn);
 
     f.status = 0x20; // shown once until the keypad acknowledges; polling stays off
-    Receive(EncodeStat(f));
+    Receive(StatLine(f));
     clock.Advance(0.2);
-    Receive(EncodeStat(f));
+    Receive(StatLine(f));
     EXPECT_EQ(Shown("msg756"), 1);
     EXPECT_FALSE(host.pollingOn);
     cnc.DoRDKB("0401"); // acknowledged: no keystroke
@@ -306,15 +307,15 @@ TEST_F(CncDriver, AHeldKeyActsAtMostEveryTenthOfASecond) {
     cnc.Form_Load();
     StatFrame f;
     f.key = "0304";
-    Receive(EncodeStat(f));
+    Receive(StatLine(f));
     clock.Advance(0.05);
-    Receive(EncodeStat(f));
+    Receive(StatLine(f));
     f.key = "0600"; // no key
-    Receive(EncodeStat(f));
+    Receive(StatLine(f));
     EXPECT_EQ(host.calls.size(), 1u);
     clock.Advance(0.06);
     f.key = "0304";
-    Receive(EncodeStat(f));
+    Receive(StatLine(f));
     EXPECT_EQ(host.calls.size(), 2u);
 }
 

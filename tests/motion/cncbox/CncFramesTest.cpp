@@ -3,6 +3,7 @@
 // as a two-digit value, and lines cut from reads as they come.
 #include <gtest/gtest.h>
 
+#include "CncStatLine.h"
 #include "LowSumFrame.h"
 #include "motion/cncbox/CncFrames.h"
 
@@ -62,7 +63,7 @@ TEST(CncFrames, StatusLinesDecodeOrAreRefusedAlone) {
     f.key = "0304";
     f.returned = true;
     f.status = 0x83;
-    const BoxLine good = DecodeLine(EncodeStat(f));
+    const BoxLine good = DecodeLine(StatLine(f));
     ASSERT_EQ(good.kind, LineKind::Stat);
     EXPECT_EQ(good.stat.counts, f.counts);
     EXPECT_TRUE(good.stat.latched);
@@ -75,9 +76,9 @@ TEST(CncFrames, StatusLinesDecodeOrAreRefusedAlone) {
     ASSERT_EQ(low.substr(39, 2), "0A");
     EXPECT_EQ(DecodeLine(low).kind, LineKind::Stat);
 
-    std::string badSum = EncodeStat(f);
+    std::string badSum = StatLine(f);
     badSum[40] = badSum[40] == '0' ? '1' : '0';
-    std::string badHex = EncodeStat(f);
+    std::string badHex = StatLine(f);
     badHex[6] = 'G'; // a count that is no hexadecimal number
     struct Case {
         const char* name;
@@ -86,8 +87,7 @@ TEST(CncFrames, StatusLinesDecodeOrAreRefusedAlone) {
     } cases[] = {
         {"wrong checksum", badSum, LineKind::BadStat},
         {"count not hexadecimal", badHex, LineKind::BadStat},
-        {"40 characters are not decoded", EncodeStat(f).substr(0, 38) + "\r\n",
-         LineKind::ShortStat},
+        {"40 characters are not decoded", StatLine(f).substr(0, 38) + "\r\n", LineKind::ShortStat},
         {"garbage", "\x01\xFFzz\r\n", LineKind::Answer},
     };
     for (const Case& c : cases)

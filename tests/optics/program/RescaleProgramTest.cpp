@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AppReach.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
 #include "UserClicks.h"
@@ -26,7 +27,7 @@ struct RescaleProgram : ProgramFixture {
         // The settings a new machine starts with: the camera's own calibration.
         CopyShippedSettings();
     }
-    image::frmIMAGE& Window() { return *application->ImageWindow(); }
+    image::frmIMAGE& Window() { return *ImageWindowOf(*application); }
     platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
     void Quick(int index) { UserClickQuickButton(application->MainWindow(), index); }
     QPoint PixelAt(double x, double y) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 
+#include "AppReach.h"
 #include "ImageProgram.h"
 #include "LensDialogHand.h"
 #include "MeasuringControls.h"
@@ -117,7 +118,7 @@ TEST_F(ScaleProgram, AccessCodeLensListAndCrossCalibrationStoreTheCamerasScale) 
     auto& cycle = application->Cycle();
     EXPECT_EQ(cycle.State().CurMeasuCode, "116");
     EXPECT_EQ(cycle.Panel3D12Text(), "Calibration");
-    auto* vemm = application->MeasuringWindow();
+    auto* vemm = MeasuringWindowOf(*application);
     EXPECT_EQ(VemmPanel(vemm, "pnlPointCount")->text(), "2");
 
     // The bore under the first cross, then under the second (the operator's
@@ -160,7 +161,7 @@ TEST_F(ScaleProgram, LostScalesAreCalibratedAgainByTheCrosses) {
     ui.shown.clear();
     AddLens("10x");
     if (HasFatalFailure()) return;
-    auto* vemm = application->MeasuringWindow();
+    auto* vemm = MeasuringWindowOf(*application);
     const auto& bore = *Machine().Workpiece().Bore("bore1");
     for (const platform::sim::PixelPoint at : {platform::sim::PixelPoint{120, 40}, {520, 440}}) {
         Machine().SetPosition(StageShowing(bore.cx, bore.cy, at));
@@ -300,7 +301,7 @@ TEST_F(ScaleProgram, ThreeClicksAndTheTypedLengthStoreTheScale) {
         "three clicks", [] { return true; },
         [&] {
             for (QPoint p : {a, b, c})
-                QTest::mouseClick(application->ImageWindow(), Qt::LeftButton, {}, p);
+                QTest::mouseClick(ImageWindowOf(*application), Qt::LeftButton, {}, p);
         });
     steps.Then(
         "scale dialog", [&] { return SetScaleDialog() != nullptr; },
@@ -328,7 +329,7 @@ TEST_F(ScaleProgram, ThreeClicksAndTheTypedLengthStoreTheScale) {
     EXPECT_DOUBLE_EQ(std::stod(Scale("ScaleLengthY2")), -lens.ScaleLength);
     EXPECT_EQ(lens.ScaleChosen, 0);
     // A fourth click opens nothing more.
-    QTest::mouseClick(application->ImageWindow(), Qt::LeftButton, {}, c);
+    QTest::mouseClick(ImageWindowOf(*application), Qt::LeftButton, {}, c);
     EXPECT_EQ(SetScaleDialog(), nullptr);
 }
 
@@ -363,7 +364,7 @@ TEST_F(ScaleProgram, CircleToolCalibratesEveryZoomStepByMethod5) {
         ArmOnLens(i);
         if (HasFatalFailure()) return;
         auto& cycle = application->Cycle();
-        EXPECT_EQ(VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text(), "8");
+        EXPECT_EQ(VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text(), "8");
         // While armed, image points come in pixels, Y up, unturned.
         {
             const optics::LensCalibration& l = application->Optics().State().Lens;
@@ -384,7 +385,7 @@ TEST_F(ScaleProgram, CircleToolCalibratesEveryZoomStepByMethod5) {
             if (HasFatalFailure()) return;
             // Each calculation measures the circle twice, each run one point.
             if (k < 3) {
-                EXPECT_EQ(VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text(),
+                EXPECT_EQ(VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text(),
                           QString::number(6 - 2 * k));
             }
         }
@@ -491,7 +492,7 @@ TEST_F(ScaleProgram, Method5RefusesStagePositionsThatDoNotFitItsMoves) {
                 // Told where it stands and where to go, two points counted.
                 EXPECT_EQ(ui.shown[0].text.rfind("Position " + std::to_string(p + 1) + " of 4", 0),
                           0u);
-                EXPECT_EQ(VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text(),
+                EXPECT_EQ(VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text(),
                           QString::number(8 - 2 * (p + 1)));
             }
         }
@@ -553,7 +554,7 @@ TEST_F(ScaleProgram, TenXAddedAndCalibratedOnThePlateMeasuresItsCircleTrue) {
         ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116");
         EXPECT_EQ(Scale("ScaleName2"), "10x");
         EXPECT_EQ(application->MainWindow()->Get_StatusBar("Mag_V"), "10x");
-        EXPECT_EQ(VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text(), "8");
+        EXPECT_EQ(VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text(), "8");
 
         // The plate's middle circle, 3 mm across, at four positions along X,
         // then along Y; its neighbours 8 mm off stay clear of the tool.
@@ -653,7 +654,7 @@ TEST_F(ScaleProgram, CrossCalibrationInInchStoresPixelsPerMillimetre) {
     ASSERT_TRUE(application->Kernel().WorkUnitIsInch());
     ArmOnLens(0);
     if (HasFatalFailure()) return;
-    auto* vemm = application->MeasuringWindow();
+    auto* vemm = MeasuringWindowOf(*application);
     const auto& bore = *Machine().Workpiece().Bore("bore1");
     for (const platform::sim::PixelPoint cross : {platform::sim::PixelPoint{120, 40}, {520, 440}}) {
         Machine().SetPosition(StageShowing(bore.cx, bore.cy, cross));

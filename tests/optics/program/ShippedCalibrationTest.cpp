@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "AppReach.h"
 #include "ImageProgram.h"
 #include "LensDialogHand.h"
 #include "OperatorSteps.h"
@@ -44,7 +45,7 @@ struct ShippedCalibration : ProgramFixture {
     // A left-button drag on the camera image from p to q, then Calculate.
     void DrawAndCalculate(int tool, QPoint p, QPoint q) {
         Click(tool);
-        image::frmIMAGE* w = application->ImageWindow();
+        image::frmIMAGE* w = ImageWindowOf(*application);
         QTest::mousePress(w, Qt::LeftButton, {}, p);
         QTest::mouseMove(w, (p + q) / 2);
         QTest::mouseMove(w, q);

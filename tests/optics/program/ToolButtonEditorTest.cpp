@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "AppReach.h"
 #include "ImageProgram.h"
 #include "image/frmIMAGE.h"
 #include "measuring/frmVEMM.h"
@@ -126,7 +127,7 @@ TEST_F(EditorProgram, TypedSettingsWorkAsTheNextStartReadsThem) {
         d.Text[5]->setText("0.755"); // para_mod_ave
         QTest::mouseClick(d.Command1, Qt::LeftButton);
     });
-    const image::ImageSettings& before = application->ImageWindow()->Settings;
+    const image::ImageSettings& before = ImageWindowOf(*application)->Settings;
     EXPECT_FLOAT_EQ(before.Text_test_length, 12.7f);
     EXPECT_FLOAT_EQ(before.Text_para_mod_ave, 0.75f);
 
@@ -134,12 +135,12 @@ TEST_F(EditorProgram, TypedSettingsWorkAsTheNextStartReadsThem) {
     application.reset();
     ui.shown.clear();
     application = std::make_unique<app::Application>(ui);
-    application->CreateMainWindow(1, 0);
-    application->MeasuringWindow()->SetPolling(false);
+    StartMainWindow(*application);
+    MeasuringWindowOf(*application)->SetPolling(false);
     application->MainWindow()->show();
     for (const auto& b : ui.shown)
         EXPECT_EQ(b.text.find(shell::GetMsgText(1956)), std::string::npos) << b.text;
-    const image::ImageSettings& after = application->ImageWindow()->Settings;
+    const image::ImageSettings& after = ImageWindowOf(*application)->Settings;
     EXPECT_FLOAT_EQ(after.Text_test_length, 12.7f);
     EXPECT_FLOAT_EQ(after.Text_para_mod_ave, 0.75f);
     edit([](optics::frmSet& d) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "DevSource.h"
+#include "RecordingSurface.h"
 #include "platform/basic/Pi.h"
 #include "preview/devcurve/DevPage.h"
 

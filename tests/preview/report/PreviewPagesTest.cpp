@@ -9,6 +9,7 @@
 
 #include "../../resultdoc/DocBuilder.h"
 #include "../../support/TempHome.h"
+#include "PreviewTitles.h"
 #include "platform/files/Files.h"
 #include "preview/report/PreviewPages.h"
 #include "resultdoc/ResultPrint.h"
@@ -42,7 +43,7 @@ struct Composed {
     PreviewComposer* operator->() { return c.get(); }
     std::vector<std::string> TitleTexts() const {
         std::vector<std::string> out;
-        for (const Placed& p : c->Titles())
+        for (const Placed& p : Titles(*c))
             out.push_back(p.text);
         return out;
     }
@@ -123,7 +124,7 @@ TEST(PreviewPages, PageOneHoldsHeaderGraphPictureAndRecords) {
     EXPECT_EQ(picture->x1, (p->Canvas().width() - 200) / 2);
     EXPECT_EQ(picture->y1, (lh + 25) * 5 + top + 10);
     EXPECT_EQ(p.TitleTexts(), (std::vector<std::string>{"No. 1", "No. 2", "No. 3"}));
-    EXPECT_EQ(p->Titles().front().y1, picture->y2 + lh + 25);
+    EXPECT_EQ(Titles(*p.c).front().y1, picture->y2 + lh + 25);
     // The page itself carries the picture's blue.
     const QImage page = p->Pages().Page(1);
     EXPECT_EQ(page.pixelColor(picture->x1 + 100, picture->y1 + 50), QColor(Qt::blue));
@@ -156,7 +157,7 @@ TEST(PreviewPages, RangesWalkAsThePrintoutDoes) {
         // Exactly the printout's records, in its order.
         const auto printed = resultdoc::RecordsToPrint(wrapped, c.from, c.to, 547);
         for (size_t i = 0; i < titles.size(); ++i)
-            EXPECT_EQ(p->Titles()[i].record, printed[i]);
+            EXPECT_EQ(Titles(*p.c)[i].record, printed[i]);
         if (c.count == 0) continue;
         EXPECT_EQ(titles.front(), c.first);
         EXPECT_EQ(titles.back(), c.last);

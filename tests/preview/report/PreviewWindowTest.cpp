@@ -23,6 +23,11 @@ using namespace preview::report;
 
 namespace {
 
+// The page the window says it shows ("CurrentPage :  2").
+int ShownPage(const preview::report::frmPrintPreview& w) {
+    return w.Panel2->text().section(':', 1).trimmed().toInt();
+}
+
 struct PreviewWindow : ::testing::Test {
     TempHome home;
     platform::RecordingPrompt prompt;
@@ -65,8 +70,10 @@ TEST_F(PreviewWindow, InvalidRangeShowsItsMessageAndNoPage) {
     EXPECT_TRUE(w->Picture4->Page().isNull());
     EXPECT_EQ(w->Combo1->count(), 0);
     EXPECT_FALSE(w->cmdNpg->isEnabled());
+    const QString status = w->Panel2->text();
     QTest::mouseClick(w->cmdGo, Qt::LeftButton); // greyed: nothing happens
-    EXPECT_EQ(w->CurPage(), 1);
+    EXPECT_EQ(w->Panel2->text(), status);
+    EXPECT_TRUE(w->Picture4->Page().isNull());
 }
 
 TEST_F(PreviewWindow, PagesButtonsBoxAndStatus) {
@@ -82,12 +89,12 @@ TEST_F(PreviewWindow, PagesButtonsBoxAndStatus) {
     EXPECT_EQ(w->Picture4->Page(), w->Composer()->Pages().Page(1));
 
     QTest::mouseClick(w->cmdNpg, Qt::LeftButton);
-    EXPECT_EQ(w->CurPage(), 2);
+    EXPECT_EQ(ShownPage(*w), 2);
     EXPECT_EQ(w->Picture4->Page(), w->Composer()->Pages().Page(2));
     EXPECT_EQ(w->txtPage->text(), " 2");
     EXPECT_TRUE(w->cmdPpg->isEnabled());
     QTest::mouseClick(w->cmdPpg, Qt::LeftButton);
-    EXPECT_EQ(w->CurPage(), 1);
+    EXPECT_EQ(ShownPage(*w), 1);
     EXPECT_FALSE(w->cmdPpg->isEnabled());
 
     // The page box: a letter is taken back, a leading zero dropped, a number
@@ -98,14 +105,14 @@ TEST_F(PreviewWindow, PagesButtonsBoxAndStatus) {
     QTest::keyClicks(w->txtPage, "x");
     EXPECT_EQ(w->txtPage->text(), "3");
     QTest::mouseClick(w->cmdGo, Qt::LeftButton);
-    EXPECT_EQ(w->CurPage(), 3);
+    EXPECT_EQ(ShownPage(*w), 3);
     EXPECT_EQ(w->Panel2->text(), "CurrentPage :  3");
     EXPECT_EQ(w->Picture4->Page(), w->Composer()->Pages().Page(3));
     w->txtPage->selectAll();
     QTest::keyClicks(w->txtPage, "99");
     EXPECT_EQ(w->txtPage->text().toStdString(), std::to_string(n));
     QTest::mouseClick(w->cmdGo, Qt::LeftButton);
-    EXPECT_EQ(w->CurPage(), n);
+    EXPECT_EQ(ShownPage(*w), n);
     EXPECT_FALSE(w->cmdNpg->isEnabled());
     w->txtPage->selectAll();
     QTest::keyClick(w->txtPage, Qt::Key_Backspace);
@@ -124,13 +131,13 @@ TEST_F(PreviewWindow, ZoomsScrollAndRulersFollowThePage) {
     } cases[] = {{0, 2}, {1, 1.5}, {2, 1}, {3, 0.75}, {4, 0.5}};
     for (const Case& c : cases) {
         QTest::mouseClick(w->cmdNpg, Qt::LeftButton); // the page stays across a zoom
-        const int page = w->CurPage();
+        const int page = ShownPage(*w);
         w->Combo1->setCurrentIndex(c.index);
         emit w->Combo1->activated(c.index);
         EXPECT_DOUBLE_EQ(w->PageWidthTwips(), 11895 * c.z);
         EXPECT_DOUBLE_EQ(w->PageHeightTwips(), 16800 * c.z);
         EXPECT_EQ(w->PageLeftTwips(), PageLeft(c.index, w->width() * 15.0, 11895));
-        EXPECT_EQ(w->CurPage(), page);
+        EXPECT_EQ(ShownPage(*w), page);
         EXPECT_EQ(w->VScroll1->value(), 1);
         EXPECT_EQ(w->HScroll1->value(), 1);
         EXPECT_EQ(w->VScroll1->maximum(), VScrollMax(16800 * c.z, w->height() * 15.0 - 1100));

@@ -31,6 +31,7 @@
 #include <optional>
 #include <regex>
 
+#include "AppReach.h"
 #include "FileFaults.h"
 #include "KeyinHand.h"
 #include "MeasuringControls.h"
@@ -63,7 +64,7 @@ struct ResultDocProgram : ProgramFixture {
         shell::CopyShippedFiles(":/settings", platform::files::SystemFolder(), &errors);
         ASSERT_TRUE(errors.empty());
     }
-    frmEdit& Edit() { return *application->ResultDocument(); }
+    frmEdit& Edit() { return *ResultDocumentOf(*application); }
     resultdoc::ResultDocState& Doc() { return application->Reports().Document(); }
     std::string Msg(int16_t n) { return shell::GetMsgText(n); }
 
@@ -138,7 +139,7 @@ struct ResultDocProgram : ProgramFixture {
             keypad.Text1->setText(QString::number(no));
             keypad.Command1->click();
         });
-        QTest::mouseClick(application->MeasuringWindow()->findChild<QWidget*>("Panel3D22"),
+        QTest::mouseClick(MeasuringWindowOf(*application)->findChild<QWidget*>("Panel3D22"),
                           Qt::LeftButton);
         ASSERT_EQ(application->Cycle().Get_MeasuNo(), no);
     }
@@ -735,11 +736,11 @@ TEST_F(ResultDocProgram, ExitUnloadsTheWindowAndTheMenuBringsItBack) {
     const auto frames = area->subWindowList().size();
     Tool("tlbtnExit");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(application->ResultDocument(), nullptr);
+    EXPECT_EQ(ResultDocumentOf(*application), nullptr);
     EXPECT_EQ(area->subWindowList().size(), frames - 1);
     ProbeBore(180, 70, -5);
     application->MainWindow()->MenuItem("mnuEditShow")->trigger();
-    ASSERT_NE(application->ResultDocument(), nullptr);
+    ASSERT_NE(ResultDocumentOf(*application), nullptr);
     ASSERT_EQ(NodeNames().size(), 2u);
     EXPECT_EQ(NodeNames()[0], names[0]);
 }
@@ -767,8 +768,8 @@ TEST_F(ResultDocProgram, FontAndColourChangeTheViewAndComeBackAfterARestart) {
     // The next start reads them back.
     application.reset();
     application = std::make_unique<app::Application>(ui);
-    application->CreateMainWindow(1, 0);
-    application->MeasuringWindow()->SetPolling(false);
+    StartMainWindow(*application);
+    MeasuringWindowOf(*application)->SetPolling(false);
     EXPECT_EQ(Edit().hColor[1], 0xFF0000u); // blue, red in the low byte
     EXPECT_EQ(Edit().ftSize[3], 20.0f);
     EXPECT_EQ(Edit().hFont[3].pixelSize(), 27);
@@ -916,7 +917,7 @@ TEST_F(ResultDocProgram, ResultDisplayWindowFillsTheLogAndEndsAReplay) {
     ASSERT_TRUE(result && result->isVisible());
     QTest::keyClicks(result->Text1, "part 7 ok");
     EXPECT_NE(
-        VemmLog(application->MeasuringWindow())->toPlainText().toStdString().find("part 7 ok"),
+        VemmLog(MeasuringWindowOf(*application))->toPlainText().toStdString().find("part 7 ok"),
         std::string::npos);
 
     application->Program().SetHandTicks(true);
@@ -925,8 +926,8 @@ TEST_F(ResultDocProgram, ResultDisplayWindowFillsTheLogAndEndsAReplay) {
     QTest::mouseDClick(result->Text1->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_FALSE(Replaying(*application));
     EXPECT_EQ(ui.shown.back().text, Msg(1389));
-    ASSERT_NE(application->MeasuPanel(), nullptr);
-    EXPECT_TRUE(application->MeasuPanel()->isVisible());
+    ASSERT_NE(MeasuPanelOf(*application), nullptr);
+    EXPECT_TRUE(MeasuPanelOf(*application)->isVisible());
 }
 
 namespace {

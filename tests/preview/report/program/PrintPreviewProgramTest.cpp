@@ -17,7 +17,9 @@
 #include <QToolBar>
 #include <regex>
 
+#include "AppReach.h"
 #include "PdfText.h"
+#include "PreviewTitles.h"
 #include "ProgramFixture.h"
 #include "ResultToolHand.h"
 #include "app/ReportLink.h"
@@ -30,6 +32,11 @@
 #include "shell/StartUp.h"
 
 namespace {
+
+// The page the window says it shows ("CurrentPage :  2").
+int ShownPage(const preview::report::frmPrintPreview& w) {
+    return w.Panel2->text().section(':', 1).trimmed().toInt();
+}
 
 using preview::report::frmPrintPreview;
 using preview::report::Placed;
@@ -46,7 +53,7 @@ struct PrintPreviewProgram : ProgramFixture {
         shell::CopyShippedFiles(":/settings", platform::files::SystemFolder(), &errors);
         ASSERT_TRUE(errors.empty());
     }
-    resultdoc::frmEdit& Edit() { return *application->ResultDocument(); }
+    resultdoc::frmEdit& Edit() { return *ResultDocumentOf(*application); }
     resultdoc::ResultDocState& Doc() { return application->Reports().Document(); }
     std::string Msg(int16_t n) { return shell::GetMsgText(n); }
 
@@ -153,7 +160,7 @@ TEST_F(PrintPreviewProgram, ThirtyBoresPreviewedPagedZoomedAndPrinted) {
         picture |= p.kind == Placed::Kind::Picture;
     }
     EXPECT_TRUE(dated && timed && picture);
-    const std::vector<Placed> titles = c.Titles();
+    const std::vector<Placed> titles = Titles(c);
     ASSERT_EQ(titles.size(), 30u);
     EXPECT_EQ(titles.front().page, 1);
     // Each record's D row shows the measured diameter, within 5 um of the
@@ -186,17 +193,17 @@ TEST_F(PrintPreviewProgram, ThirtyBoresPreviewedPagedZoomedAndPrinted) {
 
     // Next, Previous and Go, with the mouse and the keyboard.
     QTest::mouseClick(w->cmdNpg, Qt::LeftButton);
-    EXPECT_EQ(w->CurPage(), 2);
+    EXPECT_EQ(ShownPage(*w), 2);
     EXPECT_EQ(w->Panel2->text(), "CurrentPage :  2");
     EXPECT_EQ(w->Picture4->Page(), c.Pages().Page(2));
     QTest::mouseClick(w->cmdPpg, Qt::LeftButton);
-    EXPECT_EQ(w->CurPage(), 1);
+    EXPECT_EQ(ShownPage(*w), 1);
     EXPECT_FALSE(w->cmdPpg->isEnabled());
     QTest::mouseClick(w->txtPage, Qt::LeftButton);
     w->txtPage->selectAll();
     QTest::keyClicks(w->txtPage, "3");
     QTest::mouseClick(w->cmdGo, Qt::LeftButton);
-    EXPECT_EQ(w->CurPage(), 3);
+    EXPECT_EQ(ShownPage(*w), 3);
     EXPECT_EQ(w->Picture4->Page(), c.Pages().Page(3));
 
     // The five zooms from the list; the page keeps its number and grows or
@@ -205,7 +212,7 @@ TEST_F(PrintPreviewProgram, ThirtyBoresPreviewedPagedZoomedAndPrinted) {
     for (int index = 0; index < 5; ++index) {
         ChooseZoom(*w, index);
         EXPECT_DOUBLE_EQ(w->PageWidthTwips(), 11895 * factors[index]) << index;
-        EXPECT_EQ(w->CurPage(), 3);
+        EXPECT_EQ(ShownPage(*w), 3);
         EXPECT_EQ(w->VScroll1->value(), 1);
     }
     ChooseZoom(*w, 0);
