@@ -17,6 +17,7 @@
 
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "RunButtonFile.h"
 #include "WindowHand.h"
@@ -51,7 +52,7 @@ struct StackRecall : ProgramFixture {
         return b::Replace(b::Replace(Message(n), "%1", one), "%2", two);
     }
     const platform::sim::VCylinder& Bore(const char* name) {
-        return *Machine().Workpiece().Bore(name);
+        return *truth::Bore(Machine().Workpiece(), name);
     }
     double TrueDistance() {
         const auto &a = Bore("bore1"), &c = Bore("bore2");

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "ManualClock.h"
 #include "ProgramFixture.h"
 #include "WindowHand.h"
 #include "platform/sim/Clock.h"
