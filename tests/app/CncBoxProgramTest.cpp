@@ -390,7 +390,8 @@ TEST_F(CncBoxProgram, ConsoleFromTheMachineMenuDrivesTheBox) {
     // The raw send goes out as typed, without a checksum, and the box's
     // answer comes back into the receive box. The polling's status requests
     // while the operator types leave the typed text alone.
-    // The box's speed as the program last set it.
+    // The box's speed as the program last set it ("": the fast speed it
+    // starts with).
     auto speedCode = [&] {
         const auto& lines = Box().Lines();
         for (auto l = lines.rbegin(); l != lines.rend(); ++l)
@@ -398,7 +399,7 @@ TEST_F(CncBoxProgram, ConsoleFromTheMachineMenuDrivesTheBox) {
                 return l->substr(1, 4);
         return std::string();
     };
-    ASSERT_EQ(speedCode(), "SPDH");
+    ASSERT_NE(speedCode(), "SPDL");
     console->txtSend->selectAll();
     QTest::keyClicks(console->txtSend, "@SPDL004B");
     ASSERT_TRUE(WaitForTicks(application->MeasuringWindow()->findChild<QTimer*>("Timer1")));
