@@ -12,6 +12,7 @@
 #include <cmath>
 #include <random>
 
+#include "ManualClock.h"
 #include "autotools/ArcExtent.h"
 #include "autotools/FrameSnapshot.h"
 #include "autotools/ScanLines.h"

@@ -3,6 +3,7 @@
 // row of a 640 x 480 frame scanned.
 #include <benchmark/benchmark.h>
 
+#include "ManualClock.h"
 #include "imagetools/EdgeFinder.h"
 #include "platform/devices/SimCaptureLibs.h"
 #include "platform/sim/SimCamera.h"

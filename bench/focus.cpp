@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ManualClock.h"
 #include "focus/FocusArea.h"
 #include "focus/FocusMeasure.h"
 #include "platform/sim/SimCamera.h"

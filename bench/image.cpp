@@ -3,6 +3,7 @@
 // off the overlay (a tool command's DelToolElem pair).
 #include <benchmark/benchmark.h>
 
+#include "ManualClock.h"
 #include "image/KeyColour.h"
 #include "imagetools/ToolFigures.h"
 #include "platform/devices/SimCaptureLibs.h"

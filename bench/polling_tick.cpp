@@ -3,6 +3,7 @@
 // not involved; the display is a stand-in that keeps the three texts.
 #include <benchmark/benchmark.h>
 
+#include "ManualClock.h"
 #include "counters/CounterContext.h"
 #include "counters/PollingTick.h"
 #include "platform/devices/SimCounterLibs.h"

@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include "ManualClock.h"
 #include "imagetools/ElementSearch.h"
 #include "imagetools/Silhouette.h"
 #include "platform/devices/SimCaptureLibs.h"

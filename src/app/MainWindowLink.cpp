@@ -18,7 +18,6 @@
 #include <algorithm>
 
 #include "app/AppParts.h"
-#include "commands/StepLine.h"
 #include "counters/PollingTick.h"
 #include "measuring/StartupTexts.h"
 #include "platform/files/Files.h"

@@ -13,7 +13,6 @@
 #include "app/AppParts.h"
 #include "commands/Arming.h"
 #include "commands/Refit.h"
-#include "commands/StepLine.h"
 #include "constructions/Constructions.h"
 #include "coordsys/CoordCommands.h"
 #include "counters/PointWait.h"

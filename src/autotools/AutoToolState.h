@@ -68,7 +68,7 @@ RecordKind RecordKindOf(int16_t calType);
 struct EdgePointBuffer {
     static constexpr int kCapacity = 2000;
     static constexpr int kGroups = 1001;
-    std::vector<Pt> EdgePoints; // rows 1 .. EdgePointCount as [0 .. count - 1]
+    std::vector<Pt> EdgePoints; // rows 1 .. count as [0 .. count - 1]
     int16_t num_group_SP = 0;
     std::array<int16_t, kGroups + 1> GroupPointCount{};
     std::array<std::array<double, 5>, kGroups + 1> GroupArcData{};
@@ -77,7 +77,6 @@ struct EdgePointBuffer {
     double ArcToolSpan = 0;
     int16_t RingScanInward = 0;
 
-    int16_t EdgePointCount() const { return static_cast<int16_t>(EdgePoints.size()); }
     void Reset() {
         EdgePoints.clear();
         num_group_SP = 0;

@@ -250,9 +250,6 @@ public:
     static constexpr int16_t kPlaceAboutStage = 2;
     void SaveToAutoTools(const std::string& record, int16_t calType, int16_t calTools = 0);
 
-    // The calibration the last run converted with (its reference point set).
-    const ImageCalibration& RunCalibration() const { return cal_; }
-
     // The silhouettes the last count found (objects of 10 pixels or more).
     int SilhouetteCount() const { return silhouetteObjects_; }
 

@@ -142,13 +142,6 @@ int16_t MostPointCount(const std::string& code) {
     return ElementMostCount(e ? std::string(e->ArmedCode()) : code);
 }
 
-std::vector<int> EnabledItems(const std::string& code) {
-    return ItemBoxes(MemberOf(code).enabled);
-}
-
-void StartPointMeasu(CommandCycle& c, int16_t& HidePanel) {
-    Arm(c, MemberOf(codes::kPoint), HidePanel);
-}
 void StartLineMeasu(CommandCycle& c, int16_t& HidePanel) {
     Arm(c, MemberOf(codes::kLine), HidePanel);
 }

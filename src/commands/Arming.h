@@ -17,7 +17,6 @@ namespace commands {
 
 // HidePanel: 0 shows the output-item panel after arming, any other value
 // arms without showing it. A start while a finish runs is refused (beep).
-void StartPointMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
 void StartLineMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
 
 // The start procedure of a command code ("111" ...); false for a code that
@@ -30,10 +29,6 @@ bool HasStart(const std::string& code);
 // commands); 0 for a code without a start here. A larger count is refused
 // when the command is armed (message 372), never after its points are taken.
 int16_t MostPointCount(const std::string& code);
-
-// Output items (check-box numbers 1..49) the command offers; empty for a
-// code that is not one of the seven.
-std::vector<int> EnabledItems(const std::string& code);
 
 // The output items every point command offers, blank-separated; each point
 // command adds its own after them (" Q NN" and more).

@@ -198,11 +198,6 @@ bool ArmElementCommand(CommandCycle& c, const std::string& code, int16_t& HidePa
     return true;
 }
 
-std::vector<int> ElementItems(const std::string& code) {
-    const GroupMember* m = MemberOf(code);
-    return m ? ItemBoxes(m->items) : std::vector<int>{};
-}
-
 int16_t ElementMostCount(const std::string& code) {
     const GroupMember* m = MemberOf(code);
     return m ? m->most : int16_t{0};

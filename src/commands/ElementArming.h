@@ -31,10 +31,6 @@ bool ArmElementCommand(measuring::CommandCycle& c, const std::string& code, int1
                        const std::function<void()>& afterCode = {},
                        const std::function<void()>& afterArming = {});
 
-// Output items (check-box numbers 1..49) the command offers; empty for a
-// code outside the family.
-std::vector<int> ElementItems(const std::string& code);
-
 // Most points the member's finish can hold; 0 for an unknown code.
 int16_t ElementMostCount(const std::string& code);
 

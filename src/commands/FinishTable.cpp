@@ -63,10 +63,6 @@ void CommandFinishTable::RegisterBranch(std::string_view code, Branch branch) {
     entries_[std::string(code)].branch = std::move(branch);
 }
 
-bool CommandFinishTable::Has(const std::string& code) const {
-    return entries_.count(code) != 0;
-}
-
 bool CommandFinishTable::Built(const std::string& code) const {
     auto it = entries_.find(code);
     if (it == entries_.end()) return false;
@@ -89,6 +85,12 @@ std::vector<std::string> CommandFinishTable::WiringFaults() const {
             faults.push_back("command " + code +
                              ": its finish is registered, but its row is not taught, so the "
                              "teaching writes no step of it");
+    }
+    for (const partprogram::CommandEntry& row : partprogram::CommandTable()) {
+        const std::string code(row.code);
+        if (row.runsFinish && row.after != partprogram::AfterFinish::None && !Built(code))
+            faults.push_back("command " + code +
+                             ": the command table gives it a finish, and none is registered");
     }
     return faults;
 }

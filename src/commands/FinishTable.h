@@ -38,16 +38,15 @@ public:
     void RegisterCount(std::string_view code, CountFinish finish);
     void RegisterBranch(std::string_view code, Branch branch);
 
-    // The code has an entry / its finish is part of the program.
-    bool Has(const std::string& code) const;
+    // The code's finish is part of the program.
     bool Built(const std::string& code) const;
 
     // What the table and the finishes registered disagree on, a line for
     // each command, naming its code: a row that gives no family, a finish
-    // registered for a code the table has no row of, and one registered for
-    // a command whose row the teaching writes no step of (unless the row
-    // says so by choice). Empty when they agree; the application refuses to
-    // start otherwise.
+    // registered for a code the table has no row of, one registered for a
+    // command whose row the teaching writes no step of (unless the row says
+    // so by choice), and a row that runs a finish with none registered.
+    // Empty when they agree; the application refuses to start otherwise.
     std::vector<std::string> WiringFaults() const;
 
     void RunBranch(measuring::CommandCycle& cycle, measuring::FinishRun& run) override;

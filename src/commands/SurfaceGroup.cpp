@@ -629,10 +629,6 @@ bool StartSurfaceCommand(CommandCycle& c, const std::string& code, int16_t HideP
     return ArmElementCommand(c, code, HidePanel, afterCode, afterArming);
 }
 
-std::vector<int> SurfaceEnabledItems(const std::string& code) {
-    return IsSurfaceCode(code) ? ElementItems(code) : std::vector<int>{};
-}
-
 void CalPlaneMeasu(CommandCycle& c, int16_t& flag) {
     flag = 0;
     auto& ks = c.Kernel();

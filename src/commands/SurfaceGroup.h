@@ -48,8 +48,6 @@ public:
 // Starts by code ("123", "131", "132", "161", "171", "172", "181"); false
 // for any other code.
 bool StartSurfaceCommand(measuring::CommandCycle& c, const std::string& code, int16_t HidePanel);
-// Output items (check-box numbers) a surface command offers.
-std::vector<int> SurfaceEnabledItems(const std::string& code);
 
 void CalPlaneMeasu(measuring::CommandCycle& c, int16_t& flag);        // 131 "PL"
 void CalStepLineMeasu(measuring::CommandCycle& c, int16_t& flag);     // 123 "LI"

@@ -194,10 +194,6 @@ void Conclude(CommandCycle& c, int16_t& flag, const Outcome& o) {
     c.Host().RecordLearnStep();
 }
 
-void StartMidPoint(CommandCycle& c, int16_t& HidePanel) {
-    ArmByCode(c, codes::kMidPoint, HidePanel);
-}
-
 void CalMidPoint(CommandCycle& c, int16_t& flag) {
     flag = 0;
     if (c.State().CurMeasuCode != codes::kMidPoint) return;

@@ -13,11 +13,10 @@ class CommandFinishTable;
 
 namespace constructions {
 
-// Midpoint of two recalled elements, command 221. HidePanel 0 shows the
-// output-item panel after arming; any other value arms quietly. A start while
-// a finish runs is refused with a beep.
-void StartMidPoint(measuring::CommandCycle& c, int16_t& HidePanel);
-
+// The midpoint of two recalled elements, command 221, is armed through
+// StartByCode: HidePanel 0 shows the output-item panel after arming, any
+// other value arms quietly; a start while a finish runs is refused with a
+// beep.
 // The midpoint finish: point buffer records 1 and 2 give the new "PT" on the
 // element stack, then the step is taught. `flag` -1: nothing was stored
 // (another command current, parallel lines, no finite point).

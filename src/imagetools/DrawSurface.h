@@ -17,7 +17,6 @@ QRgb QBColor(int index);
 class DrawSurface {
 public:
     explicit DrawSurface(QImage* layer = nullptr) : layer_(layer) {}
-    void SetLayer(QImage* layer) { layer_ = layer; }
     QImage* Layer() const { return layer_; }
 
     QRgb ForeColor = qRgb(0, 0, 0);

@@ -34,7 +34,6 @@ const EdgeSettingValues& EdgeSettings::For(int16_t scaleNo) {
     }
     auto it = cache_.find(scaleNo);
     if (it != cache_.end()) return it->second;
-    ++reads_;
     pp::GatheredReplacements together; // the keys replaced, told in one message
     EdgeSettingValues v;
     // A value that is no number, or one beyond what its use allows, reads as

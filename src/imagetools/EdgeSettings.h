@@ -28,8 +28,6 @@ public:
     // The values for lens `scaleNo`, read from the file once per change.
     // A value that is no number counts as the key's default.
     const EdgeSettingValues& For(int16_t scaleNo);
-    // How many times the file was read (for tests of the cache).
-    int Reads() const { return reads_; }
 
     // Drops every cached value of every instance.
     static void Invalidate();
@@ -42,7 +40,6 @@ private:
     char mark_;
     std::map<int16_t, EdgeSettingValues> cache_;
     uint64_t generation_ = 0;
-    int reads_ = 0;
 };
 
 } // namespace imagetools

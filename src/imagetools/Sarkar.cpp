@@ -29,12 +29,6 @@ double f_signal(const ProfileSamples& p, double x, int16_t first, int16_t last) 
     return (1 - t) * p[k] + t * next;
 }
 
-double h_Sarkar(double x, double a, double s) {
-    const double k = 1 / (2 * (3 * a + 5) * s * s * s);
-    const double ax = std::fabs(x);
-    return k * (1 + a * ax / s - (a + 1) * x * x / (2 * s * s)) * std::exp(-ax / s);
-}
-
 double convoAnaly_h_Sarkar_1P(double u, double a, double s) {
     return -K1(a, s) * (a * (u + 1) + 1 - (u * u + 2 * (u + 1)) * (a + 1) / 2) * std::exp(-u);
 }

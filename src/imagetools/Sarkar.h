@@ -19,7 +19,7 @@ using ProfileSamples = std::array<double, kProfileSize>;
 // linear between the neighbouring samples (x rounded halves to even).
 double f_signal(const ProfileSamples& p, double x, int16_t first, int16_t last);
 
-double h_Sarkar(double x, double alpha, double sigma);
+// Pieces of the filter kernel's integrals in closed form.
 double convoAnaly_h_Sarkar_1P(double u, double alpha, double sigma);
 double convoAnaly_h_Sarkar_1N(double u, double alpha, double sigma);
 double convoAnaly_h_Sarkar_xP(double u, double alpha, double sigma);

@@ -6,6 +6,7 @@
 #include "kernel/Transforms.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
+#include "programlines/ProgramLines.h"
 
 namespace kernel {
 
@@ -212,7 +213,7 @@ MemoStore SaveElemToMemo(KernelState& ks, ElementMemory& memo, ElemMemoHost& hos
     const auto no = ParseElemMemoNo(host.MNoText());
     if (!no) return {MemoStore::End::BadNumber};
     const std::string noText = std::to_string(*no);
-    if (host.Teaching() && noTeach == 0) host.AddTeachStep("MEMO " + noText);
+    if (host.Teaching() && noTeach == 0) host.AddTeachStep(partprogram::WriteMemoLine(noText));
 
     const ElemMemoRecord row = ElemToMemoRecord(ks, ks.ElemStack[1], *no);
     try {

@@ -118,21 +118,6 @@ void RotVecCW90(float& x, float& y, float& /*unused*/) {
     y = -t;
 }
 
-void PointAlongSegment(float& x1, float& y1, float& x2, float& y2, float& d, int16_t& flag) {
-    const double dx = static_cast<double>(x2) - x1;
-    const double dy = static_cast<double>(y2) - y1;
-    const float len = static_cast<float>(std::sqrt(dy * dy + dx * dx));
-    if (len >= d) {
-        if (len == 0.0f) throw FloatError("division by zero: segment of zero length");
-        x1 = static_cast<float>(x1 + dx * d / len);
-        y1 = static_cast<float>(y1 + dy * d / len);
-        flag = 1;
-    } else {
-        d = d - len;
-        flag = 0;
-    }
-}
-
 namespace {
 
 // Turns a line record into work coordinates and puts its in-plane point in
@@ -229,15 +214,6 @@ void CalLineCrossInPlane(KernelState& ks, std::span<ElemRecord> recs, float& X, 
     Y = py;
     Z = pz;
     flag = 0;
-}
-
-void RgbToGray(int32_t& colour, int16_t& red, int16_t& green, int16_t& blue, int16_t& grey) {
-    red = static_cast<int16_t>(colour & 255);
-    colour = (colour - red) / 256;
-    green = static_cast<int16_t>(colour & 255);
-    colour = (colour - green) / 256;
-    blue = static_cast<int16_t>(colour & 255);
-    grey = static_cast<int16_t>((red + green + blue) / 3);
 }
 
 } // namespace kernel

@@ -35,21 +35,11 @@ float CalVecAngle(float x, float y);
 float ArcCosRound(double& x);
 // (x, y) becomes (y, -x); the third argument is not used.
 void RotVecCW90(float& x, float& y, float& unused);
-// Steps d along the segment (x1, y1) -> (x2, y2): flag 1 and (x1, y1) moved
-// when the segment is long enough, else flag 0 and d reduced by its length.
-// Throws FloatError for a zero-length segment with d = 0.
-void PointAlongSegment(float& x1, float& y1, float& x2, float& y2, float& d, int16_t& flag);
 // Intersection in the working plane of the lines in records 1 and 2 of
 // `recs` (point V1..V3, direction V4..V6, machine coordinates); the two
 // records are left rewritten in plane coordinates. flag 0 with X, Y, Z in
 // machine coordinates, or -1 when the lines are parallel (outputs unwritten).
 void CalLineCrossInPlane(KernelState& ks, std::span<ElemRecord> recs, float& X, float& Y, float& Z,
                          int16_t& flag);
-// Splits a colour value into its three lowest bytes and their mean; the
-// colour is left shifted down by two bytes.
-void RgbToGray(int32_t& colour, int16_t& red, int16_t& green, int16_t& blue, int16_t& grey);
-inline float GetSngValue(const float& v) {
-    return v;
-}
 
 } // namespace kernel

@@ -64,34 +64,4 @@ bool JudgeTolerance(TolDialogState& dlg, const ToleranceSettings& s) {
     return true;
 }
 
-std::string LenPrefixText(const std::string& text) {
-    return std::string(1, static_cast<char>(text.size() & 0xFF)) + text;
-}
-
-void AddCollectRecord(CollectState& st, float value, const std::string& label,
-                      const TolDialogState& dlg, const ToleranceSettings& settings,
-                      const std::function<int32_t()>& timeStamp) {
-    if (!st.CollectOn) return;
-    if (st.CollectCount >= kCollectMax) return; // the table is full
-    ++st.CollectCount;
-    auto boxValue = [&](const std::string& text) {
-        const std::string t = pb::Trim(text);
-        return pb::IsNumeric(t, settings.DecimalMark)
-                   ? static_cast<float>(pb::ToNumber(t, settings.DecimalMark))
-                   : 100000.0f;
-    };
-    CollectRecord r;
-    r.Value = value;
-    r.TimeStamp = timeStamp ? timeStamp() : 0;
-    r.RecordNo = st.CollectCount;
-    r.Label = pb::LeftB(LenPrefixText(label), 9);
-    r.Nominal = boxValue(dlg.txtNominal);
-    r.Upper = boxValue(dlg.UpperTol);
-    r.Lower = boxValue(dlg.LowerTol);
-    r.Text1 = pb::FixedString(LenPrefixText(""), 81);
-    r.Text2 = pb::FixedString(LenPrefixText(""), 41);
-    r.Text3 = pb::FixedString(LenPrefixText(""), 41);
-    st.Records.push_back(r);
-}
-
 } // namespace kernel

@@ -37,29 +37,4 @@ struct ToleranceSettings {
 // nominal, upper or lower box is empty.
 bool JudgeTolerance(TolDialogState& dlg, const ToleranceSettings& settings);
 
-// Statistics records, one per printed output item while collection is on.
-struct CollectRecord {
-    float Value = 0;
-    int32_t TimeStamp = 0;
-    int16_t RecordNo = 0;
-    std::string Label;                       // length-prefixed, cut to 9 characters
-    float Nominal = 0, Upper = 0, Lower = 0; // 100000 where the box held no number
-    std::string Text1, Text2, Text3;         // empty length-prefixed texts, 81/41/41 characters
-};
-struct CollectState {
-    bool CollectOn = false; // cleared at the measuring window's load; nothing sets it
-    int16_t CollectCount = 0;
-    std::vector<CollectRecord> Records; // records 1..CollectCount
-};
-constexpr int16_t kCollectMax = 1000;
-
-// One character whose code is the text's length, then the text.
-std::string LenPrefixText(const std::string& text);
-
-// Adds a record (while collection is on). The table holds 1000 records; a
-// further call is ignored. `timeStamp` is the counter library's pack time.
-void AddCollectRecord(CollectState& st, float value, const std::string& label,
-                      const TolDialogState& dlg, const ToleranceSettings& settings,
-                      const std::function<int32_t()>& timeStamp);
-
 } // namespace kernel

@@ -72,18 +72,6 @@ bool SaveProgram(const std::filesystem::path& path, const std::vector<std::strin
     return false;
 }
 
-std::optional<std::vector<std::string>> LoadWholeProgram(const std::filesystem::path& path,
-                                                         std::string* error) {
-    const auto bytes = platform::files::ReadWholeFile(path, error);
-    if (!bytes) return std::nullopt;
-    auto lines = SplitLines(*bytes);
-    if (lines.size() > kMaxWholeFileLines) {
-        if (error) *error = "the file has more than 32767 lines";
-        return std::nullopt;
-    }
-    return lines;
-}
-
 std::string PrintableLine(std::string_view line, size_t most) {
     std::string out;
     for (const char ch : line) {

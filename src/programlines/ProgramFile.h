@@ -15,7 +15,7 @@ namespace partprogram {
 
 // Lines one chunk of a run holds.
 inline constexpr int64_t kChunkLines = 30000;
-// Most lines a whole-file load accepts (the list index is 16-bit).
+// Most lines a program file holds (the list index is 16-bit).
 inline constexpr size_t kMaxWholeFileLines = 32767;
 // The last line of every program.
 inline constexpr std::string_view kEndLine = "#999";
@@ -42,11 +42,6 @@ std::string JoinProgram(const std::vector<std::string>& lines);
 // refused.
 bool SaveProgram(const std::filesystem::path& path, const std::vector<std::string>& lines,
                  std::string* error = nullptr);
-
-// Every line of the file; nullopt and `error` when it cannot be read or holds
-// more than kMaxWholeFileLines lines.
-std::optional<std::vector<std::string>> LoadWholeProgram(const std::filesystem::path& path,
-                                                         std::string* error = nullptr);
 
 // The first fault of a program file that refuses it before a run: the line
 // number (1-based; 0 for a file that cannot be read or holds no line) and

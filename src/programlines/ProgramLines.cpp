@@ -41,10 +41,6 @@ std::string SignedText(double v) {
     return b::Str(v);
 }
 
-std::string FixedForm(double v, int decimals) {
-    return b::Format(v, "0000." + std::string(static_cast<size_t>(decimals), '0'));
-}
-
 std::string WriteReferences(const std::vector<int>& numbers) {
     std::string out = "R";
     if (numbers.empty()) return out;
@@ -266,22 +262,6 @@ std::optional<int> ReadMemoLine(std::string_view line) {
 std::optional<int> ReadTipNumber(std::string_view header) {
     if (header.size() < 6 || header[4] != '.') return std::nullopt;
     return WholeNumber(header.substr(5));
-}
-
-std::optional<std::vector<double>> ReadNumberList(std::string_view line, size_t most) {
-    std::vector<double> values;
-    size_t i = 0;
-    while (i < line.size() && values.size() < most) {
-        const size_t start = line.find_first_not_of(" ,\t", i);
-        if (start == std::string_view::npos) break;
-        size_t end = line.find_first_of(" ,\t", start);
-        if (end == std::string_view::npos) end = line.size();
-        const auto v = b::ValChecked(line.substr(start, end - start));
-        if (!v) return std::nullopt;
-        values.push_back(*v);
-        i = end;
-    }
-    return values;
 }
 
 std::optional<int> ReadWorkPlane(std::string_view line) {

@@ -26,8 +26,6 @@ inline constexpr size_t kReferenceTokenChars = 5;
 std::string PlainText(double v);
 // " 3", " 12.345", " .25", "-1.5": a blank before values that are not negative.
 std::string SignedText(double v);
-// "0003.000", "-0001.500": at least four integer digits and `decimals` decimals.
-std::string FixedForm(double v, int decimals);
 
 // ---------------------------------------------------------------- references
 
@@ -143,12 +141,6 @@ std::optional<int> ReadMemoLine(std::string_view line);
 std::optional<int> ReadTipNumber(std::string_view header);
 
 // ---------------------------------------------------------------- parameter lines
-
-// Numbers separated by blanks or commas ("1, 2.5,-3" -> 1, 2.5, -3), at most
-// `most` of them; runs of separators count as one. Each field is read for
-// its leading number.
-// nullopt when a field is beyond the range of a number.
-std::optional<std::vector<double>> ReadNumberList(std::string_view line, size_t most);
 
 // The working plane of a 511 parameter line: 1 to 4 after leading blanks are
 // removed; nullopt for another text (the plane dialog then decides).

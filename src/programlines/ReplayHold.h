@@ -23,7 +23,6 @@ public:
     void Placed(double x, double y);
     // A look at the stage, once per replay tick.
     Act Look(double x, double y);
-    bool Still() const { return still_; }
 
 private:
     double x_ = 0, y_ = 0;

@@ -52,8 +52,6 @@ struct StepParameters {
     // The kind of the n-th line after the header (from 1); none past the
     // lines the step takes.
     std::optional<ParamLine> LineAt(int n) const;
-    // The most lines the step takes; -1 for any number.
-    int Most() const { return repeats ? -1 : count; }
     bool Holds(ParamLine kind) const;
 };
 

@@ -15,6 +15,7 @@
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "OutlineTools.h"
+#include "PartTruth.h"
 #include "autotools/ToolRecord.h"
 #include "platform/basic/Basic.h"
 #include "shell/MDIFormType.h"
@@ -158,7 +159,7 @@ TEST_F(ToolProgram, DoubleRectangleOnThePadAndFieldToolOnTheSlot) {
 // takes the largest one's point.
 TEST_F(ToolProgram, CountButtonCountsTheBlobsOfThePane) {
     StartCalibrated();
-    const platform::sim::BackLitPane& pane = *Machine().Workpiece().PaneNamed("blobsBlack");
+    const platform::sim::BackLitPane& pane = *truth::PaneNamed(Machine().Workpiece(), "blobsBlack");
     ArmCountOver(pane);
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "114");
     QuickClick(37);
@@ -391,9 +392,9 @@ TEST_F(ToolProgram, TaughtCircleToolGivesTheGoldenLinesOfEachRepeatMode) {
             ASSERT_TRUE(y != std::string::npos && r != std::string::npos) << move;
             EXPECT_NEAR(std::stod(move.substr(5, y - 5)), 0, 0.005) << move;
             EXPECT_NEAR(std::stod(move.substr(y + 2, r - y - 2)), 30, 0.005) << move;
-            EXPECT_EQ(move.substr(r + 2),
-                      autotools::MoveNumber(
-                          80 / application->AutoTools().Engine()->RunCalibration().ScaleLength));
+            EXPECT_EQ(
+                move.substr(r + 2),
+                autotools::MoveNumber(80 / application->AutoTools().Calibration().ScaleLength));
             EXPECT_EQ(lines[2], want[1]);
         } else {
             EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), want);

@@ -19,6 +19,7 @@
 #include "LensDialogHand.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
+#include "PartTruth.h"
 #include "app/AutoToolsLink.h"
 #include "app/OpticsLink.h"
 #include "autotools/TrimmedFits.h"
@@ -74,7 +75,7 @@ TEST_F(CalibrationRows, EachPlateCircleRunIsARowWithItsTruePixelCentreAndRadius)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(application->MainWindow()));
     ArmScaleCalibration();
     if (HasFatalFailure()) return;
-    const platform::sim::Mark& m = *Machine().Workpiece().MarkNamed("cal22");
+    const platform::sim::Mark& m = *truth::MarkNamed(Machine().Workpiece(), "cal22");
     const double z = Camera().focusZ;
     const platform::sim::Vec3 at[4] = {
         {m.cx - 10, m.cy, z}, {m.cx + 10, m.cy, z}, {m.cx, m.cy - 8, z}, {m.cx, m.cy + 8, z}};
@@ -119,7 +120,7 @@ TEST_F(CalibrationRows, NineRescalingCirclesGetTheFieldsTrueRadialFactors) {
     Camera().Steps()[0].radial = 1.5e-7;
     Camera().videoPeriod = 1e9; // one frame's noise for the whole run
     Camera().Changed();
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     shell::MDIFormType* main = application->MainWindow();
     const double corner[2] = {25, 17}; // mm off the centre: 200 and 136 px
     const double places[9][2] = {{0, 0}, {-1, -1}, {0, -1}, {1, -1}, {-1, 0},

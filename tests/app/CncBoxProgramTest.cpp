@@ -31,6 +31,7 @@
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
+#include "PtyReads.h"
 #include "ReplayRun.h"
 #include "RunButtonFile.h"
 #include "SimulatorHand.h"
@@ -391,7 +392,16 @@ TEST_F(CncBoxProgram, ConsoleFromTheMachineMenuDrivesTheBox) {
     // The raw send goes out as typed, without a checksum, and the box's
     // answer comes back into the receive box. The polling's status requests
     // while the operator types leave the typed text alone.
-    ASSERT_TRUE(Box().HighSpeed());
+    // The box's speed as the program last set it ("": the fast speed it
+    // starts with).
+    auto speedCode = [&] {
+        const auto& lines = Box().Lines();
+        for (auto l = lines.rbegin(); l != lines.rend(); ++l)
+            if (l->compare(0, 5, "@SPDH") == 0 || l->compare(0, 5, "@SPDL") == 0)
+                return l->substr(1, 4);
+        return std::string();
+    };
+    ASSERT_NE(speedCode(), "SPDL");
     console->txtSend->selectAll();
     QTest::keyClicks(console->txtSend, "@SPDL004B");
     ASSERT_TRUE(WaitForTicks(MeasuringWindowOf(*application)->findChild<QTimer*>("Timer1")));
@@ -403,7 +413,7 @@ TEST_F(CncBoxProgram, ConsoleFromTheMachineMenuDrivesTheBox) {
             return std::find(lines.begin(), lines.end(), "@SPDL004B") != lines.end();
         },
         60000));
-    EXPECT_FALSE(Box().HighSpeed());
+    EXPECT_EQ(speedCode(), "SPDL");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return console->txtReceive->toPlainText().contains("@SPDL00OK"); }, 60000))
         << console->txtReceive->toPlainText().toStdString();
@@ -586,7 +596,7 @@ TEST_F(CncBoxLineHeld, TheLineHeldElsewhereIsSaidOnceAndLeftAlone) {
 
     // Not one byte went out on the holder's line, and what comes in is
     // still the holder's.
-    EXPECT_EQ(line->ReadAtLeast(1, 300), "");
+    EXPECT_EQ(ReadAtLeast(*line, 1, 300), "");
     line->Write("@STAT\r\n");
     ASSERT_TRUE(holder.WaitForInput(7, 2000));
     EXPECT_EQ(holder.Input(), "@STAT\r\n");

@@ -22,6 +22,7 @@
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
+#include "PtyReads.h"
 #include "config/frmVECONFIG.h"
 #include "config/frmVESYSST.h"
 #include "platform/basic/Basic.h"
@@ -736,7 +737,7 @@ TEST_F(ConfigOnHeldLine, TheHeldLineIsSaidOnceAndAnotherPortCanBeChosen) {
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1835) + "\r\nCOM1: " + held.SlaveName());
     EXPECT_FALSE(Counters().Comm1.PortOpen);
-    EXPECT_EQ(held.ReadAtLeast(1, 200), "");
+    EXPECT_EQ(ReadAtLeast(held, 1, 200), "");
     held.Write("1234\r\n");
     ASSERT_TRUE(holder.WaitForInput(6, 2000));
     EXPECT_EQ(holder.Input(), "1234\r\n");

@@ -17,6 +17,7 @@
 #include "AppReach.h"
 #include "CircleTouches.h"
 #include "MeasuringControls.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "coordsys/Alignment.h"
 #include "coordsys/CoordAddressDialog.h"
@@ -39,7 +40,7 @@ struct CoordAlignProgram : ProgramFixture {
     // Bore 1 probed as a circle from the element menu, 5 mm down, touching
     // its wall at the given angles; returns the bore.
     const platform::sim::VCylinder& ProbeBore1(std::initializer_list<double> degrees) {
-        const auto& bore = *Machine().Workpiece().Bore("bore1");
+        const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
         std::vector<std::pair<Vec3, Vec3>> inside;
         for (double deg : degrees) {
             const double a = deg * kPi / 180;
@@ -79,7 +80,7 @@ struct CoordAlignProgram : ProgramFixture {
 // 521 on the probed tilted face: work Z is the face's true normal and the
 // whole face lies at work Z = 0; the system is kept in rows 990 to 995.
 TEST_F(CoordAlignProgram, PlaneAlignmentOnTheProbedTiltedFace) {
-    const auto& ramp = *Machine().Workpiece().RampNamed("ramp1");
+    const auto& ramp = *truth::RampNamed(Machine().Workpiece(), "ramp1");
     std::vector<std::pair<Vec3, Vec3>> touches;
     for (auto [x, y] : {std::pair{227.0, 50.0}, {243.0, 51.0}, {236.0, 62.0}})
         touches.push_back({{x, y, 20}, {0, 0, -1}});
@@ -124,7 +125,7 @@ TEST_F(CoordAlignProgram, PlaneAlignmentOnTheProbedTiltedFace) {
 // face is the work X-Z plane; then 531 on bore 1 puts the origin at its
 // centre, which the counters read as zero.
 TEST_F(CoordAlignProgram, AxisAlignmentOnAnEdgeThenOriginOnABore) {
-    const auto& plate = *Machine().Workpiece().BlockNamed("plate");
+    const auto& plate = *truth::BlockNamed(Machine().Workpiece(), "plate");
     Probe("mPRG121",
           {{{70, plate.min.y - 5, -5}, {0, 1, 0}}, {{220, plate.min.y - 5, -5}, {0, 1, 0}}});
     ASSERT_EQ(Ks().ElemStack[1].Type, "LI");
@@ -275,8 +276,8 @@ TEST_F(CoordAlignProgram, AxisKeyOnTheElementOfTheOriginFailsAndChangesNothing) 
 // in words saying so and changes nothing: not the work system, not the
 // counters.
 TEST_F(CoordAlignProgram, AxisKeyOnAnUprightAxisIsRefusedAndChangesNothing) {
-    const auto& bore = *Machine().Workpiece().Bore("bore1");
-    const auto* cone = Machine().Workpiece().ConeNamed("cone1");
+    const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
+    const auto* cone = truth::ConeNamed(Machine().Workpiece(), "cone1");
     ASSERT_NE(cone, nullptr);
     auto twoSections = [](double cx, double cy, double far, double z1, double z2) {
         auto t = TouchesAround(cx, cy, far, z1, {10, 130, 250});

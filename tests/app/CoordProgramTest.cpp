@@ -18,6 +18,7 @@
 #include "AppReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "RunButtonFile.h"
 #include "WindowHand.h"
@@ -84,7 +85,7 @@ std::string Trimmed(const std::string& s) {
 // sphere: the simulated tip's diameter, the stage zero at the ball's centre,
 // both kept on tip 1.
 void CoordProgram::CalibrateOnSphere() {
-    const auto& sphere = *Machine().Workpiece().SphereNamed("sphere1");
+    const auto& sphere = *truth::SphereNamed(Machine().Workpiece(), "sphere1");
     ASSERT_EQ(application->Cycle().State().CurMeasuCode, "415");
     EXPECT_EQ(Vemm()->findChild<QLabel*>("Panel3D12")->text().toStdString(),
               shell::GetMsgText(457));
@@ -354,7 +355,7 @@ TEST_F(CoordProgram, TipChangeAmidAClickedCircleKeepsOnlyTheMoveAndReplays) {
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
 
-    const platform::sim::VCylinder& gauge = *Machine().Workpiece().Bore("gauge");
+    const platform::sim::VCylinder& gauge = *truth::Bore(Machine().Workpiece(), "gauge");
     Machine().SetPosition({gauge.cx, gauge.cy, 30});
     application->PollOnce();
     ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));

@@ -12,6 +12,7 @@
 
 #include "AppReach.h"
 #include "MeasuringControls.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "constructions/CurveCapture.h"
 #include "kernel/ElementMemory.h"
@@ -47,7 +48,7 @@ struct CurveProgram : ProgramFixture {
 } // namespace
 
 TEST_F(CurveProgram, ThirtyTouchesRoundABoreMakeACurveOnItsWall) {
-    const auto* bore = Machine().Workpiece().Bore("bore1");
+    const auto* bore = truth::Bore(Machine().Workpiece(), "bore1");
     ASSERT_NE(bore, nullptr);
     const double tip = 1; // the probe tip's radius
     auto& cycle = application->Cycle();

@@ -19,6 +19,7 @@
 #include "AppReach.h"
 #include "MeasuringControls.h"
 #include "OperatorSteps.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "WindowHand.h"
 #include "constructions/CurveCapture.h"
@@ -43,7 +44,7 @@ struct CurveDrawing : ProgramFixture {
     }
     void SetUp() override {
         ProgramFixture::SetUp();
-        bore = Machine().Workpiece().Bore("bore1");
+        bore = truth::Bore(Machine().Workpiece(), "bore1");
         ASSERT_NE(bore, nullptr);
         path = (platform::files::ProgramFolder() / "curve.vgr").string();
         application->Cycle().State().ProbeDia = 2;

@@ -26,6 +26,7 @@
 #include "AppReach.h"
 #include "CircleTouches.h"
 #include "MeasuringControls.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "app/ReportLink.h"
 #include "dialogs/frmVEMEASU.h"
@@ -83,8 +84,8 @@ UnevenSections(double cx, double cy, double far, double r, double z1, double z2,
 
 TEST_F(CylinderSections, FurtherTouchesEnterTheCylinderAndATouchOffItRefusesIt) {
     const auto& part = Machine().Workpiece();
-    const auto* boss = part.Boss("boss1");
-    const auto* bore = part.Bore("bore1");
+    const auto* boss = truth::Boss(part, "boss1");
+    const auto* bore = truth::Bore(part, "bore1");
     auto six = TouchesAround(boss->cx, boss->cy, 15, 8, {0, 120, 240});
     for (const auto& t : TouchesAround(boss->cx, boss->cy, 15, 3, {30, 150, 270}))
         six.push_back(t);
@@ -153,9 +154,9 @@ TEST_F(CylinderSections, HandProbedBoresAndBossGiveTheirDiameterInEitherOrder) {
         const platform::sim::VCylinder* cyl;
         double far, z1, z2;
     };
-    const Feature features[] = {{part.Bore("bore1"), 0, -5, -15},
-                                {part.Bore("bore2"), 0, -4, -16},
-                                {part.Boss("boss1"), 15, 8, 2}};
+    const Feature features[] = {{truth::Bore(part, "bore1"), 0, -5, -15},
+                                {truth::Bore(part, "bore2"), 0, -4, -16},
+                                {truth::Boss(part, "boss1"), 15, 8, 2}};
     std::mt19937 rng(103);
     for (const Feature& f : features)
         for (const bool inTurn : {false, true})
@@ -187,7 +188,8 @@ TEST_P(UnevenCylinderSections, GiveThePartOrARefusal) {
     const auto& part = Machine().Workpiece();
     const std::string feature = GetParam();
     const bool boss = feature == "boss1";
-    const platform::sim::VCylinder* cyl = boss ? part.Boss(feature) : part.Bore(feature);
+    const platform::sim::VCylinder* cyl =
+        boss ? truth::Boss(part, feature) : truth::Bore(part, feature);
     ASSERT_TRUE(cyl);
     // Clear of the plate's faces by more than the ball's radius.
     const double z1 = boss ? 7.5 : -5, z2 = boss ? 2.5 : -15;
@@ -226,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Features, UnevenCylinderSections,
 // The cone touched six times from outside, in turn between two heights:
 // it is refused or it is the part, never another cone.
 TEST_F(CylinderSections, ConeOfSixTouchesInTurnIsThePartOrRefused) {
-    const auto* cone = Machine().Workpiece().ConeNamed("cone1");
+    const auto* cone = truth::ConeNamed(Machine().Workpiece(), "cone1");
     ASSERT_TRUE(cone);
     std::mt19937 rng(1121);
     std::uniform_real_distribution<double> u(-1, 1);
@@ -251,8 +253,8 @@ TEST_F(CylinderSections, ConeOfSixTouchesInTurnIsThePartOrRefused) {
 // distance is that of their centres.
 TEST_F(CylinderSections, DistanceOfTwoBoresIsThatOfTheirCentres) {
     const auto& part = Machine().Workpiece();
-    const auto* bore1 = part.Bore("bore1");
-    const auto* bore2 = part.Bore("bore2");
+    const auto* bore1 = truth::Bore(part, "bore1");
+    const auto* bore2 = truth::Bore(part, "bore2");
     std::mt19937 rng(116);
     for (int layout = 0; layout < 5; ++layout) {
         ProbeFromMenu("mPRG171", HandSections(bore1->cx, bore1->cy, 0, -5, -15, false, rng));
@@ -267,7 +269,7 @@ TEST_F(CylinderSections, DistanceOfTwoBoresIsThatOfTheirCentres) {
 }
 
 TEST_F(CylinderSections, ConeOfTwoSectionsOfSixKeepsItsIncludedAngle) {
-    const auto* cone = Machine().Workpiece().ConeNamed("cone1");
+    const auto* cone = truth::ConeNamed(Machine().Workpiece(), "cone1");
     ASSERT_TRUE(cone);
     std::mt19937 rng(1031);
     std::uniform_real_distribution<double> u(-1, 1);
@@ -307,7 +309,7 @@ TEST_F(CylinderSections, ConeOfTwoSectionsOfSixKeepsItsIncludedAngle) {
 }
 
 TEST_F(CylinderSections, BoreOfTwoSectionsOfThreeShowsItsDiameterWithoutABox) {
-    const auto* bore = Machine().Workpiece().Bore("bore1");
+    const auto* bore = truth::Bore(Machine().Workpiece(), "bore1");
     auto six = TouchesAround(bore->cx, bore->cy, 0, -5, {180, 0, 90});
     for (const auto& t : TouchesAround(bore->cx, bore->cy, 0, -15, {180, 0, 90}))
         six.push_back(t);
@@ -336,7 +338,7 @@ TEST_F(CylinderSections, BoreOfTwoSectionsOfThreeShowsItsDiameterWithoutABox) {
 // waits for another approach point, saying so, and takes the probe backed
 // off from there.
 TEST_F(CylinderSections, ABoreKeepsItsSideAndAnApproachAmongItsTouchesWaitsForAnother) {
-    const auto* bore = Machine().Workpiece().Bore("bore2");
+    const auto* bore = truth::Bore(Machine().Workpiece(), "bore2");
     const double tipCircle = bore->diameter / 2 - 1; // the tip is 2 mm
     std::mt19937 rng(1037);
     for (const bool inTurn : {false, true})
@@ -372,7 +374,7 @@ TEST_F(CylinderSections, ABoreKeepsItsSideAndAnApproachAmongItsTouchesWaitsForAn
 // to over the apex, past the narrow section (the first or the second): the
 // cone narrows to nothing there, and the probe stands outside it.
 TEST_F(CylinderSections, ConeDiameterKeepsItsProbeSideWhereverTheApproachStands) {
-    const auto* cone = Machine().Workpiece().ConeNamed("cone1");
+    const auto* cone = truth::ConeNamed(Machine().Workpiece(), "cone1");
     ASSERT_TRUE(cone);
     const double half = cone->apexAngleDeg * std::numbers::pi / 360;
     std::mt19937 rng(1039);

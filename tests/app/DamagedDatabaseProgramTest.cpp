@@ -19,6 +19,7 @@
 #include "DbDamage.h"
 #include "FileFaults.h"
 #include "MeasuringControls.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
 #include "SphereTouches.h"
@@ -242,7 +243,7 @@ struct LostCalibration : ProgramFixture, ::testing::WithParamInterface<Harm> {
     // Four touches on the wall of the first bore with the circle of the
     // element menu.
     void ProbeBore() {
-        const auto& bore = *Machine().Workpiece().Bore("bore1");
+        const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
         std::vector<std::pair<Vec3, Vec3>> touches;
         for (Vec3 dir : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{-1, 0, 0}, Vec3{0, -1, 0}})
             touches.push_back({{bore.cx, bore.cy, -5}, dir});
@@ -299,7 +300,7 @@ TEST_P(LostCalibration, TipsOfATableLaidOutAnewMeasureNothingUntilCalibrated) {
 
     // Calibrated on the reference sphere: the tip's row holds its
     // calibration, and the bore measures as the part has it.
-    const auto& sphere = *Machine().Workpiece().SphereNamed("sphere1");
+    const auto& sphere = *truth::SphereNamed(Machine().Workpiece(), "sphere1");
     application->MainWindow()->MenuItem("mnuPrg415")->trigger();
     ASSERT_EQ(application->Cycle().State().CurMeasuCode, "415");
     TouchSphere(*this, sphere.centre, {{0, 0}, {90, 10}, {180, 0}, {270, 20}, {45, 80}});
@@ -317,7 +318,7 @@ TEST_P(LostCalibration, TipsOfATableLaidOutAnewMeasureNothingUntilCalibrated) {
     EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
     const kernel::ElemRecord circle = Ks().ElemStack[1];
     ASSERT_EQ(circle.Type, "CI");
-    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     EXPECT_NEAR(circle.V1, bore.cx - sphere.centre.x, 2e-3);
     EXPECT_NEAR(circle.V2, bore.cy - sphere.centre.y, 2e-3);
     EXPECT_NEAR(circle.V7, bore.diameter, 2e-3);

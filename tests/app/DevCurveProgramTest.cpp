@@ -19,6 +19,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "PartTruth.h"
 #include "PdfText.h"
 #include "ProgramFixture.h"
 #include "kernel/KernelState.h"
@@ -139,7 +140,7 @@ struct DevCurveProgram : ProgramFixture {
 TEST_F(DevCurveProgram, BoreThroughTheMenuWithZoomMagAndPointer) {
     ShowFrame();
     Points("141", 8);
-    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     ProbeFromMenu("mPRG141", Inside(bore.cx, bore.cy, -5, {5, 50, 95, 140, 185, 230, 275, 320}));
     const kernel::ElemRecord circle = application->Kernel().ElemStack[1];
     ASSERT_EQ(circle.Type, "CI");
@@ -228,7 +229,7 @@ TEST_F(DevCurveProgram, BoreThroughTheMenuWithZoomMagAndPointer) {
 // its measurement; after a construction the item gives message 1437.
 TEST_F(DevCurveProgram, LineArcAndTheConstructionGuard) {
     ShowFrame();
-    const auto& plate = *Machine().Workpiece().BlockNamed("plate");
+    const auto& plate = *truth::BlockNamed(Machine().Workpiece(), "plate");
     Points("121", 4);
     Touches edge;
     for (double x : {70.0, 120.0, 170.0, 220.0})
@@ -244,7 +245,7 @@ TEST_F(DevCurveProgram, LineArcAndTheConstructionGuard) {
     ExpectDotsAndNumbers(w);
     CloseWindow();
 
-    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     Points("145", 4);
     ProbeFromMenu("mnuPrg145", Inside(bore.cx, bore.cy, -5, {10, 40, 70, 100}));
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "AR");
@@ -276,7 +277,7 @@ TEST_F(DevCurveProgram, LineArcAndTheConstructionGuard) {
 // A circle probed round the elliptic boss: the band of the extreme radii
 // is the two semi-axes apart, magnified.
 TEST_F(DevCurveProgram, CircleOnTheEllipticBossShowsItsSemiAxesInTheBand) {
-    const auto* e = Machine().Workpiece().EllipticBossNamed("ellipse1");
+    const auto* e = truth::EllipticBossNamed(Machine().Workpiece(), "ellipse1");
     ASSERT_NE(e, nullptr);
     Points("141", 8);
     Touches rays;
@@ -308,7 +309,7 @@ TEST_F(DevCurveProgram, CircleOnTheEllipticBossShowsItsSemiAxesInTheBand) {
 TEST_F(DevCurveProgram, PreviewPrintSaveAndOpen) {
     ShowFrame();
     Points("141", 6);
-    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     ProbeFromMenu("mPRG141", Inside(bore.cx, bore.cy, -5, {0, 60, 120, 180, 240, 300}));
     preview::frmDevCu* w = OpenFromMenu();
     ASSERT_TRUE(w);
@@ -426,9 +427,9 @@ TEST_F(DevCurveProgram, PreviewPrintSaveAndOpen) {
 TEST_F(DevCurveProgram, SpatialElementsTurnWithTheScrollBars) {
     ShowFrame();
     const auto& part = Machine().Workpiece();
-    const auto* sphere = part.SphereNamed("sphere1");
-    const auto* boss = part.Boss("boss1");
-    const auto* cone = part.ConeNamed("cone1");
+    const auto* sphere = truth::SphereNamed(part, "sphere1");
+    const auto* boss = truth::Boss(part, "boss1");
+    const auto* cone = truth::ConeNamed(part, "cone1");
     ASSERT_TRUE(sphere && boss && cone);
     auto both = [](Touches a, const Touches& b) {
         a.insert(a.end(), b.begin(), b.end());

@@ -28,6 +28,7 @@
 #include "KeyinHand.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "UserClicks.h"
 #include "WindowHand.h"
@@ -72,9 +73,9 @@ struct DrawingExport : ProgramFixture {
     void MeasureSeven() {
         NewDrawing();
         const auto& part = Machine().Workpiece();
-        const auto* bore = part.Bore("bore1");
-        const auto* sphere = part.SphereNamed("sphere1");
-        const auto* boss = part.Boss("boss1");
+        const auto* bore = truth::Bore(part, "bore1");
+        const auto* sphere = truth::SphereNamed(part, "sphere1");
+        const auto* boss = truth::Boss(part, "boss1");
         ProbeFromMenu("mPRG111", {{{180, 140, 5}, {0, 0, -1}}});
         ProbeFromMenu("mPRG121", {{{70, 30, -10}, {0, 1, 0}}, {{140, 30, -10}, {0, 1, 0}}});
         ProbeFromMenu("mPRG141", Around(bore->cx, bore->cy, 0, -5, {0, 120, 240}));
@@ -90,7 +91,7 @@ struct DrawingExport : ProgramFixture {
         for (auto& t : Around(boss->cx, boss->cy, 15, 8, {0, 90, 270}))
             cyl.push_back(t);
         ProbeFromMenu("mPRG171", cyl);
-        const auto* cone = part.ConeNamed("cone1");
+        const auto* cone = truth::ConeNamed(part, "cone1");
         auto co = Around(cone->cx, cone->cy, 14, 2, {0, 90, 270});
         for (auto& t : Around(cone->cx, cone->cy, 14, 8, {0, 90, 270}))
             co.push_back(t);
@@ -136,12 +137,13 @@ TEST_F(GerberDrawingExport, SevenElementsSavedInEveryTypeReadBackAsMeasured) {
     for (const char* item : {"mnuDXFfile", "mnuSaveIGES", "mnuSaveRs274", "mnuSaveBmp"})
         EXPECT_FALSE(Main()->MenuItem(item)->isVisible()) << item;
     const auto& part = Machine().Workpiece();
-    const auto* bore = part.Bore("bore1");
-    const auto* sphere = part.SphereNamed("sphere1");
-    const auto* boss = part.Boss("boss1");
+    const auto* bore = truth::Bore(part, "bore1");
+    const auto* sphere = truth::SphereNamed(part, "sphere1");
+    const auto* boss = truth::Boss(part, "boss1");
     // A single point is the tip's centre, 1 mm above the face it touched.
     const double tipAbove = 1;
-    const double plateTop = 0 - zero.z, plateFront = part.BlockNamed("plate")->min.y - zero.y;
+    const double plateTop = 0 - zero.z,
+                 plateFront = truth::BlockNamed(part, "plate")->min.y - zero.y;
     const double tol = 3e-3; // the measuring tolerance on the simulated machine
 
     // The displays in inches: the files stay in millimetres.
@@ -382,8 +384,8 @@ TEST_F(GerberDrawingExport, SevenElementsSavedInEveryTypeReadBackAsMeasured) {
 TEST_F(DrawingExport, DxfLeavesOutCirclesItsReaderWouldRefuse) {
     ShowFrame();
     NewDrawing();
-    const auto* bore1 = Machine().Workpiece().Bore("bore1");
-    const auto* bore2 = Machine().Workpiece().Bore("bore2");
+    const auto* bore1 = truth::Bore(Machine().Workpiece(), "bore1");
+    const auto* bore2 = truth::Bore(Machine().Workpiece(), "bore2");
     ProbeFromMenu("mPRG121", {{{70, 30, -10}, {0, 1, 0}}, {{140, 30, -10}, {0, 1, 0}}});
     ProbeFromMenu("mPRG141", Around(bore1->cx, bore1->cy, 0, -5, {0, 120, 240}));
     ProbeFromMenu("mPRG141", Around(bore2->cx, bore2->cy, 0, -5, {0, 120, 240}));
@@ -579,9 +581,10 @@ TEST_F(DrawingExport, MeasuredElementsSavedAsDxfReadBackAtThePartsGeometry) {
     ShowFrame();
     NewDrawing();
     const auto& part = Machine().Workpiece();
-    const auto* bore1 = part.Bore("bore1");
-    const auto* bore2 = part.Bore("bore2");
-    const double plateTop = 0 - zero.z, plateFront = part.BlockNamed("plate")->min.y - zero.y;
+    const auto* bore1 = truth::Bore(part, "bore1");
+    const auto* bore2 = truth::Bore(part, "bore2");
+    const double plateTop = 0 - zero.z,
+                 plateFront = truth::BlockNamed(part, "plate")->min.y - zero.y;
     const double tol = 5e-3;
     ProbeFromMenu("mPRG121", {{{70, 30, -10}, {0, 1, 0}}, {{140, 30, -10}, {0, 1, 0}}});
     ProbeFromMenu("mPRG141", Around(bore1->cx, bore1->cy, 0, -5, {0, 120, 240}));

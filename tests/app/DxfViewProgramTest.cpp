@@ -23,10 +23,12 @@
 #include <fstream>
 
 #include "AppReach.h"
+#include "CameraTruth.h"
 #include "FileDialogHand.h"
 #include "LensDialogHand.h"
 #include "MenuClicks.h"
 #include "MotorisedStage.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
 #include "UserClicks.h"
@@ -116,10 +118,10 @@ struct DxfView : MotorisedStageFixture {
     std::string WritePartDrawing(const std::string& name = "PART.DXF") {
         const Vec3 zero = Origin();
         const auto& part = Machine().Workpiece();
-        const auto* plate = part.BlockNamed("plate");
-        const auto* bore1 = part.Bore("bore1");
-        const auto* bore2 = part.Bore("bore2");
-        const auto* boss = part.Boss("boss1");
+        const auto* plate = truth::BlockNamed(part, "plate");
+        const auto* bore1 = truth::Bore(part, "bore1");
+        const auto* bore2 = truth::Bore(part, "bore2");
+        const auto* boss = truth::Boss(part, "boss1");
         DxfText d;
         // 20 mm of the front edge in front of bore 1: the camera sees it whole.
         d.Line(bore1->cx - 10 - zero.x, plate->min.y - zero.y, bore1->cx + 10 - zero.x,
@@ -410,7 +412,7 @@ TEST_F(DxfView, PressesOnDrawnPointsAreTheCirclesPoints) {
             << p.x() << "," << p.y() << " picked " << Scene().PickedEnt << " down "
             << Scene().MouseIsDown << " left " << application->Cycle().RemainingPoints();
     }
-    const auto* bore = Machine().Workpiece().Bore("bore1");
+    const auto* bore = truth::Bore(Machine().Workpiece(), "bore1");
     const kernel::ElemRecord& c = application->Kernel().ElemStack[1];
     ASSERT_EQ(c.Type, "CI");
     // The points are the drawing's, written to six decimals.
@@ -773,9 +775,9 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
 
     const Vec3 zero = Origin();
     const auto& part = Machine().Workpiece();
-    const auto* plate = part.BlockNamed("plate");
-    const auto* bore2 = part.Bore("bore2");
-    const auto* boss = part.Boss("boss1");
+    const auto* plate = truth::BlockNamed(part, "plate");
+    const auto* bore2 = truth::Bore(part, "bore2");
+    const auto* boss = truth::Boss(part, "boss1");
     const imagetools::ToolSet& tools = ImageWindowOf(*application)->Tools;
     const size_t before = program.Lines().size() + program.Pending().size();
 
@@ -883,7 +885,7 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
         ASSERT_TRUE(lens.Run([] { return ShownLensDialog() == nullptr; })) << lens.Waiting();
         TakeBoxes(ui);
     }
-    const platform::sim::SimCamera& camera = application->Image().Camera();
+    platform::sim::SimCamera& camera = application->Image().Camera();
     // Pixels of the true point (x, y) where the stage now stands.
     auto pixel = [&](double x, double y) { return camera.PixelOf(x, y, Machine().Position()); };
     // Ticks until the run has measured one more element; false at its end.
@@ -915,7 +917,7 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
                                              (tools.BoxToolY3 + tools.BoxToolY4) / 2}}) {
             double mx = 0, my = 0;
             camera.MachineOf({x, y}, Machine().Position(), mx, my);
-            EXPECT_NEAR((my - plate->min.y) * std::fabs(camera.CurrentStep().scaleY), 0, kPx);
+            EXPECT_NEAR((my - plate->min.y) * std::fabs(truth::CurrentStep(camera).scaleY), 0, kPx);
         }
     }
     // A round element: the tool's centre on the true centre in the picture,

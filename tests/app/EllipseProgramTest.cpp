@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "DrawnText.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "kernel/KernelState.h"
 #include "platform/basic/Pi.h"
@@ -19,7 +20,7 @@ struct EllipseProgram : ProgramFixture {};
 } // namespace
 
 TEST_F(EllipseProgram, ProbedBossHasItsTrueAxesAndNoFormError) {
-    const auto* e = Machine().Workpiece().EllipticBossNamed("ellipse1");
+    const auto* e = truth::EllipticBossNamed(Machine().Workpiece(), "ellipse1");
     ASSERT_NE(e, nullptr);
     // The wait window's fixed text is drawn: no glyph of it is missing.
     int waitTextsMissing = -1;

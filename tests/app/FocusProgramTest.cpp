@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "CameraTruth.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "ReplayRun.h"
@@ -255,7 +256,7 @@ TEST_F(FocusProgram, FocusStartMeasuresAlongTheEdgeItFindsInTheWholePicture) {
     const focus::FocusAreaState& a = w.FocusAreaMask();
     ASSERT_EQ(a.FocusMeasureType, 2);
     ASSERT_GT(a.FocusMaskCount, 100);
-    const double pxPerMm = std::fabs(Camera().CurrentStep().scaleX);
+    const double pxPerMm = std::fabs(truth::CurrentStep(Camera()).scaleX);
     double farthest = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
@@ -302,7 +303,7 @@ TEST_F(FocusProgram, FocusButtonClimbsTheCncBoxThroughFocusAndStopsIt) {
         codes += box.Lines()[i].substr(1, 4) + " ";
     EXPECT_NE(codes.find("PCMD SPDL "), std::string::npos) << codes;
     EXPECT_NE(codes.find("ABSS"), std::string::npos) << codes;
-    EXPECT_FALSE(box.HighSpeed());
+    EXPECT_EQ(codes.find("SPDH"), std::string::npos) << codes; // the climb stays slow
     // The stage climbs through the sharp plane.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Machine().Position().z > start + 1.5; }, 60000))
         << "Z stands at " << Machine().Position().z;

@@ -14,9 +14,12 @@
 #include <cmath>
 #include <sstream>
 
+#include "CameraTruth.h"
 #include "ImageProgram.h"
 #include "LensDialogHand.h"
+#include "ManualClock.h"
 #include "MenuClicks.h"
+#include "PartTruth.h"
 #include "WindowHand.h"
 #include "app/AutoToolsLink.h"
 #include "counters/frmCounter.h"
@@ -75,7 +78,7 @@ struct GaugeProgram : ImageProgramFixture {
     // The circle tool drawn about the gauge bore and calculated.
     void MeasureGauge(const platform::sim::VCylinder& bore) {
         const auto c = Camera().PixelOf(bore.cx, bore.cy, Machine().Position());
-        const double r = bore.diameter / 2 * std::fabs(Camera().CurrentStep().scaleX);
+        const double r = bore.diameter / 2 * std::fabs(truth::CurrentStep(Camera()).scaleX);
         const QPoint centre(static_cast<int>(std::lround(c.u)), static_cast<int>(std::lround(c.v)));
         const QPoint half(static_cast<int>(std::lround(1.5 * r)), 0);
         QuickClick(22);
@@ -144,7 +147,7 @@ struct GaugeProgram : ImageProgramFixture {
 TEST_F(GaugeProgram, MagnificationsTwoOneThreeLeaveTheTrueCentreShifts) {
     StartOnTheLenses();
     if (HasFatalFailure()) return;
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("gauge");
+    const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "gauge");
     Machine().SetPosition({bore.cx, bore.cy, Camera().focusZ});
     shell::MDIFormType* main = application->MainWindow();
     // One ring is no gauge: asked again.
@@ -171,11 +174,11 @@ TEST_F(GaugeProgram, MagnificationsTwoOneThreeLeaveTheTrueCentreShifts) {
         if (HasFatalFailure()) return;
         ASSERT_EQ(gauge.index_status_gaugeConcircle, 1);
         // Measured with that magnification's own scale.
-        EXPECT_NEAR(
-            application->Optics().State().Lens.ScaleLength,
-            (std::fabs(Camera().CurrentStep().scaleX) + std::fabs(Camera().CurrentStep().scaleY)) /
-                2,
-            1e-6);
+        EXPECT_NEAR(application->Optics().State().Lens.ScaleLength,
+                    (std::fabs(truth::CurrentStep(Camera()).scaleX) +
+                     std::fabs(truth::CurrentStep(Camera()).scaleY)) /
+                        2,
+                    1e-6);
         MeasureGauge(bore);
         EXPECT_EQ(Boxes(), "");
     }
@@ -200,7 +203,7 @@ TEST_F(GaugeProgram, InInchTheOffsetsAreStoredInMillimetres) {
     QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
                       QPoint(8, counter->OptINCH->height() / 2));
     ASSERT_TRUE(application->Kernel().WorkUnitIsInch());
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("gauge");
+    const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "gauge");
     Machine().SetPosition({bore.cx, bore.cy, Camera().focusZ});
     Calibrate({2, 1, 3}, bore);
     if (HasFatalFailure()) return;
@@ -213,7 +216,7 @@ TEST_F(GaugeProgram, InInchTheOffsetsAreStoredInMillimetres) {
 TEST_F(GaugeProgram, TheNextCircleUsesTheNewOffsetsWithoutARestart) {
     StartOnTheLenses();
     if (HasFatalFailure()) return;
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("gauge");
+    const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "gauge");
     Machine().SetPosition({bore.cx, bore.cy, Camera().focusZ});
     double x1 = 0, y1 = 0, x3 = 0, y3 = 0;
     TrueShift(0, x1, y1);
@@ -243,7 +246,7 @@ TEST_F(GaugeProgram, TheNextCircleUsesTheNewOffsetsWithoutARestart) {
 TEST_F(GaugeProgram, AScaleCalibrationHoldingACircleEndsWhenTheGaugeStarts) {
     StartOnTheLenses("[SYSTEM]\nScalemode=5\nScaleTimes=8\n");
     if (HasFatalFailure()) return;
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("gauge");
+    const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "gauge");
     Machine().SetPosition({bore.cx, bore.cy, Camera().focusZ});
     const double scale1 = Stored("ScaleLength1"), scaleX1 = Stored("ScaleLengthX1");
     ArmScaleCalibration(*application->MainWindow(), ui);

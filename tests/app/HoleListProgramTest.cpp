@@ -16,6 +16,7 @@
 #include "MotorisedStage.h"
 #include "ReplayRun.h"
 #include "RerunFile.h"
+#include "SavedProgram.h"
 #include "SimulatorHand.h"
 #include "WindowHand.h"
 #include "app/AutoToolsLink.h"
@@ -93,7 +94,7 @@ TEST_F(HoleListProgram, ShippedDrillFileConvertedAndReplayedMeasuresEveryHole) {
     EXPECT_EQ(TakeBoxes(ui), Message(1448) + "\n");
     EXPECT_EQ(Bytes(list), input);
 
-    const auto program = partprogram::LoadWholeProgram(Folder() / "HOLES.rep");
+    const auto program = SavedProgramLines(Folder() / "HOLES.rep");
     ASSERT_TRUE(program);
     ASSERT_EQ(program->size(), 16u);
     EXPECT_EQ(program->back(), "#999");
@@ -236,7 +237,7 @@ TEST_F(HoleListProgram, InchHolesBeyondTheStagesReachAreRefused) {
     ASSERT_TRUE(platform::files::ReplaceFile(list, head + "X39370Y-1.5\r\nM30\r\n"));
     Convert("INCH.TXT");
     EXPECT_EQ(TakeBoxes(ui), Message(1448) + "\n");
-    const auto program = partprogram::LoadWholeProgram(out);
+    const auto program = SavedProgramLines(out);
     ASSERT_TRUE(program);
     ASSERT_EQ(program->size(), 4u);
     EXPECT_EQ((*program)[1].rfind("R01 X999998.000 Y", 0), 0u) << (*program)[1];

@@ -19,9 +19,11 @@
 #include <cmath>
 
 #include "AppReach.h"
+#include "CameraTruth.h"
 #include "MenuClicks.h"
 #include "MotorisedStage.h"
 #include "OperatorSteps.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "UserClicks.h"
 #include "WindowHand.h"
@@ -71,7 +73,7 @@ struct ImageMouse : ProgramFixture {
     // true scale, turn and optical centre, at a click's distance from the
     // centre.
     double CalibrationBound(QPoint click) {
-        const platform::sim::ZoomStep& z = Camera().CurrentStep();
+        const platform::sim::ZoomStep& z = truth::CurrentStep(Camera());
         const double w = std::hypot(click.x() - 320.0, click.y() - 240.0);
         return w * (std::abs(1 / 8.0 - 1 / std::abs(z.scaleX)) +
                     std::abs(1 / 8.0 - 1 / std::abs(z.scaleY)) + std::abs(z.rotation) / 8) +
@@ -81,10 +83,10 @@ struct ImageMouse : ProgramFixture {
     // armed circle command: each point is the stage position under its click,
     // and the last one finishes the circle, drawn on the image.
     void ClickTheBore() {
-        const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+        const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
         Machine().SetPosition({bore.cx + 0.6, bore.cy - 0.4, 30});
         const Vec3 stage = Machine().Position();
-        const platform::sim::ZoomStep& z = Camera().CurrentStep();
+        const platform::sim::ZoomStep& z = truth::CurrentStep(Camera());
         const int points = application->Kernel().MeasuPtCount;
         ASSERT_GE(points, 3);
         for (int i = 0; i < points; ++i) {
@@ -509,8 +511,11 @@ namespace {
 // (with its handles when `handles`) drawn afresh on an empty picture.
 int Leftover(image::frmIMAGE& w, int16_t kind, bool handles) {
     QImage img(w.Overlay().size(), QImage::Format_RGB32);
-    imagetools::DrawSurface f = w.DrawSurface(); // the window's pen and picture
-    f.SetLayer(&img);
+    const imagetools::DrawSurface& window = w.DrawSurface();
+    imagetools::DrawSurface f(&img); // the window's pen and picture
+    f.ForeColor = window.ForeColor, f.BackColor = window.BackColor;
+    f.DrawMode = window.DrawMode, f.DrawWidth = window.DrawWidth, f.DrawStyle = window.DrawStyle;
+    f.Picture = window.Picture;
     f.Cls();
     imagetools::ToolSet copy = w.Tools;
     imagetools::ShapePoints pts{};

@@ -17,6 +17,7 @@
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "SimulatorHand.h"
 #include "WindowHand.h"
@@ -92,7 +93,7 @@ struct ImageOriginProgram : ProgramFixture {
 } // namespace
 
 TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffset) {
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     auto& cycle = application->Cycle();
 
     // The probed circle. The live video costs much in a debug build: the
@@ -162,7 +163,7 @@ TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffs
 // command's points clicked on its rim. The camera's row holds no offset but
 // the clicks' rounding to whole pixels.
 TEST_F(ImageOriginProgram, RingGaugeProbedAndClickedOnTheImageGivesTheCamerasTrueOffset) {
-    const platform::sim::VCylinder& gauge = *Machine().Workpiece().Bore("gauge");
+    const platform::sim::VCylinder& gauge = *truth::Bore(Machine().Workpiece(), "gauge");
     auto& cycle = application->Cycle();
     auto* sub = qobject_cast<QMdiSubWindow*>(ImageWindowOf(*application)->parentWidget());
     if (sub) sub->showMinimized();

@@ -7,7 +7,9 @@
 #include <fstream>
 
 #include "AppReach.h"
+#include "CameraTruth.h"
 #include "ImageProgram.h"
+#include "PartTruth.h"
 #include "shell/MDIFormType.h"
 
 namespace {
@@ -37,7 +39,7 @@ TEST_F(ImageProgram, LiveFrameMovesWithTheStageByTheTrueScaleAndRotation) {
     EXPECT_EQ(application->MainWindow()->Get_StatusBar("Mag_V"), "1X");
     EXPECT_EQ(Window().CaptureSource(), 1);
     EXPECT_TRUE(application->Image().Iv4().Grabbing());
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     // Bore 1 in the upper left quarter, clear of the reticle; then moved.
     for (Vec3 at : {Vec3{120, 65, 30}, Vec3{121.5, 64.3, 30}}) {
         Machine().SetPosition(at);
@@ -90,9 +92,9 @@ TEST_F(ImageProgram, ImageProbeShowsTheIndicatorAtTheThirdHitAndHidesItAtTheFour
     ASSERT_TRUE(Window().Timer2->Enabled());
     const bool& shown = Window().Reticle.ConCircle[0].Visible;
     // The plate's left side under the reticle centre.
-    const double edgeX = Machine().Workpiece().BlockNamed("plate")->min.x;
+    const double edgeX = truth::BlockNamed(Machine().Workpiece(), "plate")->min.x;
     const double u0 = Camera().PixelOf(edgeX, 100, {edgeX, 100, 30}).u;
-    Machine().SetPosition({edgeX + (u0 - 320) / Camera().CurrentStep().scaleX, 100, 30});
+    Machine().SetPosition({edgeX + (u0 - 320) / truth::CurrentStep(Camera()).scaleX, 100, 30});
     ASSERT_NEAR(Camera().PixelOf(edgeX, 100, Machine().Position()).u, 320, 0.01);
     for (int tick = 1; tick <= 3; ++tick) {
         ASSERT_TRUE(Window().Timer2->Fire());

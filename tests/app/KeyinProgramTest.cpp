@@ -22,6 +22,7 @@
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
+#include "PartTruth.h"
 #include "PdfText.h"
 #include "ProgramFixture.h"
 #include "UserClicks.h"
@@ -484,8 +485,8 @@ TEST_F(TypedElements, TypedCircleReplaysAsTypedWithACommaAndInInchesOnTheMotoris
 TEST_F(TypedElements, ProbedBoresRecalledByTheStackKeyAndByNumber) {
     auto& cycle = application->Cycle();
     const auto& part = Machine().Workpiece();
-    const platform::sim::VCylinder& b1 = *part.Bore("bore1");
-    const platform::sim::VCylinder& b2 = *part.Bore("bore2");
+    const platform::sim::VCylinder& b1 = *truth::Bore(part, "bore1");
+    const platform::sim::VCylinder& b2 = *truth::Bore(part, "bore2");
     const kernel::ElemRecord c1 = ProbeBore(b1), c2 = ProbeBore(b2);
     ASSERT_NE(c1.RingNo, c2.RingNo);
     // The true centres on the zeroed scales, and in the work system.
@@ -716,8 +717,8 @@ TEST_F(TypedElements, DistanceKeyReportsTheBoresDistanceIntoThePrintoutAndTheWor
     ASSERT_NE(orientation, nullptr);
     Click(orientation->Command1);
     const auto& part = Machine().Workpiece();
-    const platform::sim::VCylinder& b1 = *part.Bore("bore1");
-    const platform::sim::VCylinder& b2 = *part.Bore("bore2");
+    const platform::sim::VCylinder& b1 = *truth::Bore(part, "bore1");
+    const platform::sim::VCylinder& b2 = *truth::Bore(part, "bore2");
     ProbeBore(b1);
     QWidget* panel = Shown("frmVEMEASU");
     ASSERT_NE(panel, nullptr) << "the circle from the menu shows its output items";

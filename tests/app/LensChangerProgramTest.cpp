@@ -11,7 +11,9 @@
 #include <functional>
 #include <sstream>
 
+#include "CameraTruth.h"
 #include "ImageProgram.h"
+#include "PartTruth.h"
 #include "SimulatorHand.h"
 #include "app/OpticsLink.h"
 #include "image/frmIMAGE.h"
@@ -73,7 +75,7 @@ TEST_F(LensChangerProgram, TurnedLensIsFollowedAndASilentChangerToldOnce) {
     QTest::keyClick(lens, Qt::Key_Down);
     ASSERT_EQ(Camera().Step(), 1);
     ASSERT_TRUE(TickUntil([&] { return Mag() == "2.5X"; }));
-    const platform::sim::ZoomStep& z = Camera().CurrentStep();
+    const platform::sim::ZoomStep& z = truth::CurrentStep(Camera());
     EXPECT_EQ(cal.ScaleNo, 2);
     EXPECT_NEAR(Window().ScaleLengthX, z.scaleX, 1e-6);
     EXPECT_NEAR(Window().ScaleLengthY, z.scaleY, 1e-6);
@@ -81,7 +83,7 @@ TEST_F(LensChangerProgram, TurnedLensIsFollowedAndASilentChangerToldOnce) {
 
     // Bore 2, 12 mm across, fills half the picture at 20 pixels a
     // millimetre: the circle tool dragged a tenth wider than it.
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore2");
+    const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore2");
     Machine().SetPosition({bore.cx + 0.3, bore.cy - 0.2, 30});
     application->PollOnce();
     const double r = bore.diameter / 2;

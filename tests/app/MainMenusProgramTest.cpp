@@ -20,6 +20,7 @@
 #include "AppReach.h"
 #include "MenuClicks.h"
 #include "NodeMenuHand.h"
+#include "PartTruth.h"
 #include "PdfText.h"
 #include "ProgramFixture.h"
 #include "WindowHand.h"
@@ -59,7 +60,7 @@ struct MainMenus : ProgramFixture {
     }
     // A point probed on the middle of the plate's top, from the element menu.
     void ProbePointOnThePlate() {
-        const auto& plate = *Machine().Workpiece().BlockNamed("plate");
+        const auto& plate = *truth::BlockNamed(Machine().Workpiece(), "plate");
         const Vec3 top{(plate.min.x + plate.max.x) / 2, (plate.min.y + plate.max.y) / 2,
                        plate.max.z + 3};
         ProbeFromMenu("mPRG111", {{top, {0, 0, -1}}});
@@ -190,7 +191,7 @@ namespace {
 // key: the distance takes the two newest elements and is the true one.
 TEST_F(MainMenus, RecallKeyGivesTheArmedDistanceTheNewestElements) {
     ShowFrame();
-    const auto& plate = *Machine().Workpiece().BlockNamed("plate");
+    const auto& plate = *truth::BlockNamed(Machine().Workpiece(), "plate");
     const double y = (plate.min.y + plate.max.y) / 2, z = plate.max.z + 3;
     const Vec3 a{plate.min.x + 10, y, z}, b{plate.min.x + 47.5, y + 20, z};
     for (const Vec3& at : {a, b}) {

@@ -32,6 +32,7 @@
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "NodeMenuHand.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "app/CoordLink.h"
 #include "coordsys/TipTable.h"
@@ -411,7 +412,7 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
     // first (the node walk removed its one).
     rows["RA"] = {is("outline:"),
                   [this] {
-                      const auto& plate = *Machine().Workpiece().BlockNamed("plate");
+                      const auto& plate = *truth::BlockNamed(Machine().Workpiece(), "plate");
                       for (double dx : {-10.0, 10.0})
                           ProbeFromMenu("mPRG111",
                                         {{{(plate.min.x + plate.max.x) / 2 + dx,
@@ -433,7 +434,7 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
     if (!ResultDocumentOf(*application)) ChooseMenuItem(Main(), Main().MenuItem("mnuEditShow"));
     ASSERT_NE(ResultDocumentOf(*application), nullptr);
     ResultDocumentOf(*application)->showNormal();
-    const auto& plate = *Machine().Workpiece().BlockNamed("plate");
+    const auto& plate = *truth::BlockNamed(Machine().Workpiece(), "plate");
     ProbeFromMenu("mPRG111", {{{(plate.min.x + plate.max.x) / 2, (plate.min.y + plate.max.y) / 2,
                                 plate.max.z + 3},
                                {0, 0, -1}}});

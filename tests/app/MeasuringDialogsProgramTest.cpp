@@ -21,6 +21,7 @@
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "RunButtonFile.h"
 #include "WindowHand.h"
@@ -448,7 +449,7 @@ TEST_F(MeasuringDialogsProgram, ParameterLinesOfTheCoordinateStepsReplayed) {
 TEST_F(MeasuringDialogsProgram, OriginOnTheInclinedPlaneMovesOntoTheTouchedPoint) {
     auto& ks = application->Kernel();
     auto& cycle = application->Cycle();
-    const auto& ramp = *Machine().Workpiece().RampNamed("ramp1");
+    const auto& ramp = *truth::RampNamed(Machine().Workpiece(), "ramp1");
     // The approach point after each command is taken over the face, not in
     // bore 1 beyond the plate.
     waitHand.stop();

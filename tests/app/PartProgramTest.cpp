@@ -23,11 +23,13 @@
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
+#include "PartTruth.h"
 #include "ProbedBore.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
 #include "RerunFile.h"
 #include "RunButtonFile.h"
+#include "SavedProgram.h"
 #include "SimulatorHand.h"
 #include "WindowHand.h"
 #include "app/MeasuringLink.h"
@@ -128,7 +130,7 @@ TEST_F(RunningPartProgram, SaveWindowTakesTheNameTypedBesideItsFilterText) {
         QTimer::singleShot(
             0, [&] { QTest::mousePress(Vemm()->findChild<QWidget*>("Panel3D2"), Qt::LeftButton); });
         ASSERT_TRUE(save.Run([] { return !Shown("frmVEREPSV"); })) << save.Waiting();
-        const auto saved = partprogram::LoadWholeProgram(platform::files::ProgramFolder() / c.name);
+        const auto saved = SavedProgramLines(platform::files::ProgramFolder() / c.name);
         ASSERT_TRUE(saved) << c.name;
         EXPECT_EQ(*saved, std::vector<std::string>{"#999"});
     }
@@ -192,8 +194,7 @@ TEST_F(RunningPartProgram, TwoBoresAndTheirMidpointTaughtSavedAndReplayedUnasked
     EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
     EXPECT_EQ(Main()->MenuItem("learn")->text().toStdString(), Message(420));
 
-    const auto saved =
-        partprogram::LoadWholeProgram(platform::files::ProgramFolder() / "TWOBORES.REP");
+    const auto saved = SavedProgramLines(platform::files::ProgramFolder() / "TWOBORES.REP");
     ASSERT_TRUE(saved);
     ASSERT_EQ(saved->size(), 4u);
     EXPECT_EQ((*saved)[0].rfind("#141", 0), 0u) << (*saved)[0];
@@ -702,7 +703,7 @@ TEST_F(ReplayedLines, StepLineHeightsGoToItsDialog) {
 // set the simulated tip's diameter and the ball's centre.
 TEST_F(ReplayedLines, ProbeStepsArmForTheirTouches) {
     auto& cycle = application->Cycle();
-    const auto& sphere = *Machine().Workpiece().SphereNamed("sphere1");
+    const auto& sphere = *truth::SphereNamed(Machine().Workpiece(), "sphere1");
     // Touches on the sphere from the given azimuths and elevations, 20 mm out.
     auto touchSphere = [&](std::initializer_list<std::pair<double, double>> at) {
         for (auto [az, el] : at) {
@@ -1049,7 +1050,7 @@ TEST_F(TaughtInWorkSystem, ReplaysOnlyWhereItsSystemIsStored) {
         0, [&] { QTest::mousePress(Vemm()->findChild<QWidget*>("Panel3D2"), Qt::LeftButton); });
     ASSERT_TRUE(save.Run([] { return !Shown("frmVEREPSV"); })) << save.Waiting();
     const std::filesystem::path file = platform::files::ProgramFolder() / "INWCS3.REP";
-    const auto saved = partprogram::LoadWholeProgram(file);
+    const auto saved = SavedProgramLines(file);
     ASSERT_TRUE(saved);
     ASSERT_GE(saved->size(), 3u);
     EXPECT_EQ((*saved)[0], "#562/");

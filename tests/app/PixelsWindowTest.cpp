@@ -5,8 +5,10 @@
 #include <cmath>
 #include <fstream>
 
+#include "CameraTruth.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
+#include "PartTruth.h"
 #include "shell/MDIFormType.h"
 
 namespace {
@@ -37,9 +39,9 @@ TEST_F(PixelsProgram, ProfileAlongTheLineToolShowsThePlateEdgeWhereTheCameraPuts
     main->show();
 
     // The plate's left side a little off the picture's centre column.
-    const double edgeX = Machine().Workpiece().BlockNamed("plate")->min.x;
+    const double edgeX = truth::BlockNamed(Machine().Workpiece(), "plate")->min.x;
     const double u0 = Camera().PixelOf(edgeX, 100, {edgeX, 100, 30}).u;
-    Machine().SetPosition({edgeX + (u0 - 317.3) / Camera().CurrentStep().scaleX, 100, 30});
+    Machine().SetPosition({edgeX + (u0 - 317.3) / truth::CurrentStep(Camera()).scaleX, 100, 30});
     const double truth = Camera().PixelOf(edgeX, 100, Machine().Position()).u;
     ASSERT_NEAR(truth, 317.3, 0.01);
 

@@ -23,7 +23,9 @@
 #include <cmath>
 
 #include "AppReach.h"
+#include "DeviceLog.h"
 #include "MenuClicks.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
 #include "SphereTouches.h"
@@ -97,7 +99,7 @@ struct ProbeHeadProgram : ProgramFixture {
     }
     // Five touches on the reference sphere (true tip-centre places).
     void TouchSphere() {
-        ::TouchSphere(*this, Machine().Workpiece().SphereNamed("sphere1")->centre,
+        ::TouchSphere(*this, truth::SphereNamed(Machine().Workpiece(), "sphere1")->centre,
                       {{0, 0}, {90, 10}, {180, 0}, {270, 20}, {45, 80}});
     }
     std::optional<lights::probehead::HeadRow> Row(double a, double b) {
@@ -113,18 +115,18 @@ TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
     // The start greets the head and creates the position table without a
     // box (its message would say only "OK").
     EXPECT_EQ(Sim().Received().substr(0, 2), "S\r");
-    EXPECT_GE(Sim().Greetings(), 1);
+    EXPECT_GE(CommandCount(Sim().Received(), "S"), 1);
     EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
     EXPECT_TRUE(std::filesystem::exists(platform::files::ProgramFolder() / "ph10sr.db"));
     ui.shown.clear();
-    const auto& sphere = *Machine().Workpiece().SphereNamed("sphere1");
+    const auto& sphere = *truth::SphereNamed(Machine().Workpiece(), "sphere1");
     const auto o = Sim().TipOffset(15, 30);
     ASSERT_GT(std::hypot(o.x, o.y), 10); // far enough to tell the orientations apart
 
     WithHeadWindow([&](lights::frmPHD10& w) {
         // B first: with A empty nothing turns; A then turns both axes.
         Pick(w.comboSetting[1], "30.0");
-        EXPECT_EQ(Sim().Turns(), 0);
+        EXPECT_EQ(CommandCount(Sim().Received(), "U"), 0);
         Pick(w.comboSetting[0], "15.0");
         EXPECT_EQ(Sim().Received().substr(Sim().Received().size() - 13), "A15.0B30.0\rU\r");
         ASSERT_TRUE(TurnDone(w));
@@ -190,7 +192,7 @@ TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
         *stored->d, 1e-4);
     // A bore measured with the turned probe: its centre from the sphere's,
     // as the part has it.
-    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     std::vector<std::pair<Vec3, Vec3>> touches;
     for (double deg : {10.0, 100.0, 190.0, 280.0})
         touches.push_back(
@@ -204,10 +206,10 @@ TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
     EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
 
     // A replayed "G10" waits for the head, then the run goes on.
-    const int turns = Sim().Turns();
+    const int turns = CommandCount(Sim().Received(), "U");
     OpenSaved(*application, {"G10 A7.5 B-90.0", "#999"}, "HEAD.REP");
     application->Program().Timer1_Timer();
-    EXPECT_EQ(Sim().Turns(), turns + 1);
+    EXPECT_EQ(CommandCount(Sim().Received(), "U"), turns + 1);
     const int16_t waitingOn = application->Program().RepeatLineNo();
     application->Program().Timer1_Timer();
     EXPECT_EQ(application->Program().RepeatLineNo(), waitingOn);
@@ -496,7 +498,7 @@ TEST_F(ProbeHeadProgram, NumbersBeyondADoubleAreToldAsNoNumber) {
                 EXPECT_EQ(now->d, before->d);
             }
             // The probe-number box: told, and the head is not turned.
-            const int turns = Sim().Turns();
+            const int turns = CommandCount(Sim().Received(), "U");
             w.txtNo->setFocus();
             w.txtNo->selectAll();
             QTest::keyClicks(w.txtNo, "1E999");
@@ -504,7 +506,7 @@ TEST_F(ProbeHeadProgram, NumbersBeyondADoubleAreToldAsNoNumber) {
             ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
             EXPECT_EQ(ui.shown[0].text, Msg(1760));
             ui.shown.clear();
-            EXPECT_EQ(Sim().Turns(), turns);
+            EXPECT_EQ(CommandCount(Sim().Received(), "U"), turns);
         },
         false);
 }

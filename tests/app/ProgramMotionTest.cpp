@@ -16,6 +16,7 @@
 #include "AppReach.h"
 #include "MotorisedStage.h"
 #include "OperatorSteps.h"
+#include "PartTruth.h"
 #include "ReplayRun.h"
 #include "RerunFile.h"
 #include "WindowHand.h"
@@ -326,7 +327,7 @@ TEST_F(ReplayOnControllerStage, AutoFocusLineLeavesZOnTheSharpPlane) {
 // within one count, and the stage goes back to the approach point. With the
 // part taken away the probe meets nothing: message 1482 and the run ends.
 TEST_F(ReplayOnControllerStage, ProbeTouchStepLatchesTheTrueWallAndReturns) {
-    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     const double count = Machine().Axis(0).resolution;
     const double tip = Machine().Probe().tipDiameter / 2;
     const Vec3 centre{bore.cx, bore.cy, -5};

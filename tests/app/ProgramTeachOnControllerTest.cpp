@@ -26,6 +26,7 @@
 #include "OperatorSteps.h"
 #include "ProbedBore.h"
 #include "RunButtonFile.h"
+#include "SavedProgram.h"
 #include "SimulatorHand.h"
 #include "WindowHand.h"
 #include "app/ProgramLink.h"
@@ -175,8 +176,7 @@ TEST_F(TeachOnController, TwoBoresMidpointAndOriginTaughtSavedAndReplayedUnasked
         0, [&] { QTest::mousePress(Vemm()->findChild<QWidget*>("Panel3D2"), Qt::LeftButton); });
     ASSERT_TRUE(save.Run([] { return !Shown("frmVEREPSV"); })) << save.Waiting();
     EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
-    const auto saved =
-        partprogram::LoadWholeProgram(platform::files::ProgramFolder() / "ONSTAGE.REP");
+    const auto saved = SavedProgramLines(platform::files::ProgramFolder() / "ONSTAGE.REP");
     ASSERT_TRUE(saved);
     std::string all;
     for (const std::string& l : *saved)

@@ -24,10 +24,12 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "CameraTruth.h"
 #include "ImageOriginDialog.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "MotorisedStage.h"
+#include "PartTruth.h"
 #include "ReplayRun.h"
 #include "SimulatorHand.h"
 #include "UserClicks.h"
@@ -125,7 +127,7 @@ struct ReplayTwoBores : MotorisedStageFixture {
     void FindCircle(const char* name, int search = 33) {
         const auto& bore = Bore(name);
         Quick(search);
-        const double mmPerPx = 1 / std::fabs(Camera().CurrentStep().scaleX);
+        const double mmPerPx = 1 / std::fabs(truth::CurrentStep(Camera()).scaleX);
         const auto p = Camera().PixelOf(bore.cx, bore.cy - bore.diameter / 2 + 3 * mmPerPx,
                                         Machine().Position());
         QTest::mouseClick(
@@ -621,7 +623,8 @@ TEST_F(ReplayTwoBores, TooFewEdgePointsFailTheStepAndNothingStaleIsReported) {
         const double rIn = std::min(std::fabs(t.CircleToolR1), std::fabs(t.CircleToolR2));
         const double rMid = (std::fabs(t.CircleToolR1) + std::fabs(t.CircleToolR2)) / 2;
         ASSERT_EQ(lines % 2, 0);
-        ASSERT_GT(2 * M_PI * rIn / lines, 1.5 * kPin * std::fabs(Camera().CurrentStep().scaleX));
+        ASSERT_GT(2 * M_PI * rIn / lines,
+                  1.5 * kPin * std::fabs(truth::CurrentStep(Camera()).scaleX));
         const Vec3 stage = Machine().Position();
         const auto o = Camera().PixelOf(bore2.cx, bore2.cy, stage);
         const auto ex = Camera().PixelOf(bore2.cx + 1, bore2.cy, stage);
@@ -899,7 +902,7 @@ constexpr double kWorkTol = 0.005;
 struct TeachInWorkSystem : ReplayTwoBores {
     Vec3 start; // the stage where the replay starts
     void AlignAndStore() {
-        const auto& plate = *Machine().Workpiece().BlockNamed("plate");
+        const auto& plate = *truth::BlockNamed(Machine().Workpiece(), "plate");
         ProbeFromMenu("mPRG121", {{{70, plate.min.y - 5, -5}, {0, 1, 0}},
                                   {{220, plate.min.y - 5, -5}, {0, 1, 0}}});
         ASSERT_EQ(application->Kernel().ElemStack[1].Type, "LI");

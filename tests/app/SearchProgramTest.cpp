@@ -14,8 +14,10 @@
 #include <cmath>
 
 #include "AppReach.h"
+#include "CameraTruth.h"
 #include "ImageProgram.h"
 #include "MeasuringControls.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "UserClicks.h"
 #include "WindowHand.h"
@@ -93,7 +95,7 @@ TEST_F(SearchProgram, ClickNearTheBorePutsUpTheCircleToolAndMeasuresItsTrueCircl
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
     EXPECT_EQ(application->State().AutoToolKind, 19);
     EXPECT_EQ(Window().MeasureMode(), 119);
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     Machine().SetPosition({bore.cx + 0.3, bore.cy - 0.2, 30});
     const Vec3 stage = Machine().Position();
     const auto c = Camera().PixelOf(bore.cx, bore.cy, stage);
@@ -154,7 +156,7 @@ TEST_F(SearchProgram, BoreCutByThePictureBorderGivesTheArcTool) {
     Show();
     Quick(34); // the arc search
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "145");
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore2");
+    const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore2");
     // The bore's centre 12 px beyond the top of the picture.
     Machine().SetPosition({bore.cx + 0.2, bore.cy - (240 + 12) * kPx, 30});
     const auto rimLow =
@@ -196,7 +198,7 @@ TEST_F(SearchProgram, ClickOnPlainMaterialFindsNothingAndKeepsSearching) {
     }
     ui.shown.clear();
     // The boss is then found as a circle by the same kind.
-    const platform::sim::VCylinder& boss = *Machine().Workpiece().Boss("boss1");
+    const platform::sim::VCylinder& boss = *truth::Boss(Machine().Workpiece(), "boss1");
     Machine().SetPosition({boss.cx - 0.4, boss.cy + 0.1, 30});
     UserClick(&Window(), PixelAt(boss.cx + boss.diameter / 2 + 3 * kPx, boss.cy));
     ASSERT_EQ(Tools().CircleToolState, 0);
@@ -212,7 +214,7 @@ TEST_F(SearchProgram, ClickOnPlainMaterialFindsNothingAndKeepsSearching) {
 TEST_F(HoverSearchProgram, TheToolFollowsTheMouseAndTheClickTakesIt) {
     Show();
     Quick(33);
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     Machine().SetPosition({bore.cx, bore.cy, 30});
     const QPoint near = PixelAt(bore.cx - bore.diameter / 2 + 3 * kPx, bore.cy);
     UserHover(&Window(), near);
@@ -250,7 +252,7 @@ TEST_F(SearchProgram, PointByClickSnapsOntoTheBoreEdge) {
     ASSERT_NE(circle, nullptr);
     UserClick(bar->widgetForAction(circle)); // the circle command
     ASSERT_EQ(application->State().AutoToolKind, 15);
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     Machine().SetPosition({bore.cx + 0.45, bore.cy - 0.35, 30});
     // 3 px inside the rim, to the left of the centre.
     UserClick(&Window(), PixelAt(bore.cx - bore.diameter / 2 + 3 * kPx, bore.cy + 0.1));
@@ -288,9 +290,9 @@ TEST_F(SearchProgram, EachEdgeSearchPutsItsToolAroundTheTrueContourAndArmsItsCom
             s.click = PixelAt(50 + 4 * kPx, 101);
             return s;
         }
-        const platform::sim::VCylinder& c = f == Feature::Boss  ? *part.Boss("boss1")
-                                            : f == Feature::Arc ? *part.Bore("bore2")
-                                                                : *part.Bore("bore1");
+        const platform::sim::VCylinder& c = f == Feature::Boss  ? *truth::Boss(part, "boss1")
+                                            : f == Feature::Arc ? *truth::Bore(part, "bore2")
+                                                                : *truth::Bore(part, "bore1");
         if (f == Feature::Arc) // the centre 12 px beyond the top of the picture
             Machine().SetPosition({c.cx + 0.2, c.cy - (240 + 12) * kPx, 30});
         else
@@ -405,9 +407,10 @@ struct SilhouetteProgram : ImageProgramFixture {};
 
 TEST_F(SilhouetteProgram, CountInABoxOverTheBackLitPinTakesItsTip) {
     StartCalibrated();
-    const platform::sim::Blob& pin = Machine().Workpiece().PaneNamed("pinPane")->blobs.at(0);
+    const platform::sim::Blob& pin =
+        truth::PaneNamed(Machine().Workpiece(), "pinPane")->blobs.at(0);
     double ex = 0, ey = 0;
-    pin.PinEnd(ex, ey);
+    truth::PinEnd(pin, ex, ey);
     Machine().SetPosition({ex - 1.03, ey + 0.27, 30});
     const auto tip = Camera().PixelOf(ex, ey, Machine().Position());
     QuickClick(25); // the silhouette count
@@ -452,10 +455,10 @@ TEST_F(SmallCircleProgram, CircleSearchOnSmallCirclesMeasuresThemTrue) {
             Machine().Workpiece().bores.push_back({k.name, 70, 60, k.diameter, -21, 1});
             cx = 70, cy = 60, d = k.diameter;
         } else {
-            const platform::sim::Mark& m = *Machine().Workpiece().MarkNamed(k.name);
+            const platform::sim::Mark& m = *truth::MarkNamed(Machine().Workpiece(), k.name);
             cx = m.cx, cy = m.cy, d = m.diameter;
         }
-        const platform::sim::ZoomStep& z = Camera().CurrentStep();
+        const platform::sim::ZoomStep& z = truth::CurrentStep(Camera());
         const double pxPerMm = std::abs(z.scaleX);
         Machine().SetPosition({cx + 0.2 * d, cy - 0.1 * d, Camera().focusZ});
         application->PollOnce();
@@ -487,11 +490,11 @@ TEST_F(SmallCircleProgram, CircleSearchOnSmallCirclesMeasuresThemTrue) {
 TEST_F(SmallCircleProgram, DistanceKeyMeasuresBetweenTwoFoundPlateCircles) {
     StartCalibrated();
     const platform::sim::Part& part = Machine().Workpiece();
-    const platform::sim::Mark& a = *part.MarkNamed("cal11");
-    const platform::sim::Mark& b = *part.MarkNamed("cal13");
+    const platform::sim::Mark& a = *truth::MarkNamed(part, "cal11");
+    const platform::sim::Mark& b = *truth::MarkNamed(part, "cal13");
     Machine().SetPosition({(a.cx + b.cx) / 2 + 0.3, a.cy - 0.2, Camera().focusZ});
     application->PollOnce();
-    const double pxPerMm = std::abs(Camera().CurrentStep().scaleX);
+    const double pxPerMm = std::abs(truth::CurrentStep(Camera()).scaleX);
     for (const platform::sim::Mark* m : {&a, &b}) {
         const auto p =
             Camera().PixelOf(m->cx, m->cy + m->diameter / 2 - 3 / pxPerMm, Machine().Position());

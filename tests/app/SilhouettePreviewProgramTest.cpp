@@ -18,6 +18,7 @@
 
 #include "ImageProgram.h"
 #include "MenuClicks.h"
+#include "PartTruth.h"
 #include "ReplayRun.h"
 #include "WindowHand.h"
 #include "app/AutoToolsLink.h"
@@ -31,7 +32,7 @@ namespace {
 
 struct SilhouettePreview : ImageProgramFixture {
     const platform::sim::BackLitPane& Pane() {
-        return *Machine().Workpiece().PaneNamed("blobsWhite");
+        return *truth::PaneNamed(Machine().Workpiece(), "blobsWhite");
     }
     // The stage over the pane of white blobs in a black mask; the quick
     // panel's Count armed and its box laid 1 mm inside the pane.

@@ -15,6 +15,7 @@
 
 #include "AppReach.h"
 #include "MeasuringControls.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "SimulatorHand.h"
 #include "measuring/frmVEMM.h"
@@ -56,7 +57,7 @@ TEST_F(SimulatorStrip, TypedMovesStopAtTheContactAndBackOffFreely) {
     ASSERT_NE(bar, nullptr);
     QTest::mouseClick(bar->widgetForAction(main->ToolbarButton("auto")), Qt::LeftButton);
     const double r = Machine().Probe().tipDiameter / 2;
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     struct Case {
         const char* what;
         Vec3 from, to;

@@ -18,6 +18,7 @@
 #include "AppReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "RunButtonFile.h"
 #include "WindowHand.h"
@@ -52,7 +53,7 @@ struct StackRecall : ProgramFixture {
         return b::Replace(b::Replace(Message(n), "%1", one), "%2", two);
     }
     const platform::sim::VCylinder& Bore(const char* name) {
-        return *Machine().Workpiece().Bore(name);
+        return *truth::Bore(Machine().Workpiece(), name);
     }
     double TrueDistance() {
         const auto &a = Bore("bore1"), &c = Bore("bore2");

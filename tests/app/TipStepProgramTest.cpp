@@ -19,6 +19,7 @@
 #include "AppReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "RunButtonFile.h"
 #include "WindowHand.h"
@@ -61,7 +62,7 @@ struct TipStep : ProgramFixture {
     // its middle, where the probe backs off to and the wait window takes
     // the approach point. The tip's diameter is the one the tip put on.
     void TouchBore1() {
-        const auto& bore = *Machine().Workpiece().Bore("bore1");
+        const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
         const Vec3 middle{bore.cx, bore.cy, -5};
         const auto hand = AnswerShown<measuring::frmVEDUMMY>([this, middle](auto& w) {
             Machine().SetPosition(middle);
@@ -99,7 +100,7 @@ TEST_F(TipStep, ATipChosenEitherWayIsTaughtAndTheReplayMeasuresWithIt) {
     coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 2);
     const coordsys::TipRow tip1 = *tips.Row(1);
     const coordsys::TipRow tip2{5, -3, 10, 1};
-    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     const auto& cs = application->Counters().State();
     // Bore 1 measured on tip 2's offsets: its centre read from them, its
     // diameter the path of the 2 mm ball the simulator carries widened by

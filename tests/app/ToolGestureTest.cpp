@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "AppReach.h"
+#include "CameraTruth.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "shell/MDIFormType.h"
 
@@ -50,7 +52,7 @@ struct ToolGesture : ProgramFixture {
     // What the shipped calibration may be off from the camera's truth over
     // `pixels` from the centre of the picture.
     double CalibrationBound(double pixels) {
-        const platform::sim::ZoomStep& z = Camera().CurrentStep();
+        const platform::sim::ZoomStep& z = truth::CurrentStep(Camera());
         return pixels * (std::abs(1 / 8.0 - 1 / std::abs(z.scaleX)) + std::abs(z.rotation) / 8) +
                std::hypot(z.shiftX, z.shiftY) / 8;
     }
@@ -90,7 +92,7 @@ TEST_F(ToolGesture, BoxDraggedAlongAnEdgeMeasuresIt) {
 // the rim lies between them; the circle is the bore, its centre and diameter.
 TEST_F(ToolGesture, CircleDrawnRoundTheBoreMeasuresIt) {
     Show();
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     Machine().SetPosition({bore.cx + 0.3, bore.cy - 0.2, 30});
     const double r = bore.diameter / 2;
     struct Case {

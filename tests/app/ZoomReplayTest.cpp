@@ -12,8 +12,10 @@
 #include <sstream>
 
 #include "AppReach.h"
+#include "CameraTruth.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
+#include "PartTruth.h"
 #include "ReplayRun.h"
 #include "app/OpticsLink.h"
 #include "app/ProgramLink.h"
@@ -83,7 +85,7 @@ TEST_F(ZoomReplay, LensTableZoomLineMovesWAndTheMagnificationFollows) {
     EXPECT_EQ(platform::profile::GetPrivateProfileString("SCALE", "ScaleNo", "", 256,
                                                          application->State().IniFileName),
               "3");
-    const platform::sim::ZoomStep& truth = Camera().CurrentStep();
+    const platform::sim::ZoomStep& truth = truth::CurrentStep(Camera());
     EXPECT_NEAR(ImageWindowOf(*application)->ScaleLengthX, truth.scaleX, 1e-6);
     EXPECT_NEAR(ImageWindowOf(*application)->ScaleLengthY, truth.scaleY, 1e-6);
     EXPECT_EQ(Quick()->PreZoomNo, 12);
@@ -113,7 +115,7 @@ TEST_F(ZoomReplay, ZoomTaughtBeforeACircleToolIsReplayedOnTheMark) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     ChooseMenuItem(*main, main->MenuItem("learn"));
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
-    const platform::sim::Mark* mark = Machine().Workpiece().MarkNamed("cal11");
+    const platform::sim::Mark* mark = truth::MarkNamed(Machine().Workpiece(), "cal11");
     ASSERT_NE(mark, nullptr);
     Machine().SetPosition({mark->cx, mark->cy, 30});
     Quick()->cmdZoom[12]->click(); // the zoom page is hidden: its button's own click
@@ -147,7 +149,7 @@ TEST_F(ZoomReplay, ZoomTaughtBeforeACircleToolIsReplayedOnTheMark) {
     EXPECT_EQ(Camera().Step(), 2);
     const kernel::ElemRecord& e = Newest();
     ASSERT_EQ(e.Type, "CI");
-    const double px = 1 / std::fabs(Camera().CurrentStep().scaleX); // mm
+    const double px = 1 / std::fabs(truth::CurrentStep(Camera()).scaleX); // mm
     EXPECT_NEAR(e.V1, mark->cx, 0.1 * px);
     EXPECT_NEAR(e.V2, mark->cy, 0.1 * px);
     EXPECT_NEAR(e.V7, mark->diameter, 0.3 * px);

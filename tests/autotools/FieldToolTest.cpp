@@ -3,6 +3,7 @@
 // a run on the simulated part's slot against its true sides, ends and
 // centre.
 #include "autotools/FieldTool.h"
+#include "PartTruth.h"
 #include "ToolRig.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ TEST(FieldTool, AnglesAndSectorCentroids) {
 TEST(FieldTool, RunOnTheSlotGivesItsSidesEndsAndCentre) {
     ToolRig r;
     r.cam.SetStep(1); // about 20 px per mm
-    const platform::sim::Slot& slot = *r.machine.Workpiece().SlotNamed("slot1");
+    const platform::sim::Slot& slot = *truth::SlotNamed(r.machine.Workpiece(), "slot1");
     r.MoveTo(slot.cx + 0.3, slot.cy - 0.2);
     r.tools.AutoToolsSub(11);
     EXPECT_EQ(r.cycle.State().CurMeasuCode, "127");

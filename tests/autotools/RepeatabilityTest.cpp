@@ -2,6 +2,7 @@
 // simulated camera, with its true calibration: what changes from frame to
 // frame is the frame's noise alone, and what changes with the feature's place
 // on the pixel grid is below what the tools promise.
+#include "CameraTruth.h"
 #include "ToolRig.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ TEST(Repeatability, BoxOnAStraightEdgeReadsItsDirectionFrameAfterFrame) {
             const kernel::ElemRecord& e = r.Top();
             ASSERT_EQ(e.Type, "LI") << k;
             turn.Add(std::atan2(e.V4, std::fabs(e.V5)) / kArcSecond);
-            place.Add((e.V1 - 50) * std::fabs(r.cam.CurrentStep().scaleX));
+            place.Add((e.V1 - 50) * std::fabs(truth::CurrentStep(r.cam).scaleX));
         }
         EXPECT_LT(turn.worst, 10) << "rms " << turn.Rms() << "\"";
         EXPECT_LT(turn.Rms(), 5);

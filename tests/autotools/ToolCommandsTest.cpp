@@ -1,6 +1,7 @@
 // The tool commands that arm no edge tool of their own, and the silhouette
 // kinds of the box on the simulated part's back-lit panes against their
 // truth.
+#include "PartTruth.h"
 #include "ToolRig.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST(ToolCommands, SilhouetteCountFindsEveryBlobOfEachPane) {
         bool white;
     } cases[] = {{"blobsBlack", false}, {"blobsWhite", true}};
     for (const Case& c : cases) {
-        const platform::sim::BackLitPane& pane = *r.machine.Workpiece().PaneNamed(c.pane);
+        const platform::sim::BackLitPane& pane = *truth::PaneNamed(r.machine.Workpiece(), c.pane);
         r.MoveTo((pane.x0 + pane.x1) / 2, (pane.y0 + pane.y1) / 2);
         r.tools.AutoToolsSub(421);
         r.tools.State().SilhouetteWhite = c.white;
@@ -94,9 +95,9 @@ TEST(ToolCommands, SilhouetteCountFindsEveryBlobOfEachPane) {
 
 TEST(ToolCommands, SilhouetteEndIsThePinsTip) {
     ToolRig r;
-    const platform::sim::Blob& pin = r.machine.Workpiece().PaneNamed("pinPane")->blobs[0];
+    const platform::sim::Blob& pin = truth::PaneNamed(r.machine.Workpiece(), "pinPane")->blobs[0];
     double ex = 0, ey = 0;
-    pin.PinEnd(ex, ey);
+    truth::PinEnd(pin, ex, ey);
     r.MoveTo(ex - 1, ey + 0.5);
     r.tools.AutoToolsSub(42);
     // Taller than wide: lines across the pin, walked towards its end.

@@ -3,6 +3,7 @@
 // camera through the IV4 card, the true calibration of the zoom step as the
 // stored one, a tool set with its layer, and the finish table, so a tool run
 // ends in a measured element.
+#include "CameraTruth.h"
 #include "CycleParts.h"
 #include "autotools/AutoTools.h"
 #include "autotools/FrameSnapshot.h"
@@ -73,7 +74,7 @@ struct RigHost : autotools::AutoToolsHost {
         autotools::ImageCalibration c;
         if (!calibrated) return c;
         if (fixedCalibration) return *fixedCalibration;
-        const auto& z = cam->CurrentStep();
+        const auto& z = truth::CurrentStep(*cam);
         c.ScaleLength = std::fabs(z.scaleX);
         c.ScaleLengthX = z.scaleX, c.ScaleLengthY = z.scaleY;
         c.ScaleAngle = -z.rotation;

@@ -188,20 +188,20 @@ TEST(ToolRun, BufferTakesTwoThousandPointsAndEmptiesBeyond) {
     t.BoxToolState = 0;
     auto& buf = r.tools.State().Buffer;
     int passes = 0;
-    while (buf.EdgePointCount() + 321 <= 2000) {
+    while (static_cast<int>(buf.EdgePoints.size()) + 321 <= 2000) {
         r.tools.AutoToolsSub(6);
         ++passes;
         ASSERT_TRUE(r.host.messages.empty());
     }
     // Fill up to exactly 2000 with a shorter box, then one more point overflows.
-    const int left = 2000 - buf.EdgePointCount();
+    const int left = 2000 - static_cast<int>(buf.EdgePoints.size());
     ASSERT_GT(left, 0);
     t.BoxToolY3 = t.BoxToolY4 = static_cast<float>(80 + left - 1);
     r.tools.AutoToolsSub(6);
-    ASSERT_EQ(buf.EdgePointCount(), 2000);
+    ASSERT_EQ(static_cast<int>(buf.EdgePoints.size()), 2000);
     r.tools.AutoToolsSub(6);
     EXPECT_EQ(r.host.messages.back(), 1513);
-    EXPECT_EQ(buf.EdgePointCount(), 0);
+    EXPECT_EQ(static_cast<int>(buf.EdgePoints.size()), 0);
     EXPECT_EQ(buf.num_group_SP, 0);
     (void)passes;
 }
@@ -352,7 +352,7 @@ TEST(ToolRun, ReplayedPassesAndCalculationOfARebuiltBox) {
         r.tools.AutoToolsPts(3);
     }
     EXPECT_EQ(r.tools.State().Buffer.num_group_SP, 2);
-    const int first = r.tools.State().Buffer.EdgePointCount() / 2;
+    const int first = static_cast<int>(r.tools.State().Buffer.EdgePoints.size()) / 2;
     r.tools.AutoToolsCAL(3);
     ASSERT_EQ(r.Top().Type, "LI");
     EXPECT_NEAR(r.Top().V1, 50, kPos);

@@ -2,6 +2,8 @@
 // names, offered output items and the stored [SETMEASU] ticks and counts.
 #include "CycleFixture.h"
 
+#include <algorithm>
+
 using namespace cycletest;
 using measuring::CommandName;
 
@@ -63,12 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CycleFixture, LineOffersExactlyItsSeventeenItems) {
     Start("121");
-    const std::vector<int> line = commands::EnabledItems("121");
+    std::vector<int> line;
+    for (int box = 1; box <= 49; ++box)
+        if (cycle.State().ItemEnabled[static_cast<size_t>(box)]) line.push_back(box);
     using namespace kernel::item;
-    EXPECT_EQ(line,
-              (std::vector<int>{LC, C, W, L, S, F, P, LS, LL, SC, SS, SL, V, CA, WA, PA, VT}));
-    for (int box : {X, Y, Z, D1, R, T, CD, D2, CA2, MMC, E})
-        EXPECT_FALSE(cycle.State().ItemEnabled[static_cast<size_t>(box)]) << box;
+    std::vector<int> offered{LC, C, W, L, S, F, P, LS, LL, SC, SS, SL, V, CA, WA, PA, VT};
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(line, offered);
 }
 
 TEST_F(CycleFixture, BallEndFaceLeavesFourItemsAsThePreviousCommandSetThem) {

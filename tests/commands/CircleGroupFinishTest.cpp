@@ -3,6 +3,7 @@
 // geometry) and from fed points (the worked examples), and the automatic
 // recognition.
 #include "CycleFixture.h"
+#include "PartTruth.h"
 #include "TouchHand.h"
 #include "commands/CircleGroup.h"
 #include "kernel/Solver.h"
@@ -62,7 +63,7 @@ constexpr double kCentreTol = 2e-3, kDiaTol = 3e-3;
 } // namespace
 
 TEST_F(CircleOnMachine, CircleOfABoreFromFourTouchesIsCompensatedOutwards) {
-    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore1");
     Ini("SETMEASU", "141", "4");
     Start("141");
     ASSERT_EQ(ks.MeasuPtCount, 4);
@@ -85,7 +86,7 @@ TEST_F(CircleOnMachine, CircleOfABoreFromFourTouchesIsCompensatedOutwards) {
 }
 
 TEST_F(CircleOnMachine, CircleOfABossFromThreeTouchesIsCompensatedInwards) {
-    const auto& boss = *machine.Workpiece().Boss("boss1");
+    const auto& boss = *truth::Boss(machine.Workpiece(), "boss1");
     Start("141");
     TouchRound(boss.cx, boss.cy, boss.diameter, false, 5, {0, 120, 240});
     const auto& r = ks.ElemStack[1];
@@ -97,7 +98,7 @@ TEST_F(CircleOnMachine, CircleOfABossFromThreeTouchesIsCompensatedInwards) {
 }
 
 TEST_F(CircleOnMachine, ArcOfAQuarterBoreHasItsStartAndIncludedAngle) {
-    const auto& bore = *machine.Workpiece().Bore("bore2");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore2");
     Ini("SETMEASU", "145", "5");
     Start("145");
     TouchRound(bore.cx, bore.cy, bore.diameter, true, -10, {0, 22.5, 45, 67.5, 90});
@@ -114,7 +115,7 @@ TEST_F(CircleOnMachine, ArcOfAQuarterBoreHasItsStartAndIncludedAngle) {
 TEST_F(CircleOnMachine, SpaceCircleOfTheSphereSitsAtTheHeightOfItsFirstPoint) {
     // A horizontal section of the sphere at its equator is a circle of the
     // sphere's diameter about its centre.
-    const auto& sphere = *machine.Workpiece().SphereNamed("sphere1");
+    const auto& sphere = *truth::SphereNamed(machine.Workpiece(), "sphere1");
     Ini("SETMEASU", "142", "4");
     Start("142");
     const double z = sphere.centre.z;
@@ -693,7 +694,7 @@ struct AutoOnMachine : CircleOnMachine {
 } // namespace
 
 TEST_F(AutoOnMachine, TouchesAllRoundABoreBecomeItsCircle) {
-    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore1");
     Start("998");
     TouchRound(bore.cx, bore.cy, bore.diameter, true, -10, {0, 72, 144, 216, 288});
     EXPECT_EQ(cycle.Model().pnlNonLimitPointCount, 5);
@@ -711,7 +712,7 @@ TEST_F(AutoOnMachine, TouchesAllRoundABoreBecomeItsCircle) {
 }
 
 TEST_F(AutoOnMachine, TouchesOverAQuarterOfABossBecomeAnArcAndAlongAFaceALine) {
-    const auto& boss = *machine.Workpiece().Boss("boss1");
+    const auto& boss = *truth::Boss(machine.Workpiece(), "boss1");
     Start("998");
     TouchRound(boss.cx, boss.cy, boss.diameter, false, 5, {0, 30, 60, 90});
     cycle.cmd3dCal_Click();
@@ -721,7 +722,7 @@ TEST_F(AutoOnMachine, TouchesOverAQuarterOfABossBecomeAnArcAndAlongAFaceALine) {
     EXPECT_NEAR(arc.V11, kPi / 2, 1e-3);
     EXPECT_NEAR(arc.V10, boss.diameter, 1e-2);
 
-    const auto& plate = *machine.Workpiece().BlockNamed("plate");
+    const auto& plate = *truth::BlockNamed(machine.Workpiece(), "plate");
     Start("998");
     for (double x : {70.0, 110.0, 150.0})
         TouchFrom({x, plate.min.y - 5, -10}, {0, 1, 0});

@@ -116,8 +116,7 @@ TEST_F(CycleFixture, FailedFinishRestoresLogReArmsAndSetsStepReady) {
 TEST_F(CycleFixture, NoStartWhileAFinishRuns) {
     table.Register("121", [this](measuring::CommandCycle& c, int16_t& flag) {
         EXPECT_FALSE(c.Model().PointInputOn);
-        int16_t hide = 1;
-        commands::StartPointMeasu(c, hide); // a timer of a modal dialog
+        commands::StartByCode(c, "111", 1); // a timer of a modal dialog
         EXPECT_EQ(c.State().CurMeasuCode, "121");
         // A count reaching 0 again inside the finish runs no second finish.
         c.SetPointCountLabel(5);
@@ -207,7 +206,6 @@ TEST_F(CycleFixture, CodesWithoutABuiltFinishEndInTheTail) {
         EXPECT_EQ(cycle.Model().lblPointCount, 1) << code;
     }
     EXPECT_EQ(host.Count("Report"), 0);
-    EXPECT_TRUE(table.Has("541"));
     EXPECT_TRUE(table.Built("119"));
     EXPECT_FALSE(table.Built("141"));
 }

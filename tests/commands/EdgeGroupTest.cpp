@@ -2,6 +2,7 @@
 // worked cases by hand, then each measured on the simulated machine by probe
 // and compared with the part's true geometry.
 #include "CycleFixture.h"
+#include "PartTruth.h"
 #include "TouchHand.h"
 
 #include "commands/EdgeGroup.h"
@@ -525,7 +526,7 @@ constexpr double kTol = 2e-3;
 } // namespace
 
 TEST_F(EdgeOnMachine, EdgePointOfTheRightFaceAndOfTheTopFace) {
-    const auto& plate = *machine.Workpiece().BlockNamed("plate");
+    const auto& plate = *truth::BlockNamed(machine.Workpiece(), "plate");
     Start("112");
     TouchFrom({plate.max.x + 5, 100, -10}, {-1, 0, 0});
     ASSERT_EQ(edgeHost.Count("Report"), 1);
@@ -542,7 +543,7 @@ TEST_F(EdgeOnMachine, EdgePointOfTheRightFaceAndOfTheTopFace) {
 }
 
 TEST_F(EdgeOnMachine, CircleEndFaceOfTheBossAboutTheWorkOrigin) {
-    const auto& boss = *machine.Workpiece().Boss("boss1");
+    const auto& boss = *truth::Boss(machine.Workpiece(), "boss1");
     // Work origin on the boss axis, at its top.
     ks.WcsOrgX = static_cast<float>(boss.cx) - kOffX;
     ks.WcsOrgY = static_cast<float>(boss.cy) - kOffY;
@@ -562,7 +563,7 @@ TEST_F(EdgeOnMachine, CircleEndFaceOfTheBossAboutTheWorkOrigin) {
 }
 
 TEST_F(EdgeOnMachine, ProjectedEndFaceAgainstTheFrontEdgeLine) {
-    const auto& plate = *machine.Workpiece().BlockNamed("plate");
+    const auto& plate = *truth::BlockNamed(machine.Workpiece(), "plate");
     Start("121");
     TouchFrom({80, plate.min.y - 5, -10}, {0, 1, 0});
     TouchFrom({200, plate.min.y - 5, -10}, {0, 1, 0});
@@ -577,7 +578,7 @@ TEST_F(EdgeOnMachine, ProjectedEndFaceAgainstTheFrontEdgeLine) {
 }
 
 TEST_F(EdgeOnMachine, SpaceLineAlongTheTopOfThePlateEdge) {
-    const auto& plate = *machine.Workpiece().BlockNamed("plate");
+    const auto& plate = *truth::BlockNamed(machine.Workpiece(), "plate");
     Start("122");
     // Tip centres one radius above the top face, 3 mm in from the front edge.
     TouchFrom({70, plate.min.y + 3, 5}, {0, 0, -1});

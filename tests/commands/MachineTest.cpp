@@ -1,6 +1,7 @@
 // The command cycle end to end on the simulated machine: probe touches seen
 // by the polling tick become elements that match the part's true geometry.
 #include "CycleFixture.h"
+#include "PartTruth.h"
 #include "TouchHand.h"
 
 #include <cmath>
@@ -55,7 +56,7 @@ TEST_F(CycleOnMachine, PointCommandTouchedOncePushesTheTouchedPositionLessOffset
 }
 
 TEST_F(CycleOnMachine, LineAlongThePlateEdgeHasItsTrueDirectionAndStraightness) {
-    const auto& plate = *machine.Workpiece().BlockNamed("plate");
+    const auto& plate = *truth::BlockNamed(machine.Workpiece(), "plate");
     Ini("SETMEASU", "121", "4");
     Start("121");
     ASSERT_EQ(ks.MeasuPtCount, 4);
@@ -79,7 +80,7 @@ TEST_F(CycleOnMachine, LineAlongThePlateEdgeHasItsTrueDirectionAndStraightness) 
 }
 
 TEST_F(CycleOnMachine, LineOfTheRightFaceTouchedFromOutsideAndNoPointWhileTheFinishRuns) {
-    const auto& plate = *machine.Workpiece().BlockNamed("plate");
+    const auto& plate = *truth::BlockNamed(machine.Workpiece(), "plate");
     Start("121");
     // A touch during the wait window (the finish runs) is not a point.
     host.approach = [this](kernel::ElemRecord& a) {

@@ -2,6 +2,7 @@
 // probe touches on the simulated part, through the whole command cycle, and
 // compared with the part's true geometry.
 #include "CycleFixture.h"
+#include "PartTruth.h"
 #include "TouchHand.h"
 #include "commands/CircleGroup.h"
 #include "commands/SurfaceGroup.h"
@@ -81,7 +82,7 @@ struct ShapesOnMachine : CycleFixture {
 } // namespace
 
 TEST_F(ShapesOnMachine, EllipseOfTheEllipticBossFromEightTouches) {
-    const auto& e = *machine.Workpiece().EllipticBossNamed("ellipse1");
+    const auto& e = *truth::EllipticBossNamed(machine.Workpiece(), "ellipse1");
     Ini("SETMEASU", "151", "8");
     Start("151");
     ASSERT_EQ(ks.MeasuPtCount, 8);
@@ -112,7 +113,7 @@ TEST_F(ShapesOnMachine, EllipseOfTheEllipticBossFromEightTouches) {
 }
 
 TEST_F(ShapesOnMachine, ConeOfTheFrustumFromTwoSectionsOfThreeTouches) {
-    const auto& c = *machine.Workpiece().ConeNamed("cone1");
+    const auto& c = *truth::ConeNamed(machine.Workpiece(), "cone1");
     const double half = c.apexAngleDeg / 2 * std::numbers::pi / 180;
     auto dia = [&](double z) { return c.bottomDiameter - 2 * (z - c.zBottom) * std::tan(half); };
     Start("181");
@@ -146,7 +147,7 @@ TEST_F(ShapesOnMachine, ConeOfTheFrustumFromTwoSectionsOfThreeTouches) {
 // points also lie on cylinders across the sections, but an operator who
 // probes section after section means the cone whose axis crosses them.
 TEST_F(ShapesOnMachine, ConeOfTheFrustumFromTwoSectionsOfFourTouches) {
-    const auto& c = *machine.Workpiece().ConeNamed("cone1");
+    const auto& c = *truth::ConeNamed(machine.Workpiece(), "cone1");
     const double half = c.apexAngleDeg / 2 * std::numbers::pi / 180;
     auto dia = [&](double z) { return c.bottomDiameter - 2 * (z - c.zBottom) * std::tan(half); };
     Ini("SETMEASU", "181", "8");
@@ -172,8 +173,8 @@ TEST_F(ShapesOnMachine, StepLineAcrossThePlatesStepInTheZXPlane) {
     // From the plate's top face at X 200 up onto the step at X 230, both
     // touched from above at Y 140: the tip centres stand one tip radius above
     // each face, so the two points differ by the true 30 mm along and 5 mm up.
-    const auto& plate = *machine.Workpiece().BlockNamed("plate");
-    const auto& step = *machine.Workpiece().BlockNamed("step");
+    const auto& plate = *truth::BlockNamed(machine.Workpiece(), "plate");
+    const auto& step = *truth::BlockNamed(machine.Workpiece(), "step");
     const double up = step.max.z - plate.max.z, along = 230 - 200;
     const double tip = TipRadius();
     // Each reading is within 0.5 um per axis of the truth.
@@ -220,7 +221,7 @@ TEST_F(ShapesOnMachine, StepLineAcrossThePlatesStepInTheZXPlane) {
 TEST_F(ShapesOnMachine, AutomaticModeTakesASingleTouchAsAPoint) {
     // One touch on the plate top, then the calculate button: the point is
     // the tip centre as read, one tip radius above the face.
-    const auto& plate = *machine.Workpiece().BlockNamed("plate");
+    const auto& plate = *truth::BlockNamed(machine.Workpiece(), "plate");
     Start("998");
     TouchFrom({120, 100, plate.max.z + 5}, {0, 0, -1});
     EXPECT_EQ(cycle.Model().pnlNonLimitPointCount, 1);

@@ -3,7 +3,9 @@
 // geometry, and the worked cases of each finish.
 #include "commands/SurfaceGroup.h"
 #include "CycleFixture.h"
+#include "PartTruth.h"
 #include "TouchHand.h"
+#include "commands/Arming.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/Pi.h"
 
@@ -87,12 +89,21 @@ TEST_F(Surfaces, ArmingSetsCountsTitleKeypadAndItems) {
         int count, minimum;
         int16_t title;
         bool keypad, openPanel;
+        const char* items; // the output items offered
     };
+    const char* surface = "C W L S F P V LC LS LL SC SS SL CA WA PA VT";
     const Case cases[] = {
-        {"131", true, 3, 3, 475, true, false},   {"131", false, 500, 3, 475, true, true},
-        {"161", false, 500, 4, 560, true, true}, {"171", false, 6, 6, 563, true, true},
-        {"172", true, 6, 6, 564, false, false},  {"181", false, 6, 6, 565, true, true},
-        {"132", false, 3, 3, 476, false, false}, {"123", false, 2, 2, 559, false, false},
+        {"131", true, 3, 3, 475, true, false, surface},
+        {"131", false, 500, 3, 475, true, true, surface},
+        {"161", false, 500, 4, 560, true, true,
+         "X Y Z I J K A B Q L S D1 R F N XD YD ZD ID JD KD AD BD LD SD LC SC SS SL NN"},
+        {"171", false, 6, 6, 563, true, true,
+         "C W L S D1 R F P V N LC LS LL SC SS SL CA WA PA VT NN"},
+        {"172", true, 6, 6, 564, false, false,
+         "C W L S D1 D2 R F P V N LC LS LL SC SS SL CA WA PA VT NN"},
+        {"181", false, 6, 6, 565, true, true, "C W L S T F P V N LC LS LL SC SS SL CA WA PA VT NN"},
+        {"132", false, 3, 3, 476, false, false, surface},
+        {"123", false, 2, 2, 559, false, false, surface},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.code + std::string(k.fixed ? " fixed" : " open"));
@@ -106,7 +117,7 @@ TEST_F(Surfaces, ArmingSetsCountsTitleKeypadAndItems) {
         EXPECT_EQ(cycle.Model().Panel3D12.message, k.title);
         EXPECT_EQ(cycle.State().KeypadEnabled, k.keypad);
         EXPECT_EQ(cycle.Model().pnlNonLimitPointCountVisible, k.openPanel);
-        const auto items = commands::SurfaceEnabledItems(k.code);
+        const auto items = commands::ItemBoxes(k.items);
         for (int box = 1; box <= 49; ++box)
             EXPECT_EQ(cycle.State().ItemEnabled[static_cast<size_t>(box)],
                       std::find(items.begin(), items.end(), box) != items.end())
@@ -191,7 +202,7 @@ TEST_F(Surfaces, PlaneOnThePlateTopIsTheTopFaceAfterCompensation) {
 }
 
 TEST_F(Surfaces, PlaneOfTheFrontFaceTouchedFromOutsideFacesOutwards) {
-    const auto& plate = *machine.Workpiece().BlockNamed("plate");
+    const auto& plate = *truth::BlockNamed(machine.Workpiece(), "plate");
     Ini("SETMEASU", "131", "4");
     Start("131");
     for (auto [x, z] : {std::pair{70.0, -5.0}, {220.0, -6.0}, {150.0, -15.0}, {90.0, -12.0}})
@@ -332,7 +343,7 @@ TEST_F(Surfaces, PlaneWorkedCases) {
 // --- sphere ----------------------------------------------------------------
 
 TEST_F(Surfaces, SphereTouchedAllRoundHasItsTrueCentreAndDiameter) {
-    const auto& s = *machine.Workpiece().SphereNamed("sphere1");
+    const auto& s = *truth::SphereNamed(machine.Workpiece(), "sphere1");
     for (int count : {4, 6}) {
         SCOPED_TRACE(count);
         Ini("SETMEASU", "161", std::to_string(count).c_str());
@@ -428,8 +439,8 @@ TEST_F(Surfaces, SphereCompensatesOnlyWithAnApproachPointOffItsSurface) {
 // --- cylinder ----------------------------------------------------------------
 
 TEST_F(Surfaces, CylinderOfTheBossAndOfABoreMatchTheirTrueAxisAndDiameter) {
-    const auto& boss = *machine.Workpiece().Boss("boss1");
-    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const auto& boss = *truth::Boss(machine.Workpiece(), "boss1");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore1");
     struct Case {
         const char* name;
         const platform::sim::VCylinder& cyl;
@@ -465,8 +476,8 @@ TEST_F(Surfaces, CylinderOfTheBossAndOfABoreMatchTheirTrueAxisAndDiameter) {
 // of a square prism on a lying cylinder, yet the bore and the boss come out
 // upright with their true diameters, and no box says a fit did not converge.
 TEST_F(Surfaces, CylinderOfSectionsOfFourAtTheSameAnglesStandsUpright) {
-    const auto& boss = *machine.Workpiece().Boss("boss1");
-    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const auto& boss = *truth::Boss(machine.Workpiece(), "boss1");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore1");
     struct Case {
         const char* name;
         const platform::sim::VCylinder& cyl;
@@ -502,8 +513,8 @@ TEST_F(Surfaces, CylinderOfSectionsOfFourAtTheSameAnglesStandsUpright) {
 // and the level circles of the sections; one wild on the bore is no touch
 // of the boss, and the cylinder is refused.
 TEST_F(Surfaces, CylinderFitsEveryTakenPoint) {
-    const auto& boss = *machine.Workpiece().Boss("boss1");
-    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const auto& boss = *truth::Boss(machine.Workpiece(), "boss1");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore1");
     auto measure = [&](int count, bool wild) {
         sh.extras.clear();
         prompt.shown.clear();

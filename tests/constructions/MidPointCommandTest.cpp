@@ -43,8 +43,7 @@ struct MidPointCommand : ::testing::Test, CycleParts<Host> {
 } // namespace
 
 TEST_F(MidPointCommand, TwoRecalledElementsGiveTheirMidpointThenTheCommandWaitsAgain) {
-    int16_t quiet = 1;
-    constructions::StartMidPoint(cycle, quiet);
+    ASSERT_TRUE(constructions::StartByCode(cycle, "221", 1)); // quietly
     EXPECT_EQ(host.panels, 0);
     ASSERT_EQ(cycle.State().CurMeasuCode, "221");
     EXPECT_EQ(ks.MeasuPtCount, 2);
@@ -78,8 +77,7 @@ TEST_F(MidPointCommand, TwoRecalledElementsGiveTheirMidpointThenTheCommandWaitsA
     EXPECT_EQ(ks.ElemStack[1].V1, 2);
 
     // Armed from a menu (flag 0) it shows the output-item panel.
-    int16_t shown = 0;
-    constructions::StartMidPoint(cycle, shown);
+    ASSERT_TRUE(constructions::StartByCode(cycle, "221", 0));
     EXPECT_EQ(host.panels, 1);
 }
 

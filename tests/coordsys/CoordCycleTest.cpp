@@ -2,6 +2,7 @@
 // machine: elements probed on the part become the work system, checked
 // against the part's true geometry.
 #include "CycleParts.h"
+#include "PartTruth.h"
 #include "TouchHand.h"
 #include "commands/Arming.h"
 #include "commands/FinishTable.h"
@@ -109,7 +110,7 @@ struct CoordOnMachine : ::testing::Test, CycleParts<Host> {
 };
 
 TEST_F(CoordOnMachine, PlaneAlignmentOnTheTiltedFaceMakesItsNormalZ) {
-    const auto& ramp = *machine.Workpiece().RampNamed("ramp1");
+    const auto& ramp = *truth::RampNamed(machine.Workpiece(), "ramp1");
     Measure("131", 4);
     for (auto [x, y] : {std::pair{227.0, 50.0}, {243.0, 51.0}, {236.0, 62.0}, {229.0, 61.0}})
         TouchFrom({x, y, 20}, {0, 0, -1});
@@ -133,7 +134,7 @@ TEST_F(CoordOnMachine, PlaneAlignmentOnTheTiltedFaceMakesItsNormalZ) {
 }
 
 TEST_F(CoordOnMachine, AxisAlignmentOnTheFrontEdgeTurnsXOntoIt) {
-    const auto& plate = *machine.Workpiece().BlockNamed("plate");
+    const auto& plate = *truth::BlockNamed(machine.Workpiece(), "plate");
     Measure("121", 2);
     for (double x : {70.0, 220.0})
         TouchFrom({x, plate.min.y - 5, -5}, {0, 1, 0});
@@ -150,7 +151,7 @@ TEST_F(CoordOnMachine, AxisAlignmentOnTheFrontEdgeTurnsXOntoIt) {
 }
 
 TEST_F(CoordOnMachine, OriginOnABoreIsItsCentre) {
-    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore1");
     Measure("141", 4);
     for (double deg : {10.0, 100.0, 190.0, 280.0}) {
         const double c = std::cos(deg * 3.14159265358979 / 180),
@@ -169,7 +170,7 @@ TEST_F(CoordOnMachine, OriginOnABoreIsItsCentre) {
 }
 
 TEST_F(CoordOnMachine, ChosenAxesAndAxisAreAppliedAndNamedInTheLog) {
-    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore1");
     Measure("141", 4);
     for (double deg : {10.0, 100.0, 190.0, 280.0}) {
         const double c = std::cos(deg * 3.14159265358979 / 180),
@@ -192,7 +193,7 @@ TEST_F(CoordOnMachine, ChosenAxesAndAxisAreAppliedAndNamedInTheLog) {
     EXPECT_EQ(host.Count("SaveCoordToMemo"), 1);
 
     // 542 with Y on the front edge: Y runs along the edge, the origin on it.
-    const auto& plate = *machine.Workpiece().BlockNamed("plate");
+    const auto& plate = *truth::BlockNamed(machine.Workpiece(), "plate");
     Measure("121", 2);
     for (double x : {70.0, 220.0})
         TouchFrom({x, plate.min.y - 5, -5}, {0, 1, 0});
@@ -217,7 +218,7 @@ TEST_F(CoordOnMachine, ChosenAxesAndAxisAreAppliedAndNamedInTheLog) {
 
 TEST_F(CoordOnMachine, RefusedElementChangesNothingAndStoresNothing) {
     Measure("141", 4);
-    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore1");
     for (double deg : {0.0, 90.0, 180.0, 270.0}) {
         const double c = std::cos(deg * 3.14159265358979 / 180),
                      s = std::sin(deg * 3.14159265358979 / 180);
@@ -317,7 +318,7 @@ Vec3 Toward(double azimuthDeg, double elevationDeg, double distance) {
 }
 
 TEST_F(CoordOnMachine, ProbeCalibrationOnTheReferenceSphereGivesTheTipAndItsOffsets) {
-    const auto& sphere = *machine.Workpiece().SphereNamed("sphere1");
+    const auto& sphere = *truth::SphereNamed(machine.Workpiece(), "sphere1");
     ASSERT_EQ(sphere.diameter, 25);
     coordsys::StartProbeCal(cycle);
     EXPECT_EQ(ks.MeasuPtCount, 5);

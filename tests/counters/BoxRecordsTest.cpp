@@ -3,6 +3,7 @@
 // frame and the motion box's frames through the tick.
 #include "counters/BoxRecords.h"
 #include "CounterFixture.h"
+#include "PtyReads.h"
 #include "counters/RecordLayout.h"
 #include "counters/internal/SerialReaders.h"
 #include "platform/basic/Basic.h"
@@ -185,7 +186,7 @@ TEST_F(CounterFixture, MotionBoxFramesThroughTheTick) {
         Tick();
     };
     // Speed at set-up: 17, 202, step 4, 19.
-    EXPECT_EQ(Far(1).ReadAtLeast(4, 2000), B("\x11\xCA\x04\x13", 4));
+    EXPECT_EQ(ReadAtLeast(Far(1), 4, 2000), B("\x11\xCA\x04\x13", 4));
     // A position frame arriving in pieces over two ticks is joined once.
     const B pos = sd::MotionPositionFrame({-150000, -100000, -30000}, 3);
     feed(pos.substr(0, 9));
@@ -227,9 +228,9 @@ TEST_F(CounterFixture, MotionBoxFramesThroughTheTick) {
     EXPECT_EQ(cs.MotionBoxGoToOK, -1);
     EXPECT_EQ(cs.MotionBoxReplyOK, -1);
     // Every tick asks for the position: 17, 186, 19.
-    EXPECT_NE(Far(1).ReadAtLeast(3, 2000).find(B("\x11\xBA\x13", 3)), B::npos);
+    EXPECT_NE(ReadAtLeast(Far(1), 3, 2000).find(B("\x11\xBA\x13", 3)), B::npos);
     cs.NumAxis = 2, cs.AddCheckSum = 1;
     Far(1).Read();
     Tick();
-    EXPECT_EQ(Far(1).ReadAtLeast(4, 2000), B("\x11\xC4\x13\xC6", 4));
+    EXPECT_EQ(ReadAtLeast(Far(1), 4, 2000), B("\x11\xC4\x13\xC6", 4));
 }

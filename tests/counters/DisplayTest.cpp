@@ -1,5 +1,6 @@
 // The tick's display tail and the counter windows on the simulated stage.
 #include "CounterFixture.h"
+#include "PartTruth.h"
 #include "counters/CounterWindowHooks.h"
 #include "counters/DisplayUnit.h"
 #include "counters/frmCounter.h"
@@ -80,7 +81,7 @@ TEST_F(CounterFixture, TailShowsWorkCoordinatesAndInchOnlyDividesForTheStage) {
 
 TEST_F(CounterFixture, DummyActiveSkipsTheTriggerButShowsTheStage) {
     SetUp("B");
-    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore1");
     machine.SetPosition({bore.cx, bore.cy, 20});
     machine.SetPosition({bore.cx, bore.cy, -5});
     window.Arm(ks, 2);

@@ -3,6 +3,7 @@
 // measuring window's polling held meanwhile.
 #include "counters/PointWait.h"
 #include "CounterFixture.h"
+#include "PartTruth.h"
 
 #include <array>
 
@@ -36,7 +37,7 @@ struct WaitFixture : CounterFixture {
 
 TEST_F(WaitFixture, TouchIsTheApproachPointAndHoldsTheMeasuringPolling) {
     AfterThreeTouches();
-    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore1");
     machine.SetPosition({bore.cx, bore.cy, 20});
     machine.SetPosition({bore.cx, bore.cy, -5});
     counters::PointWait wait(ctx, Options(false));
@@ -152,7 +153,7 @@ TEST_F(WaitFixture, OkTakesThePresentPosition) {
 TEST_F(WaitFixture, OpenedInsideTheTickThatTookTheLastPoint) {
     SetUp("B");
     cs.PosiOffsetX = 1, cs.PosiOffsetY = 2, cs.PosiOffsetZ = 3;
-    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore1");
     const platform::sim::Vec3 centre{bore.cx, bore.cy, -5};
     machine.SetPosition({bore.cx, bore.cy, 20});
     machine.SetPosition(centre);

@@ -1,6 +1,7 @@
 // Count decoding of every card through the simulated backends, the value
 // path, and the shared counter procedures.
 #include "CounterFixture.h"
+#include "PtyReads.h"
 
 using namespace countertest;
 using counters::GetScalePosi;
@@ -213,7 +214,7 @@ TEST_F(CounterFixture, SerialZScaleRecords) {
     ASSERT_TRUE(cs.Comm2.WaitForInput(22, 2000));
     EXPECT_FLOAT_EQ(counters::ReadSerialZ(ctx, 1), 12.4f);
     EXPECT_TRUE(cs.SerialZBuf.empty());
-    EXPECT_EQ(Far(2).ReadAtLeast(3, 2000), "1\r\n"); // the next record asked for
+    EXPECT_EQ(ReadAtLeast(Far(2), 3, 2000), "1\r\n"); // the next record asked for
     Far(2).Write("12.34\r");
     ASSERT_TRUE(cs.Comm2.WaitForInput(6, 2000));
     EXPECT_FLOAT_EQ(counters::ReadSerialZ(ctx, 1), 12.4f); // CR before column 13

@@ -3,6 +3,7 @@
 // decoded position against the simulated stage, the trigger taking the
 // touch as a point, and the box's records split, doubled and behind noise.
 #include "CounterFixture.h"
+#include "PartTruth.h"
 #include "platform/files/Files.h"
 #include "platform/serial/SerialPort.h"
 #include "platform/simdevices/SerialBoxSim.h"
@@ -334,7 +335,7 @@ TEST_P(SerialBox, SettingsRequestPositionTriggerAndDamagedRecords) {
     }
 
     if (c.trigger == Trig::None) return;
-    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore1");
     machine.SetPosition({bore.cx, bore.cy, 20});
     machine.SetPosition({bore.cx, bore.cy, -5});
     Run(4);

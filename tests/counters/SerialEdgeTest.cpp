@@ -1,6 +1,7 @@
 // Edge cases of the serial readers and their tick branches, fed straight
 // into the ports' receive buffers.
 #include "CounterFixture.h"
+#include "PtyReads.h"
 
 using namespace countertest;
 using B = std::string;
@@ -142,14 +143,14 @@ TEST_F(Edge, SilentBoxIsReopenedAndAskedAgainOncePerLimit) {
     cs.CounterRequestTime = static_cast<float>(ctx.Clock());
     clock.Advance(4.9);
     Read();
-    EXPECT_TRUE(Far(1).ReadAtLeast(1, 50).empty());
+    EXPECT_TRUE(ReadAtLeast(Far(1), 1, 50).empty());
     clock.Advance(0.2);
     Read();
-    EXPECT_EQ(Far(1).ReadAtLeast(3, 2000), "R\r\n");
+    EXPECT_EQ(ReadAtLeast(Far(1), 3, 2000), "R\r\n");
     EXPECT_TRUE(cs.Comm1.PortOpen);
     clock.Advance(4.9);
     Read();
-    EXPECT_TRUE(Far(1).ReadAtLeast(1, 50).empty());
+    EXPECT_TRUE(ReadAtLeast(Far(1), 1, 50).empty());
 }
 
 TEST_F(Edge, RecordBranchesOfTheTick) {

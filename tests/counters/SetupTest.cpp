@@ -1,6 +1,7 @@
 // Interface set-up: defaults, length cuts, ports and requests per letter,
 // card initialisation and the failures that leave the interface offline.
 #include "CounterFixture.h"
+#include "PtyReads.h"
 #include "counters/CounterRuntime.h"
 #include "platform/files/Files.h"
 #include "platform/profile/CheckedSettings.h"
@@ -193,7 +194,7 @@ TEST_F(CounterFixture, HeldLinesAreSaidOnceAndTheSetUpsOwnLineIsLeftOpen) {
         EXPECT_EQ(cs.InterfaceOffline, !r.comm1); // a box without its first line is not polled
         // The held line carries none of the box's requests.
         if (r.message) {
-            EXPECT_EQ(Far(r.port).ReadAtLeast(1, 100), "");
+            EXPECT_EQ(ReadAtLeast(Far(r.port), 1, 100), "");
         }
         if (r.heldElsewhere) {
             EXPECT_TRUE(holder.PortOpen());

@@ -1,6 +1,7 @@
 // Probe points through the polling tick, checked against the simulated
 // machine's true geometry.
 #include "CounterFixture.h"
+#include "PartTruth.h"
 #include "counters/CounterRuntime.h"
 
 #include <cmath>
@@ -31,7 +32,7 @@ TEST_P(ThreePointBore, TouchesLandInPointBufLessOffsetsAndFinishOnce) {
     ASSERT_TRUE(prompt.shown.empty()) << prompt.shown.front().text;
     cs.PosiOffsetX = 1.5f, cs.PosiOffsetY = -2.0f, cs.PosiOffsetZ = 0.25f;
 
-    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore1");
     machine.SetPosition({bore.cx, bore.cy, 20});
     machine.SetPosition({bore.cx, bore.cy, -5});
     Tick(); // idle tick before the command
@@ -90,7 +91,7 @@ TEST_P(TouchesBetweenTicks, EachTouchIsOnePointAtItsOwnPlace) {
     const Vec3 zero = machine.Position(); // the start-up zeroes the counters here
     counters::LoadCounterInterface(ctx);  // (this home has no compensation files to load)
     ASSERT_FALSE(cs.InterfaceOffline);
-    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore1");
     const Vec3 centre{bore.cx, bore.cy, -5};
     machine.SetPosition({bore.cx, bore.cy, 20});
     machine.SetPosition(centre);
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(LatchingCards, TouchesBetweenTicks,
 TEST_F(CounterFixture, LsiPointIsTheLatchedPositionEvenAfterTheStageMovedOn) {
     Ini("BCardType", "1");
     SetUp("B");
-    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore1");
     machine.SetPosition({bore.cx, bore.cy, 20});
     machine.SetPosition({bore.cx, bore.cy, -5});
     window.Arm(ks, 2);
@@ -157,7 +158,7 @@ TEST_F(CounterFixture, LsiPointIsTheLatchedPositionEvenAfterTheStageMovedOn) {
 
 TEST_F(CounterFixture, PortLevelTriggerTakesOnePointPerPress) {
     SetUp("Z");
-    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore1");
     machine.SetPosition({bore.cx, bore.cy, 20});
     machine.SetPosition({bore.cx, bore.cy, -5});
     window.Arm(ks, 3);
@@ -169,7 +170,7 @@ TEST_F(CounterFixture, PortLevelTriggerTakesOnePointPerPress) {
 
 TEST_F(CounterFixture, NoPointWithoutAWaitingCommand) {
     SetUp("B");
-    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore1");
     machine.SetPosition({bore.cx, bore.cy, 20});
     machine.SetPosition({bore.cx, bore.cy, -5});
     window.Arm(ks, 3);
@@ -210,7 +211,7 @@ TEST_F(CounterFixture, FailingCardIsReportedOnceAndTakesNoPoints) {
     EXPECT_EQ(cs.BCardType, 1); // no silent switch to the word card
     // The library comes back: still no points until the interface is set up again.
     sim.lsi3113.missing = false;
-    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore1");
     machine.SetPosition({bore.cx, bore.cy, 20});
     machine.SetPosition({bore.cx, bore.cy, -5});
     machine.Touch({1, 0, 0});
@@ -222,7 +223,7 @@ TEST_F(CounterFixture, FailingCardIsReportedOnceAndTakesNoPoints) {
 
 TEST_F(CounterFixture, NestedTickDoesNotPollTheTrigger) {
     SetUp("A"); // the byte card keeps a touch until the trigger branch acknowledges it
-    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(machine.Workpiece(), "bore1");
     machine.SetPosition({bore.cx, bore.cy, 20});
     machine.SetPosition({bore.cx, bore.cy, -5});
     window.Arm(ks, 1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ManualClock.h"
 #include "focus/FocusLimits.h"
 #include "platform/sim/Clock.h"
 #include "platform/sim/SimCamera.h"

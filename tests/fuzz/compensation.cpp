@@ -5,6 +5,7 @@
 // table as it was.
 #include "counters/Compensation.h"
 #include "FuzzCheck.h"
+#include "ManualClock.h"
 #include "ScratchHome.h"
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"

@@ -49,9 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 FUZZ_CHECK(InReach(v));
             keyed = *k;
         }
-        if (auto numbers = ReadNumberList(line, 12))
-            for (double v : *numbers)
-                FUZZ_CHECK(std::isfinite(v));
         const StepHeader h = ParseStepHeader(line);
         const int n = PointCountFromHeader(h.count, 3, 200);
         FUZZ_CHECK(n >= 3 && n <= 200);

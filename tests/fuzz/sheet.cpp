@@ -12,16 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto& home = fuzz::ScratchHome();
     auto parts = fuzz::Split(fuzz::Bytes(data, size), '\x1f', 40);
     const std::string name(parts[0]);
-    platform::Sheet sheet;
-    if (platform::Sheet::ValidName(name)) {
-        sheet.SetName(name);
-    } else {
+    if (!platform::Sheet::ValidName(name)) {
         try {
-            sheet.SetName(name);
+            platform::Sheet refused(name);
             FUZZ_CHECK(false);
         } catch (const std::invalid_argument&) {
         }
     }
+    platform::Sheet sheet(platform::Sheet::ValidName(name) ? name : "Sheet1");
     for (size_t i = 1; i < parts.size(); ++i) {
         sheet.SetCell(3, static_cast<int64_t>(i), std::string(parts[i]));
         FUZZ_CHECK(platform::basic::IsValidUtf8(sheet.Cell(3, static_cast<int64_t>(i))));

@@ -1,3 +1,4 @@
+#include "ManualClock.h"
 #include "image/EdgeSensorLink.h"
 #include "image/frmIMAGE.h"
 

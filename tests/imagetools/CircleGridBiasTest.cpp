@@ -4,6 +4,7 @@
 // pixel's gray the share of its area inside the disc, sharp or blurred,
 // rounded to whole grays as a camera gives them) and on bore 1 in the
 // simulated camera's frames against its true place in the picture.
+#include "CameraTruth.h"
 #include "imagetools/EdgeFinder.h"
 
 #include "SimCameraRig.h"
@@ -211,7 +212,7 @@ TEST(CircleGridBias, SimulatedBoreCentreWhereverItLies) {
     ForCircles(r.f);
     r.cam.noiseSigma = 0;
     r.cam.Changed();
-    const sim::ZoomStep& z = r.cam.CurrentStep();
+    const sim::ZoomStep& z = truth::CurrentStep(r.cam);
     double worst = 0;
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 5; ++j) {
@@ -234,7 +235,7 @@ TEST(CircleGridBias, SimulatedBoreCentreWhereverItLies) {
 TEST(CircleGridBias, BoreTravelGivesTheCamerasTrueScales) {
     SimCameraRig r;
     ForCircles(r.f);
-    const sim::ZoomStep& z = r.cam.CurrentStep();
+    const sim::ZoomStep& z = truth::CurrentStep(r.cam);
     const double bx = 180, by = 70, rPx = 6 * std::abs(z.scaleX);
     // The centre read over `frames` frames, less where the camera shows it.
     auto centreOff = [&](double sx, double sy, int frames) {

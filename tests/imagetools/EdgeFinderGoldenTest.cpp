@@ -7,6 +7,7 @@
 // to be placed along the one row or column about it, and when the camera
 // came to shade the pixels on a slanted edge by their area on the material).
 // And the bulk read of the card against reading pixel by pixel.
+#include "ManualClock.h"
 #include "imagetools/EdgeFinder.h"
 
 #include "TempHome.h"

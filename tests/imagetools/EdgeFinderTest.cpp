@@ -1,6 +1,7 @@
 #include "imagetools/EdgeFinder.h"
 
 #include "TempHome.h"
+#include "platform/profile/ReadWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,14 @@ struct Finder {
         ASSERT_TRUE(EdgeSettings::Write(section, key, value, "Tav25D.INI"));
     }
 };
+
+// The filter's kernel h(x), whose pieces over a sample step the filter sums
+// in closed form.
+double h_Sarkar(double x, double a, double s) {
+    const double k = 1 / (2 * (3 * a + 5) * s * s * s);
+    const double ax = std::fabs(x);
+    return k * (1 + a * ax / s - (a + 1) * x * x / (2 * s * s)) * std::exp(-ax / s);
+}
 
 double Logistic(double i, double at, double width, double low = 50, double high = 200) {
     return low + (high - low) / (1 + std::exp(-(i - at) / width));
@@ -407,22 +416,33 @@ TEST(EdgeFinder, Offsets) {
 
 TEST(EdgeFinder, SettingsReadOncePerChange) {
     Finder t;
+    // Every read of the settings file reads the key once.
+    int reads = 0;
+    struct Watch {
+        explicit Watch(int& n) {
+            platform::profile::SetReadWatch(
+                [&n](std::string_view section, std::string_view key, std::string_view) {
+                    if (section == "IMAGE" && key == "min_ave_diffAP") ++n;
+                });
+        }
+        ~Watch() { platform::profile::SetReadWatch({}); }
+    } watch(reads);
     t.Set("IMAGE", "min_ave_diffAP", "12.5");
     t.src.f = [](int x, int) { return Logistic(x - 99, 20.3, 0.8); };
     for (int i = 0; i < 50; ++i)
         t.f.FindEdgeOnScanLine(100, 50, 139, 50);
-    EXPECT_EQ(t.settings.Reads(), 1);
+    EXPECT_EQ(reads, 1);
     EXPECT_FLOAT_EQ(t.f.minAveDiffAP, 12.5f);
     // Four characters are read: a value cut through its number is refused
     // (the default), not read as 1234.
     t.Set("IMAGE", "min_ave_diffAP", "12345");
     t.f.FindEdgeOnScanLine(100, 50, 139, 50);
-    EXPECT_EQ(t.settings.Reads(), 2);
+    EXPECT_EQ(reads, 2);
     EXPECT_FLOAT_EQ(t.f.minAveDiffAP, 15);
     t.Set("IMAGE", "min_ave_diffAP", "abc"); // not a number: the default
     t.f.FindEdgeOnScanLine(100, 50, 139, 50);
     EXPECT_FLOAT_EQ(t.f.minAveDiffAP, 15);
     t.f.ScaleNo = 2; // another lens reads its own keys
     t.f.FindEdgeOnScanLine(100, 50, 139, 50);
-    EXPECT_EQ(t.settings.Reads(), 4);
+    EXPECT_EQ(reads, 4);
 }

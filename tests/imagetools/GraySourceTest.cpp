@@ -1,4 +1,5 @@
 #include "imagetools/GraySource.h"
+#include "ManualClock.h"
 
 #include "platform/devices/SimCaptureLibs.h"
 #include "platform/sim/SimCamera.h"

@@ -1,6 +1,7 @@
 #pragma once
 // An edge finder reading the simulated camera's frames through the capture
 // card, with its settings in a fresh run-time folder.
+#include "ManualClock.h"
 #include "imagetools/EdgeFinder.h"
 
 #include "TempHome.h"

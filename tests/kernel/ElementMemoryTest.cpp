@@ -47,10 +47,12 @@ struct ElemMemoFixture : ::testing::Test {
     void SetUp() override { memo.emplace(); }
     // Every row as text, to prove that a failed write changed nothing.
     std::string Snapshot() {
+        auto columns = memo->db().Prepare("SELECT COUNT(*) FROM pragma_table_info('ELEMMEMO')");
+        const int count = columns.Step() ? static_cast<int>(columns.ColumnInt(0)) : 0;
         auto q = memo->db().Prepare("SELECT * FROM ELEMMEMO ORDER BY rowid");
         std::string all;
         while (q.Step())
-            for (int c = 0; c < q.ColumnCount(); ++c)
+            for (int c = 0; c < count; ++c)
                 all += q.ColumnText(c) + "|";
         return all;
     }

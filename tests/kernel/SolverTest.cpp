@@ -181,40 +181,6 @@ TEST(VectorRoutines, RotVecCW90AndGetSngValue) {
     EXPECT_EQ(x, 4);
     EXPECT_EQ(y, -3);
     EXPECT_EQ(unused, 9);
-    EXPECT_EQ(GetSngValue(2.5f), 2.5f);
-}
-
-TEST(VectorRoutines, PointAlongSegment) {
-    float x1 = 0, y1 = 0, x2 = 3, y2 = 4, d = 2;
-    int16_t flag = -5;
-    PointAlongSegment(x1, y1, x2, y2, d, flag);
-    EXPECT_FLOAT_EQ(x1, 1.2f);
-    EXPECT_FLOAT_EQ(y1, 1.6f);
-    EXPECT_EQ(flag, 1);
-    x1 = 0, y1 = 0, d = 7;
-    PointAlongSegment(x1, y1, x2, y2, d, flag);
-    EXPECT_FLOAT_EQ(d, 2);
-    EXPECT_EQ(flag, 0);
-    EXPECT_EQ(x1, 0);
-    EXPECT_EQ(y1, 0);
-    x1 = 0, y1 = 0, d = 5; // exactly the length: lands on the end
-    PointAlongSegment(x1, y1, x2, y2, d, flag);
-    EXPECT_FLOAT_EQ(x1, 3);
-    EXPECT_FLOAT_EQ(y1, 4);
-    EXPECT_EQ(flag, 1);
-    x1 = x2 = 1, y1 = y2 = 1, d = 0;
-    EXPECT_THROW(PointAlongSegment(x1, y1, x2, y2, d, flag), FloatError);
-}
-
-TEST(VectorRoutines, RgbToGray) {
-    int32_t colour = 64 + 128 * 256 + 255 * 65536;
-    int16_t r, g, b, grey;
-    RgbToGray(colour, r, g, b, grey);
-    EXPECT_EQ(r, 64);
-    EXPECT_EQ(g, 128);
-    EXPECT_EQ(b, 255);
-    EXPECT_EQ(grey, 149);
-    EXPECT_EQ(colour, 255);
 }
 
 namespace {

@@ -107,25 +107,3 @@ TEST(Tolerance, AbsoluteValueAndDecimalMark) {
     ASSERT_TRUE(JudgeTolerance(c, comma));
     EXPECT_EQ(Verdict(c.txtTolJudgeResult), "NG");
 }
-
-TEST(Tolerance, CollectRecordsOnlyWhileOnAndAtMostAThousand) {
-    CollectState st;
-    auto d = Dialog("1", "1.5", "abc", "-0.1");
-    AddCollectRecord(st, 1.0f, "X", d, {}, [] { return 7; });
-    EXPECT_EQ(st.CollectCount, 0); // collection is off in normal operation
-    st.CollectOn = true;
-    AddCollectRecord(st, 2.5f, "Diameter long label", d, {}, [] { return 7; });
-    ASSERT_EQ(st.Records.size(), 1u);
-    const auto& r = st.Records[0];
-    EXPECT_EQ(r.RecordNo, 1);
-    EXPECT_EQ(r.Value, 2.5f);
-    EXPECT_EQ(r.TimeStamp, 7);
-    EXPECT_EQ(r.Label, std::string(1, char(19)) + "Diameter");
-    EXPECT_EQ(r.Nominal, 1.5f);
-    EXPECT_EQ(r.Upper, 100000.0f);
-    EXPECT_EQ(r.Lower, -0.1f);
-    for (int i = 1; i < 1005; ++i)
-        AddCollectRecord(st, 0, "X", d, {}, {});
-    EXPECT_EQ(st.CollectCount, kCollectMax);
-    EXPECT_EQ(st.Records.size(), static_cast<size_t>(kCollectMax));
-}

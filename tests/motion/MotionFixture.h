@@ -3,6 +3,7 @@
 // stepper or servo program downloaded, the stage read through the position
 // reader, and a host whose clock moves on by a millisecond at every look.
 #include "MachineParts.h"
+#include "ManualClock.h"
 #include "counters/PositionReader.h"
 #include "motion/controller/Channel.h"
 #include "motion/controller/Moves.h"

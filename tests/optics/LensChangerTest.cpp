@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "DeviceLog.h"
 #include "TempHome.h"
 #include "optics/LensChanger.h"
 #include "platform/serial/SerialPort.h"
@@ -164,7 +165,7 @@ TEST_F(LensChangerTest, MagnificationIsAppliedWhenTheLensChanges) {
     EXPECT_EQ(r.rescaled, (std::vector<int>{2, 1, 2}));
     EXPECT_DOUBLE_EQ(r.lens.ScaleLengthX, 16.25);
     EXPECT_DOUBLE_EQ(r.lens.ScaleLengthY, -16);
-    EXPECT_EQ(r.changer.Requests(), 5);
+    EXPECT_EQ(static_cast<int>(CrCommands(r.changer.Received()).size()), 5);
     EXPECT_TRUE(r.shown.empty());
 }
 
@@ -179,11 +180,11 @@ TEST_F(LensChangerTest, SilenceIsToldOncePerSpell) {
     for (int i = 0; i < 99; ++i)
         r.Tick(0.05); // 4.95 s
     EXPECT_TRUE(r.shown.empty());
-    EXPECT_EQ(r.changer.Requests(), 1);
+    EXPECT_EQ(static_cast<int>(CrCommands(r.changer.Received()).size()), 1);
     for (int i = 0; i < 400; ++i)
         r.Tick(0.05); // 20 s more
     EXPECT_EQ(r.shown, std::vector<std::string>{"1451"});
-    EXPECT_GE(r.changer.Requests(), 4);
+    EXPECT_GE(static_cast<int>(CrCommands(r.changer.Received()).size()), 4);
     // Back, it answers the next request (the one it left unanswered is
     // given up first).
     r.changer.silent = false;
@@ -197,12 +198,12 @@ TEST_F(LensChangerTest, SilenceIsToldOncePerSpell) {
     r.changer.silent = false;
     r.changer.Turn(1);
     EXPECT_TRUE(r.TickUntil([&] { return r.lens.ScaleNo == 1; }));
-    const int asked = r.changer.Requests();
+    const int asked = static_cast<int>(CrCommands(r.changer.Received()).size());
     r.lens.ScaleChosen = -1;
     r.changer.Turn(3);
     for (int i = 0; i < 20; ++i)
         r.Tick();
-    EXPECT_EQ(r.changer.Requests(), asked);
+    EXPECT_EQ(static_cast<int>(CrCommands(r.changer.Received()).size()), asked);
     EXPECT_EQ(r.lens.ScaleNo, 1);
 }
 

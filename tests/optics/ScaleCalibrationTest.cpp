@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "CameraTruth.h"
+#include "ManualClock.h"
+#include "PartTruth.h"
 #include "optics/ImageToStage.h"
 #include "optics/ScaleCalibration.h"
 #include "platform/sim/SimCamera.h"
@@ -72,10 +75,10 @@ TEST(ScaleCalibration, Method5RecoversTheSimulatedCameraAndItsConversionFindsThe
     ManualClock clock;
     SimMachine m{clock};
     SimCamera cam{m};
-    const VCylinder& bore = *m.Workpiece().Bore("bore1");
+    const VCylinder& bore = *truth::Bore(m.Workpiece(), "bore1");
     for (int step = 0; step < 3; ++step) {
         cam.SetStep(step);
-        const ZoomStep& z = cam.CurrentStep();
+        const ZoomStep& z = truth::CurrentStep(cam);
         // Travel that keeps the bore in the field: 10 % of the field width.
         const double d = 64 / std::abs(z.scaleX);
         const Vec3 base{bore.cx + 0.3 * d, bore.cy - 0.2 * d, cam.focusZ};

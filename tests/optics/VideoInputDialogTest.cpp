@@ -10,6 +10,7 @@
 #include <QTest>
 #include <algorithm>
 
+#include "ManualClock.h"
 #include "optics/frmVideo.h"
 #include "platform/devices/SimCaptureLibs.h"
 #include "platform/sim/Clock.h"

@@ -10,9 +10,9 @@
 
 #include "RecordingReplayHost.h"
 #include "commands/Arming.h"
-#include "commands/FinishTable.h"
 #include "constructions/Constructions.h"
 #include "coordsys/CoordSystem.h"
+#include "kernel/MeasuSetting.h"
 #include "partprogram/Replay.h"
 #include "platform/prompt/UserPrompt.h"
 #include "programlines/CommandTable.h"
@@ -230,6 +230,32 @@ TEST_F(ReplayRun, EachLineKindAsksTheMachineForWhatItSays) {
     }
 }
 
+TEST_F(ReplayRun, AStepHeaderRunByHandArmsWithItsItemsAndCount) {
+    struct Case {
+        const char* line;
+        const char* code;
+        int count;
+        const char* items;
+    } cases[] = {
+        {"#141.8/XY", "141", 8, "/XY"}, // a count above the minimum
+        {"#141.2/X", "141", 3, "/X"},   // below it: the minimum
+        {"#141.0", "141", 3, ""},       // no "/": nothing ticked
+        {"  #131/z", "131", 3, "/Z"},   // leading blanks, lower case
+        {"#121.5/X", "121", 5, "/X"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        commands::EndMeasuCmd(host.parts.cycle);
+        Start({c.line});
+        replay.RunRepeatLine(c.line);
+        const auto& st = host.parts.cycle.State();
+        EXPECT_EQ(st.CurMeasuCode, c.code);
+        EXPECT_EQ(host.parts.ks.MeasuPtCount, c.count);
+        EXPECT_EQ(host.parts.cycle.Model().pnlPointCount, c.count);
+        EXPECT_EQ(kernel::BuildMeasuSetting(host.parts.ks, st.Panel), c.items);
+    }
+}
+
 TEST_F(ReplayRun, StepHeaderArmsItsCommandWithCountItemsAndReferences) {
     host.stored = {5};
     Start({"#141.8R5/XY", "#999"});
@@ -402,12 +428,10 @@ std::string SampleLine(pp::ParamLine kind) {
 // The command table walked: every code the teaching writes replays from its
 // header with what its step carries, arming its command (a variant standing
 // under the command it is one of) or passing over, never refused; the starts
-// and groups arm the codes the table gives them, and every code whose finish
-// the table describes has its entry in the dispatcher's finish table.
+// and groups arm the codes the table gives them.
 TEST_F(ReplayRun, EveryTaughtCodeReplaysFromItsHeader) {
     host.keyins = true;
     host.stored = {1, 2, 3};
-    const commands::CommandFinishTable finishes;
     int taught = 0;
     for (const pp::CommandEntry& e : pp::CommandTable()) {
         const std::string code(e.code);
@@ -417,7 +441,6 @@ TEST_F(ReplayRun, EveryTaughtCodeReplaysFromItsHeader) {
                                  e.arms == Arms::SurfaceGroup;
         EXPECT_EQ(commands::HasStart(code), commandsArm);
         EXPECT_EQ(constructions::HasStart(code), e.arms == Arms::Construction);
-        EXPECT_EQ(finishes.Has(code), e.after != pp::AfterFinish::None);
         if (!e.taught) continue;
         ++taught;
         // The header as taught, with the lines its step carries.

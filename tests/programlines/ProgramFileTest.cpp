@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "SavedProgram.h"
 #include "platform/files/Files.h"
 #include "programlines/CommandTable.h"
 #include "programlines/LineReading.h"
@@ -48,8 +49,8 @@ TEST(ProgramFile, SavedAsStandingWithCrLfAndEndLineAndLoadedBack) {
     ASSERT_TRUE(bytes);
     EXPECT_EQ(*bytes, "#141.5/XY\r\n1,2,3,4,5,6,7,8,9,10,11,12,1 \r\n\r\n*An  10\xB0;0.1;-0.1*\r\n"
                       "MEMO 12\r\ng01 lower\r\n#999\r\n");
-    auto back = pp::LoadWholeProgram(file, &error);
-    ASSERT_TRUE(back) << error;
+    auto back = SavedProgramLines(file);
+    ASSERT_TRUE(back);
     auto expected = lines;
     expected.push_back("#999");
     EXPECT_EQ(*back, expected);
@@ -69,7 +70,7 @@ TEST(ProgramFile, LineEndsAndNames) {
         EXPECT_FALSE(pp::HasProgramExtension(name)) << name;
 }
 
-TEST(ProgramFile, WholeFileLoadsAndSavesRefuseMoreThan32767Lines) {
+TEST(ProgramFile, SavesRefuseMoreThan32767Lines) {
     TempDir dir;
     const fs::path file = dir.path / "LONG.REP";
     std::string error;
@@ -77,17 +78,8 @@ TEST(ProgramFile, WholeFileLoadsAndSavesRefuseMoreThan32767Lines) {
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(fs::exists(file));
     ASSERT_TRUE(pp::SaveProgram(file, Numbered(32766, "G01 X0"), &error)) << error;
-    ASSERT_TRUE(pp::LoadWholeProgram(file));
-    EXPECT_EQ(pp::LoadWholeProgram(file)->size(), 32767u);
-
-    std::string bytes;
-    for (const auto& l : Numbered(32768, "#999"))
-        bytes += l + "\r\n";
-    ASSERT_TRUE(platform::files::ReplaceFile(file, bytes));
-    error.clear();
-    EXPECT_FALSE(pp::LoadWholeProgram(file, &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(pp::LoadWholeProgram(dir.path / "MISSING.REP", &error));
+    ASSERT_TRUE(SavedProgramLines(file));
+    EXPECT_EQ(SavedProgramLines(file)->size(), 32767u);
 }
 
 TEST(ProgramFile, ARunLoadsLongFilesInChunks) {

@@ -9,23 +9,15 @@ TEST(ProgramLines, NumberForms) {
         double v;
         const char* plain;
         const char* sign;
-        const char* fixed3;
-        const char* fixed4;
     };
     const Case cases[] = {
-        {3, "3", " 3", "0003.000", "0003.0000"},
-        {12.345, "12.345", " 12.345", "0012.345", "0012.3450"},
-        {0.25, "0.25", " .25", "0000.250", "0000.2500"},
-        {-1.5, "-1.5", "-1.5", "-0001.500", "-0001.5000"},
-        {-0.25, "-0.25", "-.25", "-0000.250", "-0000.2500"},
-        {12345.6, "12345.6", " 12345.6", "12345.600", "12345.6000"},
+        {3, "3", " 3"},         {12.345, "12.345", " 12.345"}, {0.25, "0.25", " .25"},
+        {-1.5, "-1.5", "-1.5"}, {-0.25, "-0.25", "-.25"},      {12345.6, "12345.6", " 12345.6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.v);
         EXPECT_EQ(pp::PlainText(c.v), c.plain);
         EXPECT_EQ(pp::SignedText(c.v), c.sign);
-        EXPECT_EQ(pp::FixedForm(c.v, 3), c.fixed3);
-        EXPECT_EQ(pp::FixedForm(c.v, 4), c.fixed4);
     }
 }
 
@@ -234,12 +226,6 @@ TEST(ProgramLines, ToleranceAndStoreLines) {
 }
 
 TEST(ProgramLines, ParameterLines) {
-    // Key-in point 119: three numbers by blanks or commas.
-    EXPECT_EQ(pp::ReadNumberList("1.5,-2, 3", 3), (std::vector<double>{1.5, -2, 3}));
-    EXPECT_EQ(pp::ReadNumberList("1.5 -2   3", 3), (std::vector<double>{1.5, -2, 3}));
-    EXPECT_EQ(pp::ReadNumberList("1,2,3,4", 3), (std::vector<double>{1, 2, 3}));
-    EXPECT_EQ(pp::ReadNumberList("", 3), (std::vector<double>{}));
-    EXPECT_FALSE(pp::ReadNumberList("1,1E999,3", 3));
     // Step line 123 writes negated heights in signed text.
     EXPECT_EQ(pp::SignedText(-0.5), "-.5");
     EXPECT_EQ(pp::SignedText(0.25), " .25");

@@ -11,7 +11,6 @@ using Act = StageFollow::Act;
 TEST(StageFollow, OffersTheToolOnlyOnceTheStageRests) {
     StageFollow f;
     f.Placed(10, 20);
-    EXPECT_FALSE(f.Still());
     struct Look {
         double x, y;
         Act act;
@@ -25,10 +24,8 @@ TEST(StageFollow, OffersTheToolOnlyOnceTheStageRests) {
         {45, 22, Act::PlaceStill},  // come to rest
         {45, 22.001, Act::PlaceMoving},
     };
-    for (const Look& l : looks) {
+    for (const Look& l : looks)
         EXPECT_EQ(f.Look(l.x, l.y), l.act) << l.x << ", " << l.y;
-        EXPECT_EQ(f.Still(), l.act != Act::PlaceMoving) << l.x << ", " << l.y;
-    }
 }
 
 TEST(SkippedStep, GoesToTheNextHeaderAndSaysWhetherItMadeAnElement) {

@@ -3,6 +3,7 @@
 // reported in a shifted work system, in millimetres and in inches.
 #include <cmath>
 
+#include "PartTruth.h"
 #include "ReportFixture.h"
 #include "kernel/fits/PlaneCircleSphere.h"
 #include "platform/sim/Part.h"
@@ -48,8 +49,8 @@ protected:
 };
 
 TEST_F(TwoBores, CircleJudgedThenRelatedToTheNext) {
-    const VCylinder& b1 = *part.Bore("bore1");
-    const VCylinder& b2 = *part.Bore("bore2");
+    const VCylinder& b1 = *truth::Bore(part, "bore1");
+    const VCylinder& b2 = *truth::Bore(part, "bore2");
     ks.WcsOrgX = 50, ks.WcsOrgY = 40; // work origin on the plate
     host.tol = 1;
     host.caption = "Circle";
@@ -111,8 +112,8 @@ TEST_F(TwoBores, CircleJudgedThenRelatedToTheNext) {
 }
 
 TEST_F(TwoBores, InchDisplayReportsInches) {
-    const VCylinder& b1 = *part.Bore("bore1");
-    const VCylinder& b2 = *part.Bore("bore2");
+    const VCylinder& b1 = *truth::Bore(part, "bore1");
+    const VCylinder& b2 = *truth::Bore(part, "bore2");
     ks.Unit = "INCH";
     ks.LinearCard = "O"; // the motorised stage keeps millimetres in the stack
     MeasureBore(b1);

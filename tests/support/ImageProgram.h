@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "ManualClock.h"
 #include "ProgramFixture.h"
 #include "WindowHand.h"
 #include "platform/sim/Clock.h"

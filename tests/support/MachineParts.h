@@ -3,6 +3,7 @@
 // window stand on, in their construction order: a fresh home, the simulated
 // machine on a hand-stepped clock, its counter libraries and the counter
 // context over the kernel's state. For test programs that link the counters.
+#include "ManualClock.h"
 #include "TempHome.h"
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ImageProgram.h"
+#include "PartTruth.h"
 
 // The pad's centre (stack 1, within `centre` mm) and its four sides (2 to
 // 5, each 5 or 8 mm off the centre, within `side` mm).
@@ -28,7 +29,7 @@ inline void ExpectPadFound(ImageProgramFixture& f, double centre, double side) {
 // The field tool along the slot: a ring from 16 to 32 px about the first
 // end's centre (the slot's radius is 24 px), reaching to the second end.
 inline void LayFieldOnSlot(ImageProgramFixture& f) {
-    const platform::sim::Slot& slot = *f.Machine().Workpiece().SlotNamed("slot1");
+    const platform::sim::Slot& slot = *truth::SlotNamed(f.Machine().Workpiece(), "slot1");
     const platform::sim::Vec3 at = f.Machine().Position();
     double ex0 = 0, ey0 = 0, ex1 = 0, ey1 = 0;
     slot.EndCentre(0, ex0, ey0);
@@ -49,7 +50,7 @@ inline void LayFieldOnSlot(ImageProgramFixture& f) {
 // the width within 0.6 px) and its sides (4 and 5).
 inline void ExpectSlotFound(ImageProgramFixture& f, double centre) {
     constexpr double kPx = 0.125;
-    const platform::sim::Slot& slot = *f.Machine().Workpiece().SlotNamed("slot1");
+    const platform::sim::Slot& slot = *truth::SlotNamed(f.Machine().Workpiece(), "slot1");
     const auto& stack = f.application->Kernel().ElemStack;
     ASSERT_EQ(stack[1].Type, "PT");
     EXPECT_NEAR(stack[1].V1, slot.cx - f.zero.x, centre);

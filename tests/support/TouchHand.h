@@ -4,6 +4,7 @@
 // stands, across above the start point and down to it, one pass of the main
 // loop, the touch toward `dir`, a tenth of a second later another pass, and
 // back to the start point, as an operator backs off the part.
+#include "ManualClock.h"
 #include "platform/sim/Clock.h"
 #include "platform/sim/SimMachine.h"
 

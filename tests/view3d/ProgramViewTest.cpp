@@ -19,6 +19,7 @@
 #include "AppReach.h"
 #include "CanvasPixel.h"
 #include "MeasuringControls.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "WindowHand.h"
 #include "kernel/ElementMemory.h"
@@ -297,11 +298,11 @@ TEST_F(ProgramView, ShapesAndACurveOnThePartAppearAndTwoPickedCirclesMakeAMidpoi
     view3d::GraphStore& st = Store();
     ASSERT_EQ(st.GraphedCount(), 0);
     const auto& part = Machine().Workpiece();
-    const auto* bore1 = part.Bore("bore1");
-    const auto* bore2 = part.Bore("bore2");
-    const auto* sphere = part.SphereNamed("sphere1");
-    const auto* boss = part.Boss("boss1");
-    const auto* cone = part.ConeNamed("cone1");
+    const auto* bore1 = truth::Bore(part, "bore1");
+    const auto* bore2 = truth::Bore(part, "bore2");
+    const auto* sphere = truth::SphereNamed(part, "sphere1");
+    const auto* boss = truth::Boss(part, "boss1");
+    const auto* cone = truth::ConeNamed(part, "cone1");
     ASSERT_TRUE(bore1 && bore2 && sphere && boss && cone);
     const double tip = 1; // the probe tip's radius
 
@@ -369,7 +370,7 @@ TEST_F(ProgramView, ShapesAndACurveOnThePartAppearAndTwoPickedCirclesMakeAMidpoi
     EXPECT_NEAR(std::fabs(pl->D[5]), 1, 1e-5);
     EXPECT_NEAR(pl->D[2], 0 - zero.z, 3e-3);
     const auto* li = st.Rec(Newest(view3d::kLI));
-    EXPECT_NEAR(li->D[1], part.BlockNamed("plate")->min.y - zero.y, 3e-3);
+    EXPECT_NEAR(li->D[1], truth::BlockNamed(part, "plate")->min.y - zero.y, 3e-3);
     EXPECT_NEAR(std::fabs(li->D[3]), 1, 1e-5);
     const auto* sp = st.Rec(Newest(view3d::kSP));
     EXPECT_NEAR(sp->D[0], c.x - zero.x, 3e-3);
@@ -442,7 +443,7 @@ TEST_F(ProgramView, ShapesAndACurveOnThePartAppearAndTwoPickedCirclesMakeAMidpoi
 // square prism on a cylinder lying along its diagonal, yet the measured
 // cylinder is the bore, upright, and the 3-D view draws it so.
 TEST_F(ProgramView, ABoreProbedInTwoSectionsOfFourStandsUpright) {
-    const auto* bore = Machine().Workpiece().Bore("bore1");
+    const auto* bore = truth::Bore(Machine().Workpiece(), "bore1");
     ASSERT_NE(bore, nullptr);
     auto touches = Inside(bore->cx, bore->cy, -5, {0, 90, 180, 270});
     for (auto& t : Inside(bore->cx, bore->cy, -15, {0, 90, 180, 270}))
@@ -491,7 +492,7 @@ TEST_F(ProgramView, CoordinateKeysAfterACurveLeaveTheCurveAlone) {
         ui.answers.push_back(platform::vbNo);
     application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
     view3d::GraphStore& st = Store();
-    const auto* bore1 = Machine().Workpiece().Bore("bore1");
+    const auto* bore1 = truth::Bore(Machine().Workpiece(), "bore1");
     shell::MDIFormType* main = application->MainWindow();
     auto key = [&](const char* k) {
         return main->findChild<QToolBar*>("Toolbar1")->widgetForAction(main->ToolbarButton(k));

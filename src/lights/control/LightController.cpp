@@ -45,15 +45,11 @@ bool LightController::Send(int16_t type, int16_t channel, int16_t level) {
 }
 
 void LightController::WaitReply() {
-    replied_ = false;
     const double start = now();
     while (true) {
         if (service) service();
         Comm3.WaitForInput(1, 2);
-        if (Comm3.Input().find('\r') != std::string::npos) {
-            replied_ = true;
-            return;
-        }
+        if (Comm3.Input().find('\r') != std::string::npos) return;
         if (now() - start > replyTimeout) {
             timedOut_ = true;
             return;

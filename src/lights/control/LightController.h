@@ -27,9 +27,6 @@ public:
     // One level to the controller of `type`. Returns true when a type 5
     // controller's reply held C3h (the operation was refused).
     bool Send(int16_t type, int16_t channel, int16_t level);
-    // Whether the last reply wait of types 1 and 3 saw the reply (false also
-    // when the port was closed and nothing was waited for).
-    bool LastReplied() const { return replied_; }
     // Whether the last level's reply wait ran out (false when there was no
     // wait: a closed port or a type without replies).
     bool LastTimedOut() const { return timedOut_; }
@@ -47,7 +44,6 @@ private:
     static void OpenSkippingOpen(platform::serial::SerialPort& port);
 
     std::string iniFile_;
-    bool replied_ = false;
     bool timedOut_ = false;
 };
 

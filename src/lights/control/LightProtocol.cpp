@@ -159,12 +159,4 @@ ReplayPlan RepeatControlData(int16_t type, const std::string& line) {
     return plan;
 }
 
-bool IsLightStep(const std::string& line) {
-    if (line.size() < 3) return false;
-    std::string head = line.substr(0, 3);
-    for (char& c : head)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return head == "R02";
-}
-
 } // namespace lights

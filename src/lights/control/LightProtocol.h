@@ -59,7 +59,4 @@ struct ReplayPlan {
 };
 ReplayPlan RepeatControlData(int16_t type, const std::string& line);
 
-// A step line's first three characters in upper case read "R02".
-bool IsLightStep(const std::string& line);
-
 } // namespace lights

@@ -109,9 +109,8 @@ template <std::integral T> std::string CStr(T v, char decimalMark = '.') {
 }
 
 // Upper-case hexadecimal digits of the value as a 32-bit integer
-// (Hex(255) = "FF", Hex(-1) = "FFFFFFFF"); Hex16 as a 16-bit one ("FFFF").
+// (Hex(255) = "FF", Hex(-1) = "FFFFFFFF").
 std::string Hex(int32_t v);
-std::string Hex16(int16_t v);
 
 // A number through a user pattern:
 //   "0"  a digit always shown (leading zeros kept: 12.5 with "0000.000" is
@@ -174,8 +173,6 @@ std::string Right(std::string_view s, long length);
 long InStr(std::string_view s, std::string_view find, CompareMethod compare = vbBinaryCompare);
 long InStr(long start, std::string_view s, std::string_view find,
            CompareMethod compare = vbBinaryCompare);
-// Position of the last `find` in `s` (0 when none; an empty `find` gives Len(s)).
-long InStrRev(std::string_view s, std::string_view find, CompareMethod compare = vbBinaryCompare);
 
 // The same counting bytes: for binary frames and fixed byte layouts.
 inline size_t LenB(std::string_view s) {
@@ -183,9 +180,6 @@ inline size_t LenB(std::string_view s) {
 }
 std::string MidB(std::string_view s, long start);
 std::string MidB(std::string_view s, long start, long length);
-std::string LeftB(std::string_view s, long length);
-std::string RightB(std::string_view s, long length);
-long InStrB(long start, std::string_view s, std::string_view find);
 
 // Blanks (character 32 only; tabs stay) removed at both ends / the left / the
 // right.
@@ -201,12 +195,9 @@ std::string RepeatChar(long count, char c);
 
 // A fixed-width field of `width` characters: LSet left-aligns (blanks after),
 // RSet right-aligns (blanks before); a longer text keeps its first `width`
-// characters in both. FixedString is LSet, the value of a "String * n".
+// characters in both.
 std::string LSet(std::string_view s, long width);
 std::string RSet(std::string_view s, long width);
-inline std::string FixedString(std::string_view s, long width) {
-    return LSet(s, width);
-}
 
 // Length of the well-formed UTF-8 sequence at the start of `s` (1 to 4), or
 // 0 when `s` is empty or does not begin with one (a stray continuation byte,

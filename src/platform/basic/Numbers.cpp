@@ -220,8 +220,4 @@ std::string Hex(int32_t v) {
     return s;
 }
 
-std::string Hex16(int16_t v) {
-    return Hex(static_cast<uint16_t>(v));
-}
-
 } // namespace platform::basic

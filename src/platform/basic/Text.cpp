@@ -103,15 +103,6 @@ long InStr(long start, std::string_view s, std::string_view find, CompareMethod 
     return at == std::string_view::npos ? 0 : static_cast<long>(charOfByte(s, at)) + 1;
 }
 
-long InStrRev(std::string_view s, std::string_view find, CompareMethod compare) {
-    if (s.empty()) return 0;
-    if (find.empty()) return static_cast<long>(Len(s));
-    if (find.size() > s.size()) return 0;
-    for (size_t i = s.size() - find.size() + 1; i-- > 0;)
-        if (matchesAt(s, i, find, compare)) return static_cast<long>(charOfByte(s, i)) + 1;
-    return 0;
-}
-
 std::string MidB(std::string_view s, long start) {
     checkStart(start);
     size_t from = static_cast<size_t>(start - 1);
@@ -121,26 +112,6 @@ std::string MidB(std::string_view s, long start) {
 std::string MidB(std::string_view s, long start, long length) {
     checkLength(length);
     return MidB(s, start).substr(0, static_cast<size_t>(length));
-}
-
-std::string LeftB(std::string_view s, long length) {
-    checkLength(length);
-    return std::string(s.substr(0, static_cast<size_t>(length)));
-}
-
-std::string RightB(std::string_view s, long length) {
-    checkLength(length);
-    size_t n = static_cast<size_t>(length);
-    return n >= s.size() ? std::string(s) : std::string(s.substr(s.size() - n));
-}
-
-long InStrB(long start, std::string_view s, std::string_view find) {
-    checkStart(start);
-    size_t from = static_cast<size_t>(start - 1);
-    if (s.empty() || from > s.size() || (from == s.size() && !find.empty())) return 0;
-    if (find.empty()) return start;
-    size_t at = s.find(find, from);
-    return at == std::string_view::npos ? 0 : static_cast<long>(at) + 1;
 }
 
 std::string LTrim(std::string_view s) {

@@ -449,10 +449,6 @@ void Statement::Reset() {
     sqlite3_reset(stmt_);
 }
 
-int Statement::ColumnCount() const {
-    return sqlite3_data_count(stmt_);
-}
-
 bool Statement::IsNull(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }

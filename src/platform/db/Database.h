@@ -82,7 +82,6 @@ public:
     // Back to before the first row; the bound values stay.
     void Reset();
 
-    int ColumnCount() const;
     bool IsNull(int column) const;
     int64_t ColumnInt(int column) const;
     double ColumnDouble(int column) const;

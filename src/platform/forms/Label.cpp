@@ -21,8 +21,4 @@ void Label::SetCaption(const QString& caption) {
     emit Change();
 }
 
-double Label::CaptionValue() const {
-    return basic::Val(Caption());
-}
-
 } // namespace platform::forms

@@ -21,9 +21,6 @@ public:
     void SetCaption(const char* caption) { SetCaption(std::string_view(caption)); }
     void SetCaption(const QString& caption);
 
-    bool CaptionIs(std::string_view text) const { return Caption() == text; }
-    double CaptionValue() const; // leading number of the caption, 0 when none
-
 signals:
     // Emitted synchronously (direct connection) after each caption change.
     void Change();

@@ -18,7 +18,6 @@ public:
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    int Interval() const { return interval_; }
     // 0 .. 65535 ms; anything else raises error 380 (invalid property value).
     void SetInterval(int milliseconds);
 

@@ -21,11 +21,5 @@ inline int32_t TwipsToPixelsX(double twips) {
 inline int32_t TwipsToPixelsY(double twips) {
     return basic::CLng(twips / TwipsPerPixelY);
 }
-inline double PixelsToTwipsX(double pixels) {
-    return pixels * TwipsPerPixelX;
-}
-inline double PixelsToTwipsY(double pixels) {
-    return pixels * TwipsPerPixelY;
-}
 
 } // namespace platform::forms

@@ -3,7 +3,6 @@
 #include "platform/serial/FdIo.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -45,15 +44,6 @@ PtyPair::~PtyPair() {
 std::string PtyPair::Read() {
     std::string out;
     ReadAvailable(master_, out);
-    return out;
-}
-
-std::string PtyPair::ReadAtLeast(size_t count, int timeoutMs) {
-    using clock = std::chrono::steady_clock;
-    const auto end = clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::string out = Read();
-    while (out.size() < count && WaitReadableStep(master_, end))
-        out += Read();
     return out;
 }
 

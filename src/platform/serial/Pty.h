@@ -18,8 +18,6 @@ public:
     const std::string& SlaveName() const { return slaveName_; }
     // What the program has sent and the device has not read yet (no wait).
     std::string Read();
-    // Waits up to `timeoutMs` (monotonic) for at least `count` bytes in all.
-    std::string ReadAtLeast(size_t count, int timeoutMs);
     // Sends to the program.
     void Write(std::string_view bytes);
 

@@ -2,7 +2,7 @@
 // Time source of the simulated machine. Its state is a function of time: a
 // move started at t0 is evaluated at every query from the clock, so busy-wait
 // loops on the user-interface thread see progress without a thread of their
-// own. The program uses the monotonic clock; tests step a manual one.
+// own. The program uses the monotonic clock; tests step one of their own.
 #include <chrono>
 
 namespace platform::sim {
@@ -51,17 +51,6 @@ private:
     SteadyClock steady_;
     bool paced_ = false;
     double t_ = 0.0, offset_ = 0.0;
-};
-
-class ManualClock final : public Clock {
-public:
-    double Now() const override { return t_; }
-    bool Stepped() const override { return true; }
-    void Set(double t) { t_ = t; }
-    void Advance(double seconds) { t_ += seconds; }
-
-private:
-    double t_ = 0.0;
 };
 
 } // namespace platform::sim

@@ -109,12 +109,6 @@ double ConeDistance(const ConeBoss& c, const Vec3& p) {
     return s * std::sqrt(std::min(cax * cax + cay * cay, cbx * cbx + cby * cby));
 }
 
-template <class T> const T* Named(const std::vector<T>& v, const std::string& name) {
-    for (const T& t : v)
-        if (t.name == name) return &t;
-    return nullptr;
-}
-
 } // namespace
 
 double Part::Distance(const Vec3& p) const {
@@ -147,37 +141,6 @@ double Part::Distance(const Vec3& p) const {
     for (const Slot& s : cutSlots)
         d = std::max(d, -s.TopDistance(p.x, p.y));
     return d;
-}
-
-const VCylinder* Part::Bore(const std::string& name) const {
-    return Named(bores, name);
-}
-const VCylinder* Part::Boss(const std::string& name) const {
-    return Named(bosses, name);
-}
-const Sphere* Part::SphereNamed(const std::string& name) const {
-    return Named(spheres, name);
-}
-const Block* Part::BlockNamed(const std::string& name) const {
-    return Named(blocks, name);
-}
-const EllipticBoss* Part::EllipticBossNamed(const std::string& name) const {
-    return Named(ellipticBosses, name);
-}
-const ConeBoss* Part::ConeNamed(const std::string& name) const {
-    return Named(cones, name);
-}
-const Ramp* Part::RampNamed(const std::string& name) const {
-    return Named(ramps, name);
-}
-const Slot* Part::SlotNamed(const std::string& name) const {
-    return Named(cutSlots, name);
-}
-const Mark* Part::MarkNamed(const std::string& name) const {
-    return Named(marks, name);
-}
-const BackLitPane* Part::PaneNamed(const std::string& name) const {
-    return Named(panes, name);
 }
 
 namespace {
@@ -234,20 +197,6 @@ double Blob::TopDistance(double x, double y) const {
     }
 }
 
-void Blob::PinEnd(double& x, double& y) const {
-    const double len = std::hypot(x1 - x0, y1 - y0);
-    x = x1, y = y1;
-    if (len > 0) x += size / 2 * (x1 - x0) / len, y += size / 2 * (y1 - y0) / len;
-}
-
-void Blob::Centre(double& x, double& y) const {
-    if (shape == Shape::Disc) {
-        x = x0, y = y0;
-        return;
-    }
-    x = (x0 + x1) / 2, y = (y0 + y1) / 2;
-}
-
 Vec3 Ramp::TopNormal() const {
     const double a = tiltDeg * std::numbers::pi / 180;
     return {-std::sin(a), 0, std::cos(a)};
@@ -259,9 +208,6 @@ double Ramp::TopZ(double x) const {
 
 double ConeBoss::TopDiameter() const {
     return bottomDiameter - 2 * (zTop - zBottom) * std::tan(apexAngleDeg * std::numbers::pi / 360);
-}
-double ConeBoss::ApexZ() const {
-    return zBottom + bottomDiameter / 2 / std::tan(apexAngleDeg * std::numbers::pi / 360);
 }
 
 Part Part::Default() {

@@ -38,8 +38,6 @@ struct ConeBoss {
     std::string name;
     double cx = 0, cy = 0, bottomDiameter = 0, apexAngleDeg = 0, zBottom = 0, zTop = 0;
     double TopDiameter() const;
-    // Z of the (cut-off) apex.
-    double ApexZ() const;
 };
 
 struct Sphere {
@@ -94,11 +92,6 @@ struct Blob {
     Shape shape = Shape::Disc;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0, size = 0;
     double TopDistance(double x, double y) const;
-    // The pin's far end: the point of its rounded end on its axis beyond
-    // (x1, y1).
-    void PinEnd(double& x, double& y) const;
-    // Centre of the outline's area.
-    void Centre(double& x, double& y) const;
 };
 
 // A glass pane at stage level lit from below, over x0..x1, y0..y1: seen from
@@ -128,18 +121,6 @@ public:
     // material. For the union and cut used here it never exceeds the true
     // distance, which is what the probe's approach search needs.
     double Distance(const Vec3& p) const;
-
-    // The feature of that name, or nullptr.
-    const VCylinder* Bore(const std::string& name) const;
-    const VCylinder* Boss(const std::string& name) const;
-    const Sphere* SphereNamed(const std::string& name) const;
-    const Block* BlockNamed(const std::string& name) const;
-    const EllipticBoss* EllipticBossNamed(const std::string& name) const;
-    const ConeBoss* ConeNamed(const std::string& name) const;
-    const Ramp* RampNamed(const std::string& name) const;
-    const Slot* SlotNamed(const std::string& name) const;
-    const Mark* MarkNamed(const std::string& name) const;
-    const BackLitPane* PaneNamed(const std::string& name) const;
 
     // A plate 200 x 120 x 20 mm with its top face at Z = 0, two through
     // bores, a boss, a raised step, a sphere resting on the plate, an

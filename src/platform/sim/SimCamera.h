@@ -57,7 +57,6 @@ public:
 
     // --- Set-up (the truth that tests compare with) ---
     std::vector<ZoomStep>& Steps() { return steps_; }
-    const ZoomStep& CurrentStep() const { return steps_[step_]; }
     int Step() const { return step_; }
     void SetStep(int index);        // clamped to the steps there are
     double videoPeriod = 0.04;      // s per frame

@@ -215,11 +215,6 @@ void SimMachine::Jog(Vec3 velocity, double accel) {
     StartProfile(from, Clamp(target), Length(velocity), accel);
 }
 
-void SimMachine::MoveBy(Vec3 delta) {
-    Vec3 p = Position();
-    MoveTo({p.x + delta.x, p.y + delta.y, p.z + delta.z});
-}
-
 void SimMachine::SetPosition(Vec3 target) {
     Vec3 from = Position();
     moving_ = false;

@@ -57,7 +57,6 @@ public:
     // Straight move at the slowest axis' pace; the target is held inside the
     // travel. A touch on the way ends the move at the contact point.
     void MoveTo(Vec3 target);
-    void MoveBy(Vec3 delta);
     // A move of the motion controller: each axis at most `axisSpeed` (mm/s,
     // 0: that axis sets no bound), the path at most `pathSpeed` (mm/s, 0: no
     // bound), the path speed ramped up and down by `accel` (mm/s^2, 0: at

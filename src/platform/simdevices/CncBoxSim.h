@@ -48,8 +48,6 @@ public:
     // --- what the program did ---
     const std::vector<std::string>& Lines() const { return lines_; } // without CR LF
     int Count(const std::string& code) const;
-    double ReturnDistMm() const { return returnDist_; }
-    bool HighSpeed() const { return high_; }
 
 private:
     void Command(const std::string& line);

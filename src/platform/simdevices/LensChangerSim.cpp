@@ -39,7 +39,6 @@ void LensChangerSim::Service() {
 }
 
 void LensChangerSim::Answer(const std::string& request) {
-    ++requests_;
     if (silent) return;
     if (request == "rRAR") {
         Send("aRAR" + std::to_string(lens_) + "\r");

@@ -45,7 +45,6 @@ public:
 
     // Everything the program has sent.
     const std::string& Received() const { return received_; }
-    int Requests() const { return requests_; }
 
 private:
     void Answer(const std::string& request);
@@ -55,7 +54,6 @@ private:
     std::unique_ptr<serial::PtyPair> line_;
     int positions_ = 5;
     int lens_ = 1;
-    int requests_ = 0;
     std::string inbox_, received_, replace_, deferred_;
     size_t split_ = std::string::npos;
 };

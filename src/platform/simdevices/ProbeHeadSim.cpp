@@ -57,10 +57,7 @@ void ProbeHeadSim::Service() {
 }
 
 void ProbeHeadSim::Take(const std::string& command) {
-    if (command == "S") {
-        ++greetings_;
-        return;
-    }
+    if (command == "S") return; // the greeting
     if (command == "U") {
         if (wantBad_ || refuseNext) {
             wantBad_ = false;
@@ -69,7 +66,6 @@ void ProbeHeadSim::Take(const std::string& command) {
             Answer("?\r");
             return;
         }
-        ++turns_;
         turning_ = true;
         dueAt_ = clock_.Now() + turnTime;
         return;

@@ -36,8 +36,6 @@ public:
 
     double A() const { return a_; }
     double B() const { return b_; }
-    int Greetings() const { return greetings_; }
-    int Turns() const { return turns_; }
     // Everything received.
     const std::string& Received() const { return received_; }
     // Where the tip centre stands at (a, b) from where it stands at A 0.
@@ -58,7 +56,6 @@ private:
     double dueAt_ = 0;
     std::string pieces_; // the rest of a reply sent in pieces
     size_t pieceSize_ = 1;
-    int greetings_ = 0, turns_ = 0;
 };
 
 } // namespace platform::simdevices

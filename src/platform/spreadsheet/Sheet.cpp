@@ -183,13 +183,6 @@ Sheet::Sheet(std::string name) {
     name_ = std::move(name);
 }
 
-void Sheet::SetName(std::string name) {
-    std::string why;
-    if (!ValidName(name, &why)) throw std::invalid_argument(why);
-    name_ = std::move(name);
-    Notify();
-}
-
 void Sheet::CheckRange(int64_t row, int64_t col) {
     if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol)
         throw std::out_of_range("cell R" + std::to_string(row) + "C" + std::to_string(col) +

@@ -23,7 +23,7 @@ public:
 
     // A sheet name as workbooks accept it: 1 to 31 characters (UTF-8 code
     // points), none of []:*?/\ and no apostrophe at the start or end. The
-    // constructor and SetName throw std::invalid_argument for any other name
+    // constructor throws std::invalid_argument for any other name
     // (it is not altered: the link addresses the sheet by this very name).
     static constexpr size_t kMaxNameLength = 31;
     static bool ValidName(const std::string& name, std::string* why = nullptr);
@@ -31,7 +31,6 @@ public:
     explicit Sheet(std::string name = "Sheet1");
 
     const std::string& Name() const { return name_; }
-    void SetName(std::string name);
 
     int64_t ActiveRow() const { return activeRow_; }
     int64_t ActiveCol() const { return activeCol_; }

@@ -5,6 +5,7 @@
 // stops moving, a failed save or a stop end the sweep with Z back where it
 // started, the timers on and no frame left.
 #include "autotools/FocusSweep.h"
+#include "ManualClock.h"
 #include "focus/FrameRating.h"
 #include "platform/devices/PictureFiles.h"
 #include "platform/files/Files.h"

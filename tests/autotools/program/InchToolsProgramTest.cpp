@@ -16,6 +16,7 @@
 #include "ImageProgram.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
+#include "PartTruth.h"
 #include "UserClicks.h"
 #include "app/View3DLink.h"
 #include "counters/frmCounter.h"
@@ -138,7 +139,7 @@ TEST_F(InchProgram, CameraToolsGiveTheTruthInEitherUnit) {
     const std::vector<Path> paths = {
         {"circle tool on bore 1",
          [](InchProgram& t) {
-             const auto& b = *t.Machine().Workpiece().Bore("bore1");
+             const auto& b = *truth::Bore(t.Machine().Workpiece(), "bore1");
              t.StandAt(b.cx + 0.3, b.cy - 0.2);
              const QPoint c = t.PixelAt(b.cx, b.cy);
              t.QuickClick(22);
@@ -150,7 +151,7 @@ TEST_F(InchProgram, CameraToolsGiveTheTruthInEitherUnit) {
          0.1 * kPx},
         {"find circle on bore 1",
          [](InchProgram& t) {
-             const auto& b = *t.Machine().Workpiece().Bore("bore1");
+             const auto& b = *truth::Bore(t.Machine().Workpiece(), "bore1");
              t.StandAt(b.cx + 4, b.cy - 2);
              t.QuickClick(33);
              UserClick(&t.Window(), t.PixelAt(b.cx, b.cy + b.diameter / 2 - 4 * kPx));

@@ -20,6 +20,7 @@
 #include "KeyinHand.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
 #include "UserClicks.h"
@@ -162,7 +163,7 @@ struct ConstructionProgram : ProgramFixture {
         return Probe("mPRG121", {{{40, 60, -10}, {1, 0, 0}}, {{40, 140, -10}, {1, 0, 0}}});
     }
     kernel::ElemRecord Bore(const char* name) {
-        const auto* b = part->Bore(name);
+        const auto* b = truth::Bore(*part, name);
         return Probe("mPRG141", Inside(b->cx, b->cy, -5, {0, 120, 240}));
     }
 };
@@ -204,7 +205,7 @@ TEST_F(ConstructionProgram, IntersectionLineOfTwoProbedFacesPickedInTheView) {
 // Line-Circle: two points on the bore's true circle, 3 mm off its centre
 // line, the one met first along the line reported first.
 TEST_F(ConstructionProgram, TypedLineAcrossAProbedBore) {
-    const auto* b = part->Bore("bore1");
+    const auto* b = truth::Bore(*part, "bore1");
     const int16_t bore = Bore("bore1").RingNo;
     const Vec3 start = P(b->cx - 20, b->cy + 3, -5);
     const int16_t line =
@@ -233,7 +234,7 @@ TEST_F(ConstructionProgram, TypedLineAcrossAProbedBore) {
 // Circle: the true section (centre on the sphere's axis at Z 15, diameter
 // 2 sqrt(12.5^2 - 2.5^2)).
 TEST_F(ConstructionProgram, TypedPlaneThroughAProbedSphere) {
-    const auto* s = part->SphereNamed("sphere1");
+    const auto* s = truth::SphereNamed(*part, "sphere1");
     const auto& c = s->centre;
     const int16_t sphere = Probe("mPRG161", {{{c.x, c.y, c.z + 20}, {0, 0, -1}},
                                              {{c.x - 20, c.y, c.z}, {1, 0, 0}},
@@ -295,7 +296,7 @@ TEST_F(ConstructionProgram, MidPlaneOfTwoFacesAndMidLineOfTwoEdges) {
 // intersection button arms quietly and two picks (the front edge, the left
 // face) give the point where the edge pierces the face.
 TEST_F(ConstructionProgram, ToolbarKeysAndTheSpaceIntersectionButton) {
-    const auto *b1 = part->Bore("bore1"), *b2 = part->Bore("bore2");
+    const auto *b1 = truth::Bore(*part, "bore1"), *b2 = truth::Bore(*part, "bore2");
     const kernel::ElemRecord c1 = Bore("bore1");
     const int g1 = Graphed(view3d::kCI);
     Bore("bore2");
@@ -396,10 +397,10 @@ TEST_F(ConstructionProgram, TaughtConstructionsReplayToTheSameElementsAndReports
     Recall(top);
     Recall(left);
     keep();
-    const auto& s = part->SphereNamed("sphere1")->centre;
+    const auto& s = truth::SphereNamed(*part, "sphere1")->centre;
     const Vec3 sc = P(s.x, s.y, s.z);
     const int16_t sphere = Typed("mPRG169", {Num(sc.x), Num(sc.y), Num(sc.z),
-                                             Num(part->SphereNamed("sphere1")->diameter)})
+                                             Num(truth::SphereNamed(*part, "sphere1")->diameter)})
                                .RingNo;
     const int16_t cut = plane(P(s.x, s.y, s.z + 2.5), "0", "0", "1", "1", "0");
     Menu("mPRG214", "214");
@@ -411,9 +412,9 @@ TEST_F(ConstructionProgram, TaughtConstructionsReplayToTheSameElementsAndReports
     Recall(sphere);
     Recall(cut);
     keep();
-    const int16_t c1 = circle(part->Bore("bore1"));
+    const int16_t c1 = circle(truth::Bore(*part, "bore1"));
     const int g1 = Graphed(view3d::kCI);
-    circle(part->Bore("bore2"));
+    circle(truth::Bore(*part, "bore2"));
     Key("AB", "210");
     // While teaching, elements come by number or by a pick (the recall
     // dialog offers no stack positions).

@@ -1,4 +1,5 @@
 #include "lights/control/LightController.h"
+#include "ManualClock.h"
 
 #include "TempHome.h"
 #include "platform/basic/Basic.h"
@@ -33,7 +34,7 @@ TEST(LightController, FramesReachTheControllerAndItsReplyEndsTheWait) {
         const double t0 = r.c.now();
         r.c.Send(static_cast<int16_t>(type), 3, 200);
         EXPECT_LT(r.c.now() - t0, 0.5);
-        EXPECT_TRUE(r.c.LastReplied());
+        EXPECT_FALSE(r.c.LastTimedOut()); // the reply came
         EXPECT_EQ(r.sim.Levels()[2], 200);
         EXPECT_EQ(r.sim.Received(), type == 1 ? "3\xC8\r" : "3\xC8\r3\xC8\r");
     }
@@ -48,14 +49,14 @@ TEST(LightController, ASilentControllerCostsOneSecondAndASplitReplyStillEndsTheW
     const double waited = r.c.now() - t0;
     EXPECT_GE(waited, 1.0);
     EXPECT_LT(waited, 1.5);
-    EXPECT_FALSE(r.c.LastReplied());
+    EXPECT_TRUE(r.c.LastTimedOut());
     EXPECT_EQ(r.sim.Levels()[0], 50); // taken all the same
 
     r.sim.silent = false;
     r.sim.splitReplies = true;
     t0 = r.c.now();
     r.c.Send(1, 2, 60);
-    EXPECT_TRUE(r.c.LastReplied());
+    EXPECT_FALSE(r.c.LastTimedOut()); // the reply came
     EXPECT_LT(r.c.now() - t0, 0.5);
 }
 

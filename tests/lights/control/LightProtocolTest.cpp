@@ -110,6 +110,4 @@ TEST(LightSteps, ReplayGoesFromTheHighestChannelDown) {
         EXPECT_EQ(p.badField, r.field) << r.line;
         EXPECT_FALSE(p.shortLine) << r.line;
     }
-    EXPECT_TRUE(IsLightStep("r02 1 2"));
-    EXPECT_FALSE(IsLightStep("R0"));
 }

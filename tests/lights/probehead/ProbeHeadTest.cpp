@@ -3,6 +3,8 @@
 // simulated tip following the head.
 #include <gtest/gtest.h>
 
+#include "DeviceLog.h"
+#include "ManualClock.h"
 #include "lights/probehead/ProbeHead.h"
 #include "platform/sim/SimMachine.h"
 #include "platform/simdevices/ProbeHeadSim.h"
@@ -42,7 +44,7 @@ struct HeadOnPty : ::testing::Test {
 TEST_F(HeadOnPty, GreetsTurnsAndMovesTheSimulatedTip) {
     ASSERT_TRUE(head.Greet());
     head.Poll();
-    EXPECT_EQ(sim.Greetings(), 1);
+    EXPECT_EQ(CommandCount(sim.Received(), "S"), 1);
     const auto before = machine.Position();
     ASSERT_EQ(head.PH10U("15", "30"), ProbeHead::Turn::Sent);
     EXPECT_TRUE(head.Waiting());

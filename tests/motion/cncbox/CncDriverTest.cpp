@@ -10,6 +10,7 @@
 
 #include "CncStatLine.h"
 #include "LowSumFrame.h"
+#include "ManualClock.h"
 #include "TempHome.h"
 #include "motion/cncbox/CncDriver.h"
 #include "platform/profile/Profile.h"
@@ -111,7 +112,6 @@ TEST_F(CncDriver, LoadSendsTheStartUpCommandsOnceEachInOrder) {
     EXPECT_EQ(lines[4].substr(0, 23), "@REVD000BB80BB80BB80000"); // 3 mm
     EXPECT_EQ(lines[6].substr(0, 15), "@VACC0000640096");         // source 2: joystick speed
     EXPECT_TRUE(ui.shown.empty());
-    EXPECT_DOUBLE_EQ(box.ReturnDistMm(), 3.0);
 
     // The line settings by the source setting.
     const std::pair<const char*, const char*> sources[] = {

@@ -7,8 +7,10 @@
 #include <QTest>
 #include <cmath>
 
+#include "CameraTruth.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
+#include "PartTruth.h"
 #include "imagetools/EdgeSettings.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
@@ -93,13 +95,13 @@ TEST_F(EdgeOffsetProgram, LineXInBothPolaritiesBringsTheGaugeWidthTrue) {
     constexpr double kShift = 0.4; // pixels the dark block grows at each edge
     Camera().edgeShift = kShift;
     Camera().Changed();
-    const platform::sim::BackLitPane& pane = *Machine().Workpiece().PaneNamed("blobsBlack");
+    const platform::sim::BackLitPane& pane = *truth::PaneNamed(Machine().Workpiece(), "blobsBlack");
     const platform::sim::Blob* block = nullptr;
     for (const auto& b : pane.blobs)
         if (b.name == "b3") block = &b;
     ASSERT_NE(block, nullptr);
     const double width = block->x1 - block->x0;
-    const double pxPerMm = std::fabs(Camera().CurrentStep().scaleX);
+    const double pxPerMm = std::fabs(truth::CurrentStep(Camera()).scaleX);
     Machine().SetPosition({(block->x0 + block->x1) / 2 + 0.3, (block->y0 + block->y1) / 2, 30});
     application->PollOnce();
 

@@ -13,6 +13,7 @@
 
 #include "AppReach.h"
 #include "MenuClicks.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "UserClicks.h"
 #include "platform/files/Files.h"
@@ -60,7 +61,7 @@ TEST_F(RescaleProgram, NineCirclesOverADistortedFieldMakeTheCornerMeasureAsTheCe
     shell::MDIFormType* main = application->MainWindow();
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     const double corner[2] = {25, 17}; // mm off the centre: 200 and 136 px
 
     // Without a table the corner shows the bore too large.

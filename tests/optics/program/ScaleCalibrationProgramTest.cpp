@@ -12,11 +12,14 @@
 #include <sstream>
 
 #include "AppReach.h"
+#include "CameraTruth.h"
 #include "ImageProgram.h"
 #include "LensDialogHand.h"
+#include "ManualClock.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
+#include "PartTruth.h"
 #include "ShippedSettings.h"
 #include "UserClicks.h"
 #include "WindowHand.h"
@@ -79,7 +82,7 @@ struct ScaleProgram : ImageProgramFixture {
     void CalculateCircleAt(const platform::sim::VCylinder& f, platform::sim::Vec3 stage) {
         Machine().SetPosition(stage);
         application->PollOnce();
-        const double rPx = f.diameter / 2 * std::abs(Camera().CurrentStep().scaleX);
+        const double rPx = f.diameter / 2 * std::abs(truth::CurrentStep(Camera()).scaleX);
         const platform::sim::PixelPoint c = Camera().PixelOf(f.cx, f.cy, stage);
         const QPoint centre(static_cast<int>(std::lround(c.u)), static_cast<int>(std::lround(c.v)));
         const QPoint half(static_cast<int>(std::lround(1.5 * rPx)), 0);
@@ -123,7 +126,7 @@ TEST_F(ScaleProgram, AccessCodeLensListAndCrossCalibrationStoreTheCamerasScale) 
 
     // The bore under the first cross, then under the second (the operator's
     // eye: where the camera truly shows it), a point at each.
-    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     const auto s1 = StageShowing(bore.cx, bore.cy, {120, 40});
     const auto s2 = StageShowing(bore.cx, bore.cy, {520, 440});
     Machine().SetPosition(s1);
@@ -134,7 +137,7 @@ TEST_F(ScaleProgram, AccessCodeLensListAndCrossCalibrationStoreTheCamerasScale) 
     QTest::mouseClick(VemmButton(vemm, "cmdPointInput"), Qt::LeftButton);
 
     EXPECT_EQ(cycle.State().CurMeasuCode, "999");
-    const platform::sim::ZoomStep& z = Camera().CurrentStep();
+    const platform::sim::ZoomStep& z = truth::CurrentStep(Camera());
     // The crosses stand 400 pixels apart along both image axes; the method
     // takes no rotation, so its scale is off by the camera's rotation
     // (0.0015 rad) at most, plus 1 um of scale reading over 50 mm.
@@ -162,14 +165,14 @@ TEST_F(ScaleProgram, LostScalesAreCalibratedAgainByTheCrosses) {
     AddLens("10x");
     if (HasFatalFailure()) return;
     auto* vemm = MeasuringWindowOf(*application);
-    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     for (const platform::sim::PixelPoint at : {platform::sim::PixelPoint{120, 40}, {520, 440}}) {
         Machine().SetPosition(StageShowing(bore.cx, bore.cy, at));
         application->PollOnce();
         QTest::mouseClick(VemmButton(vemm, "cmdPointInput"), Qt::LeftButton);
     }
     const optics::LensCalibration& lens = application->Optics().State().Lens;
-    const platform::sim::ZoomStep& z = Camera().CurrentStep();
+    const platform::sim::ZoomStep& z = truth::CurrentStep(Camera());
     EXPECT_EQ(lens.ScaleNo, 2);
     EXPECT_TRUE(lens.Unusable.empty()) << lens.Unusable;
     EXPECT_NEAR(lens.ScaleLengthX, z.scaleX, std::abs(z.scaleX) * 0.002);
@@ -282,7 +285,7 @@ TEST_F(ScaleProgram, ThreeClicksAndTheTypedLengthStoreTheScale) {
           "ScaleLength1=8\nScaleLengthX1=8\nScaleLengthY1=-8\n");
     auto* main = application->MainWindow();
     main->show();
-    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     Machine().SetPosition({bore.cx, bore.cy, Camera().focusZ});
     application->PollOnce();
     const platform::sim::Vec3 stage = Machine().Position();
@@ -319,7 +322,7 @@ TEST_F(ScaleProgram, ThreeClicksAndTheTypedLengthStoreTheScale) {
     ASSERT_TRUE(steps.Run([&] { return SetScaleDialog() == nullptr; })) << steps.Waiting();
 
     // The clicks land on whole pixels: up to one pixel over the 20 mm.
-    const platform::sim::ZoomStep& z = Camera().CurrentStep();
+    const platform::sim::ZoomStep& z = truth::CurrentStep(Camera());
     const optics::LensCalibration& lens = application->Optics().State().Lens;
     EXPECT_EQ(lens.ScaleNo, 2);
     EXPECT_NEAR(lens.ScaleLength, std::abs(z.scaleX), 1.0 / 20);
@@ -374,8 +377,8 @@ TEST_F(ScaleProgram, CircleToolCalibratesEveryZoomStepByMethod5) {
             EXPECT_EQ(l.ScaleAngle, 0);
         }
 
-        const platform::sim::VCylinder& f = *Machine().Workpiece().Bore(s.feature);
-        const platform::sim::ZoomStep& z = Camera().CurrentStep();
+        const platform::sim::VCylinder& f = *truth::Bore(Machine().Workpiece(), s.feature);
+        const platform::sim::ZoomStep& z = truth::CurrentStep(Camera());
         const platform::sim::Vec3 at[4] = {{f.cx - s.travelX, f.cy, Camera().focusZ},
                                            {f.cx + s.travelX, f.cy, Camera().focusZ},
                                            {f.cx, f.cy - s.travelY, Camera().focusZ},
@@ -482,7 +485,7 @@ TEST_F(ScaleProgram, Method5RefusesStagePositionsThatDoNotFitItsMoves) {
               "ScaleName1=1X\nScaleLength1=8\nScaleLengthX1=8\nScaleLengthY1=-8\n");
         ArmOnLens(0);
         if (HasFatalFailure()) return;
-        const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+        const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
         for (int p = 0; p < k.refusedAt; ++p) {
             ui.shown.clear();
             CalculateCircleAt(bore, {bore.cx + k.at[p][0], bore.cy + k.at[p][1], Camera().focusZ});
@@ -558,7 +561,7 @@ TEST_F(ScaleProgram, TenXAddedAndCalibratedOnThePlateMeasuresItsCircleTrue) {
 
         // The plate's middle circle, 3 mm across, at four positions along X,
         // then along Y; its neighbours 8 mm off stay clear of the tool.
-        platform::sim::Mark m = *Machine().Workpiece().MarkNamed("cal22");
+        platform::sim::Mark m = *truth::MarkNamed(Machine().Workpiece(), "cal22");
         const platform::sim::VCylinder circle{"cal22", m.cx, m.cy, m.diameter, 0, 0};
         const double fz = Camera().focusZ;
         const platform::sim::Vec3 at[4] = {{m.cx - k.tx, m.cy, fz},
@@ -655,14 +658,14 @@ TEST_F(ScaleProgram, CrossCalibrationInInchStoresPixelsPerMillimetre) {
     ArmOnLens(0);
     if (HasFatalFailure()) return;
     auto* vemm = MeasuringWindowOf(*application);
-    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     for (const platform::sim::PixelPoint cross : {platform::sim::PixelPoint{120, 40}, {520, 440}}) {
         Machine().SetPosition(StageShowing(bore.cx, bore.cy, cross));
         application->PollOnce();
         QTest::mouseClick(VemmButton(vemm, "cmdPointInput"), Qt::LeftButton);
     }
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
-    const platform::sim::ZoomStep& z = Camera().CurrentStep();
+    const platform::sim::ZoomStep& z = truth::CurrentStep(Camera());
     const optics::LensCalibration& lens = application->Optics().State().Lens;
     EXPECT_NEAR(lens.ScaleLengthX, z.scaleX, std::abs(z.scaleX) * 0.002);
     EXPECT_NEAR(lens.ScaleLengthY, z.scaleY, std::abs(z.scaleY) * 0.002);

@@ -18,6 +18,7 @@
 #include "ImageProgram.h"
 #include "LensDialogHand.h"
 #include "OperatorSteps.h"
+#include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "UserClicks.h"
 #include "WindowHand.h"
@@ -58,7 +59,7 @@ struct ShippedCalibration : ProgramFixture {
     }
     // The circle tool on bore 1: no circle, one message naming `setting`.
     void ExpectBore1CircleRefused(const std::string& setting) {
-        const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+        const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
         Machine().SetPosition({bore.cx + 0.3, bore.cy - 0.2, 30});
         application->PollOnce();
         const QPoint c = Pixel(bore.cx, bore.cy);
@@ -169,7 +170,7 @@ TEST_F(ShippedCalibration, CircleToolOnTheBoresGivesTheirTruePlaceAndSize) {
     } cases[] = {{"bore1", 0.3, -0.2, 224, 0.005}, {"bore2", -1.3, 0.9, 150, 0.1 / 8}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.bore);
-        const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore(k.bore);
+        const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), k.bore);
         Machine().SetPosition({bore.cx + k.offX, bore.cy + k.offY, 30});
         application->PollOnce();
         const QPoint c = Pixel(bore.cx, bore.cy);
@@ -211,7 +212,7 @@ struct ExactCalibration : ImageProgramFixture {};
 // (2.2 um at most over repeated runs), so 4 um.
 TEST_F(ExactCalibration, FirstBoreWithinTwoMicrometres) {
     StartCalibrated("[CircleStruct]\nPoint=120\n");
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     const double shippedNoise = Camera().noiseSigma;
     const struct { double noise, tol; } cases[] = {{0.0, 0.001}, {shippedNoise, 0.004}};
     for (const auto& n : cases) {
@@ -246,7 +247,7 @@ TEST_F(ExactCalibration, FirstBoreWithinTwoMicrometres) {
 // what the noise moves the edge points.
 TEST_F(ExactCalibration, RepeatedCalculationsDifferByTheFramesNoiseAlone) {
     StartCalibrated();
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     Machine().SetPosition({bore.cx + 0.3, bore.cy - 0.2, 30});
     application->PollOnce();
     const platform::sim::PixelPoint p = Camera().PixelOf(bore.cx, bore.cy, Machine().Position());

@@ -153,7 +153,6 @@ TEST(Basic, NumberTexts) {
         {Hex(255), "FF"},
         {Hex(647), "287"},
         {Hex(-1), "FFFFFFFF"},
-        {Hex16(-1), "FFFF"},
         {Hex(0), "0"},
     };
     for (auto& c : cases)
@@ -301,8 +300,6 @@ TEST(Basic, SubstringsAndSearch) {
         {Left("\xE4\xB8\xAD\xE6\x96\x87", 1), "\xE4\xB8\xAD"},
         // Bytes for binary frames.
         {MidB("\x11\xC4\x13", 2, 1), "\xC4"},
-        {LeftB("a\xC3\xB1", 2), "a\xC3"},
-        {RightB("abc", 1), "c"},
         {MidB("abc", 5), ""},
     };
     for (auto& c : cases)
@@ -330,13 +327,6 @@ TEST(Basic, SubstringsAndSearch) {
                "\xC3\xB1\xC3\xB1"
                "x\xC3\xB1",
                "\xC3\xB1"),
-         4},
-        {InStrRev("a.b.c", "."), 4},
-        {InStrRev("a.b.c", ";"), 0},
-        {InStrB(1,
-                "a\xC3\xB1"
-                "b",
-                "b"),
          4},
         {static_cast<long>(Len("a\xC3\xB1"
                                "b")),
@@ -368,7 +358,6 @@ TEST(Basic, TrimCaseAndFixedWidth) {
         {LCase("INCH"), "inch"},
         {Space(3), "   "},
         {RepeatChar(2, '0'), "00"},
-        {FixedString("Tav25D", 10), "Tav25D    "}, // the program title field
         {LSet("abcdef", 3), "abc"},
         {RSet("ab", 5), "   ab"},
         {RSet("abcdef", 3), "abc"},

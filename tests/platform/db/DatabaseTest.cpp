@@ -66,7 +66,6 @@ TEST(Database, TypedReadsAndNulls) {
     db.Prepare("INSERT INTO T (NO) VALUES (7)").Run();
     auto q = db.Prepare("SELECT NAME, V, NO FROM T WHERE NO = 7");
     ASSERT_TRUE(q.Step());
-    EXPECT_EQ(q.ColumnCount(), 3);
     EXPECT_TRUE(q.IsNull(0));
     EXPECT_EQ(q.ColumnText(0), "");
     EXPECT_EQ(q.ColumnInt(2), 7);

@@ -1,4 +1,5 @@
 #include "platform/devices/SimCaptureLibs.h"
+#include "ManualClock.h"
 
 #include <gtest/gtest.h>
 

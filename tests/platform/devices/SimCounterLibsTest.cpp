@@ -1,4 +1,6 @@
 #include "platform/devices/SimCounterLibs.h"
+#include "ManualClock.h"
+#include "PartTruth.h"
 #include "platform/devices/DeviceError.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +16,7 @@ struct LibsFixture : ::testing::Test {
     SimCounterLibs libs{m};
     // Into bore1 at Z -5, then out to its wall in +X.
     void TouchBore() {
-        const VCylinder& b = *m.Workpiece().Bore("bore1");
+        const VCylinder& b = *truth::Bore(m.Workpiece(), "bore1");
         m.SetPosition({b.cx, b.cy, 20});
         m.SetPosition({b.cx, b.cy, -5});
         ASSERT_TRUE(m.Touch({1, 0, 0}));
@@ -55,7 +57,7 @@ TEST_F(LibsFixture, LsiLatchIsAcknowledgedByReadingAndStaysOffUntilArmed) {
     lsi.lsi3113_read_latch_flag(0, 1, f1);
     EXPECT_EQ(f1, 0); // read once
     // A second touch without re-arming latches nothing.
-    m.MoveBy({-3, 0, 0});
+    m.MoveTo({m.Position().x - 3, m.Position().y, m.Position().z});
     TouchBore();
     lsi.lsi3113_read_latch_flag(0, 1, f1);
     EXPECT_EQ(f1, 0);

@@ -1,6 +1,7 @@
 // The serial layer against a pseudo-terminal: settings, the port-number map,
 // bytes both ways unchanged, discarding input and the open state.
 #include "platform/serial/SerialPort.h"
+#include "PtyReads.h"
 #include "TempHome.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
@@ -87,7 +88,7 @@ TEST(SerialPortPty, BytesBothWaysDiscardAndOpenState) {
     for (int i = 0; i < 256; ++i)
         all.push_back(static_cast<char>(i));
     port.Output(all);
-    EXPECT_EQ(pty.ReadAtLeast(256, 2000), all);
+    EXPECT_EQ(ReadAtLeast(pty, 256, 2000), all);
     pty.Write(all);
     ASSERT_TRUE(port.WaitForInput(256, 2000));
     EXPECT_EQ(port.InBufferCount(), 256);
@@ -143,7 +144,7 @@ TEST(SerialPortPty, ADeviceHeldByAnotherOpenerIsRefusedAndTheHolderKeepsItsLine)
     ASSERT_TRUE(holder.WaitForInput(4, 2000));
     EXPECT_EQ(holder.Input(), "ok\r\n");
     holder.Output("back");
-    EXPECT_EQ(pty.ReadAtLeast(4, 2000), "back");
+    EXPECT_EQ(ReadAtLeast(pty, 4, 2000), "back");
 
     // Once the holder lets go, the device opens.
     holder.SetPortOpen(false);

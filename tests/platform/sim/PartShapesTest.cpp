@@ -1,6 +1,7 @@
 // Distances to the elliptic boss and the cone frustum: sign, and agreement
 // with a brute-force search over the surface (the probe's approach search
 // relies on never being told a larger distance than the true one).
+#include "PartTruth.h"
 #include "platform/sim/Part.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,6 @@ TEST(PartShapes, ConeFrustumDistanceToSideFacesAndRims) {
     const ConeBoss c{"c", 120, 135, 20, 40, 0, 10};
     const double half = 20 * std::numbers::pi / 180;
     EXPECT_NEAR(c.TopDiameter(), 20 - 20 * std::tan(half), 1e-12);
-    EXPECT_NEAR(c.ApexZ(), 10 / std::tan(half), 1e-12);
     const Part part = Only(c);
     // The radius at height z, and the distance from a point at radius q
     // straight out from the slant side: (q - r(z)) cos(half).
@@ -107,8 +107,8 @@ TEST(PartShapes, ConeFrustumDistanceToSideFacesAndRims) {
 
 TEST(PartShapes, DefaultPartHasTheShapesOnThePlateAndKeepsTheOthers) {
     const Part p = Part::Default();
-    const auto* e = p.EllipticBossNamed("ellipse1");
-    const auto* c = p.ConeNamed("cone1");
+    const auto* e = truth::EllipticBossNamed(p, "ellipse1");
+    const auto* c = truth::ConeNamed(p, "cone1");
     ASSERT_TRUE(e && c);
     // Both stand on the plate's top face and lie inside its outline.
     EXPECT_EQ(e->zBottom, 0);

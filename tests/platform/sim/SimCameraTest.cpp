@@ -1,4 +1,7 @@
 #include "platform/sim/SimCamera.h"
+#include "CameraTruth.h"
+#include "ManualClock.h"
+#include "PartTruth.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +48,7 @@ struct CameraFixture : ::testing::Test {
 TEST_F(CameraFixture, RowSumAcrossSharpEdgeGivesItsTruePlace) {
     Clean();
     cam.Steps()[0].rotation = 0; // the plate's left side runs along the columns
-    const Block& plate = *m.Workpiece().BlockNamed("plate");
+    const Block& plate = *truth::BlockNamed(m.Workpiece(), "plate");
     // Stage offsets that put the edge at different sub-pixel places, and a
     // bright side grown by a polarity shift.
     struct Case {
@@ -105,7 +108,7 @@ double ShareRightOf(const SimCamera& cam, const Vec3& at, int u, int v, double e
 // to 8 gray levels at 45 degrees). The plate's left side, the camera turned.
 TEST_F(CameraFixture, SlantedEdgeShadesEachPixelByItsAreaOnTheMaterial) {
     Clean();
-    const Block& plate = *m.Workpiece().BlockNamed("plate");
+    const Block& plate = *truth::BlockNamed(m.Workpiece(), "plate");
     const double level = 1 / (cam.Bright() - cam.Dark()); // one gray level as coverage
     for (const double turn : {0.0015, 0.3, M_PI / 4, 1.2}) {
         for (const double stageX : {50.0, 50.037}) {
@@ -133,7 +136,7 @@ TEST_F(CameraFixture, BlurKeepsTheEdgeWhereItIsAndDefocusSpreadsIt) {
     cam.Steps()[0].rotation = 0;
     cam.blur = 1.2;
     cam.Changed();
-    const Block& plate = *m.Workpiece().BlockNamed("plate");
+    const Block& plate = *truth::BlockNamed(m.Workpiece(), "plate");
     m.SetPosition({52.02, 100, cam.focusZ});
     const double truth = cam.PixelOf(plate.min.x, 100, m.Position()).u;
     EXPECT_NEAR(EdgeFromRowSum(240, 250, 350), truth, 0.03);
@@ -153,7 +156,7 @@ TEST_F(CameraFixture, BlurKeepsTheEdgeWhereItIsAndDefocusSpreadsIt) {
 
 TEST_F(CameraFixture, BoreAppearsWhereTheTrueScaleRotationAndShiftPutIt) {
     Clean();
-    const VCylinder& bore = *m.Workpiece().Bore("bore1");
+    const VCylinder& bore = *truth::Bore(m.Workpiece(), "bore1");
     struct Case {
         int step;
         Vec3 at;
@@ -166,7 +169,7 @@ TEST_F(CameraFixture, BoreAppearsWhereTheTrueScaleRotationAndShiftPutIt) {
             m.SetPosition(at);
             // Centroid of the dark (uncovered) area about the bore.
             const PixelPoint c = cam.PixelOf(bore.cx, bore.cy, at);
-            const double r = bore.diameter / 2 * std::abs(cam.CurrentStep().scaleX) + 3;
+            const double r = bore.diameter / 2 * std::abs(truth::CurrentStep(cam).scaleX) + 3;
             double su = 0, sv = 0, s = 0;
             for (int v = static_cast<int>(c.v - r); v <= c.v + r; ++v)
                 for (int u = static_cast<int>(c.u - r); u <= c.u + r; ++u) {
@@ -177,7 +180,7 @@ TEST_F(CameraFixture, BoreAppearsWhereTheTrueScaleRotationAndShiftPutIt) {
             EXPECT_NEAR(su / s, c.u, 0.02) << step;
             EXPECT_NEAR(sv / s, c.v, 0.02) << step;
             // The area matches the true diameter at that axis' scale.
-            const ZoomStep& z = cam.CurrentStep();
+            const ZoomStep& z = truth::CurrentStep(cam);
             EXPECT_NEAR(s, M_PI * bore.diameter * bore.diameter / 4 * std::abs(z.scaleX * z.scaleY),
                         1.0);
         }
@@ -261,13 +264,13 @@ TEST_F(CameraFixture, LightSetsTheGrayLevels) {
     m.SetPosition({20, 20, 30}); // off the plate
     EXPECT_EQ(cam.Frame()[240 * 640 + 320], 30);
     // A boss on the plate shows in the gray of its higher top.
-    const VCylinder& boss = *m.Workpiece().Boss("boss1");
+    const VCylinder& boss = *truth::Boss(m.Workpiece(), "boss1");
     m.SetPosition({boss.cx, boss.cy, 30});
     EXPECT_EQ(cam.Frame()[240 * 640 + 320], std::lround(cam.TopGray(boss.zTop)));
     EXPECT_LT(cam.TopGray(boss.zTop), cam.Bright() - 20);
     EXPECT_EQ(cam.Frame()[240 * 640 + 320 + 100], std::lround(cam.Bright())); // plate beside it
     // The tilted face shows its outline in the gray of its middle height.
-    const Ramp& ramp = *m.Workpiece().RampNamed("ramp1");
+    const Ramp& ramp = *truth::RampNamed(m.Workpiece(), "ramp1");
     const double mid = (ramp.min.x + ramp.maxX) / 2;
     m.SetPosition({mid, (ramp.min.y + ramp.maxY) / 2, 30});
     EXPECT_EQ(cam.Frame()[240 * 640 + 320], std::lround(cam.TopGray(ramp.TopZ(mid))));
@@ -278,7 +281,7 @@ TEST_F(CameraFixture, LightSetsTheGrayLevels) {
 
 TEST_F(CameraFixture, RadialScaleErrorEnlargesTheFieldTowardsItsCorners) {
     Clean();
-    const VCylinder& bore = *m.Workpiece().Bore("bore2");
+    const VCylinder& bore = *truth::Bore(m.Workpiece(), "bore2");
     ZoomStep& z = cam.Steps()[0];
     z.radial = 4e-8; // 1 % more scale at 500 pixels from the centre
     cam.Changed();
@@ -377,7 +380,7 @@ TEST_F(CameraFixture, CameraFeaturesShowTheirTrueAreaAndCentre) {
         bool darkInk; // dark ink on bright ground
     } cases[] = {
         {"cal22", 280, 182, 2.5, 2.5, M_PI * 2.25, true},
-        {"slot1", 88, 14, 10, 6, part.SlotNamed("slot1")->Area(), true},
+        {"slot1", 88, 14, 10, 6, truth::SlotNamed(part, "slot1")->Area(), true},
         {"pad", 128, 13, 10, 7, 160, false},
         {"gauge", 155, 14, 3, 3, M_PI * 6.25, true},
         {"b4", 208, 16, 2.6, 2.6, disc4, true},
@@ -400,7 +403,7 @@ TEST_F(CameraFixture, CameraFeaturesShowTheirTrueAreaAndCentre) {
                 if (c.darkInk) k = 1 - k;
                 sum += k, su += k * u, sv += k * v;
             }
-        const ZoomStep& z = cam.CurrentStep();
+        const ZoomStep& z = truth::CurrentStep(cam);
         EXPECT_NEAR(sum, c.area * std::abs(z.scaleX * z.scaleY), 0.003 * sum) << c.what;
         const PixelPoint truth = cam.PixelOf(c.cx, c.cy, at);
         EXPECT_NEAR(su / sum, truth.u, 0.02) << c.what;
@@ -408,7 +411,7 @@ TEST_F(CameraFixture, CameraFeaturesShowTheirTrueAreaAndCentre) {
     }
     // The pin's far end lies on its axis half its diameter beyond the bar.
     double ex = 0, ey = 0;
-    part.PaneNamed("pinPane")->blobs[0].PinEnd(ex, ey);
+    truth::PinEnd(truth::PaneNamed(part, "pinPane")->blobs[0], ex, ey);
     EXPECT_DOUBLE_EQ(ex, 288.5);
     EXPECT_DOUBLE_EQ(ey, 140);
     // A probe in the slot touches air down to the plate's bottom.

@@ -1,4 +1,6 @@
 #include "platform/sim/SimMachine.h"
+#include "ManualClock.h"
+#include "PartTruth.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,7 @@ namespace {
 struct SimFixture : ::testing::Test {
     ManualClock clock;
     SimMachine m{clock};
-    const VCylinder& bore = *m.Workpiece().Bore("bore1");
+    const VCylinder& bore = *truth::Bore(m.Workpiece(), "bore1");
     double r() const { return m.Probe().tipDiameter / 2; }
 };
 
@@ -43,7 +45,7 @@ TEST_F(SimFixture, TouchInsideBoreLatchesWhereTipMeetsWall) {
 
 TEST_F(SimFixture, TimedMoveAdvancesWithClockAndLatchesOnlyWhenTipArrives) {
     // Sphere on the plate: approach from straight above at 20 mm/s in Z.
-    const Sphere& s = *m.Workpiece().SphereNamed("sphere1");
+    const Sphere& s = *truth::SphereNamed(m.Workpiece(), "sphere1");
     m.SetPosition({s.centre.x, s.centre.y, 60});
     double contactZ = s.centre.z + s.diameter / 2 + r(); // 26.0
     m.MoveTo({s.centre.x, s.centre.y, 0});
@@ -57,7 +59,7 @@ TEST_F(SimFixture, TimedMoveAdvancesWithClockAndLatchesOnlyWhenTipArrives) {
     EXPECT_NEAR(m.Position().z, contactZ, 1e-6);
     EXPECT_NEAR(m.LatchedPosition().z, contactZ, 1e-6);
     // Moving away while deflected is free and takes no touch.
-    m.MoveBy({0, 0, 10});
+    m.MoveTo({m.Position().x, m.Position().y, m.Position().z + 10});
     clock.Advance(1);
     EXPECT_EQ(m.TouchCount(), 1u);
     EXPECT_FALSE(m.ProbeDeflected());
@@ -89,7 +91,7 @@ TEST(SimNoise, SeededNoiseRepeats) {
     for (int run = 0; run < 2; ++run) {
         SimMachine m(clock, Part::Default(), 42);
         m.Probe().noiseSigma = 0.002;
-        const VCylinder& b = *m.Workpiece().Bore("bore1");
+        const VCylinder& b = *truth::Bore(m.Workpiece(), "bore1");
         m.SetPosition({b.cx, b.cy, 20});
         m.SetPosition({b.cx, b.cy, -5});
         ASSERT_TRUE(m.Touch({1, 0, 0}));
@@ -114,7 +116,7 @@ TEST_F(SimFixture, DeflectedTipCannotBePushedIntoThePart) {
     Vec3 contact = m.Position();
     m.SetPosition({contact.x + 2, contact.y, contact.z}); // into the wall
     EXPECT_DOUBLE_EQ(m.Position().x, contact.x);
-    m.MoveBy({1, 0, 0});
+    m.MoveTo({contact.x + 1, contact.y, contact.z});
     clock.Advance(1);
     EXPECT_DOUBLE_EQ(m.Position().x, contact.x);
     EXPECT_EQ(m.TouchCount(), 1u);

@@ -117,15 +117,10 @@ TEST(Sheet, NamesFollowTheWorkbookRule) {
         std::string why;
         EXPECT_EQ(platform::Sheet::ValidName(c.name, &why), c.ok) << c.name;
         EXPECT_EQ(why.empty(), c.ok) << c.name;
-        platform::Sheet sheet;
-        if (c.ok) {
-            sheet.SetName(c.name);
-            EXPECT_EQ(sheet.Name(), c.name);
-        } else {
-            EXPECT_THROW(sheet.SetName(c.name), std::invalid_argument) << c.name;
-            EXPECT_EQ(sheet.Name(), "Sheet1");
+        if (c.ok)
+            EXPECT_EQ(platform::Sheet{c.name}.Name(), c.name);
+        else
             EXPECT_THROW(platform::Sheet{c.name}, std::invalid_argument) << c.name;
-        }
     }
     // The longest names the rule lets through are the ones the workbook holds.
     TempHome home;
