@@ -281,18 +281,6 @@ void FitCircle(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag) {
     saved.Restore(ks);
 }
 
-void FitSphereSums(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag) {
-    CheckCount(ks, ks.MeasuPtCount);
-    const int n = ks.MeasuPtCount;
-    SphereFit fit;
-    if (n < 1 || !SphereAbout(ks, n, CentroidOf(ks, n), fit)) {
-        flag = -1;
-        return;
-    }
-    StoreSphere(ks, fit, X, Y, Z);
-    flag = 0;
-}
-
 void FitSphereQuiet(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t& flag) {
     CheckCount(ks, ks.MeasuPtCount);
     const int n = ks.MeasuPtCount;

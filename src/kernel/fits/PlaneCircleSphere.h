@@ -39,10 +39,6 @@ void MapBufferToWorkPlane(KernelState& ks, int last);
 
 void FitCircle(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag);
 
-// Algebraic sphere x^2+y^2+z^2 + a x + b y + c z + d = 0 of the buffer points
-// in their own coordinates; a, b, c, d left in WorkMatrix(1..4, 5).
-void FitSphereSums(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag);
-
 // Sphere centre (machine coordinates) and diameter, refitted about the
 // previous centre until the centre moves less than 0.001. A sphere whose
 // radial deviations exceed the bound of the points' spread (see FitMath.h)
