@@ -1,5 +1,7 @@
-// The silhouette region, count and tip measurements, on images whose edges
-// are known exactly.
+// Band and ring scans handing their edge rows to the fits, the tool
+// centroids, and the silhouette region, count and tip measurements, on
+// images whose edges are known exactly.
+#include "imagetools/ScanLayouts.h"
 #include "imagetools/Silhouette.h"
 
 #include "SearchRig.h"
@@ -16,6 +18,42 @@ using searchtest::FnSource;
 
 namespace {
 
+constexpr double kP = 3.14159265358979;
+
+struct Fits final : ScanHandOver {
+    std::vector<std::string> calls;
+    std::vector<std::array<double, 2>> rows;
+    double cx = 0, cy = 0;
+    void Keep(const ScanPtTable& t, int16_t n) {
+        rows.assign(t.rows.begin() + 1, t.rows.begin() + 1 + n);
+    }
+    void FitScanLine(const ScanPtTable& t, int16_t n) override {
+        calls.push_back("line " + std::to_string(n));
+        Keep(t, n);
+    }
+    void FitScanCircle(const ScanPtTable& t, int16_t n, double x, double y) override {
+        calls.push_back("circle " + std::to_string(n));
+        Keep(t, n);
+        cx = x, cy = y;
+    }
+    void ShowMessage(int16_t number) override { calls.push_back("msg " + std::to_string(number)); }
+};
+
+struct Rig {
+    TempHome home;
+    FnSource src;
+    EdgeSettings settings{"Tav25D.INI"};
+    EdgeFinder f{src, settings};
+    Fits fits;
+    explicit Rig(std::function<double(double, double)> image) {
+        EdgeSettings::Invalidate();
+        src.f = std::move(image);
+        f.AutoToolCalType = 2;
+        f.RT_para_mod_ave = 0.7;
+        f.AR_para_mod_ave = 0.7;
+    }
+};
+
 struct Recorder final : SilhouetteHost {
     std::vector<std::string> calls;
     double gx = 0, gy = 0;
@@ -31,6 +69,98 @@ struct Recorder final : SilhouetteHost {
 };
 
 } // namespace
+
+TEST(BandScan, LinesRunBetweenTheSidesInScanOrderAndGapsLeaveNoRow) {
+    // A vertical edge at x = 200.3 crossed by 21 rows from y 100 to 140 in
+    // steps of 2; rows 110, 112 and 114 see a flat gray (no edge there).
+    Rig rig([](double x, double y) { return y >= 110 && y <= 114 ? 120.0 : Blurred(x - 200.3); });
+    ASSERT_TRUE(CalBandScanPts(rig.f, rig.fits, 20, 180, 100, 220, 100, 180, 140, 220, 140, -1));
+    ASSERT_EQ(rig.fits.calls, std::vector<std::string>{"line 18"});
+    for (size_t i = 0; i < rig.fits.rows.size(); ++i) {
+        EXPECT_NEAR(rig.fits.rows[i][0], 200.3, 0.1) << i;
+        if (i > 0) {
+            EXPECT_GT(rig.fits.rows[i][1], rig.fits.rows[i - 1][1]);
+        }
+    }
+    EXPECT_EQ(rig.fits.rows.front()[1], 100);
+    EXPECT_EQ(rig.fits.rows.back()[1], 140);
+    // Direction 1 runs from the second side: the same edge.
+    Rig back([](double x, double) { return Blurred(x - 200.3); });
+    ASSERT_TRUE(CalBandScanPts(back.f, back.fits, 20, 180, 100, 220, 100, 180, 140, 220, 140, 1));
+    EXPECT_EQ(back.fits.calls, std::vector<std::string>{"line 21"});
+    // No edge anywhere: the fit still comes, with no rows.
+    Rig flat([](double, double) { return 90.0; });
+    ASSERT_TRUE(CalBandScanPts(flat.f, flat.fits, 20, 180, 100, 220, 100, 180, 140, 220, 140, 1));
+    EXPECT_EQ(flat.fits.calls, std::vector<std::string>{"line 0"});
+}
+
+TEST(RingScan, StartsAtTheSecondPointAndSweepsBySense) {
+    // A bore of radius 40 about (300.2, 250.6).
+    auto bore = [](double x, double y) { return Blurred(std::hypot(x - 300.2, y - 250.6) - 40); };
+    struct Case {
+        float x2, y2;
+        int16_t sense;
+        double firstAngle, lastAngle;
+    } cases[] = {
+        {360, 250.6f, 1, 0, kP},              // straight right: starts at 0
+        {300.2f, 310, 1, kP / 2, 3 * kP / 2}, // straight below: pi / 2
+        {360, 250.6f, -1, 0, -kP},            // sense -1 turns the other way
+    };
+    for (const Case& c : cases) {
+        Rig rig(bore);
+        ASSERT_TRUE(CalRingScanPts(rig.f, rig.fits, 20, 300.2f, 250.6f, 300.2f + 20, 250.6f, c.x2,
+                                   c.y2, static_cast<float>(kP), c.sense, -1));
+        ASSERT_EQ(rig.fits.calls, std::vector<std::string>{"circle 21"});
+        EXPECT_FLOAT_EQ(rig.fits.cx, 300.2f);
+        const auto& a = rig.fits.rows.front();
+        const auto& b = rig.fits.rows.back();
+        EXPECT_NEAR(a[0], 300.2 + 40 * std::cos(c.firstAngle), 0.6);
+        EXPECT_NEAR(a[1], 250.6 + 40 * std::sin(c.firstAngle), 0.6);
+        EXPECT_NEAR(b[0], 300.2 + 40 * std::cos(c.lastAngle), 0.6);
+        EXPECT_NEAR(b[1], 250.6 + 40 * std::sin(c.lastAngle), 0.6);
+        for (const auto& r : rig.fits.rows)
+            EXPECT_NEAR(std::hypot(r[0] - 300.2, r[1] - 250.6), 40, 0.3);
+    }
+}
+
+TEST(ScanLayouts, BadDirectionsAndDegenerateInputCallNoFit) {
+    Rig rig([](double x, double) { return Blurred(x - 200); });
+    EXPECT_FALSE(CalBandScanPts(rig.f, rig.fits, 20, 180, 100, 220, 100, 180, 140, 220, 140, 0));
+    EXPECT_FALSE(CalRingScanPts(rig.f, rig.fits, 20, 200, 200, 220, 200, 240, 200, 3, 1, 0));
+    EXPECT_EQ(rig.fits.calls, (std::vector<std::string>{"msg 1536", "msg 1535"}));
+    rig.fits.calls.clear();
+    EXPECT_FALSE(CalBandScanPts(rig.f, rig.fits, 0, 180, 100, 220, 100, 180, 140, 220, 140, 1));
+    EXPECT_FALSE(CalRingScanPts(rig.f, rig.fits, 20, 200, 200, 220, 200, 200, 200, 3, 1, 1));
+    EXPECT_TRUE(rig.fits.calls.empty());
+}
+
+TEST(ToolCentroids, QuadrilateralAndArcMean) {
+    QuadCentroid q;
+    ASSERT_TRUE(CalQuadCentroid(0, 0, 10, 0, 10, 4, 0, 4, q));
+    EXPECT_FLOAT_EQ(q.QuadArea, 40);
+    EXPECT_FLOAT_EQ(q.QuadCX, 5);
+    EXPECT_FLOAT_EQ(q.QuadCY, 2);
+    ASSERT_TRUE(CalQuadCentroid(10, 4, 0, 4, 0, 0, 10, 0, q)); // another starting corner
+    EXPECT_NEAR(q.QuadArea, 40, 1e-4);
+    EXPECT_NEAR(q.QuadCX, 5, 1e-5);
+    EXPECT_NEAR(q.QuadCY, 2, 1e-5);
+    // A trapezoid: the area-weighted centroid, not the corners' mean.
+    ASSERT_TRUE(CalQuadCentroid(0, 0, 12, 0, 8, 6, 4, 6, q));
+    EXPECT_NEAR(q.QuadArea, 48, 1e-4);
+    EXPECT_NEAR(q.QuadCY, 2.5, 1e-4);
+    QuadCentroid keep{1, 2, 3};
+    EXPECT_FALSE(CalQuadCentroid(0, 0, 0, 0, 10, 4, 0, 4, keep));
+    EXPECT_FALSE(CalQuadCentroid(0, 0, 1, 0, 2, 0, 3, 0, keep)); // no area
+    EXPECT_EQ(keep.QuadArea, 1);
+    float x = 0, y = 0;
+    CalArcMeanPoint(0, static_cast<float>(kP), 10, 100, 100, x, y);
+    EXPECT_NEAR(x, 100, 1e-4);
+    EXPECT_NEAR(y, 93.467, 1e-3);
+    // Across angle 0: from 5.5 - 2 pi up to 0.5, centred near angle -0.14.
+    CalArcMeanPoint(5.5f, 0.5f, 10, 0, 0, x, y);
+    const double mid = (5.5 - 2 * kP + 0.5) / 2;
+    EXPECT_NEAR(std::atan2(-y, x), mid, 1e-4);
+}
 
 TEST(SilhouetteRegion, InsideTestAndFrame) {
     // First edge horizontal: the open rectangle.
