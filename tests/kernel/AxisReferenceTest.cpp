@@ -468,6 +468,20 @@ TEST(AxisReference, SetsOnceAnsweredWronglyGiveTheShapeTheirPointsMeet) {
           {166.87889134778828, 10.392414896989898, -49.454491921961356},
           {159.31713413152426, -26.366474386248964, -73.955127065595093},
           {159.09055001018589, -23.098537686521272, -74.338931415646115}}},
+        // Six exact points on two sections 0.6 mm apart meet two cones
+        // exactly; a refinement stopped 0.2 um off them, 76 um from either,
+        // once had the squarer sections.
+        {"cone of 3 + 3 points by sections, close, two cones exact",
+         true,
+         1e-9,
+         {{-73.59554394563952, 256.4168795409887, 25.346632301886398},
+          {-71.499180238370712, 257.52919274163997, 35.128050330914697},
+          {-32.221385848009845, 233.07084705282335, -6.5182656341141438},
+          {-15.604165223288248, 237.26607279278295, 20.117595793862982},
+          {-65.980314082470613, 241.69387598610973, -6.7167310812158298},
+          {-15.590804417600207, 237.43215778354565, 20.605434834830586}},
+         true,
+         false},
         // No lattice direction near its axis is a minimum of the score.
         {"cone over half a turn",
          true,

@@ -1108,7 +1108,16 @@ AxisShape Judge(const Points& P, const std::vector<AxisShape>& all, bool cone) {
         if (!AtMinimum(s)) throw IllConditionedFit();
         return s;
     };
-    if (n <= np) return named(within);
+    // Points no more than the shape has parameters meet their shapes
+    // exactly, where a refinement comes to rest: one stopped on its way
+    // (meeting them within the rounding all the same) is no shape of theirs
+    // for the sections to name.
+    if (n <= np) {
+        std::vector<const AxisShape*> rested;
+        for (const AxisShape* s : within)
+            if (s == &best || s->converged) rested.push_back(s);
+        return named(rested);
+    }
     if (second) {
         std::optional<AxisShape> s;
         try {
