@@ -6,15 +6,14 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 inline std::string ReadAtLeast(platform::serial::PtyPair& line, size_t count, int timeoutMs) {
-    using clock = std::chrono::steady_clock;
-    const auto end = clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::string out = line.Read();
-    while (out.size() < count && clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        out += line.Read();
+    while (out.size() < count) {
+        const std::string more = line.Read(end);
+        if (more.empty()) break; // the deadline passed
+        out += more;
     }
     return out;
 }

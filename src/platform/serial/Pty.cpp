@@ -41,9 +41,11 @@ PtyPair::~PtyPair() {
     if (master_ >= 0) ::close(master_);
 }
 
-std::string PtyPair::Read() {
+std::string PtyPair::Read(std::chrono::steady_clock::time_point until) {
     std::string out;
     ReadAvailable(master_, out);
+    while (out.empty() && WaitReadableStep(master_, until))
+        ReadAvailable(master_, out);
     return out;
 }
 

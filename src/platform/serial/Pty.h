@@ -3,6 +3,7 @@
 // the slave's name through its serial layer, the device reads and writes the
 // master. The slave is held open here, in raw mode, so that the line is
 // usable before the program opens it and after it closes it.
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,10 @@ public:
     PtyPair& operator=(const PtyPair&) = delete;
 
     const std::string& SlaveName() const { return slaveName_; }
-    // What the program has sent and the device has not read yet (no wait).
-    std::string Read();
+    // What the program has sent and the device has not read yet; when
+    // nothing has, waits for the first bytes until `until` (by default no
+    // wait at all).
+    std::string Read(std::chrono::steady_clock::time_point until = {});
     // Sends to the program.
     void Write(std::string_view bytes);
 
