@@ -284,6 +284,7 @@ TEST(AxisReference, EveryLayoutGivesTheLeastSquaresShapeInEveryOrder) {
                 if (k == 0) ++fitted;
                 const double bound = 3 * v.sigma + kUm;
                 Off nearest;
+                const Shape* nearestShape = nullptr;
                 double worst = INFINITY;
                 // The truth's own minimum, or where a second shape meets
                 // the points within the scatter, any of those.
@@ -292,7 +293,7 @@ TEST(AxisReference, EveryLayoutGivesTheLeastSquaresShapeInEveryOrder) {
                     const Off a = Compare(o, ref, orders[k], s.cone);
                     const double w = std::max({a.pos / bound, a.dia / 2 / bound,
                                                a.dir / (0.05 * kDeg), a.half / (0.05 * kDeg)});
-                    if (w < worst) worst = w, nearest = a;
+                    if (w < worst) worst = w, nearest = a, nearestShape = &ref;
                 }
                 EXPECT_LE(worst, 1)
                     << at << ": " << nearest.pos / kUm << " um, " << nearest.dia / 2 / kUm
@@ -300,16 +301,24 @@ TEST(AxisReference, EveryLayoutGivesTheLeastSquaresShapeInEveryOrder) {
                     << " deg in half angle from the reference (bound " << bound / kUm << " um)";
                 worstPos = std::max(worstPos, nearest.pos);
                 worstDir = std::max(worstDir, nearest.dir);
-                // Sections keep the cone's included angle: it widens from
-                // point 1's section on (sections probed in turn, unevenly or
+                // Sections give the axis its way: from point 1's section
+                // towards the others (sections probed in turn, unevenly or
                 // close together only where they stand apart: else no order
-                // names them).
+                // names them). The included angle then opens as the cone
+                // the points meet does: the truth's way where its angle
+                // stands clear of the points' scatter, else the way the
+                // scatter turned it.
                 if (k == 0 && s.cone &&
                     ((f.layout == Layout::Sections && !*f.hand.name) ||
                      ((f.layout == Layout::Sections || f.layout == Layout::InTurn) &&
                       SectionsApart(s))) &&
                     LineAngle(o.d, s.truth.d) < 5 * kDeg) {
-                    EXPECT_LT(o.angle, std::numbers::pi) << at << ": the complement of the angle";
+                    EXPECT_GT(Dot(o.d, s.truth.d), 0) << at << ": the axis runs towards point 1";
+                    if (nearestShape && std::fabs(std::atan(nearestShape->k)) > 0.05 * kDeg) {
+                        const Vec3D widens = o.angle < std::numbers::pi ? o.d : Mul(o.d, -1);
+                        EXPECT_GT(Dot(widens, nearestShape->d) * nearestShape->k, 0)
+                            << at << ": the complement of the angle";
+                    }
                 }
             }
         }
@@ -565,11 +574,14 @@ TEST(AxisReference, SectionsNeverNameARefinementStoppedOnItsWay) {
     EXPECT_THROW(kernel::ChooseAxisFit(fp.x, fp.y, fp.z, fp.n, true), kernel::IllConditionedFit);
 }
 
-// Exact cones whose sections stand apart along the axis while their tilted
+// Cones whose sections stand apart along the axis while their tilted
 // planes reach into each other's heights, probed in turn (section after
 // section around the part) or section by section: each widens from point
 // 1's section (the first of its truth) on, so the included angle is kept,
-// not its complement.
+// not its complement. Exact, and 2 um off: with steep sections or sections
+// a fraction of a millimetre apart, the axis the points settle leans on
+// the sections' planes by a degree or two, and the touches' heights along
+// it mix across the sections; their planes do not.
 TEST(AxisReference, ConesWithSectionsOverlappingInHeightWidenFromPointOnesSection) {
     struct Case {
         const char* name;
@@ -621,6 +633,40 @@ TEST(AxisReference, ConesWithSectionsOverlappingInHeightWidenFromPointOnesSectio
           {75.476195861574112, 236.90047432519262, -56.988509049574759},
           {73.120807344611706, 233.59051768244959, -67.579554832258879},
           {105.94269085587514, 189.07041690795546, -35.509135703325853}}},
+        {"6+6 by sections, 2 um off",
+         {-0.799508, 0.086262, 0.594429},
+         {{165.73574314645748, 186.80176772121635, -5.6062209949348851},
+          {147.51837951401072, 169.90601036716009, -29.762319836792003},
+          {153.39671433800561, 119.9153679154314, -22.294925636328081},
+          {167.3971613616703, 111.85197511434193, -1.7891182515853865},
+          {185.10280996469825, 130.90948430677503, 22.248448649888061},
+          {183.92523476092219, 172.03242538730353, 20.048992364941856},
+          {180.12780120397849, 119.07966689606404, 26.643821261446142},
+          {187.80007550514162, 153.61085148728466, 36.275425508582536},
+          {169.15972424296729, 191.73717910400467, 5.9507291874067327},
+          {142.58120175611455, 173.35189811440091, -30.555210650855411},
+          {142.57038500725778, 121.77817108258485, -27.780726570475188},
+          {155.86558017564661, 106.52110417027285, -7.7649373376281758}}},
+        {"4+4 by sections 0.3-1 mm apart, 2 um off",
+         {-0.891197, 0.260475, -0.371377},
+         {{246.21453951130928, 151.62996523422981, -98.515981037443822},
+          {223.19701879225124, 124.30534885191304, -63.083923274319268},
+          {220.64878520674819, 166.70265707596229, -27.379381216344573},
+          {245.64323363702243, 198.32976358110125, -64.861813250688144},
+          {217.11862161260572, 131.82788359582156, -44.179170564121108},
+          {217.68583362057734, 155.56194859162179, -28.50519121623023},
+          {241.68973274731442, 198.85937515483718, -55.590439743444932},
+          {241.51207028027551, 141.19674847078477, -96.123065675934839}}},
+        {"4+4 in turn 0.3-1 mm apart, 2 um off",
+         {-0.586857, -0.093289, -0.804298},
+         {{174.32398270664211, 176.94876434724893, -5.2358166653670155},
+          {160.32569873521814, 214.57020771930161, -0.077937311740782209},
+          {159.49264172788088, 207.49042812850496, 1.7326010764247661},
+          {194.11118813651373, 230.51838576799989, -26.796532707895693},
+          {182.57302966796024, 234.15773123550017, -18.566776636154952},
+          {208.40093983787798, 204.71477019732598, -34.43601790431071},
+          {207.30700217415111, 190.77819075574834, -30.799324756864891},
+          {193.07469137286014, 174.80057998009156, -19.639692463655404}}},
     };
     for (const Case& c : cases) {
         FitPoints fp;

@@ -1141,6 +1141,132 @@ AxisShape Judge(const Points& P, const std::vector<AxisShape>& all, bool cone) {
     return named(wide);
 }
 
+// ---- Sections as taken -----------------------------------------------------
+
+// Sections read from the order the touches were taken in: each section's
+// touches lie on a plane across the axis. Where the sections stand close
+// together and the axis the points settle leans on them by a degree or
+// two, the touches' heights along it mix across the sections; the planes
+// of the sections still stand apart as the operator took them.
+struct TakenSections {
+    std::vector<int> ofNumber; // each touch's section, by its number (1..n)
+    std::vector<double> at;    // where each section's plane meets the axis
+};
+
+// Sections whose planes stand apart by less than this many times the
+// touches' RMS off their planes are not told apart by them.
+constexpr double kPlanesApart = 4;
+
+// How well touches grouped as `ofNumber` lie on planes across the axis of
+// s: their mean squared deviation from their groups' planes per degree of
+// freedom; infinite where a plane stands off square by more than
+// kSectionTilt, where no group has more touches than its plane needs, or
+// where two groups' planes do not stand apart. `at` receives where each
+// group's plane (a group of two: its mean height) meets the axis.
+double OnSectionPlanes(const Points& P, const AxisShape& s, const std::vector<int>& ofNumber,
+                       int groups, std::vector<double>& at) {
+    const size_t n = P.p.size();
+    at.assign(static_cast<size_t>(groups), 0);
+    double squares = 0;
+    int dof = 0;
+    for (int g = 0; g < groups; ++g) {
+        Points members;
+        Vec3D m;
+        for (size_t i = 0; i < n; ++i)
+            if (ofNumber[static_cast<size_t>(P.number[i])] == g)
+                members.p.push_back(P.p[i]), m = m + P.p[i];
+        const size_t count = members.p.size();
+        if (count < 2) return std::numeric_limits<double>::infinity();
+        m = 1.0 / static_cast<double>(count) * m;
+        Vec3D across = s.d;
+        if (count >= 3) {
+            for (Vec3D& q : members.p)
+                q = q - m;
+            std::array<double, 3> spreads{};
+            across = PrincipalAxes(members, &spreads)[0];
+            if (!(LineAngle(across, s.d) <= kSectionTilt))
+                return std::numeric_limits<double>::infinity();
+            squares += std::fmax(spreads[0], 0.0);
+            dof += static_cast<int>(count) - 3;
+        }
+        at[static_cast<size_t>(g)] = Dot(m - s.c, across) / Dot(s.d, across);
+    }
+    if (dof < 1) return std::numeric_limits<double>::infinity();
+    const double meanSquare = squares / dof;
+    for (size_t a = 0; a < at.size(); ++a)
+        for (size_t b = a + 1; b < at.size(); ++b) {
+            const double apart = std::fabs(at[a] - at[b]);
+            if (!(apart > kSectionsApart && apart > kPlanesApart * std::sqrt(meanSquare)))
+                return std::numeric_limits<double>::infinity();
+        }
+    return meanSquare;
+}
+
+// The groupings of touches 1..n an operator takes sections in: one touch of
+// each of two to `most` sections after another, in turn; or two to `most`
+// runs, the first of three touches or more, the others of two or more.
+template <class Visit> void ForEachTakenGrouping(size_t n, int most, Visit visit) {
+    std::vector<int> of(n + 1, 0);
+    for (size_t m = 2; m <= static_cast<size_t>(most) && 2 * m <= n; ++m) {
+        for (size_t k = 1; k <= n; ++k)
+            of[k] = static_cast<int>((k - 1) % m);
+        visit(of, static_cast<int>(m));
+    }
+    // Runs: the block starting at touch `from` of `blocks` before it.
+    auto runs = [&](auto&& self, size_t from, int blocks) -> void {
+        for (size_t size = blocks ? 2 : 3; from + size - 1 <= n; ++size) {
+            for (size_t k = from; k < from + size; ++k)
+                of[k] = blocks;
+            const size_t left = n - (from + size - 1);
+            if (left == 0 && blocks >= 1) visit(of, blocks + 1);
+            if (left >= 2 && blocks + 1 < most) self(self, from + size, blocks + 1);
+        }
+    };
+    runs(runs, 1, 0);
+}
+
+// Touches at most this many are searched for the sections they were taken
+// in (up to four sections; more than kFourSearched, up to three); more are
+// sections by their heights alone.
+constexpr size_t kTakenSearched = 20;
+constexpr size_t kFourSearched = 12;
+
+// Groupings whose touches lie within this share of the closest grouping's
+// mean square off their planes lie on them about as closely: of those, the
+// one of fewest sections is the sections taken (a section split in two lies
+// on its planes as closely). Mean squares below a rounding step of the
+// counters are alike.
+constexpr double kPlanesAlike = 4;
+constexpr double kPlaneRounding = fitmath::kResolution * fitmath::kResolution / 12;
+
+// The grouping by which the touches lie on planes across s, or none
+// (ofNumber empty).
+TakenSections SectionsAsTaken(const Points& P, const AxisShape& s) {
+    const size_t n = P.p.size();
+    if (n < 7 || n > kTakenSearched) return {};
+    struct Candidate {
+        double fit;
+        int groups;
+        TakenSections sections;
+    };
+    std::vector<Candidate> found;
+    double least = std::numeric_limits<double>::infinity();
+    std::vector<double> at;
+    ForEachTakenGrouping(
+        n, n <= kFourSearched ? 4 : 3, [&](const std::vector<int>& of, int groups) {
+            const double fit = std::fmax(OnSectionPlanes(P, s, of, groups, at), kPlaneRounding);
+            if (!std::isfinite(fit)) return;
+            found.push_back({fit, groups, {of, at}});
+            least = std::fmin(least, fit);
+        });
+    const Candidate* best = nullptr;
+    for (const Candidate& c : found)
+        if (c.fit <= kPlanesAlike * least &&
+            (!best || c.groups < best->groups || (c.groups == best->groups && c.fit < best->fit)))
+            best = &c;
+    return best ? best->sections : TakenSections{};
+}
+
 // Turns s to run from the first section (the points taken with point 1)
 // towards the others; the point that stands for the second section, and
 // whether points 1..3 and 4..6 stand for two sections. Where the points lie
@@ -1155,6 +1281,23 @@ AxisShape Judge(const Points& P, const std::vector<AxisShape>& all, bool cone) {
 // whatever their share of each and however far one section's tilt reaches.
 void Orient(const Points& P, AxisShape& s, AxisFitChoice& choice) {
     const size_t n = P.p.size();
+    if (const TakenSections taken = SectionsAsTaken(P, s); !taken.ofNumber.empty()) {
+        const std::vector<int>& of = taken.ofNumber;
+        double others = 0;
+        for (size_t g = 0; g < taken.at.size(); ++g)
+            if (static_cast<int>(g) != of[1]) others += taken.at[g];
+        others /= static_cast<double>(taken.at.size() - 1);
+        if (taken.at[static_cast<size_t>(of[1])] > others) s.d = -s.d, s.k = -s.k;
+        choice.secondSection = 4;
+        for (size_t k = 2; k <= n; ++k)
+            if (of[k] != of[1]) {
+                choice.secondSection = static_cast<int>(k);
+                break;
+            }
+        choice.triplesAsSections =
+            of[2] == of[1] && of[3] == of[1] && of[5] == of[4] && of[6] == of[4] && of[4] != of[1];
+        return;
+    }
     std::vector<int> group;
     const bool sections = std::isfinite(SectionsAcross(P, s, group));
     std::vector<double> height(n + 1, 0);
@@ -1233,6 +1376,19 @@ AxisShape Kept(const Points& P, const std::vector<AxisShape>& all, bool cone) {
     return kept;
 }
 
+// Points no more than the shape has parameters meet it exactly where a
+// refinement comes to rest; where the best the quick search found is one
+// stopped on its way, it is followed on to its end (where it joins a shape
+// found already, that one stands for it).
+void FollowBestOn(const Points& P, bool cone, std::vector<AxisShape>& all) {
+    if (all.empty() || all[0].converged || static_cast<int>(P.p.size()) > (cone ? 6 : 5)) return;
+    AxisShape s = all[0];
+    if (!Refine(P, cone, s, kLongRefinement) || !s.converged) return;
+    all.erase(all.begin());
+    if (!Known(P, all, s)) all.push_back(s);
+    SortShapes(all);
+}
+
 } // namespace
 
 AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y,
@@ -1240,7 +1396,11 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
     const Points P = Load(x, y, z, n);
     // Points on one plane lie on a whole family of cylinders and cones.
     if (OnOnePlane(P)) throw IllConditionedFit();
-    std::vector<AxisShape> all = Search(P, cone);
+    // The quick search's shapes, judged about the points' centroid.
+    std::vector<AxisShape> all = SearchAxisShapes(x, y, z, n, cone);
+    for (AxisShape& s : all)
+        s.c = s.c - P.m;
+    FollowBestOn(P, cone, all);
     AxisShape kept;
     try {
         kept = Kept(P, all, cone);
