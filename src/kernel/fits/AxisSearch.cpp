@@ -1155,7 +1155,7 @@ struct TakenSections {
 
 // Sections whose planes stand apart by less than this many times the
 // touches' RMS off their planes are not told apart by them.
-constexpr double kPlanesApart = 4;
+constexpr double kPlanesApart = 5;
 
 // How well touches grouped as `ofNumber` lie on planes across the axis of
 // s: their mean squared deviation from their groups' planes per degree of
@@ -1164,7 +1164,7 @@ constexpr double kPlanesApart = 4;
 // where two groups' planes do not stand apart. `at` receives where each
 // group's plane (a group of two: its mean height) meets the axis.
 double OnSectionPlanes(const Points& P, const AxisShape& s, const std::vector<int>& ofNumber,
-                       int groups, std::vector<double>& at) {
+                       int groups, size_t fewestTouches, std::vector<double>& at) {
     const size_t n = P.p.size();
     at.assign(static_cast<size_t>(groups), 0);
     double squares = 0;
@@ -1176,7 +1176,8 @@ double OnSectionPlanes(const Points& P, const AxisShape& s, const std::vector<in
             if (ofNumber[static_cast<size_t>(P.number[i])] == g)
                 members.p.push_back(P.p[i]), m = m + P.p[i];
         const size_t count = members.p.size();
-        if (count < 2) return std::numeric_limits<double>::infinity();
+        if (count < std::max<size_t>(fewestTouches, 2))
+            return std::numeric_limits<double>::infinity();
         m = 1.0 / static_cast<double>(count) * m;
         Vec3D across = s.d;
         if (count >= 3) {
@@ -1225,46 +1226,38 @@ template <class Visit> void ForEachTakenGrouping(size_t n, int most, Visit visit
     runs(runs, 1, 0);
 }
 
+// Sections of at least this many touches show their planes where the
+// touches' heights fall into no sections.
+constexpr size_t kTouchesOnPlane = 5;
+
 // Touches at most this many are searched for the sections they were taken
 // in (up to four sections; more than kFourSearched, up to three); more are
 // sections by their heights alone.
 constexpr size_t kTakenSearched = 20;
 constexpr size_t kFourSearched = 12;
 
-// Groupings whose touches lie within this share of the closest grouping's
-// mean square off their planes lie on them about as closely: of those, the
-// one of fewest sections is the sections taken (a section split in two lies
-// on its planes as closely). Mean squares below a rounding step of the
-// counters are alike.
-constexpr double kPlanesAlike = 4;
-constexpr double kPlaneRounding = fitmath::kResolution * fitmath::kResolution / 12;
-
-// The grouping by which the touches lie on planes across s, or none
-// (ofNumber empty).
-TakenSections SectionsAsTaken(const Points& P, const AxisShape& s) {
+// The grouping of the fewest sections whose touches lie on planes across
+// s standing clearly apart (of those, the one they lie on most closely), or
+// none (ofNumber empty). A hand's touches stand a few tenths of a
+// millimetre off their section's plane, so how closely they lie on it
+// tells little; a grouping that mixes sections lies on planes that do not
+// stand apart by far more than its touches' distance from them, and a
+// section split in two lies on planes that do not stand apart at all.
+TakenSections SectionsAsTaken(const Points& P, const AxisShape& s, size_t fewestTouches) {
     const size_t n = P.p.size();
     if (n < 7 || n > kTakenSearched) return {};
-    struct Candidate {
-        double fit;
-        int groups;
-        TakenSections sections;
-    };
-    std::vector<Candidate> found;
+    TakenSections best;
+    int fewest = std::numeric_limits<int>::max();
     double least = std::numeric_limits<double>::infinity();
     std::vector<double> at;
     ForEachTakenGrouping(
         n, n <= kFourSearched ? 4 : 3, [&](const std::vector<int>& of, int groups) {
-            const double fit = std::fmax(OnSectionPlanes(P, s, of, groups, at), kPlaneRounding);
-            if (!std::isfinite(fit)) return;
-            found.push_back({fit, groups, {of, at}});
-            least = std::fmin(least, fit);
+            const double fit = OnSectionPlanes(P, s, of, groups, fewestTouches, at);
+            if (!std::isfinite(fit) || groups > fewest || (groups == fewest && !(fit < least)))
+                return;
+            fewest = groups, least = fit, best.ofNumber = of, best.at = at;
         });
-    const Candidate* best = nullptr;
-    for (const Candidate& c : found)
-        if (c.fit <= kPlanesAlike * least &&
-            (!best || c.groups < best->groups || (c.groups == best->groups && c.fit < best->fit)))
-            best = &c;
-    return best ? best->sections : TakenSections{};
+    return best;
 }
 
 // Turns s to run from the first section (the points taken with point 1)
@@ -1281,7 +1274,19 @@ TakenSections SectionsAsTaken(const Points& P, const AxisShape& s) {
 // whatever their share of each and however far one section's tilt reaches.
 void Orient(const Points& P, AxisShape& s, AxisFitChoice& choice) {
     const size_t n = P.p.size();
-    if (const TakenSections taken = SectionsAsTaken(P, s); !taken.ofNumber.empty()) {
+    std::vector<int> group;
+    const bool sections = std::isfinite(SectionsAcross(P, s, group));
+    // Heights along s that fall into sections no hand takes (neither runs
+    // nor in turn), or into none: the sections as taken, where their planes
+    // stand apart, tell the way. Where the heights fall into no sections,
+    // only sections of kTouchesOnPlane touches or more: a plane through
+    // three or four touches mixed from several sections can stand across
+    // the axis apart from the others as well as a section's.
+    const TakenOrder order = sections ? OrderOf(P, group) : TakenOrder{};
+    const TakenSections taken = order.runs || order.turns
+                                    ? TakenSections{}
+                                    : SectionsAsTaken(P, s, sections ? 2 : kTouchesOnPlane);
+    if (!taken.ofNumber.empty()) {
         const std::vector<int>& of = taken.ofNumber;
         double others = 0;
         for (size_t g = 0; g < taken.at.size(); ++g)
@@ -1298,8 +1303,6 @@ void Orient(const Points& P, AxisShape& s, AxisFitChoice& choice) {
             of[2] == of[1] && of[3] == of[1] && of[5] == of[4] && of[6] == of[4] && of[4] != of[1];
         return;
     }
-    std::vector<int> group;
-    const bool sections = std::isfinite(SectionsAcross(P, s, group));
     std::vector<double> height(n + 1, 0);
     for (size_t i = 0; i < n; ++i)
         height[static_cast<size_t>(P.number[i])] = Dot(P.p[i] - s.c, s.d);
