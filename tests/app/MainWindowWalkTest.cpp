@@ -83,7 +83,7 @@ struct Row {
 struct MainWindowWalk : ProgramFixture {
     void BeforeStart() override { CopyShippedSettings(); }
     shell::MDIFormType& Main() { return *application->MainWindow(); }
-    view3d::Dx7Canvas& View() { return application->View3D().Window(); }
+    view3d::Dx7Canvas& View() { return AppReach::View3D(*application).Window(); }
 
     std::set<std::string> InView() {
         std::set<std::string> names;

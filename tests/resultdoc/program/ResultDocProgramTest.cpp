@@ -65,7 +65,7 @@ struct ResultDocProgram : ProgramFixture {
         ASSERT_TRUE(errors.empty());
     }
     frmEdit& Edit() { return *ResultDocumentOf(*application); }
-    resultdoc::ResultDocState& Doc() { return application->Reports().Document(); }
+    resultdoc::ResultDocState& Doc() { return AppReach::Reports(*application).Document(); }
     std::string Msg(int16_t n) { return shell::GetMsgText(n); }
 
     // A bore on the simulated part probed with the circle command at depth z.
@@ -581,7 +581,7 @@ TEST_F(ResultDocProgram, AMeasurementReportedDuringAnOpenIsKept) {
     QTimer beat;
     QObject::connect(&beat, &QTimer::timeout, [this, &reported] {
         if (reported || !Edit().findChild<QWidget*>("ResultFileProgress")) return;
-        application->Reports().AddResultText("Measured meanwhile");
+        AppReach::Reports(*application).AddResultText("Measured meanwhile");
         reported = true;
     });
     beat.start(0);
@@ -920,7 +920,7 @@ TEST_F(ResultDocProgram, ResultDisplayWindowFillsTheLogAndEndsAReplay) {
         VemmLog(MeasuringWindowOf(*application))->toPlainText().toStdString().find("part 7 ok"),
         std::string::npos);
 
-    application->Program().SetHandTicks(true);
+    AppReach::SetHandTicks(application->Program());
     OpenSaved(*application, {"#141", "#999"}, "WAIT.REP");
     ASSERT_TRUE(Replaying(*application));
     QTest::mouseDClick(result->Text1->viewport(), Qt::LeftButton, {}, QPoint(10, 10));

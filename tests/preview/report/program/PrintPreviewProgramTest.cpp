@@ -54,7 +54,7 @@ struct PrintPreviewProgram : ProgramFixture {
         ASSERT_TRUE(errors.empty());
     }
     resultdoc::frmEdit& Edit() { return *ResultDocumentOf(*application); }
-    resultdoc::ResultDocState& Doc() { return application->Reports().Document(); }
+    resultdoc::ResultDocState& Doc() { return AppReach::Reports(*application).Document(); }
     std::string Msg(int16_t n) { return shell::GetMsgText(n); }
 
     void ClickStatus(const char* key) {
