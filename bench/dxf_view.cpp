@@ -64,7 +64,7 @@ void BM_OpenDrawing(benchmark::State& state) {
     drawfiles::DxfScene scene;
     for (auto _ : state) {
         Open(scene, text);
-        benchmark::DoNotOptimize(scene.ViewSize());
+        benchmark::DoNotOptimize(scene.ToWindow(0, 0, 0));
     }
     Report(state, scene);
 }

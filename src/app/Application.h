@@ -46,9 +46,13 @@ class UserPrompt;
 namespace shell {
 class MDIFormType;
 }
+struct AppReach;
 namespace app {
 
 class Application {
+    // The tests look inside through tests/support/AppReach.h.
+    friend struct ::AppReach;
+
 public:
     explicit Application(platform::UserPrompt& ui);
     ~Application();
@@ -93,21 +97,16 @@ public:
     // The shared state of every link.
     AppParts& Parts() { return p_; }
     measuring::CommandCycle& Cycle() { return *p_.cycle; }
-    ReportLink& Reports() { return reportLink_; }
     CoordLink& Coord() { return coordLink_; }
     SurfaceGroupLink& SurfaceGroup() { return surfaceGroupLink_; }
-    View3DLink& View3D() { return view3dLink_; }
     ImageLink& Image() { return imageLink_; }
-    MarksLink& Marks() { return marksLink_; }
     ProgramLink& Program() { return programLink_; }
     AutoToolsLink& AutoTools() { return autoToolsLink_; }
     MotionLink& Motion() { return motionLink_; }
-    OpticsLink& Optics() { return opticsLink_; }
     DevCurveLink& DevCurve() { return devCurveLink_; }
     LightsLink& Lights() { return lightsLink_; }
     CncLink& Cnc() { return cncLink_; }
     ProbeHeadLink& ProbeHead() { return probeHeadLink_; }
-    QuickPanelLink& QuickPanel() { return quickLink_; }
     DxfLink& Dxf() { return dxfLink_; }
 
 private:

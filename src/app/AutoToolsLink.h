@@ -36,6 +36,7 @@ class TeachCommandHost;
 class MDIFormType;
 } // namespace shell
 
+struct AppReach;
 namespace app {
 
 struct AppParts;
@@ -43,6 +44,9 @@ struct AppParts;
 class AutoToolsLink : public autotools::AutoToolsHost,
                       public measuring::ToolHandOver,
                       public AutoToolsSeam {
+    // The tests look inside through tests/support/AppReach.h.
+    friend struct ::AppReach;
+
 public:
     AutoToolsLink(AppParts& parts, ImageSeam& image, OpticsSeam& optics, MotionSeam& motion,
                   LightsSeam& lights, View3DSeam& view3d);
@@ -58,8 +62,6 @@ public:
     // panel's run and calculate keys held until it is left.
     void StartScreenCalibration();
     autotools::AutoTools* Engine() override { return tools_.get(); }
-    // The concentric-gauge calibration the gauge dialogs arm.
-    autotools::GaugeCalibration& Gauge() { return gauge_; }
     // Image > Concentric Circle Gauge: the number of rings asked, then the
     // ring table; its OK leads through the magnifications.
     void mnuGuageConcircle_Click();

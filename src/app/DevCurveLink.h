@@ -13,11 +13,15 @@ namespace shell {
 class MDIFormType;
 }
 
+struct AppReach;
 namespace app {
 
 struct AppParts;
 
 class DevCurveLink : public preview::DevCurveSource {
+    // The tests look inside through tests/support/AppReach.h.
+    friend struct ::AppReach;
+
 public:
     DevCurveLink(AppParts& p, ReportSeam& report) : p_(p), report_(report) {}
     void WireMenus(shell::MDIFormType& main);
@@ -25,8 +29,6 @@ public:
     // command, else the window (brought forward when it is open).
     void mnuDevCurve_Click();
     preview::frmDevCu* Window() { return window_; }
-    preview::DevCurve& Curve() { return curve_; }
-    preview::DevTitleBlock& Title() { return title_; }
 
     // --- preview::DevCurveSource
     int32_t Get_MeasuNo() override;

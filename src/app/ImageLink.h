@@ -24,9 +24,13 @@
 #include "app/seams/View3DSeam.h"
 #include <QPushButton>
 
+struct AppReach;
 namespace app {
 
 class ImageLink : public image::ImageHost, public ImageSeam {
+    // The tests look inside through tests/support/AppReach.h.
+    friend struct ::AppReach;
+
 public:
     ImageLink(AppParts& parts, CncSeam& cnc, View3DSeam& view3d, MarksSeam& marks);
     // The element search, the tools and the lenses, which call the image
@@ -111,7 +115,6 @@ public:
     // marks menu with it when the mark functions are on.
     void mnuFREEZE_Click();
     optics::VideoFreeze& Freeze() { return freeze_; }
-    platform::devices::SimFlashPoint& FlashPoint() { return *flashPoint_; }
     // The tick's step for a frozen picture: the title ends with the frozen
     // suffix again when another window has set it anew.
     void KeepFrozenTitle() override;

@@ -16,6 +16,7 @@
 #include "measuring/frmVEMM.h"
 #include "platform/simdevices/LightSim.h"
 
+struct AppReach;
 namespace app {
 
 struct AppParts;
@@ -23,6 +24,9 @@ struct AppParts;
 class LightsLink : public measuring::LightControllerLink,
                    public lights::LightHost,
                    public LightsSeam {
+    // The tests look inside through tests/support/AppReach.h.
+    friend struct ::AppReach;
+
 public:
     LightsLink(AppParts& p, ImageSeam& image);
     ~LightsLink() override;
@@ -46,7 +50,6 @@ public:
     std::vector<std::string> TaughtLightSteps(bool anyOn) override;
 
     lights::LightController& Controller() { return ctrl_; }
-    platform::simdevices::LightSim* Sim() { return sim_.get(); }
     // The light window, loaded (not shown) when it is not yet.
     lights::LEDSet& Window();
     // The port dialog, loaded (not shown) when it is not yet.

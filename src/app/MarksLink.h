@@ -18,9 +18,13 @@ namespace shell {
 class MDIFormType;
 }
 
+struct AppReach;
 namespace app {
 
 class MarksLink : public MarksSeam {
+    // The tests look inside through tests/support/AppReach.h.
+    friend struct ::AppReach;
+
 public:
     explicit MarksLink(AppParts& parts);
     ~MarksLink() override;
@@ -44,7 +48,6 @@ public:
                              const std::function<int32_t(const std::string&)>& cardSave) override;
 
     // Once attached to a window.
-    marks::MarkEditor& Editor() { return *editor_; }
     marks::MarkDatabase& Database() { return *db_; }
     // The text-mark and line-mark settings dialogs, shown before the mark
     // mode starts: they set the caption and looks of new marks.

@@ -27,11 +27,15 @@ namespace quickpanel {
 class frmVEQUICK;
 }
 
+struct AppReach;
 namespace app {
 
 struct AppParts;
 
 class OpticsLink : public OpticsSeam {
+    // The tests look inside through tests/support/AppReach.h.
+    friend struct ::AppReach;
+
 public:
     OpticsLink(AppParts& parts, ImageSeam& image, ProgramSeam& program, ReportSeam& report);
     // The tools, which call the lenses too.
@@ -58,7 +62,6 @@ public:
     void TakeLensScale(int16_t n) override;
 
     optics::ScaleCommand& Scale() override { return *scale_; }
-    optics::EdgeOffsetCalibration& EdgeOffsets() { return *offsets_; }
     optics::OpticsState& State();
     // What the edge-detection settings dialog stores into and reads from.
     optics::EdgeSetHost EdgeSetHost() override;

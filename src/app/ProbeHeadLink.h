@@ -16,11 +16,15 @@
 #include "lights/frmPHD10.h"
 #include "platform/simdevices/ProbeHeadSim.h"
 
+struct AppReach;
 namespace app {
 
 struct AppParts;
 
 class ProbeHeadLink : public ProbeHeadSeam {
+    // The tests look inside through tests/support/AppReach.h.
+    friend struct ::AppReach;
+
 public:
     ProbeHeadLink(AppParts& p, CoordSeam& coord, DxfSeam& dxf, ProgramSeam& program);
     ~ProbeHeadLink();
@@ -45,8 +49,6 @@ public:
     // A probe calibration done: its offsets and diameter into the row of the
     // shown orientation; at A 0, B 0 they are also the reference tip's.
     void StoreCalibration() override;
-
-    platform::simdevices::ProbeHeadSim* Sim() { return sim_.get(); }
 
 private:
     void MakeSim();

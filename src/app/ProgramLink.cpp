@@ -374,11 +374,6 @@ bool ProgramLink::RecallNumber(int number) {
 
 // --- replay -------------------------------------------------------------------------
 
-void ProgramLink::SetHandTicks(bool on) {
-    handTicks_ = on;
-    if (on) tick_.stop();
-}
-
 void ProgramLink::SetTickInterval(int ms) {
     tickInterval_ = ms;
     if (ms == 0 || handTicks_) {
@@ -471,30 +466,21 @@ void ProgramLink::ShowRepeatWindow() {
         SetTickInterval(0);
         return;
     }
-    // A run that starts with a new drawing numbers its elements from 1, as
-    // the teaching did from a new drawing; only once a program is chosen
-    // and its file found sound.
-    auto lines = CheckedProgram(window.Chosen());
-    if (!lines) return;
-    StartClear();
-    StartLoaded(std::move(*lines), window.Chosen());
+    OpenSelectedRepeat(window.Chosen());
 }
 
 bool ProgramLink::OpenSelectedRepeat(const std::filesystem::path& path) {
     auto lines = CheckedProgram(path);
     if (!lines) return false;
+    // A run that starts with a new drawing numbers its elements from 1, as
+    // the teaching did from a new drawing; only once its file is found sound.
+    StartClear();
     StartLoaded(std::move(*lines), path);
     return true;
 }
 
 bool ProgramLink::RunButtonRepeat(const std::filesystem::path& path) {
-    auto lines = CheckedProgram(path);
-    if (!lines) return false;
-    // The new drawing before the run, which numbers its elements from the
-    // drawing's first.
-    StartClear();
-    StartLoaded(std::move(*lines), path);
-    return true;
+    return OpenSelectedRepeat(path);
 }
 
 } // namespace app

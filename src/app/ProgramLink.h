@@ -40,12 +40,16 @@ namespace keyin {
 class frmVERECALL;
 }
 
+struct AppReach;
 namespace app {
 
 struct AppParts;
 
 class ProgramLink : public QObject, public ProgramSeam, public partprogram::ReplayHost {
     Q_OBJECT
+    // The tests look inside through tests/support/AppReach.h.
+    friend struct ::AppReach;
+
 public:
     // The seams teaching and the replay call. Nearly every other link calls
     // the part programs too, so these are handed over once all are made.
@@ -113,12 +117,12 @@ public:
     void OpenRepeat() override;
     // The measuring window's run button: the open window, whole file.
     void ShowRepeatWindow() override;
-    // Loads `path` whole and starts the run; false (reported) when it
-    // cannot be read.
+    // The program chosen in the open window: loaded whole and checked, then
+    // (with [SYSTEM] ProgStartClear 1) a new drawing and the run; false
+    // (reported) when it cannot be read.
     bool OpenSelectedRepeat(const std::filesystem::path& path);
-    // A quick-panel program button's file: loaded whole and run; once it
-    // runs, [SYSTEM] ProgStartClear 1 starts a new drawing. False (reported)
-    // when it cannot be read.
+    // A quick-panel program button's file, run as a program chosen in the
+    // open window is.
     bool RunButtonRepeat(const std::filesystem::path& path) override;
     // The next chunk of RepeatFilePath; false (reported) on a read error.
     bool OpenRepeatFile() { return replay_.OpenRepeatFile(); }
@@ -127,12 +131,6 @@ public:
     void EndAtOperatorsStop() override { replay_.EndAtOperatorsStop(); }
     // One replay tick (the timer's slot).
     void Timer1_Timer() { replay_.Tick(); }
-    // Where and why the last run stopped part-way, if it did.
-    const std::optional<partprogram::Replay::Stop>& LastStop() const { return replay_.LastStop(); }
-    // The tick's interval; 0 means stopped.
-    int TickInterval() const { return tickInterval_; }
-    // Tests fire the tick themselves: the timer never starts.
-    void SetHandTicks(bool on);
 
     // --- the replay's host (ReplayLink.cpp)
     measuring::CommandCycle& Cycle() override;

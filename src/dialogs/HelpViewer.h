@@ -13,6 +13,7 @@ namespace platform {
 class UserPrompt;
 }
 
+struct HelpReach;
 namespace dialogs {
 
 // The file the help-file setting names: the name in the program folder
@@ -22,14 +23,15 @@ std::filesystem::path FindHelpFile(const std::filesystem::path& folder, const st
 
 class HelpViewer : public QWidget {
     Q_OBJECT
+    // The tests look inside through tests/support/HelpReach.h.
+    friend struct ::HelpReach;
+
 public:
     explicit HelpViewer(QWidget* parent = nullptr);
     // Loads `file` and shows it at the anchor `keyword` (the contents when
     // empty or when the file has no such anchor). False when the file cannot
     // be read.
     bool Open(const std::filesystem::path& file, const std::string& keyword);
-    // The anchor shown last ("" for the contents).
-    const std::string& Keyword() const { return keyword_; }
 
 private:
     QTextBrowser* browser_ = nullptr;

@@ -16,6 +16,7 @@
 #include "drawfiles/DrawMath.h"
 #include "drawfiles/DxfReader.h"
 
+struct DxfSceneReach;
 namespace drawfiles {
 
 struct DxfVertex {
@@ -60,6 +61,9 @@ bool SearchToolFits(int32_t toolKind, const std::string& type);
 int32_t SearchToolFor(const std::string& type);
 
 class DxfScene {
+    // The tests look inside through tests/support/DxfSceneReach.h.
+    friend struct ::DxfSceneReach;
+
 public:
     // Vertices of the stores: every entity of a full drawing has room, so no
     // vertex in use is ever handed out twice.
@@ -106,12 +110,7 @@ public:
 
     // --- projection -------------------------------------------------------
     void SetWindowSize(double w, double h) { winW_ = w, winH_ = h; }
-    float ViewSize() const { return viewSize_; }
-    float PtMarkSize() const { return ptMarkSize_; }
-    float ViewCenterX() const { return center_[0].x; }
-    float ViewCenterY() const { return center_[0].y; }
     void SetViewCenter(float x, float y) { center_[0].x = x, center_[0].y = y; }
-    void SetViewSize(float s) { viewSize_ = s; }
     // Takes the current window size and view into the matrices; point
     // marks are rebuilt to the current mark size.
     void SetDxfProjection();

@@ -12,6 +12,7 @@
 
 #include "platform/forms/Timer.h"
 
+struct PixelsReach;
 namespace optics {
 
 // What one pass draws in a window of the given inner size.
@@ -38,12 +39,14 @@ struct PixelsSource {
 
 class frmPixels : public QWidget {
     Q_OBJECT
+    // The tests look inside through tests/support/PixelsReach.h.
+    friend struct ::PixelsReach;
+
 public:
     explicit frmPixels(PixelsSource source, QWidget* parent = nullptr);
 
     platform::forms::Timer* Refresh; // one pass per tick while the window is open
     void Pass();
-    const PixelPlot& Plot() const { return plot_; }
     const std::vector<double>& Values() const { return values_; }
     int16_t Count() const { return count_; }
 

@@ -18,6 +18,7 @@
 #include "programlines/ReplayHold.h"
 #include "programlines/StepParameters.h"
 
+struct ReplayReach;
 namespace partprogram {
 
 // The run state the tick, the interpreter, the dispatcher and the report share.
@@ -30,6 +31,9 @@ struct RunState {
 };
 
 class Replay {
+    // The tests look inside through tests/support/ReplayReach.h.
+    friend struct ::ReplayReach;
+
 public:
     // `lineNo` is the run's line number, which the measuring window shows.
     Replay(ReplayHost& host, ProgramList& program, int16_t& lineNo);
@@ -59,7 +63,6 @@ public:
         ProgramFault fault;
         bool unread = false;
     };
-    const std::optional<Stop>& LastStop() const { return lastStop_; }
 
 private:
     // The next chunk of RepeatFilePath appended to the list; a boundary load

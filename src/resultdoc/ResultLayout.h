@@ -14,6 +14,7 @@
 
 #include "resultdoc/ResultDocument.h"
 
+struct ResultDocReach;
 namespace resultdoc {
 
 // Fonts 1 title lines, 2 text lines, 3 grid and table.
@@ -57,6 +58,9 @@ struct LayoutPage {
 };
 
 class ResultLayout {
+    // The tests look inside through tests/support/ResultDocReach.h.
+    friend struct ::ResultDocReach;
+
 public:
     explicit ResultLayout(const TextMetrics& metrics) : metrics_(metrics) {}
 
@@ -69,8 +73,6 @@ public:
 
     // Resets and widens the columns for one block, as the view shows it.
     void SizeDetailColumns(const ResultRecord& record, const DetailSplit& split, int16_t view);
-
-    const ColumnGeometry& Geometry() const { return geom_; }
 
     // Line step of a font: its height plus 2 pixels.
     int32_t LineStep(int16_t font) const { return metrics_.FontHeight(font) + 2; }

@@ -721,11 +721,6 @@ void frmEdit::ChangeInTolON() {
     ChangeInTolON(static_cast<int16_t>(doc_.ResultLineTotals[3]), doc_.ResultLineTotals[4]);
 }
 
-const LayoutPage& frmEdit::LastPage() {
-    LayOutPending();
-    return page_;
-}
-
 const QImage& frmEdit::Surface() {
     LayOutPending();
     return surface_;

@@ -33,6 +33,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QTimer;
 
+struct ResultDocReach;
 namespace resultdoc {
 
 class frmFormat;
@@ -40,6 +41,9 @@ class frmPrint;
 
 class frmEdit : public QWidget, public ResultWindowLink {
     Q_OBJECT
+    // The tests look inside through tests/support/ResultDocReach.h.
+    friend struct ::ResultDocReach;
+
 public:
     // A window with a document of its own.
     explicit frmEdit(QWidget* parent = nullptr);
@@ -189,9 +193,8 @@ public:
     int16_t OutlineRecallBusy = 0;
     int16_t LastViewIndex = 0;
 
-    // The page last laid out and the surface it was painted on, laid out
-    // first when lines were added since.
-    const LayoutPage& LastPage();
+    // The surface the page was last painted on, laid out first when lines
+    // were added since.
     const QImage& Surface();
     // Icon pair of a block: (image, selected image) indexes of the image
     // list, (0, 0) for none.

@@ -17,6 +17,7 @@ class QToolBar;
 class QRadioButton;
 class QPushButton;
 
+struct CanvasReach;
 namespace view3d {
 
 class CanvasSurface;
@@ -63,6 +64,9 @@ public:
 
 class Dx7Canvas : public QWidget {
     Q_OBJECT
+    // The tests look inside through tests/support/CanvasReach.h.
+    friend struct ::CanvasReach;
+
 public:
     Dx7Canvas(GraphScene& scene, Dx7Host& host, QWidget* parent = nullptr);
     ~Dx7Canvas() override;
@@ -103,7 +107,7 @@ public:
             MouseSelectMode = 0;
     bool CrossEnabled = true;
 
-    // The last picture's lists (what the canvas paints) and the redraw count.
+    // The last picture's lists (what the canvas paints).
     const RenderList& Picture() const { return picture_; }
     const std::vector<CanvasLine>& CrossOverlay() const { return cross_; }
     // The rubber band of a select drag (four dashed lines) while it is shown.
@@ -111,7 +115,6 @@ public:
     bool BandShown() const { return bandShown_; }
     // The drawing surface (OpenGL or raster) with its paint counts.
     CanvasSurface& Surface() const { return *surface_; }
-    int RedrawCount() const { return redraws_; }
     bool RedrawBusy() const { return busy_; }
     uint32_t ClearColor = 0xFFFFFF;
 

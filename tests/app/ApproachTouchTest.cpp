@@ -176,7 +176,7 @@ TEST_F(ApproachInProgram, CircleWithTheApproachPointTouchedWhileTheWaitWindowIsO
         EXPECT_NEAR(stack[1].V1, c.centre.x - zero.x, 3e-3);
         EXPECT_NEAR(stack[1].V2, c.centre.y - zero.y, 3e-3);
         EXPECT_NEAR(stack[1].V7, c.diameter, 3e-3);
-        const auto& doc = application->Reports().Document();
+        const auto& doc = AppReach::Reports(*application).Document();
         const auto& rec =
             doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[stack[1].RingNo])];
         EXPECT_EQ(rec.Name.rfind("No. " + std::to_string(measureNo), 0), 0u) << rec.Name;

@@ -43,7 +43,7 @@ struct BoxReplay : ImageProgramFixture {
     virtual int SaveSpeed() const { return 10; }
     void SetUp() override {
         StartCalibrated(BoxSettings(SaveSpeed()));
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
         ASSERT_NE(application->Counters().Box(), nullptr);
         // The box counts from its origin, which it has not been asked to
         // move: the program's stage positions are the simulated ones.

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "AppReach.h"
 #include "ImageProgram.h"
 #include "LensDialogHand.h"
 #include "MenuClicks.h"
@@ -146,7 +147,7 @@ TEST_F(CalibrationRows, NineRescalingCirclesGetTheFieldsTrueRadialFactors) {
         QuickClick(36);
     }
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-    const optics::RescaleState& table = application->Optics().State().Rescale;
+    const optics::RescaleState& table = AppReach::Optics(*application).State().Rescale;
     ASSERT_EQ(table.RescaleCount, 9);
     const PixelCircle first = TrueCircle(bore.cx, bore.cy, bore.diameter, at(0));
     for (int i = 0; i < 9; ++i) {

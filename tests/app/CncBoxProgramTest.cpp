@@ -82,7 +82,7 @@ struct CncBoxProgram : ProgramFixture {
         application->Cycle().State().ProbeDia = 2; // the simulated tip
         // Backing off from the last touch gives the approach point.
         application->Cycle().State().AutoDummy = true;
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
         ASSERT_NE(application->Counters().CncBox(), nullptr);
         ASSERT_TRUE(application->Cnc().Active());
     }

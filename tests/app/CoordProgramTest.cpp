@@ -289,7 +289,7 @@ TEST_F(CoordProgram, ProbeDiameterOutOfRangeIsRefused) {
     application->Cycle().State().ProbeDia = 2;
     coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 2);
     const double rowD = tips.Row(1)->D;
-    const size_t records = application->Reports().Document().ResultRecords.size();
+    const size_t records = AppReach::Reports(*application).Document().ResultRecords.size();
     // The range in the keypad's millimetres, -1 included: a number.
     const std::string range = platform::basic::Replace(
         platform::basic::Replace(shell::GetMsgText(1612, &ui), "%1", "0.010 mm"), "%2",
@@ -315,7 +315,7 @@ TEST_F(CoordProgram, ProbeDiameterOutOfRangeIsRefused) {
                   "2.000"); // the held diameter
         coordsys::TipTable now(platform::files::ProgramFolder() / "TIPDATA.db", 2);
         EXPECT_EQ(now.Row(1)->D, rowD);
-        EXPECT_EQ(application->Reports().Document().ResultRecords.size(), records);
+        EXPECT_EQ(AppReach::Reports(*application).Document().ResultRecords.size(), records);
     }
 }
 
@@ -391,7 +391,7 @@ TEST_F(CoordProgram, TipChangeAmidAClickedCircleKeepsOnlyTheMoveAndReplays) {
 
     chooseTip(1);
     ASSERT_EQ(Main()->Get_StatusBar("Tip_V"), "1");
-    application->Program().SetHandTicks(true);
+    AppReach::SetHandTicks(application->Program());
     OpenFromRunButton(Vemm(), "TIPSTEP.REP");
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
     // The move waits, ticked again and again, until the operator brings

@@ -94,7 +94,7 @@ TEST_F(CurveProgram, ThirtyTouchesRoundABoreMakeACurveOnItsWall) {
     EXPECT_NEAR(cu.V4, cx - r, 3e-3); // the touch at 180 degrees
 
     // The 3-D view holds the selected curve with its thirty points.
-    view3d::GraphStore& store = application->View3D().Window().Scene().store;
+    view3d::GraphStore& store = AppReach::View3D(*application).Window().Scene().store;
     const view3d::GraphElemRecord* rec = store.Rec(no);
     ASSERT_NE(rec, nullptr);
     EXPECT_EQ(rec->Kind, view3d::kCU);

@@ -49,7 +49,7 @@ struct CurveDrawing : ProgramFixture {
         path = (platform::files::ProgramFolder() / "curve.vgr").string();
         application->Cycle().State().ProbeDia = 2;
     }
-    view3d::GraphStore& Store() { return application->View3D().Window().Scene().store; }
+    view3d::GraphStore& Store() { return AppReach::View3D(*application).Window().Scene().store; }
     kernel::KernelState& Ks() { return application->Kernel(); }
     measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
     void PressKey(const std::string& key) {
@@ -104,7 +104,7 @@ struct CurveDrawing : ProgramFixture {
         Click(Vemm()->findChild<QPushButton*>("Command3D6"));
     }
     void ChooseFile() {
-        application->View3D().ChooseFile = [this](bool) { return path; };
+        AppReach::View3D(*application).ChooseFile = [this](bool) { return path; };
     }
     // The open dialog's choice, clicked when it comes up.
     void Open(bool add) {

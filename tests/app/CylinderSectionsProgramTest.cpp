@@ -262,7 +262,7 @@ TEST_F(CylinderSections, DistanceOfTwoBoresIsThatOfTheirCentres) {
         ProbeFromMenu("mPRG171", HandSections(bore2->cx, bore2->cy, 0, -4, -16, true, rng));
         ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CY");
         application->MainWindow()->ToolbarButton("Dist")->trigger();
-        EXPECT_NEAR(application->Reports().State().LastMeasuDist,
+        EXPECT_NEAR(AppReach::Reports(*application).State().LastMeasuDist,
                     std::hypot(bore2->cx - bore1->cx, bore2->cy - bore1->cy), 2e-3)
             << "layout " << layout;
     }

@@ -260,7 +260,7 @@ TEST_F(CutShortSettings, CircleArmsWithTheShippedOutputItems) {
 // is no damaged one: the start says nothing.
 TEST_F(CutShortSettings, ViewTakesTheShippedColours) {
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-    view3d::Dx7Canvas& view = application->View3D().Window();
+    view3d::Dx7Canvas& view = AppReach::View3D(*application).Window();
     EXPECT_EQ(view.ClearColor, 0xFFFFFFu);
     const auto& colour = view.Scene().view.GraphColor;
     EXPECT_EQ(colour[4], 16711935u);  // circles

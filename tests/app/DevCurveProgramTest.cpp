@@ -19,6 +19,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "AppReach.h"
 #include "PartTruth.h"
 #include "PdfText.h"
 #include "ProgramFixture.h"
@@ -82,7 +83,7 @@ struct DevCurveProgram : ProgramFixture {
         QTest::mouseClick(button, Qt::LeftButton);
     }
     const resultdoc::ResultRecord& NewestRecord() {
-        const auto& doc = application->Reports().Document();
+        const auto& doc = AppReach::Reports(*application).Document();
         const int32_t m = application->Cycle().Get_MeasuNo() - 1;
         const int16_t slot = static_cast<int16_t>(m % 500 == 0 ? 500 : m % 500);
         return doc.ResultRecords.at(static_cast<size_t>(doc.ResultTextNos[slot]));
@@ -116,7 +117,7 @@ struct DevCurveProgram : ProgramFixture {
     }
     // Each point's dot and number drawn where its magnified position lies.
     void ExpectDotsAndNumbers(preview::frmDevCu* w) {
-        preview::DevCurve& dc = w->Curve();
+        preview::DevCurve& dc = AppReach::Curve(application->DevCurve());
         for (int i = 1; i <= dc.DevDevPts.Count(); ++i) {
             float dx, dy, dz;
             const auto& c = dc.DevDevPts.Cols[size_t(i)];
@@ -146,7 +147,7 @@ TEST_F(DevCurveProgram, BoreThroughTheMenuWithZoomMagAndPointer) {
     ASSERT_EQ(circle.Type, "CI");
     preview::frmDevCu* w = OpenFromMenu();
     ASSERT_TRUE(w && w->isVisible());
-    preview::DevCurve& dc = w->Curve();
+    preview::DevCurve& dc = AppReach::Curve(application->DevCurve());
     EXPECT_EQ(dc.DevElemKind, "CI");
     ASSERT_EQ(dc.DevDevPts.Count(), 8);
     EXPECT_EQ(w->Panel[7]->text().toStdString(),
@@ -238,10 +239,11 @@ TEST_F(DevCurveProgram, LineArcAndTheConstructionGuard) {
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "LI");
     preview::frmDevCu* w = OpenFromMenu();
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->Curve().DevElemKind, "LI");
-    EXPECT_EQ(w->Curve().DevDevPts.Count(), 4);
+    EXPECT_EQ(AppReach::Curve(application->DevCurve()).DevElemKind, "LI");
+    EXPECT_EQ(AppReach::Curve(application->DevCurve()).DevDevPts.Count(), 4);
     // Measured from left to right: the numbers run 1 to 4.
-    EXPECT_EQ(w->Curve().DevOrder, (std::vector<int16_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(AppReach::Curve(application->DevCurve()).DevOrder,
+              (std::vector<int16_t>{0, 1, 2, 3, 4}));
     ExpectDotsAndNumbers(w);
     CloseWindow();
 
@@ -251,9 +253,9 @@ TEST_F(DevCurveProgram, LineArcAndTheConstructionGuard) {
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "AR");
     w = OpenFromMenu();
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->Curve().DevElemKind, "AR");
-    EXPECT_NEAR(w->Curve().arc_angle_start, 10 * kPi / 180, 0.02);
-    EXPECT_NEAR(w->Curve().arc_angle_end, 100 * kPi / 180, 0.02);
+    EXPECT_EQ(AppReach::Curve(application->DevCurve()).DevElemKind, "AR");
+    EXPECT_NEAR(AppReach::Curve(application->DevCurve()).arc_angle_start, 10 * kPi / 180, 0.02);
+    EXPECT_NEAR(AppReach::Curve(application->DevCurve()).arc_angle_end, 100 * kPi / 180, 0.02);
     ExpectDotsAndNumbers(w);
     EXPECT_TRUE(w->Panel[8]->text().startsWith("A:90."));
     CloseWindow();
@@ -291,7 +293,7 @@ TEST_F(DevCurveProgram, CircleOnTheEllipticBossShowsItsSemiAxesInTheBand) {
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
     preview::frmDevCu* w = OpenFromMenu();
     ASSERT_TRUE(w);
-    const preview::DevCurve& dc = w->Curve();
+    const preview::DevCurve& dc = AppReach::Curve(application->DevCurve());
     // At magnification 5 the innermost points are carried past the centre;
     // "Zoom All" draws the deviations at their true size.
     ShowFrame();
@@ -313,7 +315,7 @@ TEST_F(DevCurveProgram, PreviewPrintSaveAndOpen) {
     ProbeFromMenu("mPRG141", Inside(bore.cx, bore.cy, -5, {0, 60, 120, 180, 240, 300}));
     preview::frmDevCu* w = OpenFromMenu();
     ASSERT_TRUE(w);
-    preview::DevCurve& dc = w->Curve();
+    preview::DevCurve& dc = AppReach::Curve(application->DevCurve());
     const float scale = dc.DevScale;
 
     Click(w, "SetTools");
@@ -322,7 +324,7 @@ TEST_F(DevCurveProgram, PreviewPrintSaveAndOpen) {
     w->TitleSetting->Text[4]->setText("  Works Ltd ");
     w->TitleSetting->Text[6]->setText("A-42");
     QTest::mouseClick(w->TitleSetting->cmdOK, Qt::LeftButton);
-    EXPECT_EQ(application->DevCurve().Title().TitleCompany, "Works Ltd");
+    EXPECT_EQ(AppReach::Title(application->DevCurve()).TitleCompany, "Works Ltd");
     // Opened again it shows the entries; Cancel keeps them.
     Click(w, "SetTools");
     QCoreApplication::processEvents();
@@ -330,7 +332,7 @@ TEST_F(DevCurveProgram, PreviewPrintSaveAndOpen) {
     EXPECT_EQ(w->TitleSetting->Text[1]->text(), "Flange 7");
     w->TitleSetting->Text[1]->setText("changed");
     QTest::mouseClick(w->TitleSetting->cmdCancel, Qt::LeftButton);
-    EXPECT_EQ(application->DevCurve().Title().TitleName, "Flange 7");
+    EXPECT_EQ(AppReach::Title(application->DevCurve()).TitleName, "Flange 7");
 
     Click(w, "PreviewTools");
     ASSERT_TRUE(w->Preview && w->Preview->isVisible());
@@ -382,7 +384,7 @@ TEST_F(DevCurveProgram, PreviewPrintSaveAndOpen) {
     EXPECT_EQ(dc.PictORprinter, &w->DevPicture->Surface);
 
     // A logo that is no picture: the print is given up with the reason.
-    application->DevCurve().Title().TitleIconFile = pdf;
+    AppReach::Title(application->DevCurve()).TitleIconFile = pdf;
     ui.shown.clear();
     hand = AnswerShown<preview::DevPrintDialog>([&](preview::DevPrintDialog& d) {
         d.cboPrinter->setCurrentIndex(d.cboPrinter->count() - 1);
@@ -395,7 +397,7 @@ TEST_F(DevCurveProgram, PreviewPrintSaveAndOpen) {
     EXPECT_NE(ui.shown[0].text.find("cannot be read as a picture"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(pdf + "2"));
     EXPECT_EQ(dc.DevOutputMode, 1);
-    application->DevCurve().Title().TitleIconFile.clear();
+    AppReach::Title(application->DevCurve()).TitleIconFile.clear();
 
     // Save as ".wmf": a bitmap all the same; open it again.
     const std::string saved = (platform::files::ProgramFolder() / "curve.wmf").string();
@@ -465,7 +467,7 @@ TEST_F(DevCurveProgram, SpatialElementsTurnWithTheScrollBars) {
         application->DevCurve().mnuDevCurve_Click();
         preview::frmDevCu* w = application->DevCurve().Window();
         ASSERT_TRUE(w);
-        preview::DevCurve& dc = w->Curve();
+        preview::DevCurve& dc = AppReach::Curve(application->DevCurve());
         EXPECT_EQ(dc.DevElemKind, e.kind);
         EXPECT_EQ(dc.DevDevPts.Count(), int(e.touches.size()));
         ASSERT_TRUE(w->DevHScroll->isVisible());

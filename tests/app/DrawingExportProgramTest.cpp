@@ -47,7 +47,7 @@ using platform::basic::kPi;
 
 struct DrawingExport : ProgramFixture {
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    view3d::GraphStore& Store() { return application->View3D().Window().Scene().store; }
+    view3d::GraphStore& Store() { return AppReach::View3D(*application).Window().Scene().store; }
     std::string Message(int n) { return shell::GetMsgText(static_cast<int16_t>(n), &ui); }
     static std::string InFolder(const std::string& name) {
         return (platform::files::ProgramFolder() / name).string();
@@ -61,7 +61,7 @@ struct DrawingExport : ProgramFixture {
     // The drawing menu's save command, the file dialog answered with `path`
     // (empty: Cancel).
     void SaveAs(const std::string& path) {
-        application->View3D().ChooseFile = [path](bool) { return path; };
+        AppReach::View3D(*application).ChooseFile = [path](bool) { return path; };
         ChooseMenuItem(*Main(), Main()->MenuItem("mnuGraphfile"));
     }
     static std::vector<std::pair<Vec3, Vec3>> Around(double cx, double cy, double far, double z,
@@ -297,7 +297,7 @@ TEST_F(GerberDrawingExport, SevenElementsSavedInEveryTypeReadBackAsMeasured) {
     // BMP: the view's picture with its margin.
     QImage picture(QString::fromStdString(bmp));
     ASSERT_FALSE(picture.isNull());
-    QWidget* canvas = application->View3D().Window().Canvas();
+    QWidget* canvas = AppReach::View3D(*application).Window().Canvas();
     EXPECT_EQ(picture.width(), canvas->width() + 4);
     EXPECT_EQ(picture.height(), canvas->height() + 4);
 
@@ -416,7 +416,7 @@ TEST_F(DrawingExport, DxfLeavesOutCirclesItsReaderWouldRefuse) {
 TEST_F(DrawingExport, AnOutsideReaderGetsTheValuesShown) {
     ShowFrame();
     NewDrawing();
-    auto& doc = application->Reports().Document();
+    auto& doc = AppReach::Reports(*application).Document();
     // The values the newest block of the result window shows, by their names.
     auto shown = [&doc] {
         std::map<std::string, std::string> v;
@@ -507,7 +507,7 @@ TEST_F(DrawingExport, UnknownEndingCancelAndAFailedWriteLeaveFilesAlone) {
     ui.shown.clear();
     // The hidden DXF item, run as other windows run it, writes the empty
     // drawing.
-    application->View3D().ChooseFile = [old](bool) { return old; };
+    AppReach::View3D(*application).ChooseFile = [old](bool) { return old; };
     Main()->MenuItem("mnuDXFfile")->trigger();
     EXPECT_EQ(Read(old), " 0\r\nSECTION\r\n 2\r\nENTITIES\r\n 0\r\nENDSEC\r\n 0\r\nEOF\r\n");
 }
@@ -558,7 +558,7 @@ TEST_F(DrawingExport, PrintGraphPrintsTheViewAndTheDirectItemsStayHidden) {
     const std::string pdf = InFolder("Graph.pdf");
     std::filesystem::remove(pdf);
     ChooseMenuItem(*Main(), Main()->MenuItem("mnuGraphEditPrint"));
-    EXPECT_NE(application->View3D().Window().Canvas(), nullptr);
+    EXPECT_NE(AppReach::View3D(*application).Window().Canvas(), nullptr);
     EXPECT_EQ(Read(pdf).substr(0, 5), "%PDF-");
     // The operator is told where the page went; a second print keeps the first.
     ASSERT_EQ(ui.shown.size(), 1u);
@@ -606,7 +606,7 @@ TEST_F(DrawingExport, MeasuredElementsSavedAsDxfReadBackAtThePartsGeometry) {
         Click(recall->Command1);
     }
     const double trueDistance = std::hypot(bore1->cx - bore2->cx, bore1->cy - bore2->cy);
-    EXPECT_NEAR(application->Reports().State().LastMeasuDist, trueDistance, tol);
+    EXPECT_NEAR(AppReach::Reports(*application).State().LastMeasuDist, trueDistance, tol);
     for (int n = 1; n <= 4; ++n)
         EXPECT_TRUE(Store().IsGraphed(n)) << n;
     EXPECT_FALSE(Store().IsGraphed(5)); // the distance is no element of the drawing
@@ -744,7 +744,7 @@ TEST_P(PlaneFaceExport, FaceCoversTheTouchedField) {
     ProbeFromMenu("mPRG131", touches);
     ASSERT_TRUE(Store().IsGraphed(1));
     ASSERT_EQ(Store().Rec(1)->Kind, view3d::kPL);
-    const auto& doc = application->Reports().Document();
+    const auto& doc = AppReach::Reports(*application).Document();
     EXPECT_EQ(doc.Record(doc.CurResultTextNo).PtCount, GetParam()); // one plane of them all
     for (const auto& box : ui.shown)
         ADD_FAILURE() << "box: " << box.text;

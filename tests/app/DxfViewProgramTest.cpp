@@ -241,7 +241,7 @@ struct DxfTeachOnController : DxfView {
     }
     void SetUp() override {
         DxfView::SetUp();
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
         ASSERT_TRUE(application->Motion().ControllerOpen());
     }
 };
@@ -767,10 +767,10 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
     EXPECT_EQ(application->StatusBar().Get_StatusBar("RUN_V"), "SimLearn");
     const auto& program = application->Program().Program();
     ASSERT_FALSE(program.Lines().empty());
-    const int16_t lens = application->Optics().State().Lens.ScaleNo, lensNo = lens;
+    const int16_t lens = AppReach::Optics(*application).State().Lens.ScaleNo, lensNo = lens;
     ASSERT_GE(lens, 1);
     EXPECT_EQ(program.Lines().back(), "#116.S " + std::to_string(lens));
-    const double scale = application->Optics().State().Lens.ScaleLength;
+    const double scale = AppReach::Optics(*application).State().Lens.ScaleLength;
     ASSERT_GT(scale, 0);
 
     const Vec3 zero = Origin();
@@ -1038,7 +1038,7 @@ struct DxfViewOnController : MotorisedStageFixture {
     void SetUp() override {
         MotorisedStageFixture::SetUp();
         ShowFrame();
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
         ASSERT_TRUE(application->Motion().ControllerOpen());
     }
 };
@@ -1127,7 +1127,7 @@ struct DxfViewOnBox : MotorisedStageFixture {
     void SetUp() override {
         MotorisedStageFixture::SetUp();
         ShowFrame();
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
         ASSERT_NE(application->Counters().Box(), nullptr);
     }
     platform::simdevices::SerialBoxSim& Box() { return *application->Counters().Box(); }

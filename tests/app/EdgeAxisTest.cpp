@@ -17,7 +17,7 @@ struct EdgeInProgram : ProgramFixture {};
 
 TEST_F(EdgeInProgram, EdgeAxisFollowsTheApproachAndReachesTheReport) {
     application->Cycle().State().ProbeDia = 2;
-    auto axis = application->Reports().EndFaceAxis();
+    auto axis = AppReach::Reports(*application).EndFaceAxis();
     EXPECT_TRUE(axis.Option3D1 && !axis.Option3D2 && !axis.Option3D3);
     // The operator backs the probe off and takes the position in the wait window.
     const auto operatorHand = AnswerWaitWindowAtBackOff();
@@ -26,11 +26,11 @@ TEST_F(EdgeInProgram, EdgeAxisFollowsTheApproachAndReachesTheReport) {
     const auto& r = application->Kernel().ElemStack[1];
     ASSERT_EQ(r.Type, "PT");
     EXPECT_NEAR(r.V3, 0 - zero.z, 2e-3);
-    axis = application->Reports().EndFaceAxis();
+    axis = AppReach::Reports(*application).EndFaceAxis();
     EXPECT_TRUE(axis.Option3D3 && !axis.Option3D1 && !axis.Option3D2);
     Touch({100, 35, -10}, {0, 1, 0}); // the front face, Y = 40
     EXPECT_NEAR(application->Kernel().ElemStack[1].V2, 40 - zero.y, 2e-3);
-    axis = application->Reports().EndFaceAxis();
+    axis = AppReach::Reports(*application).EndFaceAxis();
     EXPECT_TRUE(axis.Option3D2 && !axis.Option3D1 && !axis.Option3D3);
     for (const auto& s : ui.shown)
         ADD_FAILURE() << "box: " << s.text;

@@ -84,7 +84,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 TEST_F(FocusRecord, TaughtAutoFocusReplaysAndFocusesOnTheRaisedPart) {
     ASSERT_NO_FATAL_FAILURE(StartOnController());
-    application->Program().SetHandTicks(true);
+    AppReach::SetHandTicks(application->Program());
     // Bore 1's right wall in the focus window, 0.3 mm above the sharp plane.
     const double sharp = Camera().focusZ;
     const std::vector<std::string> lines = TeachAutoFocus({110, 80, sharp + 0.3});
@@ -116,7 +116,7 @@ TEST_F(FocusRecord, TaughtAutoFocusReplaysAndFocusesOnTheRaisedPart) {
 // (Z stays) and the record keeps the window's corners only.
 TEST_F(FocusRecord, WithoutTheControllerTheRecordHasTheCornersOnly) {
     StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
-    application->Program().SetHandTicks(true);
+    AppReach::SetHandTicks(application->Program());
     const std::vector<std::string> lines = TeachAutoFocus({110, 80, 30.3}, false);
     // Nothing was looked at: the reason, not "no edge found" (1505).
     EXPECT_EQ(focusBoxes,
@@ -131,7 +131,7 @@ TEST_F(FocusRecord, WithoutTheControllerTheRecordHasTheCornersOnly) {
 // and why: a speed beyond the 16-bit range the record's integers are read in.
 TEST_F(FocusRecord, FocusLineWithASpeedBeyondItsRangeIsRefusedBeforeTheRun) {
     StartCalibrated(kController);
-    application->Program().SetHandTicks(true);
+    AppReach::SetHandTicks(application->Program());
     Machine().SetPosition({110, 80, Camera().focusZ + 0.2});
     const double z = Machine().Position().z;
     ASSERT_TRUE(partprogram::SaveProgram(

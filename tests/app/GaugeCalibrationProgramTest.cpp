@@ -14,6 +14,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "AppReach.h"
 #include "CameraTruth.h"
 #include "ImageProgram.h"
 #include "LensDialogHand.h"
@@ -165,7 +166,7 @@ TEST_F(GaugeProgram, MagnificationsTwoOneThreeLeaveTheTrueCentreShifts) {
     Click(table->findChild<QPushButton*>("cmdOK"));
     EXPECT_EQ(Shown("frmGaugeConcentric"), nullptr);
 
-    const auto& gauge = application->AutoTools().Gauge();
+    const auto& gauge = AppReach::Gauge(application->AutoTools());
     EXPECT_EQ(gauge.scale_cmdok_number, 3);
     const int32_t measured = application->Cycle().Get_MeasuNo();
     for (int mag : {2, 1, 3}) {
@@ -174,7 +175,7 @@ TEST_F(GaugeProgram, MagnificationsTwoOneThreeLeaveTheTrueCentreShifts) {
         if (HasFatalFailure()) return;
         ASSERT_EQ(gauge.index_status_gaugeConcircle, 1);
         // Measured with that magnification's own scale.
-        EXPECT_NEAR(application->Optics().State().Lens.ScaleLength,
+        EXPECT_NEAR(AppReach::Optics(*application).State().Lens.ScaleLength,
                     (std::fabs(truth::CurrentStep(Camera()).scaleX) +
                      std::fabs(truth::CurrentStep(Camera()).scaleY)) /
                         2,
@@ -187,7 +188,8 @@ TEST_F(GaugeProgram, MagnificationsTwoOneThreeLeaveTheTrueCentreShifts) {
     EXPECT_EQ(gauge.index_status_gaugeConcircle, 0);
     EXPECT_EQ(gauge.scale_cmdok_number, 0);
     EXPECT_EQ(Shown("frmScaleConcentric"), nullptr);
-    EXPECT_NEAR(application->Optics().State().Lens.ScaleLengthX, Camera().Steps()[0].scaleX, 1e-6);
+    EXPECT_NEAR(AppReach::Optics(*application).State().Lens.ScaleLengthX,
+                Camera().Steps()[0].scaleX, 1e-6);
 
     // Each magnification's shift against magnification 1.
     ExpectTrueOffsets();
@@ -258,7 +260,7 @@ TEST_F(GaugeProgram, AScaleCalibrationHoldingACircleEndsWhenTheGaugeStarts) {
 
     Calibrate({2, 1, 3}, bore);
     if (HasFatalFailure()) return;
-    const auto& gauge = application->AutoTools().Gauge();
+    const auto& gauge = AppReach::Gauge(application->AutoTools());
     EXPECT_EQ(gauge.index_status_gaugeConcircle, 0);
     EXPECT_EQ(gauge.scale_cmdok_number, 0);
     EXPECT_NE(application->Cycle().State().CurMeasuCode, "116");

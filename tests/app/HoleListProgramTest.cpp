@@ -57,7 +57,7 @@ struct HoleListProgram : MotorisedStageFixture {
         MotorisedStageFixture::SetUp();
         hand = ShowWithSimulatorHand(*application);
         ASSERT_NE(hand, nullptr);
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
     }
     void TearDown() override { filefaults::Clear(); }
     shell::MDIFormType* Main() { return application->MainWindow(); }

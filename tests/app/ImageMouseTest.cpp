@@ -120,7 +120,7 @@ struct ImageMouse : ProgramFixture {
         EXPECT_EQ(Window().EditEleArray[0].kind, 3);
         // Drawn at the lens's overall pixels per mm.
         EXPECT_NEAR(Window().EditEleArray[0].v[2],
-                    c.V7 / 2 * application->Optics().State().Lens.ScaleLength, 1e-3);
+                    c.V7 / 2 * AppReach::Optics(*application).State().Lens.ScaleLength, 1e-3);
     }
 };
 
@@ -327,7 +327,7 @@ TEST_F(ImageMouse, CrossLinePopupTurnsAndColoursTheCross) {
     ChooseMenuItem(*main, main->MenuItem("mPRG111"));
     QTest::mouseClick(&Window(), Qt::LeftButton, {}, QPoint(420, 300));
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
-    view3d::GraphStore& store = application->View3D().Window().Scene().store;
+    view3d::GraphStore& store = AppReach::View3D(*application).Window().Scene().store;
     ASSERT_GT(store.VertexCount, 0);
 
     auto rightPress = [&](QPoint at) {

@@ -56,12 +56,15 @@ struct TypedElements : ProgramFixture {
         CopyShippedSettings();
         ProgramFixture::SetUp();
         ShowFrame();
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
         // The work system: origin (10, 20, 0), X axis turned 30 degrees.
         auto& ks = application->Kernel();
         ks.WcsOrgX = 10, ks.WcsOrgY = 20, ks.WcsOrgZ = 0;
         ks.WcsXL = static_cast<float>(std::cos(std::numbers::pi / 6));
         ks.WcsXM = static_cast<float>(std::sin(std::numbers::pi / 6));
+        // The programs run in that system: no new drawing comes with them.
+        platform::profile::WritePrivateProfileString("SYSTEM", "ProgStartClear", "0",
+                                                     application->State().IniFileName);
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     app::ProgramLink& Program() { return application->Program(); }
@@ -141,7 +144,7 @@ struct TypedElements : ProgramFixture {
         return Ks().ElemStack[1];
     }
     const resultdoc::ResultRecord* RecordNamed(const std::string& part) {
-        const auto& doc = application->Reports().Document();
+        const auto& doc = AppReach::Reports(*application).Document();
         for (const auto& r : doc.ResultRecords)
             if (r.Name.find(part) != std::string::npos) return &r;
         return nullptr;
@@ -402,7 +405,7 @@ TEST_F(TypedElements, RecallDialogOffersWhatHoldsAndOutlineBlocksAreRecalled) {
     ASSERT_EQ(cycle.Model().pnlPointCount, 2);
     resultdoc::frmEdit* edit = ResultDocumentOf(*application);
     ASSERT_NE(edit, nullptr);
-    const auto& doc = application->Reports().Document();
+    const auto& doc = AppReach::Reports(*application).Document();
     for (int16_t no : circles) {
         const int32_t node = edit->FindNodeOfRecord(doc.ResultTextNos[static_cast<size_t>(no)]);
         ASSERT_GT(node, 0) << no;
@@ -660,7 +663,7 @@ TEST_F(TypedElements, OutOfRangeValuesAreRefusedAndNothingIsStored) {
     const auto stackBefore = stack();
     const std::string logBefore = cycle.Model().Text1;
     const int32_t measureNo = cycle.Get_MeasuNo();
-    const size_t records = application->Reports().Document().ResultRecords.size();
+    const size_t records = AppReach::Reports(*application).Document().ResultRecords.size();
     const auto cellsBefore = book->Sheet().Cells();
     auto reach = [this](int n) { return platform::basic::Replace(Message(n), "%1", "2000"); };
     struct Case {
@@ -695,7 +698,7 @@ TEST_F(TypedElements, OutOfRangeValuesAreRefusedAndNothingIsStored) {
         EXPECT_EQ(stack(), stackBefore);
         EXPECT_EQ(cycle.Model().Text1, logBefore);
         EXPECT_EQ(cycle.Get_MeasuNo(), measureNo);
-        EXPECT_EQ(application->Reports().Document().ResultRecords.size(), records);
+        EXPECT_EQ(AppReach::Reports(*application).Document().ResultRecords.size(), records);
         EXPECT_EQ(book->Sheet().Cells(), cellsBefore);
         kernel::ElementMemory memo;
         const auto row = memo.Read(measuring::CommandCycle::RingSlot(measureNo));
@@ -749,7 +752,7 @@ TEST_F(TypedElements, DistanceKeyReportsTheBoresDistanceIntoThePrintoutAndTheWor
     const double truth = std::hypot(b2.cx - b1.cx, b2.cy - b1.cy);
     const resultdoc::ResultRecord* rec = RecordNamed(Message(718));
     ASSERT_NE(rec, nullptr);
-    const report::ReportValues& v = application->Reports().State().Values;
+    const report::ReportValues& v = AppReach::Reports(*application).State().Values;
     EXPECT_NEAR(v.RptValLC, truth, 6e-3);
     // XD and YD in the turned work system: together the same distance.
     EXPECT_NEAR(std::hypot(v.RptValXD, v.RptValYD), truth, 6e-3);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 
+#include "AppReach.h"
 #include "CameraTruth.h"
 #include "ImageProgram.h"
 #include "PartTruth.h"
@@ -33,8 +34,9 @@ struct LensChangerProgram : ImageProgramFixture {
         for (int n = 1; n <= 3; ++n)
             ini << TrueLensKeys(n - 1, n) << "ScaleName" << n << "=" << names[n - 1] << "\n";
         ini << "[SYSTEM]\nuseNCNT=1\n[NCNTlens]\nNCNT1=1\nNCNT2=2\nNCNT3=3\n";
-        Start(ini.str(),
-              [this](app::Application& a) { a.Optics().lensClock = [this] { return now; }; });
+        Start(ini.str(), [this](app::Application& a) {
+            AppReach::Optics(a).lensClock = [this] { return now; };
+        });
         zero = Machine().Position();
     }
     // Ticks of the main loop, `period` seconds of the changer's clock apart,
@@ -67,7 +69,7 @@ TEST_F(LensChangerProgram, TurnedLensIsFollowedAndASilentChangerToldOnce) {
     ASSERT_NE(lens, nullptr);
     ASSERT_NE(on, nullptr);
     ASSERT_TRUE(lens->isVisible());
-    const optics::LensCalibration& cal = application->Optics().State().Lens;
+    const optics::LensCalibration& cal = AppReach::Optics(*application).State().Lens;
     ASSERT_TRUE(TickUntil([&] { return cal.LensNo == 1; }));
     EXPECT_EQ(Mag(), "1X");
 

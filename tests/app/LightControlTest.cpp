@@ -29,7 +29,7 @@ struct LightProgram : ProgramFixture {
         auto* bar = Main()->findChild<QToolBar*>("Toolbar1");
         return bar->widgetForAction(Main()->ToolbarButton(key));
     }
-    platform::simdevices::LightSim& Sim() { return *application->Lights().Sim(); }
+    platform::simdevices::LightSim& Sim() { return *AppReach::Sim(application->Lights()); }
     std::string Ini(const char* section, const char* key) {
         return platform::profile::GetPrivateProfileString(section, key, "", 32,
                                                           application->State().IniFileName);
@@ -168,7 +168,7 @@ struct TaughtLights : ImageProgramFixture {
         QTest::mouseClick(KeyButton("Light"), Qt::LeftButton);
         ASSERT_TRUE(seen);
     }
-    platform::simdevices::LightSim& Sim() { return *application->Lights().Sim(); }
+    platform::simdevices::LightSim& Sim() { return *AppReach::Sim(application->Lights()); }
 };
 
 } // namespace

@@ -35,7 +35,7 @@ TEST_F(LiveCamera, ImageShowsEveryFrameWhileTheThreeDViewIsOpen) {
     shell::MDIFormType* frame = application->MainWindow();
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    view3d::Dx7Canvas& view = application->View3D().Window();
+    view3d::Dx7Canvas& view = AppReach::View3D(*application).Window();
     ASSERT_TRUE(view.isVisible());
     if (std::getenv("TAV_VIEW_OPENGL")) {
         ASSERT_TRUE(view.Surface().IsOpenGL());

@@ -204,8 +204,8 @@ TEST_F(MainMenus, RecallKeyGivesTheArmedDistanceTheNewestElements) {
     QAction* ra = Main().ToolbarButton("RA");
     ASSERT_TRUE(ra->isEnabled());
     QTest::mouseClick(bar->widgetForAction(ra), Qt::LeftButton);
-    EXPECT_NEAR(application->Reports().State().Values.RptValLC, std::hypot(b.x - a.x, b.y - a.y),
-                2e-3);
+    EXPECT_NEAR(AppReach::Reports(*application).State().Values.RptValLC,
+                std::hypot(b.x - a.x, b.y - a.y), 2e-3);
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "CanvasReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "NodeMenuHand.h"
@@ -83,7 +84,7 @@ struct Row {
 struct MainWindowWalk : ProgramFixture {
     void BeforeStart() override { CopyShippedSettings(); }
     shell::MDIFormType& Main() { return *application->MainWindow(); }
-    view3d::Dx7Canvas& View() { return application->View3D().Window(); }
+    view3d::Dx7Canvas& View() { return AppReach::View3D(*application).Window(); }
 
     std::set<std::string> InView() {
         std::set<std::string> names;
@@ -110,7 +111,7 @@ struct MainWindowWalk : ProgramFixture {
     }
     std::string ViewState() {
         view3d::Dx7Canvas& v = View();
-        return std::to_string(v.RedrawCount()) + " " + std::to_string(v.MousePickMode) +
+        return std::to_string(CanvasReach::RedrawCount(v)) + " " + std::to_string(v.MousePickMode) +
                std::to_string(v.MouseZoomMode) + std::to_string(v.MouseRotateMode) +
                std::to_string(v.MouseMoveMode) + std::to_string(v.MouseSelectMode);
     }

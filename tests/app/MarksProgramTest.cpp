@@ -44,8 +44,8 @@ struct MarksProgram : ImageProgramFixture {
         WhenModal("frmIViewP2", [](QWidget& w) { Click(w.findChild<QPushButton*>("cmdCancel")); });
         Choose("mnuLabelLine");
     }
-    app::MarksLink& Marks() { return application->Marks(); }
-    marks::MarkEditor& Editor() { return Marks().Editor(); }
+    app::MarksLink& Marks() { return AppReach::Marks(*application); }
+    marks::MarkEditor& Editor() { return AppReach::Editor(Marks()); }
     size_t RowsOf(marks::MarkTable t) {
         std::vector<marks::ShapeRow> rows;
         EXPECT_TRUE(Marks().Database().Shapes(t, rows));

@@ -85,7 +85,7 @@ TEST_F(RunningProgram, PointFromTheMenuTouchedOnce) {
     // touched point in its block, and the next measurement numbered 2.
     EXPECT_EQ(r.RingNo, 1);
     EXPECT_EQ(application->Cycle().Get_MeasuNo(), 2);
-    const auto& doc = application->Reports().Document();
+    const auto& doc = AppReach::Reports(*application).Document();
     const int16_t block = doc.ResultTextNos[1];
     ASSERT_GE(block, 1);
     const auto& rec = doc.ResultRecords[static_cast<size_t>(block)];
@@ -115,7 +115,7 @@ TEST_F(RunningProgram, LineFromTheToolbarAlongThePlateEdge) {
     EXPECT_NEAR(r.V8, 0, 1e-6);
     EXPECT_NEAR(r.V7, 120, 2e-3);
     // The block of a probed line keeps its position before compensation.
-    const auto& doc = application->Reports().Document();
+    const auto& doc = AppReach::Reports(*application).Document();
     const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[r.RingNo])];
     EXPECT_EQ(rec.ProbeFlag, -1);
     ASSERT_EQ(rec.RefValues.size(), 3u);

@@ -50,7 +50,7 @@ struct MeasuringDialogsProgram : ProgramFixture {
         CopyShippedSettings();
         ProgramFixture::SetUp();
         ShowFrame();
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
         // The wait window after a circle's last touch: the probe backed off
         // into the bore's middle, its position the approach point.
         waitHand.setInterval(1);
@@ -140,7 +140,7 @@ struct MeasuringDialogsProgram : ProgramFixture {
         return rows;
     }
     const std::string& NewestDetail() {
-        const auto& doc = application->Reports().Document();
+        const auto& doc = AppReach::Reports(*application).Document();
         return doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[1])].DetailText;
     }
     QTimer waitHand;

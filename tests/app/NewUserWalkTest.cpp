@@ -193,7 +193,7 @@ TEST_F(NewUserWalk, CircleFromTheElementMenuOnTheBore) {
 
     // The shipped settings draw the 3-D view on white, each element kind in
     // a colour of its own that shows on it.
-    const auto& colour = application->View3D().Window().Scene().view.GraphColor;
+    const auto& colour = AppReach::View3D(*application).Window().Scene().view.GraphColor;
     EXPECT_EQ(colour[21], 0xFFFFFFu);
     std::set<uint32_t> kinds;
     for (int kind = 1; kind <= 10; ++kind) {

@@ -127,7 +127,7 @@ TEST_F(OutputPanel, FirstCircleReportsItsValuesWithTheShippedSettings) {
     float wx = static_cast<float>(100 - zero.x), wy = static_cast<float>(80 - zero.y), wz = 0;
     kernel::MachToWorkPoint(application->Kernel(), wx, wy, wz);
     const bool abs = vemm->Settings().SetABS;
-    const auto& doc = application->Reports().Document();
+    const auto& doc = AppReach::Reports(*application).Document();
     const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[1])];
     EXPECT_EQ(rec.Name.rfind("No. 1", 0), 0u) << rec.Name;
     const std::vector<double> v = Values(rec.DetailText);
@@ -265,7 +265,7 @@ TEST_F(OutputPanel, SwitchesActOnTheirStateNotOnTheirCaptions) {
     Arm("mPRG111");
     QTest::mouseClick(Panel()->Command35, Qt::LeftButton);
     Touch({120, 100, 10}, {0, 0, -1});
-    const auto& doc = application->Reports().Document();
+    const auto& doc = AppReach::Reports(*application).Document();
     const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[1])];
     ASSERT_FALSE(rec.DetailText.empty());
     EXPECT_EQ(application->Cycle().Model().PrintDoc, rec.DetailText + "\r\n");
@@ -320,7 +320,7 @@ TEST_F(OutputPanel, CountFiveXYDReportedRestoredByTheToolbarKeptBySave) {
     float wx = static_cast<float>(100 - zero.x), wy = static_cast<float>(80 - zero.y), wz = 0;
     kernel::MachToWorkPoint(application->Kernel(), wx, wy, wz);
     const bool abs = MeasuringWindowOf(*application)->Settings().SetABS;
-    const auto& doc = application->Reports().Document();
+    const auto& doc = AppReach::Reports(*application).Document();
     const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[1])];
     const std::vector<double> v = Values(rec.DetailText);
     ASSERT_EQ(v.size(), 3u) << rec.DetailText; // X, Y, D1 and nothing else

@@ -84,7 +84,7 @@ const Damage kDamage[] = {
      [](app::Application& a, const TempHome&, platform::RecordingPrompt& ui) {
          // Each key reads as its default: the view's default size, beside the
          // measuring window.
-         const QRect r = a.View3D().Window().parentWidget()->geometry();
+         const QRect r = AppReach::View3D(a).Window().parentWidget()->geometry();
          EXPECT_TRUE(std::abs(r.left()) < 10000 && std::abs(r.top()) < 10000) << r.left();
          EXPECT_TRUE(r.width() < 1000 && r.height() < 1000) << r.width() << "x" << r.height();
          // ... and is listed among the replaced settings, as any other.
@@ -118,7 +118,7 @@ const Damage kDamage[] = {
          EXPECT_EQ(s.ScaleLengthX, 0);
          EXPECT_EQ(s.ScaleLengthY, 0);
          EXPECT_EQ(s.FocusX1, 270);
-         const auto& lens = a.Optics().State().Lens;
+         const auto& lens = AppReach::Optics(a).State().Lens;
          EXPECT_EQ(lens.ScaleLength, 0);
          EXPECT_EQ(lens.ScaleLengthX, 0);
          EXPECT_EQ(lens.ScaleLengthY, 0);
@@ -320,12 +320,12 @@ TEST_P(EveryStartKey, ProgramStartsOnDefaults) {
     EXPECT_LE(ui.shown.size(), 2u) << boxes;
     ExpectPositionsWithinReach(*this);
 
-    const QRect view = application->View3D().Window().parentWidget()->geometry();
+    const QRect view = AppReach::View3D(*application).Window().parentWidget()->geometry();
     for (int v : {view.left(), view.top(), view.width(), view.height()})
         EXPECT_LT(std::abs(v), 10000);
     const image::ImageSettings& s = ImageWindowOf(*application)->Settings;
     EXPECT_TRUE(WithinReach(s.SaveROx) && WithinReach(s.SaveROy));
-    const auto& lens = application->Optics().State().Lens;
+    const auto& lens = AppReach::Optics(*application).State().Lens;
     // A scale is one a lens can have, or 0 with the setting named.
     for (double scale : {s.ScaleLengthX, s.ScaleLengthY, lens.ScaleLengthX, lens.ScaleLengthY})
         EXPECT_TRUE((scale == 0 && !lens.Unusable.empty()) ||
@@ -513,7 +513,7 @@ const UnstoredChange kUnstored[] = {
                  ExpectOneFailureNamingTheSettings(f);
                  // The list stays open on what is stored; the lens in use stays.
                  EXPECT_EQ(ShownLensDialog(), d);
-                 EXPECT_EQ(f.application->Optics().State().Lens.ScaleNo, 1);
+                 EXPECT_EQ(AppReach::Optics(*f.application).State().Lens.ScaleNo, 1);
                  EXPECT_EQ(main.Get_StatusBar("Mag_V"), "1X");
                  QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
              });

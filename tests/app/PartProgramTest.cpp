@@ -74,7 +74,7 @@ struct RunningPartProgram : ProgramFixture {
         ASSERT_NE(window, nullptr);
         hand = std::make_unique<SimulatorHand>(*window, Machine());
         application->Cycle().State().ProbeDia = 2; // the simulated tip
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
@@ -220,7 +220,7 @@ TEST_F(RunningPartProgram, TwoBoresAndTheirMidpointTaughtSavedAndReplayedUnasked
     });
     ASSERT_TRUE(open.Run([] { return !Shown("frmVEREPEAT"); })) << open.Waiting();
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
-    ASSERT_GT(Program().TickInterval(), 0);
+    ASSERT_GT(AppReach::TickInterval(Program()), 0);
     ASSERT_EQ(Program().Program().Count(), 4);
 
     auto ready = [&] { return cycle.State().StepReady == -1; };
@@ -251,7 +251,7 @@ TEST_F(RunningPartProgram, TwoBoresAndTheirMidpointTaughtSavedAndReplayedUnasked
         return application->StatusBar().GetRunMode() == shell::RunMode::Ended;
     })) << "waiting for "
         << run.Waiting();
-    EXPECT_EQ(Program().TickInterval(), 0);
+    EXPECT_EQ(AppReach::TickInterval(Program()), 0);
     EXPECT_FALSE(cycle.State().RepeatActive);
     EXPECT_EQ(cycle.State().CurMeasuCode, "999");
     ExpectMidpoint(application->Kernel().ElemStack[1]);
@@ -512,7 +512,7 @@ TEST_F(ReplayedLines, QuitAndCancelEndARun) {
             << boxes[0];
         EXPECT_FALSE(application->Cycle().State().RepeatActive);
         EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
-        EXPECT_EQ(Program().TickInterval(), 0);
+        EXPECT_EQ(AppReach::TickInterval(Program()), 0);
         Program().Timer1_Timer();
         EXPECT_FALSE(application->Cycle().State().RepeatActive);
         EXPECT_TRUE(Boxes().empty());
@@ -582,7 +582,7 @@ TEST_F(ReplayedLines, RestartUnaskedAndStop) {
     ASSERT_NE(steps, nullptr);
     Click(steps->findChild<QPushButton*>("Command3D5"));
     EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
-    EXPECT_EQ(Program().TickInterval(), 0);
+    EXPECT_EQ(AppReach::TickInterval(Program()), 0);
     // Past the last line: the run does not go on.
     EXPECT_EQ(Program().RepeatLineNo(), Program().Program().Count());
     EXPECT_TRUE(Boxes().empty());
@@ -600,7 +600,7 @@ TEST_F(ReplayedLines, ToleranceLinesJudgeTheStepUnasked) {
         Program().Timer1_Timer();
     ASSERT_EQ(Program().RepeatLineNo(), 4);
     EXPECT_EQ(application->Cycle().Get_TOL(), 1);
-    auto& doc = application->Reports().Document();
+    auto& doc = AppReach::Reports(*application).Document();
     const std::string details = doc.Record(doc.CurResultTextNo).DetailText;
     // X 5.000 is within 5 +- 0.01, Y 10.000 is 1 above 9.
     const size_t ok = details.find("OK"), ng = details.find("NG");
@@ -1099,7 +1099,7 @@ TEST_F(TaughtInWorkSystem, ReplaysOnlyWhereItsSystemIsStored) {
         application = std::make_unique<app::Application>(ui);
         StartMainWindow(*application);
         MeasuringWindowOf(*application)->SetPolling(false);
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
         ShowFrame();
         ASSERT_TRUE(
             platform::files::ReplaceFile(platform::files::ProgramFolder() / "INWCS3.REP", program));

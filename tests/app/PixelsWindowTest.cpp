@@ -9,6 +9,7 @@
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "PartTruth.h"
+#include "PixelsReach.h"
 #include "shell/MDIFormType.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST_F(PixelsProgram, ProfileAlongTheLineToolShowsThePlateEdgeWhereTheCameraPuts
     const double crossing = 280 + (k - 1) + (half - v[k]) / (v[k + 1] - v[k]);
     EXPECT_NEAR(crossing, truth, 0.15); // a sample is its pixel's centre
     // The plot draws those samples, one unit each, and the tool is still there.
-    const optics::PixelPlot& p = w->Plot();
+    const optics::PixelPlot& p = PixelsReach::Plot(*w);
     ASSERT_TRUE(p.shown);
     ASSERT_EQ(p.curve.size(), 81u);
     EXPECT_NEAR(p.bottom - p.curve[40].y(), v[41] / 256 * p.H, 1e-3);
@@ -99,5 +100,5 @@ TEST_F(PixelsProgram, ProfileAlongTheLineToolShowsThePlateEdgeWhereTheCameraPuts
     // Without the line tool the window goes blank at its next pass.
     Window().ClearTools(0);
     ASSERT_TRUE(w->Refresh->Fire());
-    EXPECT_FALSE(w->Plot().shown);
+    EXPECT_FALSE(PixelsReach::Plot(*w).shown);
 }

@@ -50,7 +50,7 @@ struct ProbeHeadProgram : ProgramFixture {
         ASSERT_TRUE(WritePrivateProfileString("Probe", "ProbeType", "1", "Tav25D.INI"));
         ASSERT_TRUE(WritePrivateProfileString("SETMEASU", "141", "4", "Tav25D.INI"));
     }
-    platform::simdevices::ProbeHeadSim& Sim() { return *application->ProbeHead().Sim(); }
+    platform::simdevices::ProbeHeadSim& Sim() { return *AppReach::Sim(application->ProbeHead()); }
     lights::frmPHD10& Window() { return application->ProbeHead().Window(); }
     std::string Msg(int16_t n) { return shell::GetMsgText(n); }
     // Machine > Probe Head...: the head window, modal; `work` runs on it,

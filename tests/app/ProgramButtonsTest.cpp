@@ -44,7 +44,7 @@ constexpr double kPx = 0.125;
 struct ProgramButtons : ImageProgramFixture {
     void StartOnTheBore(const std::string& more = {}) {
         StartCalibrated("[SYSTEM]\nRepeatMode=0\nquickbuttontext=1\n" + more);
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
         Machine().SetPosition({100.3, 79.8, 30});
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
@@ -246,7 +246,7 @@ TEST_F(ProgramButtons, TabNamesAreStoredAndTheProgramTabsKeepThem) {
         platform::profile::GetPrivateProfileString("Button", "Title3ItemName", "", 256, Ini()),
         "Tools A");
 
-    application->QuickPanel().Reload();
+    AppReach::QuickPanel(*application).Reload();
     const QTabWidget* tabs = Quick()->SSTab1;
     EXPECT_EQ(tabs->tabText(0), "P1");
     EXPECT_EQ(tabs->tabText(1), "Plates");

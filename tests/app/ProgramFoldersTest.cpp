@@ -34,7 +34,7 @@ struct ProgramFolders : ProgramFixture {
         CopyShippedSettings();
         ProgramFixture::SetUp();
         ShowFrame();
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
     }
     app::ProgramLink& Program() { return application->Program(); }
     std::string Message(int n) { return shell::GetMsgText(static_cast<int16_t>(n), &ui); }

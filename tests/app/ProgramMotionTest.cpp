@@ -44,7 +44,7 @@ struct ReplayOnControllerStage : MotorisedStageFixture {
     void SetUp() override {
         MotorisedStageFixture::SetUp();
         ShowFrame();
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
         application->Cycle().State().ProbeDia = 2; // the simulated tip
         ASSERT_TRUE(application->Motion().ControllerOpen());
     }

@@ -62,7 +62,7 @@ struct TeachOnController : MotorisedStageFixture {
         ASSERT_NE(window, nullptr);
         hand = std::make_unique<SimulatorHand>(*window, Machine());
         application->Cycle().State().ProbeDia = 2; // the simulated tip
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }

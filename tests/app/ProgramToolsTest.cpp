@@ -38,7 +38,7 @@ constexpr double kPx = 0.125;
 struct ProgramTools : ImageProgramFixture {
     void StartCalibrated(const std::string& more) {
         ImageProgramFixture::StartCalibrated(more);
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     app::ProgramLink& Program() { return application->Program(); }

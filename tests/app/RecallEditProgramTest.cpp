@@ -47,7 +47,7 @@ struct RecallEditProgram : ProgramFixture {
         CopyShippedSettings();
         ProgramFixture::SetUp();
     }
-    view3d::Dx7Canvas& View() { return application->View3D().Window(); }
+    view3d::Dx7Canvas& View() { return AppReach::View3D(*application).Window(); }
     view3d::GraphStore& Store() { return View().Scene().store; }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     kernel::ElementMemory& Memo() { return *application->Program().Memory(); }

@@ -34,7 +34,7 @@ struct ReplayStop : ImageProgramFixture {
         StartCalibrated(std::string("[SYSTEM]\nRepeatMode=0\nRepeatStopMethod=1\n") +
                         kQuickToolController + "[IMAGE]\nmin_ave_diffAP=8\n");
         ASSERT_TRUE(application->Motion().ControllerOpen());
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
     }
     float edgeX = 0; // the taught line's place
     shell::MDIFormType* Main() { return application->MainWindow(); }
@@ -101,7 +101,7 @@ struct ReplayStop : ImageProgramFixture {
 struct ReplayStopOnHandStage : ReplayStop {
     void SetUp() override {
         StartCalibrated("[SYSTEM]\nRepeatMode=1\nRepeatStopMethod=1\n[IMAGE]\nmin_ave_diffAP=8\n");
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
     }
     bool Enabled(int key) {
         auto* b = Main()->findChild<QPushButton*>(QStringLiteral("cmdRepeat_%1").arg(key));

@@ -86,7 +86,7 @@ struct ReplayTwoBores : MotorisedStageFixture {
         MotorisedStageFixture::SetUp();
         hand = ShowWithSimulatorHand(*application);
         ASSERT_NE(hand, nullptr);
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     app::ProgramLink& Program() { return application->Program(); }
@@ -204,7 +204,7 @@ struct ReplayTwoBores : MotorisedStageFixture {
         UserClick(bar->widgetForAction(Main()->ToolbarButton("Dist")));
         EXPECT_EQ(application->Cycle().State().CurMeasuCode, "215");
         RecallOneAndTwo(first);
-        t.dist = application->Reports().State().LastMeasuDist;
+        t.dist = AppReach::Reports(*application).State().LastMeasuDist;
         ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
         EXPECT_EQ(application->Cycle().State().CurMeasuCode, "221");
         for (const char* box : {"Check3D1", "Check3D4"}) {
@@ -258,7 +258,7 @@ struct ReplayTwoBores : MotorisedStageFixture {
         for (int i = 0; i < 200 && application->Cycle().Get_MeasuNo() < no; ++i)
             Tick();
         EXPECT_EQ(application->Cycle().Get_MeasuNo(), no);
-        return application->Reports().State().LastMeasuDist;
+        return AppReach::Reports(*application).State().LastMeasuDist;
     }
     // Brought to the bore as the navigator asks: the tool is placed and its
     // Calculate offered only on the second look at the stage at rest.
@@ -589,7 +589,7 @@ TEST_F(ReplayTwoBores, FailedStepOffersRetrySkipAndStop) {
         }
         EXPECT_FALSE(Replaying(*application));
         EXPECT_FALSE(application->Cycle().State().RepeatActive);
-        EXPECT_EQ(Program().TickInterval(), 0);
+        EXPECT_EQ(AppReach::TickInterval(Program()), 0);
         EXPECT_EQ(MeasuringWindowOf(*application)->findChild<QLabel*>("Panel3D29")->text(), "");
         EXPECT_EQ(Arrow(), 0);
         // The program measures again: the circle search takes a click.
@@ -1083,7 +1083,7 @@ TEST_F(TeachInWorkSystem, SwappedStepLinesAreRefusedBeforeTheRun) {
     const auto& doc = ResultDocumentOf(*application)->Document();
     const size_t blocks = doc.DocOrder.size();
     ASSERT_GT(blocks, 0u);
-    auto& store = application->View3D().Window().Scene().store;
+    auto& store = AppReach::View3D(*application).Window().Scene().store;
     const int drawn = store.GraphedCount();
     ASSERT_GT(drawn, 0);
     const int32_t measuNo = application->Cycle().Get_MeasuNo();

@@ -21,7 +21,7 @@ struct ResultBlockRemoval : ProgramFixture, ::testing::WithParamInterface<const 
         platform::profile::WritePrivateProfileString("SYSTEM", "SynchroDel", GetParam(),
                                                      "Tav25D.INI");
     }
-    view3d::GraphStore& Store() { return application->View3D().Window().Scene().store; }
+    view3d::GraphStore& Store() { return AppReach::View3D(*application).Window().Scene().store; }
 };
 
 } // namespace

@@ -526,5 +526,5 @@ TEST_F(SmallCircleProgram, DistanceKeyMeasuresBetweenTwoFoundPlateCircles) {
         Click(recall->Command1);
     }
     // Each centre within 0.2 px: their distance within 0.4 px.
-    EXPECT_NEAR(application->Reports().State().LastMeasuDist, b.cx - a.cx, 0.4 / pxPerMm);
+    EXPECT_NEAR(AppReach::Reports(*application).State().LastMeasuDist, b.cx - a.cx, 0.4 / pxPerMm);
 }

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <algorithm>
 
+#include "AppReach.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "PartTruth.h"
@@ -170,7 +171,7 @@ TEST_F(SilhouettePreview, ScrollBarRedrawsAtOnceAndOkCountsThePanesObjects) {
 // from it, opens no preview and finds the pane's blobs.
 TEST_F(SilhouettePreview, TaughtCountReplaysWithItsColourAndThresholdWithoutThePreview) {
     StartCalibrated("[frmShowProjectile]\nFormShow=1\n[SYSTEM]\nRepeatMode=0\n");
-    application->Program().SetHandTicks(true);
+    AppReach::SetHandTicks(application->Program());
     const std::vector<std::string> lines = TeachCount(10);
     const std::string record = CountRecord(lines);
     EXPECT_TRUE(record.ends_with(" 1 85.000]")) << record;
@@ -199,7 +200,7 @@ TEST_F(SilhouettePreview, TaughtCountReplaysWithItsColourAndThresholdWithoutTheP
 TEST_F(SilhouettePreview, PreviewInsideAReplayTickHoldsTheRunUntilItCloses) {
     StartCalibrated("[SYSTEM]\nLinearCard=O\nGalilDMC=0\nNumAxis=3\nSaveSpeed=10\n"
                     "[frmShowProjectile]\nFormShow=1\n");
-    application->Program().SetHandTicks(true);
+    AppReach::SetHandTicks(application->Program());
     ASSERT_NE(application->Counters().Box(), nullptr);
     ASSERT_EQ(Window().Repeat().mode, 1);
     ASSERT_EQ(Window().Repeat().autoPlace, 1);

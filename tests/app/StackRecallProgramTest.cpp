@@ -94,7 +94,7 @@ struct StackRecall : ProgramFixture {
         ASSERT_TRUE(
             partprogram::SaveProgram(platform::files::ProgramFolder() / "STACK.REP", lines));
         application->Cycle().State().ProbeDia = 2;
-        Program().SetHandTicks(true);
+        AppReach::SetHandTicks(Program());
         VemmButton(Vemm(), "cmdQuit")->click(); // no command of before waits
         OpenFromRunButton(Vemm(), "STACK.REP");
         if (HasFatalFailure()) return;
@@ -143,11 +143,11 @@ TEST_F(StackRecall, ADistanceOfTheNewestElementsGivesTheirDistance) {
         ClearStack();
         for (const char* bore : c.beforeRun)
             MeasureBore(bore);
-        application->Reports().State().LastMeasuDist = 0;
+        AppReach::Reports(*application).State().LastMeasuDist = 0;
         ui.shown.clear();
         RunProgram(c.lines, c.inRun);
         EXPECT_EQ(Mode(), shell::RunMode::Ended);
-        EXPECT_NEAR(application->Reports().State().LastMeasuDist, TrueDistance(), 2e-3);
+        EXPECT_NEAR(AppReach::Reports(*application).State().LastMeasuDist, TrueDistance(), 2e-3);
         const std::string log = VemmLog(Vemm())->toPlainText().toStdString();
         const size_t heading = log.rfind(Message(718));
         ASSERT_NE(heading, std::string::npos) << log;
@@ -253,7 +253,7 @@ TEST_F(StackRecall, TheRecallWindowSaysWhatWaitsAndWhatTheStackHolds) {
     recall = RecallWindow();
     ASSERT_NE(recall, nullptr);
     Click(recall->Command3D[11]);
-    EXPECT_NEAR(application->Reports().State().LastMeasuDist, TrueDistance(), 2e-3);
+    EXPECT_NEAR(AppReach::Reports(*application).State().LastMeasuDist, TrueDistance(), 2e-3);
     for (const auto& box : ui.shown)
         ADD_FAILURE() << "box: " << box.text;
 }

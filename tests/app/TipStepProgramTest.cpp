@@ -158,7 +158,7 @@ TEST_F(TipStep, ATipChosenEitherWayIsTaughtAndTheReplayMeasuresWithIt) {
         ChooseTip(fromMenu, 1);
         application->Kernel().ElemStack[1] = {};
         ui.shown.clear();
-        Program().SetHandTicks(true);
+        AppReach::SetHandTicks(Program());
         VemmButton(MeasuringWindowOf(*application), "cmdQuit")
             ->click(); // the taught circle waits no more
         OpenFromRunButton(MeasuringWindowOf(*application), "TIPSTEP.REP");

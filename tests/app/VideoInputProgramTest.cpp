@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include "AppReach.h"
 #include "ImageProgram.h"
 #include "optics/frmVideo.h"
 #include "shell/MDIFormType.h"
@@ -23,7 +24,7 @@ TEST_F(VideoInputProgram, LoadedHiddenForTheFlashPointCardOnly) {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(dialog->optComposite->isChecked());
     EXPECT_TRUE(dialog->optNTSC->isChecked());
-    const auto& calls = application->Image().FlashPoint().calls;
+    const auto& calls = AppReach::FlashPoint(application->Image()).calls;
     // The composite option's own configuration, after the load's.
     const auto live = std::find(calls.begin(), calls.end(), "FPV_VideoLive(-1,2)");
     ASSERT_NE(live, calls.end());

@@ -138,7 +138,7 @@ TEST_F(WindowCommands, ResultDocumentOpensAgainWithElementIcons) {
     Touch({200, 35, -10}, {0, 1, 0});
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "LI");
     ASSERT_EQ(edit->tvOutLine->topLevelItemCount(), 2);
-    const auto& doc = application->Reports().Document();
+    const auto& doc = AppReach::Reports(*application).Document();
     const auto& point = doc.ResultRecords[static_cast<size_t>(doc.DocOrder.at(0))];
     const auto& line = doc.ResultRecords[static_cast<size_t>(doc.DocOrder.at(1))];
     EXPECT_EQ(edit->IconsOf(point), std::make_pair(11, 1));
@@ -199,7 +199,7 @@ TEST_F(WindowCommands, ItemHJudgedInItsDialog) {
     // The nominal proposed to 0.1: the point lies within 0.15 of it.
     EXPECT_EQ(judged, (std::vector<std::string>{"OK", "OK"}));
     EXPECT_TRUE(ui.shown.empty());
-    const auto& doc = application->Reports().Document();
+    const auto& doc = AppReach::Reports(*application).Document();
     const std::string judgement = shell::GetMsgText(899);
     for (int16_t ring : {1, 2}) {
         const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[ring])];

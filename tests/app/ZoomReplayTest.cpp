@@ -44,7 +44,7 @@ struct ZoomReplay : ImageProgramFixture {
     void StartMotorZoom(const std::string& system = {}) {
         Start(Lenses() + "[SYSTEM]\nAutoZoom=2\n" + system + kQuickToolController +
               "HomeDirectionW=-1\n[ZOOM]\nZoom1=100\nZoom2=600\nZoom3=1200\nZoom4=0\nZoom5=0\n");
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
     }
     // The seven-position zoom; the camera's second and third magnifications
     // stand at the "40 X" and "80 X" positions of the W axis.
@@ -52,7 +52,7 @@ struct ZoomReplay : ImageProgramFixture {
         Start(Lenses() + "[SYSTEM]\nAutoZoom=1\n" + kQuickToolController +
               "HomeDirectionW=-1\nMoveSPW=1000\n[ZOOM]\nZoom1=920\nZoom2=500\nZoom3=165\nZoom4=0\n"
               "Zoom5=0\n");
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
     }
     bool Sent(const char* command) {
         const std::vector<std::string>& sent = Controller().Received();
@@ -173,9 +173,9 @@ TEST_F(ZoomReplay, WAxisThatNeverHomesEndsOnTheTimeOut) {
 // With the lens changer, "G05 012" turns it to lens 3.
 TEST_F(ZoomReplay, LensChangerLineTurnsTheChanger) {
     Start(Lenses() + "[SYSTEM]\nAutoZoom=10\nuseNCNT=1\n[NCNTlens]\nNCNT1=1\nNCNT2=2\nNCNT3=3\n",
-          [this](app::Application& a) { a.Optics().lensClock = [this] { return now; }; });
-    application->Program().SetHandTicks(true);
-    platform::simdevices::LensChangerSim* changer = application->Optics().LensChangerSim();
+          [this](app::Application& a) { AppReach::Optics(a).lensClock = [this] { return now; }; });
+    AppReach::SetHandTicks(application->Program());
+    platform::simdevices::LensChangerSim* changer = AppReach::Optics(*application).LensChangerSim();
     ASSERT_NE(changer, nullptr);
     Replay({"G05 012"});
     EXPECT_EQ(TakeBoxes(ui), "");

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "AppReach.h"
+#include "HelpReach.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "dialogs/HelpViewer.h"
@@ -55,13 +56,13 @@ TEST_F(PanelHelp, F1OnAnItemOpensItsHelp) {
         QTest::keyClick(Panel()->Check3D(box), Qt::Key_F1);
         ASSERT_NE(Viewer(), nullptr);
         EXPECT_TRUE(Viewer()->isVisible());
-        EXPECT_EQ(Viewer()->Keyword(), Panel()->Check3D(box)->text().toStdString());
+        EXPECT_EQ(HelpReach::Keyword(*Viewer()), Panel()->Check3D(box)->text().toStdString());
         EXPECT_TRUE(
             Viewer()->findChild<QTextBrowser*>("HelpText")->toPlainText().contains("Output items"));
     }
     EXPECT_FALSE(Viewer()->findChild<QTextBrowser*>("HelpText")->openExternalLinks());
     QTest::mouseClick(Panel()->Command2, Qt::LeftButton);
-    EXPECT_EQ(Viewer()->Keyword(), "");
+    EXPECT_EQ(HelpReach::Keyword(*Viewer()), "");
     EXPECT_EQ(Panel()->findChildren<dialogs::HelpViewer*>().size(), 1);
     EXPECT_TRUE(ui.shown.empty());
 }

@@ -82,7 +82,7 @@ TEST_F(ToleranceReport, ProbedBoreJudgedItemByItem) {
         {std::to_string(y + 0.05), "0.01", "-0.01"}, // NG: 0.05 short
         {"20", "0.005", "-0.005"}};                  // OK
     std::vector<std::string> asked;
-    application->Reports().TolDialogAnswer = [&](kernel::TolDialogState& dlg) {
+    AppReach::Reports(*application).TolDialogAnswer = [&](kernel::TolDialogState& dlg) {
         ASSERT_LT(asked.size(), typed.size()) << dlg.pnl3dMeasuName;
         const auto& t = typed[asked.size()];
         asked.push_back(dlg.pnl3dMeasuName);
@@ -98,7 +98,7 @@ TEST_F(ToleranceReport, ProbedBoreJudgedItemByItem) {
     EXPECT_EQ(asked, (std::vector<std::string>{shell::GetMsgText(489), shell::GetMsgText(490),
                                                shell::GetMsgText(454)}));
 
-    const auto& doc = application->Reports().Document();
+    const auto& doc = AppReach::Reports(*application).Document();
     const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[1])];
     EXPECT_EQ(rec.Name.rfind("No. 1", 0), 0u) << rec.Name;
     std::vector<std::vector<std::string>> rows;
@@ -162,7 +162,7 @@ TEST_F(ToleranceReport, TaughtJudgementAddsItsToleranceLine) {
     EXPECT_EQ(asked, std::vector<std::string>{shell::GetMsgText(454)});
     EXPECT_NE(application->StatusBar().Get_StatusBar("TOL_V"), "");
 
-    const auto& doc = application->Reports().Document();
+    const auto& doc = AppReach::Reports(*application).Document();
     const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[1])];
     const auto row = SplitTabs(rec.DetailText.substr(0, rec.DetailText.find("\r\n")));
     ASSERT_EQ(row.size(), 6u) << rec.DetailText;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "DxfSceneReach.h"
 #include "drawfiles/DxfScene.h"
 
 using namespace drawfiles;
@@ -49,7 +50,7 @@ DxfScene View(double w, double h, std::vector<DxfEntityRecord> entities, float c
     s.Reset();
     s.SetDrawing(std::move(entities));
     s.SetViewCenter(cx, cy);
-    s.SetViewSize(size);
+    DxfSceneReach::SetViewSize(s, size);
     s.SetDxfProjection();
     return s;
 }
@@ -84,18 +85,18 @@ TEST(DxfScene, ProjectsTheOrthographicBoxAroundTheCentre) {
 TEST(DxfScene, ZoomAllFitsTheDrawing) {
     DxfScene empty = View(640, 480, {});
     empty.FitDxfView();
-    EXPECT_FLOAT_EQ(empty.ViewSize(), 240);
+    EXPECT_FLOAT_EQ(DxfSceneReach::ViewSize(empty), 240);
 
     DxfScene one = View(640, 480, {Point(7, 8)});
     one.FitDxfView();
-    EXPECT_FLOAT_EQ(one.ViewSize(), 2.5f);
-    EXPECT_FLOAT_EQ(one.PtMarkSize(), 5.0f / 80);
+    EXPECT_FLOAT_EQ(DxfSceneReach::ViewSize(one), 2.5f);
+    EXPECT_FLOAT_EQ(DxfSceneReach::PtMarkSize(one), 5.0f / 80);
     EXPECT_FLOAT_EQ(one.glCenterX, 7);
     EXPECT_FLOAT_EQ(one.glCenterY, 8);
 
     DxfScene tall = View(300, 600, {Line(0, 0, 100, 50)});
     tall.FitDxfView();
-    EXPECT_FLOAT_EQ(tall.ViewSize(), 50);
+    EXPECT_FLOAT_EQ(DxfSceneReach::ViewSize(tall), 50);
     EXPECT_FLOAT_EQ(tall.glCenterX, 50);
     EXPECT_FLOAT_EQ(tall.glCenterY, 25);
 }
@@ -205,16 +206,16 @@ TEST(DxfScene, PressInPickModeSelectsAndTakesThePointWhenCounting) {
 TEST(DxfScene, PanningMovesTheSimulatedStage) {
     DxfScene s = View(640, 480, {Line(0, 0, 100, 0)});
     s.SetMouseMode("Move");
-    const float x0 = s.ViewCenterX(), y0 = s.ViewCenterY();
+    const float x0 = DxfSceneReach::ViewCenterX(s), y0 = DxfSceneReach::ViewCenterY(s);
     s.MouseDown(true, 300, 200);
     s.MouseMove(true, 301, 200); // one pixel: nothing moves
-    EXPECT_FLOAT_EQ(s.ViewCenterX(), x0);
+    EXPECT_FLOAT_EQ(DxfSceneReach::ViewCenterX(s), x0);
     s.MouseMove(true, 340, 230); // the drawing follows the mouse: the centre goes the other way
     s.MouseUp(true, 340, 230);
-    EXPECT_NEAR(s.ViewCenterX(), x0 - 40, 1e-4);
-    EXPECT_NEAR(s.ViewCenterY(), y0 + 30, 1e-4);
-    EXPECT_FLOAT_EQ(s.glCenterX, s.ViewCenterX());
-    EXPECT_FLOAT_EQ(s.glCenterY, s.ViewCenterY());
+    EXPECT_NEAR(DxfSceneReach::ViewCenterX(s), x0 - 40, 1e-4);
+    EXPECT_NEAR(DxfSceneReach::ViewCenterY(s), y0 + 30, 1e-4);
+    EXPECT_FLOAT_EQ(s.glCenterX, DxfSceneReach::ViewCenterX(s));
+    EXPECT_FLOAT_EQ(s.glCenterY, DxfSceneReach::ViewCenterY(s));
 }
 
 TEST(DxfScene, StepAndWindowZoom) {
@@ -223,7 +224,7 @@ TEST(DxfScene, StepAndWindowZoom) {
     s.MouseDown(true, 100, 100);
     s.MouseMove(true, 103, 100);
     s.MouseMove(true, 106, 100);
-    EXPECT_NEAR(s.ViewSize(), 240 * 0.98 * 0.98, 1e-3);
+    EXPECT_NEAR(DxfSceneReach::ViewSize(s), 240 * 0.98 * 0.98, 1e-3);
     s.MouseUp(true, 106, 100);
 
     DxfScene w = View(640, 480, {});
@@ -235,9 +236,9 @@ TEST(DxfScene, StepAndWindowZoom) {
     EXPECT_TRUE(w.ZoomRectOn);
     w.MouseUp(true, 420, 300);
     // The rectangle 100 x 60 units around (50, -30) fills the window with 5 per cent to spare.
-    EXPECT_NEAR(w.ViewCenterX(), 50, 1e-4);
+    EXPECT_NEAR(DxfSceneReach::ViewCenterX(w), 50, 1e-4);
     EXPECT_NEAR(w.glCenterY, -30, 1e-4);
-    EXPECT_NEAR(w.ViewSize(), 240 * (50 * 1.05 / 320), 1e-3);
+    EXPECT_NEAR(DxfSceneReach::ViewSize(w), 240 * (50 * 1.05 / 320), 1e-3);
 }
 
 // The line drawn on the view for the image line tool.
@@ -322,8 +323,8 @@ TEST(DxfScene, ShowsWorkCoordinates) {
     s.ShowWCS = true;
     s.ConvertPtsToWC();
     s.FitDxfView();
-    EXPECT_NEAR(s.ViewCenterX(), 5, 1e-5);
-    EXPECT_NEAR(s.ViewCenterY(), 0, 1e-5);
+    EXPECT_NEAR(DxfSceneReach::ViewCenterX(s), 5, 1e-5);
+    EXPECT_NEAR(DxfSceneReach::ViewCenterY(s), 0, 1e-5);
     s.PickDxfEntity(320, 240);
     EXPECT_EQ(s.PickedEnt, 1);
 }
@@ -346,17 +347,19 @@ TEST(DxfScene, CrossHairAndAxesReachTheEdges) {
         // Drawn last: the cross hair's two lines, each axis a line and two wings.
         ASSERT_GE(all.size(), 8u);
         const std::vector<DxfSceneLine> lines(all.end() - 8, all.end());
-        const float unit = s.ViewSize() / 240; // drawing units of one pixel
-        const float left = s.ViewCenterX() - 320 * unit, right = s.ViewCenterX() + 320 * unit;
-        const float bottom = s.ViewCenterY() - 240 * unit, top = s.ViewCenterY() + 240 * unit;
+        const float unit = DxfSceneReach::ViewSize(s) / 240; // drawing units of one pixel
+        const float left = DxfSceneReach::ViewCenterX(s) - 320 * unit,
+                    right = DxfSceneReach::ViewCenterX(s) + 320 * unit;
+        const float bottom = DxfSceneReach::ViewCenterY(s) - 240 * unit,
+                    top = DxfSceneReach::ViewCenterY(s) + 240 * unit;
         const float near = unit * 1.01f;
         // Cross hair through the middle.
         EXPECT_NEAR(lines[0].A.x, left, near);
         EXPECT_NEAR(lines[0].B.x, right, near);
-        EXPECT_NEAR(lines[0].A.y, s.ViewCenterY(), near);
+        EXPECT_NEAR(lines[0].A.y, DxfSceneReach::ViewCenterY(s), near);
         EXPECT_NEAR(lines[1].A.y, bottom, near);
         EXPECT_NEAR(lines[1].B.y, top, near);
-        EXPECT_NEAR(lines[1].A.x, s.ViewCenterX(), near);
+        EXPECT_NEAR(lines[1].A.x, DxfSceneReach::ViewCenterX(s), near);
         // X axis through the origin to the right edge, Y axis to the top edge.
         EXPECT_NEAR(lines[2].A.y, 0, near);
         EXPECT_NEAR(lines[2].A.x, left, near);

@@ -9,6 +9,7 @@
 // for touches is ended.
 #include "AppReach.h"
 #include "FuzzCheck.h"
+#include "ReplayReach.h"
 #include "ShippedProgram.h"
 #include "app/Application.h"
 #include "app/ProgramLink.h"
@@ -41,7 +42,7 @@ Running& TheProgram() {
         run->app = std::make_unique<app::Application>(run->ui);
         StartMainWindow(*run->app);
         if (measuring::frmVEMM* m = MeasuringWindowOf(*run->app)) m->SetPolling(false);
-        run->app->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(run->app->Program());
         run->answer.setInterval(0);
         QObject::connect(&run->answer, &QTimer::timeout, [] {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t before = r.ui.shown.size();
         a.Program().Timer1_Timer();
         QCoreApplication::processEvents();
-        const auto& stop = a.Program().LastStop();
+        const auto& stop = ReplayReach::LastStop(AppReach::Replay(a.Program()));
         if (Replaying(a) || !stop) continue;
         // The run stopped part-way on this tick.
         if (stop->unread)

@@ -44,7 +44,7 @@ Running& TheProgram() {
         run->app = std::make_unique<app::Application>(run->ui);
         StartMainWindow(*run->app);
         if (measuring::frmVEMM* m = MeasuringWindowOf(*run->app)) m->SetPolling(false);
-        run->app->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(run->app->Program());
         kernel::ElementMemory* memo = run->app->Program().Memory();
         if (!memo || !memo->Write({401, "", "PT", {0, 0, 0}}) ||
             !memo->Write({402, "", "PT", {10, 20, 30}}))

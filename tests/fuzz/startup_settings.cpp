@@ -73,7 +73,7 @@ void StartAndCheck() {
                 const double v = axis->text().trimmed().toDouble(&ok);
                 FUZZ_CHECK(!ok || WithinReach(v));
             }
-        if (QWidget* view = a.View3D().Window().parentWidget()) {
+        if (QWidget* view = AppReach::View3D(a).Window().parentWidget()) {
             const QRect r = view->geometry();
             for (int v : {r.left(), r.top(), r.width(), r.height()})
                 FUZZ_CHECK(std::abs(v) <= 999999);

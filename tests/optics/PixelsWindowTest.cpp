@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "PixelsReach.h"
 #include "optics/frmPixels.h"
 
 using optics::MakePixelPlot;
@@ -42,19 +43,19 @@ TEST(PixelsWindow, PassErasesSamplesAndRedrawsTheToolsOrBlankWithoutALineTool) {
     optics::frmPixels w(s);
     w.resize(400, 200);
     w.Pass();
-    EXPECT_FALSE(w.Plot().shown);
+    EXPECT_FALSE(PixelsReach::Plot(w).shown);
     EXPECT_EQ(log, "");
     line = true;
     w.Pass();
     EXPECT_EQ(log, "del0 get del1 ");
-    ASSERT_TRUE(w.Plot().shown);
-    EXPECT_EQ(w.Plot().curve.size(), 3u);
-    EXPECT_FLOAT_EQ(w.Plot().W, 360);
+    ASSERT_TRUE(PixelsReach::Plot(w).shown);
+    EXPECT_EQ(PixelsReach::Plot(w).curve.size(), 3u);
+    EXPECT_FLOAT_EQ(PixelsReach::Plot(w).W, 360);
     // A resize shows at the next pass.
     w.resize(600, 200);
     w.Pass();
-    EXPECT_FLOAT_EQ(w.Plot().W, 540);
+    EXPECT_FLOAT_EQ(PixelsReach::Plot(w).W, 540);
     line = false;
     w.Pass();
-    EXPECT_FALSE(w.Plot().shown);
+    EXPECT_FALSE(PixelsReach::Plot(w).shown);
 }

@@ -16,6 +16,7 @@
 
 #include "../support/FileFaults.h"
 #include "../support/TempHome.h"
+#include "ResultDocReach.h"
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
@@ -84,7 +85,7 @@ protected:
     }
 
     std::string FirstTitle() const {
-        for (const DrawOp& op : win->LastPage().ops)
+        for (const DrawOp& op : ResultDocReach::LastPage(*win).ops)
             if (op.kind == DrawOp::Kind::Text && op.color == 3) return op.text;
         return {};
     }
@@ -145,15 +146,15 @@ TEST_F(ResultWindow, WindowOpenedAgainShowsTheDocument) {
     EXPECT_EQ(doc.DocOrder.size(), 3u);
     ASSERT_EQ(again.tvOutLine->topLevelItemCount(), 3);
     EXPECT_EQ(again.tvOutLine->topLevelItem(2)->childCount(), 2);
-    EXPECT_EQ(again.LastPage().LineCount(), doc.ResultLineTotals[0]);
+    EXPECT_EQ(ResultDocReach::LastPage(again).LineCount(), doc.ResultLineTotals[0]);
 }
 
 TEST_F(ResultWindow, ScrollBarMovesThroughTheDocumentLines) {
     MeasureThree();
     // Line 4 of "Tolerance OFF": record 1 has title, one line and two grid rows.
     win->vscEdit->setValue(4);
-    EXPECT_EQ(win->LastPage().topRecord, 1);
-    EXPECT_EQ(win->LastPage().topLine, 4);
+    EXPECT_EQ(ResultDocReach::LastPage(*win).topRecord, 1);
+    EXPECT_EQ(ResultDocReach::LastPage(*win).topLine, 4);
     EXPECT_EQ(doc.ResultLineTotals[3], 1);
     EXPECT_EQ(doc.ResultLineTotals[4], 4);
     // One line further is the title of the next block.
@@ -164,8 +165,8 @@ TEST_F(ResultWindow, ScrollBarMovesThroughTheDocumentLines) {
     EXPECT_EQ(win->vscEdit->maximum(), doc.ResultLineTotals[0]);
     // A view switch keeps the top block and shows it from its title.
     win->cmbViewType->setCurrentIndex(2);
-    EXPECT_EQ(win->LastPage().topRecord, 2);
-    EXPECT_EQ(win->LastPage().topLine, 1);
+    EXPECT_EQ(ResultDocReach::LastPage(*win).topRecord, 2);
+    EXPECT_EQ(ResultDocReach::LastPage(*win).topLine, 1);
     EXPECT_EQ(win->vscEdit->value(), doc.ResultLinePos[1][3] + 1);
 }
 
@@ -214,11 +215,11 @@ TEST_F(ResultWindow, ThreeMeasuredElementsAreThreeOutlineNodes) {
     EXPECT_NE(circle->child(0)->foreground(0).color(), QColor(255, 0, 0));
     EXPECT_EQ(tree->currentItem(), circle);
     // The page shows all three blocks and the document is modified.
-    const auto& lines = win->LastPage().lineRecords;
+    const auto& lines = ResultDocReach::LastPage(*win).lineRecords;
     for (int16_t no : {int16_t{1}, int16_t{2}, int16_t{3}})
         EXPECT_NE(std::find(lines.begin(), lines.end(), no), lines.end()) << no;
     EXPECT_EQ(doc.plModified, -1);
-    EXPECT_EQ(win->LastPage().LineCount(), doc.ResultLineTotals[0]);
+    EXPECT_EQ(ResultDocReach::LastPage(*win).LineCount(), doc.ResultLineTotals[0]);
 }
 
 TEST_F(ResultWindow, ArcBlocksAndUnknownKinds) {
@@ -244,8 +245,8 @@ TEST_F(ResultWindow, ClickBringsTheBlockToTheTop) {
     MeasureThree();
     QTreeWidget* tree = win->tvOutLine;
     ClickNode(tree->topLevelItem(1));
-    EXPECT_EQ(win->LastPage().topRecord, 2);
-    EXPECT_EQ(win->LastPage().lineRecords[1], 2);
+    EXPECT_EQ(ResultDocReach::LastPage(*win).topRecord, 2);
+    EXPECT_EQ(ResultDocReach::LastPage(*win).lineRecords[1], 2);
     EXPECT_EQ(FirstTitle(), "No. 2 LINE");
     EXPECT_EQ(doc.ResultLineTotals[3], 2);
     EXPECT_EQ(doc.ResultLineTotals[4], 1);
@@ -276,25 +277,25 @@ TEST_F(ResultWindow, OutlineKeysNameRecordsAfterATextOnlyBlock) {
     ASSERT_EQ(win->tvOutLine->topLevelItemCount(), 1);
     EXPECT_EQ(win->tvOutLine->topLevelItem(0)->data(0, Qt::UserRole).toString(), "D2");
     ClickNode(win->tvOutLine->topLevelItem(0));
-    EXPECT_EQ(win->LastPage().topRecord, 2);
+    EXPECT_EQ(ResultDocReach::LastPage(*win).topRecord, 2);
     EXPECT_EQ(FirstTitle(), "No. 1 CIRCLE");
 }
 
 TEST_F(ResultWindow, SwitchingTheViewTypeRedrawsTheText) {
     MeasureThree();
     const QImage tolOff = win->Surface().copy();
-    const int32_t offLines = win->LastPage().LineCount();
+    const int32_t offLines = ResultDocReach::LastPage(*win).LineCount();
 
     win->cmbViewType->setCurrentIndex(1);
     EXPECT_EQ(win->ResultViewType, 2);
-    EXPECT_EQ(win->LastPage().viewType, 2);
-    EXPECT_EQ(win->LastPage().LineCount(), doc.ResultLineTotals[1]);
-    EXPECT_LT(win->LastPage().LineCount(), offLines);
+    EXPECT_EQ(ResultDocReach::LastPage(*win).viewType, 2);
+    EXPECT_EQ(ResultDocReach::LastPage(*win).LineCount(), doc.ResultLineTotals[1]);
+    EXPECT_LT(ResultDocReach::LastPage(*win).LineCount(), offLines);
     EXPECT_NE(win->Surface(), tolOff);
 
     win->cmbViewType->setCurrentIndex(2);
-    EXPECT_EQ(win->LastPage().viewType, 3);
-    EXPECT_EQ(win->LastPage().LineCount(), doc.ResultLineTotals[2]);
+    EXPECT_EQ(ResultDocReach::LastPage(*win).viewType, 3);
+    EXPECT_EQ(ResultDocReach::LastPage(*win).LineCount(), doc.ResultLineTotals[2]);
 
     // The status bar's switch does not move the list; choosing the entry
     // last acted on then changes nothing.
@@ -313,16 +314,18 @@ TEST_F(ResultWindow, NgLineShowsInTheNgColourInToleranceOn) {
 
     win->cmbViewType->setCurrentIndex(2);
     const DrawOp* ng = nullptr;
-    for (const DrawOp& op : win->LastPage().ops)
+    for (const DrawOp& op : ResultDocReach::LastPage(*win).ops)
         if (op.kind == DrawOp::Kind::Text && op.text == "NG") ng = &op;
     ASSERT_NE(ng, nullptr);
     EXPECT_EQ(ng->color, 6);
     const QRect cell(ng->x1, ng->y1, 30, 20);
     EXPECT_GT(CountPixels(win->Surface(), cell, Reddish), 3);
     // The OK judgement above it is drawn in the table colour.
-    EXPECT_EQ(CountPixels(win->Surface(),
-                          cell.translated(0, -(ng->y1 - win->LastPage().DrawnLineYs[5])), Reddish),
-              0);
+    EXPECT_EQ(
+        CountPixels(win->Surface(),
+                    cell.translated(0, -(ng->y1 - ResultDocReach::LastPage(*win).DrawnLineYs[5])),
+                    Reddish),
+        0);
 }
 
 TEST_F(ResultWindow, ScreenshotShowsOutlineAndText) {
@@ -372,7 +375,7 @@ TEST_F(ResultWindow, RingWrapRemovesTheOldestBlock) {
     EXPECT_EQ(win->tvOutLine->topLevelItem(2)->data(0, Qt::UserRole).toString(), "D1");
     EXPECT_EQ(win->tvOutLine->topLevelItem(2)->data(0, Qt::UserRole + 1).toInt(), 16);
     EXPECT_EQ(doc.DocOrder, (std::vector<int16_t>{2, 3, 1}));
-    const auto& lines = win->LastPage().lineRecords;
+    const auto& lines = ResultDocReach::LastPage(*win).lineRecords;
     EXPECT_EQ(lines.back(), 1);
 
     // With no nodes left the removal is an error for the caller to report.
@@ -402,7 +405,7 @@ TEST_F(ResultWindow, NewDocumentEmptiesOutlineAndText) {
     EXPECT_EQ(win->tvOutLine->topLevelItemCount(), 0);
     EXPECT_EQ(win->cmbViewType->currentIndex(), 0);
     EXPECT_EQ(win->ResultViewType, 1);
-    EXPECT_EQ(win->LastPage().LineCount(), 0);
+    EXPECT_EQ(ResultDocReach::LastPage(*win).LineCount(), 0);
     EXPECT_EQ(doc.plModified, 0);
     EXPECT_EQ(CountPixels(win->Surface(), QRect(0, 0, 400, 200),
                           [](const QColor& c) { return c != Qt::white; }),
@@ -465,7 +468,7 @@ TEST_F(ResultWindow, DragSelectsCopiesAndScrollsSideways) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
     win->cmbViewType->setCurrentIndex(2); // "Tolerance On": the circle's table is wide
     QWidget* panel = win->picText;
-    const auto& ys = win->LastPage().DrawnLineYs;
+    const auto& ys = ResultDocReach::LastPage(*win).DrawnLineYs;
     ASSERT_GT(ys.size(), 6u);
     const QColor before = win->Surface().pixelColor(2, ys[2] + 1);
     // Press on row 1, drag to row 4: lines 2..4 selected (boundaries 2 and 5).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "ResultDocReach.h"
 #include "resultdoc/ResultLayout.h"
 
 using namespace resultdoc;
@@ -151,7 +152,7 @@ TEST(ResultLines, GridHoldsThreeItemsPerRow) {
     Append(doc, Block("No. 1", {"###"}, seven)); // P = 8: three rows
     const LayoutPage page = layout.Lay(doc, ViewTolOff, 1, 1, 10000);
     ASSERT_EQ(page.LineCount(), 1 + 3);
-    const ColumnGeometry& g = layout.Geometry();
+    const ColumnGeometry& g = ResultDocReach::Geometry(layout);
     auto labelAt = [&](const std::string& label) -> const DrawOp* {
         for (const DrawOp& op : page.ops)
             if (op.kind == DrawOp::Kind::Text && op.text == label) return &op;
@@ -183,7 +184,7 @@ TEST(ResultLines, ToleranceOnShowsTheTableWithNgInItsColour) {
     ASSERT_EQ(ng.size(), 1u);
     EXPECT_EQ(ng[0]->text, "NG");
     EXPECT_EQ(ng[0]->y1, on.DrawnLineYs[3]); // title, text line, first row, then the NG row
-    const ColumnGeometry& g = layout.Geometry();
+    const ColumnGeometry& g = ResultDocReach::Geometry(layout);
     EXPECT_EQ(ng[0]->x1, g.TableLeft + g.TolTableWidth - g.TolColWidth[2] + 5);
     int ok = 0;
     for (const DrawOp* op : TextsOf(on, 5))
@@ -225,7 +226,7 @@ TEST(ResultLines, ColumnsWidenToTheWidestText) {
     auto sized = [&](int need, int16_t view) {
         rec.DetailText = "A = " + std::string(static_cast<size_t>(need - 4), '9') + "\r\n";
         layout.SizeDetailColumns(rec, SplitDetailText(rec), view);
-        return layout.Geometry().CellWidth;
+        return ResultDocReach::Geometry(layout).CellWidth;
     };
     EXPECT_EQ(sized(140, ViewTolOff), 180);
     EXPECT_EQ(sized(151, ViewTolOff), 181);
@@ -236,13 +237,13 @@ TEST(ResultLines, ColumnsWidenToTheWidestText) {
                      std::string(90, '2') + "\t" + std::string(77, '3') + "\t" +
                      std::string(60, '4') + "\tOK\r\n";
     layout.SizeDetailColumns(rec, SplitDetailText(rec), ViewTolOn);
-    EXPECT_EQ(layout.Geometry().TolColWidth[0], 70);
-    EXPECT_EQ(layout.Geometry().TolColWidth[1], 100);
-    EXPECT_EQ(layout.Geometry().TolColWidth[2], 29);
-    EXPECT_EQ(layout.Geometry().TolTableWidth, 70 + 400 + 29);
+    EXPECT_EQ(ResultDocReach::Geometry(layout).TolColWidth[0], 70);
+    EXPECT_EQ(ResultDocReach::Geometry(layout).TolColWidth[1], 100);
+    EXPECT_EQ(ResultDocReach::Geometry(layout).TolColWidth[2], 29);
+    EXPECT_EQ(ResultDocReach::Geometry(layout).TolTableWidth, 70 + 400 + 29);
     layout.SizeDetailColumns(rec, SplitDetailText(rec), ViewSimple);
-    EXPECT_EQ(layout.Geometry().TolColWidth[1], 86);
-    EXPECT_EQ(layout.Geometry().TolTableWidth, 447);
+    EXPECT_EQ(ResultDocReach::Geometry(layout).TolColWidth[1], 86);
+    EXPECT_EQ(ResultDocReach::Geometry(layout).TolTableWidth, 447);
 }
 
 TEST(ResultLines, TwoTabsInARowGiveNoEmptyCell) {

@@ -39,7 +39,7 @@ struct ProgramFigures : ProgramFixture {
         shell::CopyShippedFiles(":/settings", platform::files::SystemFolder(), &errors);
         ASSERT_TRUE(errors.empty());
     }
-    view3d::Dx7Canvas& View() { return application->View3D().Window(); }
+    view3d::Dx7Canvas& View() { return AppReach::View3D(*application).Window(); }
     // The bore (centre (100, 80), diameter 20) probed with the circle command.
     void ProbeBore() {
         application->Cycle().State().ProbeDia = 2;
@@ -91,12 +91,12 @@ TEST_F(ProgramFigures, ProbedBoreGetsItsFiguresAndLeavesTheDocumentWhenDeleted) 
 
     // The shipped settings tick D1: its value is the bore's diameter, drawn
     // across the bore through its centre.
-    const auto& rs = application->Reports().State();
+    const auto& rs = AppReach::Reports(*application).State();
     ASSERT_NE(rs.Flags.OutFlagD1, 0);
     EXPECT_NEAR(rs.Values.RptValD1, 20, 3e-3);
     const view3d::RenderList& pic = View().Picture();
     const std::string text = view3d::DimText(platform::basic::Str(rs.Values.RptValD1),
-                                             application->Reports().Settings().DecimalFmt);
+                                             AppReach::Reports(*application).Settings().DecimalFmt);
     const QPointF at = Pixel(cx - r / 2, cy);
     bool textFound = false;
     for (const auto& t : pic.texts)
@@ -115,9 +115,9 @@ TEST_F(ProgramFigures, ProbedBoreGetsItsFiguresAndLeavesTheDocumentWhenDeleted) 
     resultdoc::frmEdit* doc = ResultDocumentOf(*application);
     ASSERT_NE(doc, nullptr);
     const int nodes = doc->tvOutLine->topLevelItemCount();
-    const int no = application->Reports().Document().ResultTextNos[1];
+    const int no = AppReach::Reports(*application).Document().ResultTextNos[1];
     ASSERT_GT(no, 0);
-    ASSERT_EQ(application->Reports().Document().ResultRecords[no].OwnerSlot, 1);
+    ASSERT_EQ(AppReach::Reports(*application).Document().ResultRecords[no].OwnerSlot, 1);
     const QPointF rim = Pixel(cx + r, cy);
     QTest::mouseClick(
         View().Canvas(), Qt::LeftButton, {},
@@ -127,7 +127,7 @@ TEST_F(ProgramFigures, ProbedBoreGetsItsFiguresAndLeavesTheDocumentWhenDeleted) 
     Click("Delete");
     EXPECT_FALSE(View().Scene().store.IsGraphed(1));
     EXPECT_EQ(doc->tvOutLine->topLevelItemCount(), nodes - 1);
-    EXPECT_EQ(application->Reports().Document().ResultRecords[no].OwnerSlot, 0);
+    EXPECT_EQ(AppReach::Reports(*application).Document().ResultRecords[no].OwnerSlot, 0);
 
     // The picture prints; without a printer into a PDF in the program folder.
     const auto pdf = platform::files::ProgramFolder() / "Graph.pdf";

@@ -29,7 +29,7 @@
 namespace {
 
 struct ProgramView : ProgramFixture {
-    view3d::Dx7Canvas& View() { return application->View3D().Window(); }
+    view3d::Dx7Canvas& View() { return AppReach::View3D(*application).Window(); }
     view3d::GraphStore& Store() { return View().Scene().store; }
 
     // A command from the element menu, its points touched; when the wait
@@ -100,7 +100,7 @@ struct ProgramView : ProgramFixture {
                 }
     }
     void ChooseFile(const std::string& path) {
-        application->View3D().ChooseFile = [path](bool) { return path; };
+        AppReach::View3D(*application).ChooseFile = [path](bool) { return path; };
     }
     // The open dialog's choice, clicked when it comes up.
     void AnswerOpen(bool add) {
@@ -274,7 +274,7 @@ TEST_F(ProgramView, DrawingWithACurveSavedOpenedAsCoverAndAdded) {
     // in the machine system the command returned to.
     Store().DrawD.fill(-1);
     application->MainWindow()->MenuItem("mnuPRG514")->trigger();
-    EXPECT_EQ(application->View3D().ElemTableRow(), 4);
+    EXPECT_EQ(AppReach::View3D(*application).ElemTableRow(), 4);
     EXPECT_EQ(Store().DrawD[3], 29);
     EXPECT_EQ(Store().DrawD[4], 4);
     EXPECT_EQ(Store().DrawD[6], 30);
@@ -285,7 +285,7 @@ TEST_F(ProgramView, DrawingWithACurveSavedOpenedAsCoverAndAdded) {
     Store().PlotWinMaxX = 5;
     QTest::mouseClick(VemmPanel(MeasuringWindowOf(*application), "Unit"), Qt::LeftButton);
     ASSERT_EQ(application->Kernel().Unit, "INCH");
-    EXPECT_EQ(application->View3D().ElemTableRow(), 4);
+    EXPECT_EQ(AppReach::View3D(*application).ElemTableRow(), 4);
     EXPECT_FLOAT_EQ(Store().DrawD[3], 29 / 25.4f);
     EXPECT_EQ(Store().PlotWinMaxX, 0);
 }

@@ -103,7 +103,6 @@ public:
     void CutTools();
     void PasteTools();
 
-    DevCurve& Curve() { return dc_; }
     // Where the pointer is (the screen position); tests may set another.
     std::function<QPoint()> CursorPos;
 

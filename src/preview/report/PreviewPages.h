@@ -24,6 +24,7 @@
 #include "resultdoc/ResultDocument.h"
 #include "resultdoc/ResultPrint.h"
 
+struct PreviewReach;
 namespace preview::report {
 
 inline constexpr int kMaxPages = 500;
@@ -113,6 +114,9 @@ struct Placed {
 };
 
 class PreviewComposer {
+    // The tests look inside through tests/support/PreviewReach.h.
+    friend struct ::PreviewReach;
+
 public:
     // `msg` gives catalogue texts; `warn` shows a warning box.
     PreviewComposer(const resultdoc::ResultDocState& doc, PreviewSetup setup,
@@ -127,7 +131,6 @@ public:
     const PageStore& Pages() const { return store_; }
     int PageCount() const { return store_.Count(); }
     bool Stopped() const { return stopped_; }
-    const std::vector<Placed>& Log() const { return log_; }
 
     // The geometry the composition sets and the window's rulers follow.
     int32_t ContentLeft() const;

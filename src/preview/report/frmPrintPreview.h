@@ -27,6 +27,7 @@ namespace platform {
 class UserPrompt;
 }
 
+struct PreviewReach;
 namespace preview::report {
 
 // A centimetre ruler strip.
@@ -64,6 +65,9 @@ private:
 };
 
 class frmPrintPreview : public QDialog {
+    // The tests look inside through tests/support/PreviewReach.h.
+    friend struct ::PreviewReach;
+
     Q_OBJECT
 public:
     // Loads the window: colours, fonts, margins and range in `setup`; an
@@ -84,15 +88,6 @@ public:
     void cmd_RemoveLogo_Click();
 
     int PageCount() const { return nav_.count; }
-    const PreviewComposer* Composer() const { return composer_.get(); }
-    // Places in twips, as the window lays them out.
-    double PageLeftTwips() const { return pageLeft_; }
-    double PageXTwips() const { return pageX_; }
-    double PageYTwips() const { return pageY_; }
-    double PageWidthTwips() const { return pageW_; }
-    double PageHeightTwips() const { return pageH_; }
-    double RulerHLeftTwips() const { return rulerHLeft_; }
-    double RulerVTopTwips() const { return rulerVTop_; }
 
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdPpg = nullptr;

@@ -283,7 +283,7 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
         EXPECT_FALSE(counters::CoordTableFault(comp.CompGridX, comp.CompSetCols));
         EXPECT_FALSE(counters::CoordTableFault(comp.CompGridY, comp.CompSetCols));
         EXPECT_FALSE(counters::GridFault(comp.KorrErrGrid));
-        const optics::RescaleState& r = a.Optics().State().Rescale;
+        const optics::RescaleState& r = AppReach::Optics(a).State().Rescale;
         if (r.RescaleTableLoaded == -1)
             for (size_t i = 1; i < r.RescaleTable.size(); ++i)
                 EXPECT_TRUE(r.RescaleTable[i].factor >= optics::kMinRescaleFactor &&
@@ -315,14 +315,14 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
                 const double v = axis->text().trimmed().toDouble(&ok);
                 EXPECT_TRUE(ok && WithinReach(v)) << axis->text().toStdString();
             }
-        if (QWidget* view = a.View3D().Window().parentWidget()) {
+        if (QWidget* view = AppReach::View3D(a).Window().parentWidget()) {
             const QRect r = view->geometry();
             for (int v : {r.left(), r.top(), r.width(), r.height()})
                 EXPECT_LT(std::abs(v), 100000);
         }
         const image::ImageSettings& s = ImageWindowOf(a)->Settings;
         EXPECT_TRUE(WithinReach(s.SaveROx) && WithinReach(s.SaveROy));
-        const auto& lens = a.Optics().State().Lens;
+        const auto& lens = AppReach::Optics(a).State().Lens;
         for (double scale : {s.ScaleLength, s.ScaleLengthX, s.ScaleLengthY, lens.ScaleLength,
                              lens.ScaleLengthX, lens.ScaleLengthY})
             EXPECT_TRUE(UsableScale(scale)) << scale;

@@ -102,7 +102,7 @@ void MeasureInBothUnits(InchProgram& t, const Path& p, const std::vector<Field>&
                 mm.push_back(got);
             // The 3-D view holds the element in millimetres.
             const view3d::GraphElemRecord* shown =
-                t.application->View3D().Window().Scene().store.Rec(e.RingNo);
+                AppReach::View3D(*t.application).Window().Scene().store.Rec(e.RingNo);
             ASSERT_NE(shown, nullptr);
             EXPECT_NEAR(shown->D[static_cast<size_t>(f.v - 1)], got, 0.001) << "3-D view V" << f.v;
         }

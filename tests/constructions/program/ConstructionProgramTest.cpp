@@ -72,7 +72,7 @@ struct ConstructionProgram : ProgramFixture {
         ProgramFixture::SetUp();
         if (HasFatalFailure()) return;
         ShowFrame();
-        application->Program().SetHandTicks(true);
+        AppReach::SetHandTicks(application->Program());
         part = &Machine().Workpiece();
         NewDrawing();
     }
@@ -120,7 +120,7 @@ struct ConstructionProgram : ProgramFixture {
         ::Type(recall->Text1, QString::number(number));
         Click(recall->Command1);
     }
-    view3d::Dx7Canvas& View() { return application->View3D().Window(); }
+    view3d::Dx7Canvas& View() { return AppReach::View3D(*application).Window(); }
     // The newest graphed element of a kind, `back` kinds before it.
     int Graphed(int16_t kind, int back = 0) {
         for (int n = view3d::kGraphElemLast; n >= 1; --n)
@@ -318,7 +318,7 @@ TEST_F(ConstructionProgram, ToolbarKeysAndTheSpaceIntersectionButton) {
     Key("Angle", "216");
     Pick(front);
     Pick(Graphed(view3d::kLI));
-    const double deg = application->Reports().State().Values.RptValCA;
+    const double deg = AppReach::Reports(*application).State().Values.RptValCA;
     // Two lines from touches 70 mm apart: each direction within 1e-5 rad.
     EXPECT_NEAR(std::fmod(deg, 180.0), 90, 0.01) << deg;
 
@@ -354,7 +354,7 @@ namespace {
 // The result document's blocks: name and detail text.
 std::vector<std::pair<std::string, std::string>> Blocks(app::Application& a) {
     std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& r : a.Reports().Document().ResultRecords)
+    for (const auto& r : AppReach::Reports(a).Document().ResultRecords)
         if (!r.Name.empty()) out.push_back({r.Name, r.DetailText});
     return out;
 }

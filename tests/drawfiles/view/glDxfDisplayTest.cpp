@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "DxfSceneReach.h"
 #include "drawfiles/view/glDxfDisplay.h"
 
 using namespace drawfiles;
@@ -136,7 +137,7 @@ TEST(PaintedScene, FittedOutlineShowsOnEveryEdge) {
         scene.SetWindowSize(c.w, c.h);
         scene.SetDrawing({Line(0, 0, c.dw, 0), Line(c.dw, 0, c.dw, c.dh), Line(c.dw, c.dh, 0, c.dh),
                           Line(0, c.dh, 0, 0)});
-        EXPECT_FLOAT_EQ(scene.ViewSize(), c.viewSize);
+        EXPECT_FLOAT_EQ(DxfSceneReach::ViewSize(scene), c.viewSize);
         QImage frame(c.w, c.h, QImage::Format_RGB32);
         QPainter p(&frame);
         PaintDxfScene(p, scene, c.w, c.h);

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "AppReach.h"
 #include "CameraTruth.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
@@ -137,7 +138,7 @@ TEST_F(EdgeOffsetProgram, LineXInBothPolaritiesBringsTheGaugeWidthTrue) {
     RunLineX(std::to_string(width), platform::vbNo);
     ASSERT_EQ(ui.shown.size(), 2u) << ui.shown.back().text;
     EXPECT_NEAR(std::stod(Scale("LIOffsetPixelX_WtoB1")), kShift, 0.05);
-    EXPECT_EQ(application->Optics().EdgeOffsets().OffsetCount, 0);
+    EXPECT_EQ(AppReach::EdgeOffsets(AppReach::Optics(*application)).OffsetCount, 0);
 
     // Now the width measures true in both polarities, within 0.1 px.
     ui.shown.clear();

@@ -81,7 +81,7 @@ TEST_F(RescaleProgram, NineCirclesOverADistortedFieldMakeTheCornerMeasureAsTheCe
     Quick(33);
     UserClick(&Window(), PixelAt(bore.cx, bore.cy - bore.diameter / 2 + 3 * kPx));
     Quick(36);
-    ASSERT_EQ(application->Optics().State().Rescale.RescaleCount, 1);
+    ASSERT_EQ(AppReach::Optics(*application).State().Rescale.RescaleCount, 1);
     const double places[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
                                  {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
     for (const auto& p : places) {
@@ -92,7 +92,7 @@ TEST_F(RescaleProgram, NineCirclesOverADistortedFieldMakeTheCornerMeasureAsTheCe
         Quick(36);
     }
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-    ASSERT_EQ(application->Optics().State().Rescale.RescaleCount, 9);
+    ASSERT_EQ(AppReach::Optics(*application).State().Rescale.RescaleCount, 9);
     Quick(37); // enabled from the eighth circle: ends the run
     EXPECT_NE(application->Cycle().State().CurMeasuCode, "117");
 
@@ -103,7 +103,7 @@ TEST_F(RescaleProgram, NineCirclesOverADistortedFieldMakeTheCornerMeasureAsTheCe
     int count = 0;
     in >> count;
     EXPECT_EQ(count, 9);
-    EXPECT_EQ(application->Optics().State().Rescale.RescaleTableLoaded, -1);
+    EXPECT_EQ(AppReach::Optics(*application).State().Rescale.RescaleTableLoaded, -1);
 
     // At the corner now the bore measures as at the centre. Each factor is
     // the ratio of two radii of the run, whose ring follows the stage, not

@@ -141,7 +141,7 @@ TEST_F(ScaleProgram, AccessCodeLensListAndCrossCalibrationStoreTheCamerasScale) 
     // The crosses stand 400 pixels apart along both image axes; the method
     // takes no rotation, so its scale is off by the camera's rotation
     // (0.0015 rad) at most, plus 1 um of scale reading over 50 mm.
-    const optics::LensCalibration& lens = application->Optics().State().Lens;
+    const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
     EXPECT_EQ(lens.ScaleNo, 2);
     EXPECT_NEAR(lens.ScaleLengthX, z.scaleX, std::abs(z.scaleX) * 0.002);
     EXPECT_NEAR(lens.ScaleLengthY, z.scaleY, std::abs(z.scaleY) * 0.002);
@@ -171,7 +171,7 @@ TEST_F(ScaleProgram, LostScalesAreCalibratedAgainByTheCrosses) {
         application->PollOnce();
         QTest::mouseClick(VemmButton(vemm, "cmdPointInput"), Qt::LeftButton);
     }
-    const optics::LensCalibration& lens = application->Optics().State().Lens;
+    const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
     const platform::sim::ZoomStep& z = truth::CurrentStep(Camera());
     EXPECT_EQ(lens.ScaleNo, 2);
     EXPECT_TRUE(lens.Unusable.empty()) << lens.Unusable;
@@ -239,7 +239,7 @@ TEST_F(ScaleProgram, MagPanelPicksTheCurrentMagnification) {
         });
     ASSERT_TRUE(steps.Run([&] { return LensDialog() == nullptr; })) << steps.Waiting();
     EXPECT_EQ(main->Get_StatusBar("Mag_V"), "2.5X");
-    const optics::LensCalibration& lens = application->Optics().State().Lens;
+    const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
     EXPECT_EQ(lens.ScaleNo, 2);
     EXPECT_EQ(lens.ScaleLengthX, 20.04);
     EXPECT_EQ(application->Cycle().State().ScaleNo, 2);
@@ -253,7 +253,7 @@ TEST_F(ScaleProgram, LensChangerWithoutItsPortIsSaidInTheLensList) {
           "1\nScaleNo=1\nScaleName1=1X\n");
     auto* main = application->MainWindow();
     main->show();
-    application->Optics().State().Lens.LensNo = 2;
+    AppReach::Optics(*application).State().Lens.LensNo = 2;
     OperatorSteps steps;
     steps.Then(
         "Mag panel", [] { return true; },
@@ -269,7 +269,7 @@ TEST_F(ScaleProgram, LensChangerWithoutItsPortIsSaidInTheLensList) {
             QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
         });
     ASSERT_TRUE(steps.Run([&] { return LensDialog() == nullptr; })) << steps.Waiting();
-    EXPECT_EQ(application->Optics().State().Lens.LensNo, 2); // nothing was asked
+    EXPECT_EQ(AppReach::Optics(*application).State().Lens.LensNo, 2); // nothing was asked
 }
 
 namespace {
@@ -323,7 +323,7 @@ TEST_F(ScaleProgram, ThreeClicksAndTheTypedLengthStoreTheScale) {
 
     // The clicks land on whole pixels: up to one pixel over the 20 mm.
     const platform::sim::ZoomStep& z = truth::CurrentStep(Camera());
-    const optics::LensCalibration& lens = application->Optics().State().Lens;
+    const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
     EXPECT_EQ(lens.ScaleNo, 2);
     EXPECT_NEAR(lens.ScaleLength, std::abs(z.scaleX), 1.0 / 20);
     EXPECT_EQ(lens.ScaleLengthX, lens.ScaleLength);
@@ -370,7 +370,7 @@ TEST_F(ScaleProgram, CircleToolCalibratesEveryZoomStepByMethod5) {
         EXPECT_EQ(VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text(), "8");
         // While armed, image points come in pixels, Y up, unturned.
         {
-            const optics::LensCalibration& l = application->Optics().State().Lens;
+            const optics::LensCalibration& l = AppReach::Optics(*application).State().Lens;
             EXPECT_EQ(l.ScaleLength, 1);
             EXPECT_EQ(l.ScaleLengthX, 1);
             EXPECT_EQ(l.ScaleLengthY, 1);
@@ -413,7 +413,7 @@ TEST_F(ScaleProgram, CircleToolCalibratesEveryZoomStepByMethod5) {
         constexpr double kCentresPx = 0.3;
         const double travelX = 2 * s.travelX * std::abs(z.scaleX);
         const double travelY = 2 * s.travelY * std::abs(z.scaleY);
-        const optics::LensCalibration& lens = application->Optics().State().Lens;
+        const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
         EXPECT_EQ(lens.ScaleNo, i + 1);
         EXPECT_NEAR(lens.ScaleLengthX, z.scaleX, std::abs(z.scaleX) * kCentresPx / travelX);
         EXPECT_NEAR(lens.ScaleLengthY, z.scaleY, std::abs(z.scaleY) * kCentresPx / travelY);
@@ -506,7 +506,7 @@ TEST_F(ScaleProgram, Method5RefusesStagePositionsThatDoNotFitItsMoves) {
         // Nothing stored, and the lens keeps its calibration.
         EXPECT_EQ(Scale("ScaleLengthY1"), "-8");
         EXPECT_EQ(Scale("ScaleAngle1"), "");
-        const optics::LensCalibration& lens = application->Optics().State().Lens;
+        const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
         EXPECT_EQ(lens.ScaleLengthX, 8);
         EXPECT_EQ(lens.ScaleLengthY, -8);
         EXPECT_EQ(lens.ScaleAngle, 0);
@@ -583,7 +583,7 @@ TEST_F(ScaleProgram, TenXAddedAndCalibratedOnThePlateMeasuresItsCircleTrue) {
         const double e2 = 2 * k.centrePx;
         const double travelX = 2 * k.tx * std::abs(z.scaleX);
         const double travelY = 2 * k.ty * std::abs(z.scaleY);
-        const optics::LensCalibration& lens = application->Optics().State().Lens;
+        const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
         EXPECT_EQ(lens.ScaleNo, 2);
         EXPECT_NEAR(lens.ScaleLengthX, z.scaleX, std::abs(z.scaleX) * e2 / travelX);
         EXPECT_NEAR(lens.ScaleLengthY, z.scaleY, std::abs(z.scaleY) * e2 / travelY);
@@ -640,7 +640,7 @@ TEST_F(ScaleProgram, ScaleTimesThatDoesNotSplitIsRefusedWhenArmed) {
                                                                  std::to_string(c.times)));
         EXPECT_EQ(ui.shown.back().style, platform::vbExclamation);
         EXPECT_NE(application->Cycle().State().CurMeasuCode, "116");
-        EXPECT_EQ(application->Optics().State().Lens.ScaleLengthX, 8);
+        EXPECT_EQ(AppReach::Optics(*application).State().Lens.ScaleLengthX, 8);
         application.reset();
         ui.shown.clear();
     }
@@ -666,7 +666,7 @@ TEST_F(ScaleProgram, CrossCalibrationInInchStoresPixelsPerMillimetre) {
     }
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
     const platform::sim::ZoomStep& z = truth::CurrentStep(Camera());
-    const optics::LensCalibration& lens = application->Optics().State().Lens;
+    const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
     EXPECT_NEAR(lens.ScaleLengthX, z.scaleX, std::abs(z.scaleX) * 0.002);
     EXPECT_NEAR(lens.ScaleLengthY, z.scaleY, std::abs(z.scaleY) * 0.002);
     EXPECT_DOUBLE_EQ(std::stod(Scale("ScaleLengthX1")), lens.ScaleLengthX);

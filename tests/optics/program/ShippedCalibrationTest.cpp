@@ -377,7 +377,7 @@ TEST_F(LostMagnificationInUse, StartNamesTheLostScaleAndTheCircleIsRefused) {
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text.rfind(shell::GetMsgText(1956), 0), 0u) << ui.shown[0].text;
     EXPECT_NE(ui.shown[0].text.find(LostScale()), std::string::npos) << ui.shown[0].text;
-    EXPECT_EQ(application->Optics().State().Lens.ScaleLengthX, 0);
+    EXPECT_EQ(AppReach::Optics(*application).State().Lens.ScaleLengthX, 0);
     ui.shown.clear();
     Show();
     ExpectCircleRefused();
@@ -391,7 +391,7 @@ TEST_F(LostMagnification, ChosenStepIsRefusedNamingTheLostScale) {
     int rows = 0;
     ASSERT_NO_FATAL_FAILURE(ClickLensOnMagPanel(application->MainWindow(), 2, rows));
     EXPECT_EQ(rows, 3);
-    const optics::LensCalibration& lens = application->Optics().State().Lens;
+    const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
     EXPECT_EQ(lens.ScaleNo, 3);
     EXPECT_EQ(lens.ScaleLengthX, 0);
     ASSERT_EQ(ui.shown.size(), 1u);
@@ -432,7 +432,7 @@ TEST_P(LostScaleSection, StartNamesTheLostScaleAndTheCircleIsRefused) {
     ASSERT_EQ(ui.shown.size(), 1u) << ui.shown.back().text;
     EXPECT_EQ(ui.shown[0].text.rfind(shell::GetMsgText(1956), 0), 0u) << ui.shown[0].text;
     EXPECT_NE(ui.shown[0].text.find(LostScale()), std::string::npos) << ui.shown[0].text;
-    const optics::LensCalibration& lens = application->Optics().State().Lens;
+    const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
     EXPECT_EQ(lens.ScaleNo, 0);
     EXPECT_EQ(lens.ScaleLengthX, 0);
     ui.shown.clear();

@@ -9,6 +9,7 @@
 
 #include "../../resultdoc/DocBuilder.h"
 #include "../../support/TempHome.h"
+#include "PreviewReach.h"
 #include "PreviewTitles.h"
 #include "platform/files/Files.h"
 #include "preview/report/PreviewPages.h"
@@ -41,6 +42,7 @@ struct Composed {
     std::vector<std::string> warnings;
     std::unique_ptr<PreviewComposer> c;
     PreviewComposer* operator->() { return c.get(); }
+    const PreviewComposer& operator*() const { return *c; }
     std::vector<std::string> TitleTexts() const {
         std::vector<std::string> out;
         for (const Placed& p : Titles(*c))
@@ -49,7 +51,7 @@ struct Composed {
     }
     std::vector<Placed> Texts(const std::string& text) const {
         std::vector<Placed> out;
-        for (const Placed& p : c->Log())
+        for (const Placed& p : PreviewReach::Log(*c))
             if (p.kind == Placed::Kind::Text && p.text == text) out.push_back(p);
         return out;
     }
@@ -110,17 +112,17 @@ TEST(PreviewPages, PageOneHoldsHeaderGraphPictureAndRecords) {
     EXPECT_EQ(p.Texts("Notes:").size(), 1u);
     ASSERT_EQ(p.Texts("Batch 7").size(), 1u);
     // The header box spans the date row, the caption and one note line.
-    const Placed& box = p->Log().front();
+    const Placed& box = PreviewReach::Log(*p).front();
     ASSERT_EQ(box.kind, Placed::Kind::Rect);
     const int32_t lh = p->LineHeight, top = p->PageTopPx;
     EXPECT_EQ(box.y1, lh + top + 4);
     EXPECT_EQ(box.y2, (lh + 25) * 4 + top);
     EXPECT_EQ(box.x1, p->ContentLeft());
     // The picture centred under the header, the records below it in order.
-    const auto picture = std::find_if(p->Log().begin(), p->Log().end(), [](const Placed& q) {
-        return q.kind == Placed::Kind::Picture;
-    });
-    ASSERT_NE(picture, p->Log().end());
+    const auto picture =
+        std::find_if(PreviewReach::Log(*p).begin(), PreviewReach::Log(*p).end(),
+                     [](const Placed& q) { return q.kind == Placed::Kind::Picture; });
+    ASSERT_NE(picture, PreviewReach::Log(*p).end());
     EXPECT_EQ(picture->x1, (p->Canvas().width() - 200) / 2);
     EXPECT_EQ(picture->y1, (lh + 25) * 5 + top + 10);
     EXPECT_EQ(p.TitleTexts(), (std::vector<std::string>{"No. 1", "No. 2", "No. 3"}));
@@ -177,14 +179,14 @@ TEST(PreviewPages, NotesWrapToTheHeaderBox) {
         const int32_t lh = p->LineHeight, top = p->PageTopPx;
         // Note lines are the texts between the caption and the box's end.
         std::vector<Placed> notes;
-        for (const Placed& q : p->Log())
+        for (const Placed& q : PreviewReach::Log(*p))
             if (q.kind == Placed::Kind::Text && q.y1 >= (lh + 25) * 3 + top) notes.push_back(q);
         if (c.lines)
             EXPECT_EQ(notes.size(), c.lines) << c.notes;
         else
             EXPECT_GE(notes.size(), 3u);
         const auto g = static_cast<int32_t>(notes.size());
-        EXPECT_EQ(p->Log().front().y2, (lh + 25) * (g + 3) + top) << c.notes;
+        EXPECT_EQ(PreviewReach::Log(*p).front().y2, (lh + 25) * (g + 3) + top) << c.notes;
         for (const Placed& q : notes)
             EXPECT_LE(q.x2 - q.x1, p->ContentWidth() - 40) << q.text;
     }
@@ -230,7 +232,7 @@ TEST(PreviewPages, FiveHundredPagesAreKeptAndTheCapWarnsOnce) {
     EXPECT_FALSE(p->Pages().Page(kMaxPages).isNull());
     EXPECT_TRUE(p->Pages().Page(kMaxPages + 1).isNull());
     // Nothing was drawn past page 500.
-    for (const Placed& q : p->Log())
+    for (const Placed& q : PreviewReach::Log(*p))
         ASSERT_LE(q.page, kMaxPages);
 }
 
@@ -283,9 +285,10 @@ TEST(PreviewPages, GridsFillRowsAsTheResultWindowCountsThem) {
             const auto first = p.Texts("I1=");
             ASSERT_EQ(first.size(), 1u);
             const int32_t top = first.front().y1;
-            const Placed frame = *std::find_if(p->Log().begin(), p->Log().end(), [](auto& q) {
-                return q.kind == Placed::Kind::Rect && q.y1 > 0 && q.x1 > 50 && q.color != 0;
-            });
+            const Placed frame = *std::find_if(
+                PreviewReach::Log(*p).begin(), PreviewReach::Log(*p).end(), [](auto& q) {
+                    return q.kind == Placed::Kind::Rect && q.y1 > 0 && q.x1 > 50 && q.color != 0;
+                });
             const auto split = resultdoc::SplitDetailText(doc.Record(1));
             const int32_t rows = resultdoc::DetailRowCount(split, 1, view);
             const int32_t h = (frame.y2 - top) / rows; // rows of equal height
@@ -323,7 +326,7 @@ TEST(PreviewPages, ToleranceTablesMoveWholeOrRunOverPages) {
     EXPECT_EQ(d1.front().page, 2);
     // Its frame starts one pixel above the page top.
     bool framed = false;
-    for (const Placed& q : p->Log())
+    for (const Placed& q : PreviewReach::Log(*p))
         if (q.page == 2 && q.kind == Placed::Kind::Rect && q.y1 == p->PageTopPx - 1) framed = true;
     EXPECT_TRUE(framed);
 
@@ -336,7 +339,7 @@ TEST(PreviewPages, ToleranceTablesMoveWholeOrRunOverPages) {
     resultdoc::TextDecaler::AddResultText(tall, nullptr, no, "after", quiet);
     Composed q = Compose(tall, BaseSetup());
     int rows = 0, maxPage = 0;
-    for (const Placed& t : q->Log())
+    for (const Placed& t : PreviewReach::Log(*q))
         if (t.kind == Placed::Kind::Text && t.text.size() > 2 && t.text.rfind("D", 0) == 0 &&
             t.text.substr(t.text.size() - 2) == " =") {
             ++rows;
@@ -346,9 +349,12 @@ TEST(PreviewPages, ToleranceTablesMoveWholeOrRunOverPages) {
     EXPECT_EQ(rows, 90);
     EXPECT_GE(maxPage, 2);
     for (int page = 1; page <= maxPage; ++page)
-        EXPECT_TRUE(std::any_of(q->Log().begin(), q->Log().end(), [page](const Placed& r) {
-            return r.page == page && r.kind == Placed::Kind::Rect && r.color == 0 && r.x1 > 50;
-        })) << page;
+        EXPECT_TRUE(std::any_of(PreviewReach::Log(*q).begin(), PreviewReach::Log(*q).end(),
+                                [page](const Placed& r) {
+                                    return r.page == page && r.kind == Placed::Kind::Rect &&
+                                           r.color == 0 && r.x1 > 50;
+                                }))
+            << page;
     EXPECT_EQ(q.Texts("after").size(), 1u);
 }
 

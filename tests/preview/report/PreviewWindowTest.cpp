@@ -13,6 +13,7 @@
 
 #include "../../resultdoc/DocBuilder.h"
 #include "../../support/TempHome.h"
+#include "PreviewReach.h"
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
@@ -86,11 +87,11 @@ TEST_F(PreviewWindow, PagesButtonsBoxAndStatus) {
     EXPECT_EQ(w->Panel2->text(), "CurrentPage :  1");
     EXPECT_FALSE(w->cmdPpg->isEnabled());
     EXPECT_TRUE(w->cmdNpg->isEnabled());
-    EXPECT_EQ(w->Picture4->Page(), w->Composer()->Pages().Page(1));
+    EXPECT_EQ(w->Picture4->Page(), PreviewReach::Composer(*w)->Pages().Page(1));
 
     QTest::mouseClick(w->cmdNpg, Qt::LeftButton);
     EXPECT_EQ(ShownPage(*w), 2);
-    EXPECT_EQ(w->Picture4->Page(), w->Composer()->Pages().Page(2));
+    EXPECT_EQ(w->Picture4->Page(), PreviewReach::Composer(*w)->Pages().Page(2));
     EXPECT_EQ(w->txtPage->text(), " 2");
     EXPECT_TRUE(w->cmdPpg->isEnabled());
     QTest::mouseClick(w->cmdPpg, Qt::LeftButton);
@@ -107,7 +108,7 @@ TEST_F(PreviewWindow, PagesButtonsBoxAndStatus) {
     QTest::mouseClick(w->cmdGo, Qt::LeftButton);
     EXPECT_EQ(ShownPage(*w), 3);
     EXPECT_EQ(w->Panel2->text(), "CurrentPage :  3");
-    EXPECT_EQ(w->Picture4->Page(), w->Composer()->Pages().Page(3));
+    EXPECT_EQ(w->Picture4->Page(), PreviewReach::Composer(*w)->Pages().Page(3));
     w->txtPage->selectAll();
     QTest::keyClicks(w->txtPage, "99");
     EXPECT_EQ(w->txtPage->text().toStdString(), std::to_string(n));
@@ -134,25 +135,27 @@ TEST_F(PreviewWindow, ZoomsScrollAndRulersFollowThePage) {
         const int page = ShownPage(*w);
         w->Combo1->setCurrentIndex(c.index);
         emit w->Combo1->activated(c.index);
-        EXPECT_DOUBLE_EQ(w->PageWidthTwips(), 11895 * c.z);
-        EXPECT_DOUBLE_EQ(w->PageHeightTwips(), 16800 * c.z);
-        EXPECT_EQ(w->PageLeftTwips(), PageLeft(c.index, w->width() * 15.0, 11895));
+        EXPECT_DOUBLE_EQ(PreviewReach::PageWidthTwips(*w), 11895 * c.z);
+        EXPECT_DOUBLE_EQ(PreviewReach::PageHeightTwips(*w), 16800 * c.z);
+        EXPECT_EQ(PreviewReach::PageLeftTwips(*w), PageLeft(c.index, w->width() * 15.0, 11895));
         EXPECT_EQ(ShownPage(*w), page);
         EXPECT_EQ(w->VScroll1->value(), 1);
         EXPECT_EQ(w->HScroll1->value(), 1);
         EXPECT_EQ(w->VScroll1->maximum(), VScrollMax(16800 * c.z, w->height() * 15.0 - 1100));
-        EXPECT_NEAR(w->RulerHLeftTwips() - w->PageXTwips(), indent * c.z, 1e-3);
+        EXPECT_NEAR(PreviewReach::RulerHLeftTwips(*w) - PreviewReach::PageXTwips(*w), indent * c.z,
+                    1e-3);
         EXPECT_EQ(w->Picture4->width(), platform::basic::RoundHalfEven(11895 * c.z / 15));
         // Both bars move the page by 400 twips a step; the rulers go along.
         if (w->HScroll1->maximum() >= 3) {
             w->HScroll1->setValue(3);
-            EXPECT_DOUBLE_EQ(w->PageXTwips(), w->PageLeftTwips() - 800);
-            EXPECT_NEAR(w->RulerHLeftTwips() - w->PageXTwips(), indent * c.z, 1e-3);
+            EXPECT_DOUBLE_EQ(PreviewReach::PageXTwips(*w), PreviewReach::PageLeftTwips(*w) - 800);
+            EXPECT_NEAR(PreviewReach::RulerHLeftTwips(*w) - PreviewReach::PageXTwips(*w),
+                        indent * c.z, 1e-3);
         }
         w->VScroll1->setValue(w->VScroll1->maximum());
-        EXPECT_DOUBLE_EQ(w->PageYTwips(), 720 - (w->VScroll1->maximum() - 1) * 400.0);
-        EXPECT_NEAR(w->RulerVTopTwips() - w->PageYTwips(),
-                    w->Composer()->PageTopPx * kTwipsPerPx * c.z, 1e-3);
+        EXPECT_DOUBLE_EQ(PreviewReach::PageYTwips(*w), 720 - (w->VScroll1->maximum() - 1) * 400.0);
+        EXPECT_NEAR(PreviewReach::RulerVTopTwips(*w) - PreviewReach::PageYTwips(*w),
+                    PreviewReach::Composer(*w)->PageTopPx * kTwipsPerPx * c.z, 1e-3);
     }
     // A page change scrolls back to the top but keeps the sideways place.
     w->Combo1->setCurrentIndex(0);

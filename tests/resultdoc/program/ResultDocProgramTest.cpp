@@ -39,6 +39,7 @@
 #include "PdfText.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
+#include "ResultDocReach.h"
 #include "ResultFileCuts.h"
 #include "ResultToolHand.h"
 #include "app/ReportLink.h"
@@ -65,7 +66,7 @@ struct ResultDocProgram : ProgramFixture {
         ASSERT_TRUE(errors.empty());
     }
     frmEdit& Edit() { return *ResultDocumentOf(*application); }
-    resultdoc::ResultDocState& Doc() { return application->Reports().Document(); }
+    resultdoc::ResultDocState& Doc() { return AppReach::Reports(*application).Document(); }
     std::string Msg(int16_t n) { return shell::GetMsgText(n); }
 
     // A bore on the simulated part probed with the circle command at depth z.
@@ -581,7 +582,7 @@ TEST_F(ResultDocProgram, AMeasurementReportedDuringAnOpenIsKept) {
     QTimer beat;
     QObject::connect(&beat, &QTimer::timeout, [this, &reported] {
         if (reported || !Edit().findChild<QWidget*>("ResultFileProgress")) return;
-        application->Reports().AddResultText("Measured meanwhile");
+        AppReach::Reports(*application).AddResultText("Measured meanwhile");
         reported = true;
     });
     beat.start(0);
@@ -701,7 +702,7 @@ TEST_F(ResultDocProgram, TwoTabsInARowGiveNoEmptyToleranceCell) {
     ASSERT_EQ(NodeNames().size(), 1u);
     Edit().cmbViewType->setCurrentIndex(2); // "Tolerance On"
     std::vector<std::string> texts;
-    for (const resultdoc::DrawOp& op : Edit().LastPage().ops)
+    for (const resultdoc::DrawOp& op : ResultDocReach::LastPage(Edit()).ops)
         if (op.kind == resultdoc::DrawOp::Kind::Text && op.font == 3) texts.push_back(op.text);
     // The row: label, measured value, nominal, upper, lower, deviation, judgement.
     EXPECT_EQ(texts, (std::vector<std::string>{"D =", "20.0012", "20.0000", "0.0100", "-0.0100",
@@ -748,8 +749,8 @@ TEST_F(ResultDocProgram, ExitUnloadsTheWindowAndTheMenuBringsItBack) {
 TEST_F(ResultDocProgram, FontAndColourChangeTheViewAndComeBackAfterARestart) {
     ShowFrame();
     ProbeBore(100, 80, -5);
-    const int32_t lineBefore =
-        Edit().LastPage().DrawnLineYs.at(2) - Edit().LastPage().DrawnLineYs.at(1);
+    const int32_t lineBefore = ResultDocReach::LastPage(Edit()).DrawnLineYs.at(2) -
+                               ResultDocReach::LastPage(Edit()).DrawnLineYs.at(1);
     ChooseFont(20, [](resultdoc::frmFormat& format) {
         ASSERT_TRUE(format.isVisible());
         EXPECT_FALSE(format.FrameColor->isEnabled());
@@ -759,7 +760,8 @@ TEST_F(ResultDocProgram, FontAndColourChangeTheViewAndComeBackAfterARestart) {
     EXPECT_EQ(Edit().ftItalic[3], 0);
     EXPECT_EQ(Edit().ftBold[3], 0);
     EXPECT_EQ(Edit().hFont[3].pixelSize(), 27); // 20 points at 15 twips a pixel
-    EXPECT_GT(Edit().LastPage().DrawnLineYs.at(2) - Edit().LastPage().DrawnLineYs.at(1),
+    EXPECT_GT(ResultDocReach::LastPage(Edit()).DrawnLineYs.at(2) -
+                  ResultDocReach::LastPage(Edit()).DrawnLineYs.at(1),
               lineBefore);
     ChooseBackground(QColor(0, 0, 255));
     const QImage surface = Edit().Surface();
@@ -824,7 +826,7 @@ TEST_F(ResultDocProgram, SelectedLinesAreCopiedAndWideTablesScroll) {
     QCoreApplication::processEvents();
     ClickNode(0); // the first block at the top of the text
     QWidget* panel = edit.picText;
-    const auto ys = edit.LastPage().DrawnLineYs;
+    const auto ys = ResultDocReach::LastPage(edit).DrawnLineYs;
     ASSERT_GT(ys.size(), 4u);
     QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(5, ys[1] - 1));
     QMouseEvent drag(QEvent::MouseMove, QPointF(5, ys[3] - 1),
@@ -920,7 +922,7 @@ TEST_F(ResultDocProgram, ResultDisplayWindowFillsTheLogAndEndsAReplay) {
         VemmLog(MeasuringWindowOf(*application))->toPlainText().toStdString().find("part 7 ok"),
         std::string::npos);
 
-    application->Program().SetHandTicks(true);
+    AppReach::SetHandTicks(application->Program());
     OpenSaved(*application, {"#141", "#999"}, "WAIT.REP");
     ASSERT_TRUE(Replaying(*application));
     QTest::mouseDClick(result->Text1->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
@@ -1018,7 +1020,7 @@ TEST_P(AlternatingBores, OutlineAndPageAgreeBlockByBlock) {
     if (first > 1) {
         EXPECT_EQ(kept.size(), size_t{kCircles - 2});
     }
-    const auto pageAtEnd = BlocksOnPage(Edit().LastPage());
+    const auto pageAtEnd = BlocksOnPage(ResultDocReach::LastPage(Edit()));
     std::vector<std::vector<std::pair<std::string, Centre>>> pages;
     QTreeWidget* tree = Edit().tvOutLine;
     ASSERT_EQ(tree->topLevelItemCount(), static_cast<int>(kept.size()));
@@ -1037,7 +1039,7 @@ TEST_P(AlternatingBores, OutlineAndPageAgreeBlockByBlock) {
         EXPECT_NEAR(*inTree.y, ty, 5e-3) << name;
 
         ClickNode(node);
-        const auto blocks = BlocksOnPage(Edit().LastPage());
+        const auto blocks = BlocksOnPage(ResultDocReach::LastPage(Edit()));
         ASSERT_FALSE(blocks.empty());
         EXPECT_EQ(blocks.front().first, name);
         pages.push_back(blocks);
@@ -1133,7 +1135,7 @@ TEST_F(ResultDocProgram, UndoAfterTheRingWrapRestoresTheBlockInItsPlace) {
     // The page shows the blocks in the outline's order, as many as it holds.
     ClickNode(0);
     std::vector<int> onPage;
-    for (const auto& [title, centre] : BlocksOnPage(Edit().LastPage())) {
+    for (const auto& [title, centre] : BlocksOnPage(ResultDocReach::LastPage(Edit()))) {
         int no = 0;
         if (std::sscanf(title.c_str(), "No. %d ", &no) == 1) onPage.push_back(no);
     }
@@ -1175,7 +1177,7 @@ TEST_F(ResultDocProgram, TheRingWrapRemovesTheBlockOfTheSlotItTakes) {
     // The page shows the blocks in the outline's order.
     ClickNode(0);
     std::vector<int> onPage;
-    for (const auto& [title, centre] : BlocksOnPage(Edit().LastPage())) {
+    for (const auto& [title, centre] : BlocksOnPage(ResultDocReach::LastPage(Edit()))) {
         int no = 0;
         if (std::sscanf(title.c_str(), "No. %d ", &no) == 1) onPage.push_back(no);
     }

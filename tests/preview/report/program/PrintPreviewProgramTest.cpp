@@ -19,6 +19,7 @@
 
 #include "AppReach.h"
 #include "PdfText.h"
+#include "PreviewReach.h"
 #include "PreviewTitles.h"
 #include "ProgramFixture.h"
 #include "ResultToolHand.h"
@@ -54,7 +55,7 @@ struct PrintPreviewProgram : ProgramFixture {
         ASSERT_TRUE(errors.empty());
     }
     resultdoc::frmEdit& Edit() { return *ResultDocumentOf(*application); }
-    resultdoc::ResultDocState& Doc() { return application->Reports().Document(); }
+    resultdoc::ResultDocState& Doc() { return AppReach::Reports(*application).Document(); }
     std::string Msg(int16_t n) { return shell::GetMsgText(n); }
 
     void ClickStatus(const char* key) {
@@ -137,14 +138,14 @@ TEST_F(PrintPreviewProgram, ThirtyBoresPreviewedPagedZoomedAndPrinted) {
     ASSERT_TRUE(w && w->isVisible());
     EXPECT_TRUE(w->isModal());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    const preview::report::PreviewComposer& c = *w->Composer();
+    const preview::report::PreviewComposer& c = *PreviewReach::Composer(*w);
     ASSERT_GE(w->PageCount(), 3);
     EXPECT_EQ(w->Panel1->text().toStdString(), "Pages :  " + std::to_string(w->PageCount()));
 
     // Page 1: the header box with date, time, user and notes, the graph
     // picture, then records with their measured values.
     auto onPage1 = [&c](const std::string& text) {
-        for (const Placed& p : c.Log())
+        for (const Placed& p : PreviewReach::Log(c))
             if (p.page == 1 && p.kind == Placed::Kind::Text && p.text == text) return true;
         return false;
     };
@@ -153,7 +154,7 @@ TEST_F(PrintPreviewProgram, ThirtyBoresPreviewedPagedZoomedAndPrinted) {
     EXPECT_TRUE(onPage1("Batch 7"));
     EXPECT_TRUE(onPage1(Msg(1132)));
     bool dated = false, timed = false, picture = false;
-    for (const Placed& p : c.Log()) {
+    for (const Placed& p : PreviewReach::Log(c)) {
         if (p.page != 1) continue;
         dated |= p.text.rfind(Trim(Msg(1106)), 0) == 0 && p.text.size() > Trim(Msg(1106)).size();
         timed |= p.text.rfind(Trim(Msg(1107)), 0) == 0 && p.text.size() > Trim(Msg(1107)).size();
@@ -175,7 +176,7 @@ TEST_F(PrintPreviewProgram, ThirtyBoresPreviewedPagedZoomedAndPrinted) {
     }
     int checked = 0, current = -1;
     bool seen = false;
-    for (const Placed& p : c.Log()) {
+    for (const Placed& p : PreviewReach::Log(c)) {
         if (p.record != 0) {
             checked += seen ? 1 : 0;
             ++current;
@@ -211,7 +212,7 @@ TEST_F(PrintPreviewProgram, ThirtyBoresPreviewedPagedZoomedAndPrinted) {
     const double factors[] = {2, 1.5, 1, 0.75, 0.5};
     for (int index = 0; index < 5; ++index) {
         ChooseZoom(*w, index);
-        EXPECT_DOUBLE_EQ(w->PageWidthTwips(), 11895 * factors[index]) << index;
+        EXPECT_DOUBLE_EQ(PreviewReach::PageWidthTwips(*w), 11895 * factors[index]) << index;
         EXPECT_EQ(ShownPage(*w), 3);
         EXPECT_EQ(w->VScroll1->value(), 1);
     }
@@ -224,8 +225,8 @@ TEST_F(PrintPreviewProgram, ThirtyBoresPreviewedPagedZoomedAndPrinted) {
     EXPECT_EQ(before.y() - w->Picture4->pos().y(), 27); // 400 twips: 720 -> 320
     StepOn(w->HScroll1);
     EXPECT_EQ(w->HScroll1->value(), 2);
-    EXPECT_DOUBLE_EQ(w->PageXTwips(), w->PageLeftTwips() - 400);
-    EXPECT_DOUBLE_EQ(w->PageYTwips(), 720 - 400);
+    EXPECT_DOUBLE_EQ(PreviewReach::PageXTwips(*w), PreviewReach::PageLeftTwips(*w) - 400);
+    EXPECT_DOUBLE_EQ(PreviewReach::PageYTwips(*w), 720 - 400);
 
     // Print: the preview closes and the dialog prints to PDF, whose record
     // titles are the preview's in the same order.
