@@ -33,7 +33,6 @@ public:
     CounterContext& Context() { return ctx_; }
     CounterState& State() { return cs_; }
     platform::sim::SimMachine& Machine() { return machine_; }
-    platform::devices::SimCounterLibs& SimLibs() { return libs_; }
 
     // ReadCounterSettings, then LoadCounterInterface. With a serial box
     // letter and [SERIAL] SimulatedBox not "0", the box's simulator is
@@ -54,6 +53,9 @@ public:
     platform::sim::PacedClock& MachineClock() { return clock_; }
 
 private:
+    // The tests' hand on the simulated counter cards.
+    friend struct CounterRuntimeReach;
+
     // Starts (or ends) the box simulator the letter needs.
     void PrepareBox(const std::string& letter);
     platform::sim::PacedClock clock_;

@@ -21,11 +21,14 @@
 #include "MenuClicks.h"
 #include "OutlineTools.h"
 #include "ReplayRun.h"
+#include "SerialBoxSimReach.h"
 #include "app/ProgramLink.h"
 #include "counters/PositionReader.h"
 #include "platform/basic/Basic.h"
 #include "platform/simdevices/SerialBoxSim.h"
 #include "shell/MDIFormType.h"
+
+using platform::simdevices::SerialBoxSimReach;
 
 namespace {
 
@@ -211,7 +214,7 @@ TEST_F(SlowBoxReplay, StoppedMoveEndsTheRun) {
     QTimer watch;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (stopped || !Box().BoxMoving()) return;
+        if (stopped || !SerialBoxSimReach::BoxMoving(Box())) return;
         stopped = true;
         ChooseMenuItem(*Main(), Main()->MenuItem("mnuOcardStop2"));
     });

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "CncBoxSimReach.h"
 #include "CncStatLine.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
@@ -50,6 +51,8 @@
 #include "platform/simdevices/CncBoxSim.h"
 #include "programlines/ProgramFile.h"
 #include "shell/MDIFormType.h"
+
+using platform::simdevices::CncBoxSimReach;
 
 namespace {
 
@@ -483,7 +486,7 @@ TEST_F(CncBoxProgram, AFrameWithABadChecksumIsDroppedAloneAndTheCountersGoOnFoll
 
     // One of the box's own status answers garbled on the line: the next
     // answers still move the counters.
-    Box().BadChecksumNext();
+    CncBoxSimReach::BadChecksumNext(Box());
     const Vec3 b{80.125, 60.5, 15};
     hand->SetPosition(b);
     ASSERT_TRUE(CountersAt(b));
@@ -502,7 +505,7 @@ TEST_F(CncBoxProgram, AFrameWithABadChecksumIsDroppedAloneAndTheCountersGoOnFoll
     std::string badLine = StatLine(bad);
     const size_t sum = badLine.size() - 3; // last checksum digit, before CR LF
     badLine[sum] = badLine[sum] == '0' ? '1' : '0';
-    Box().SendRaw(badLine + StatLine(good));
+    CncBoxSimReach::SendRaw(Box(), badLine + StatLine(good));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return application->Cycle().State().CurMeasuCode == "141"; }, 60000))
         << application->Cycle().State().CurMeasuCode;

@@ -31,6 +31,7 @@
 #include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
+#include "SimMotionLibReach.h"
 #include "UserClicks.h"
 #include "WindowHand.h"
 #include "app/DxfLink.h"
@@ -46,6 +47,8 @@
 #include "platform/simdevices/SerialBoxSim.h"
 #include "quickpanel/frmVEQUICK.h"
 #include "shell/MDIFormType.h"
+
+using platform::devices::SimMotionLibReach;
 
 namespace {
 using platform::basic::kPi;
@@ -1069,7 +1072,7 @@ TEST_F(DxfViewOnController, NothingMovesTheMachineWhileTheViewIsOpen) {
     ASSERT_TRUE(application->Dxf().DxfSimulate());
     auto& controller = application->Motion().Controller();
     const Vec3 stage = Machine().Position();
-    controller.ClearReceived();
+    SimMotionLibReach::ClearReceived(controller);
 
     OpenSaved(*application,
               {"G01 X0012.500 Y0007.250 Z0003.000",

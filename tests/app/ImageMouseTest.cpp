@@ -25,6 +25,8 @@
 #include "OperatorSteps.h"
 #include "PartTruth.h"
 #include "ProgramFixture.h"
+#include "SimCameraReach.h"
+#include "SimMotionLibReach.h"
 #include "UserClicks.h"
 #include "WindowHand.h"
 #include "counters/frmCounter.h"
@@ -36,6 +38,9 @@
 #include "quickpanel/frmVEQUICK.h"
 #include "shell/MDIFormType.h"
 #include "view3d/Dx7Canvas.h"
+
+using platform::devices::SimMotionLibReach;
+using platform::sim::SimCameraReach;
 
 namespace {
 
@@ -231,24 +236,24 @@ TEST_F(ImageMouse, DefocusedPictureIsBlurredOnceWhileTheStageStands) {
     Show();
     Machine().SetPosition({100, 80, Camera().focusZ - 10});
     Window().repaint();
-    const uint64_t pictures = Camera().PictureRenderCount();
-    const uint64_t frames = Camera().RenderCount();
+    const uint64_t pictures = SimCameraReach::PictureRenderCount(Camera());
+    const uint64_t frames = SimCameraReach::RenderCount(Camera());
     for (int i = 0; i < 3; ++i) {
-        const uint64_t period = Camera().FrameIndex();
+        const uint64_t period = SimCameraReach::FrameIndex(Camera());
         QTest::mouseClick(&Window(), Qt::LeftButton, {}, QPoint(300 + 10 * i, 200));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 Window().repaint();
-                return Camera().FrameIndex() != period;
+                return SimCameraReach::FrameIndex(Camera()) != period;
             },
             60000));
     }
-    EXPECT_EQ(Camera().PictureRenderCount(), pictures);
-    EXPECT_EQ(Camera().RenderCount(), frames);
+    EXPECT_EQ(SimCameraReach::PictureRenderCount(Camera()), pictures);
+    EXPECT_EQ(SimCameraReach::RenderCount(Camera()), frames);
     // A move of the stage makes the picture again.
     Machine().SetPosition({100.5, 80, Camera().focusZ - 10});
     Window().repaint();
-    EXPECT_EQ(Camera().PictureRenderCount(), pictures + 1);
+    EXPECT_EQ(SimCameraReach::PictureRenderCount(Camera()), pictures + 1);
 }
 
 // A double click on the picture does what the quick panel's run button would
@@ -690,7 +695,7 @@ TEST_F(ImageJog, DragSendsTheJogWithDirectionPointersAndTheReleaseStops) {
     auto speed = [](int16_t s, double f, int32_t m) {
         return std::to_string(std::lround(s * f * m));
     };
-    application->Motion().Controller().ClearReceived();
+    SimMotionLibReach::ClearReceived(application->Motion().Controller());
     QTest::mousePress(image, Qt::LeftButton, {}, QPoint(320, 240));
     EXPECT_EQ(image->CustomCursor, "im_panhv.cur");
     EXPECT_EQ(image->cursor().shape(), Qt::BitmapCursor);
@@ -704,7 +709,7 @@ TEST_F(ImageJog, DragSendsTheJogWithDirectionPointersAndTheReleaseStops) {
         {{200, 330}, "im_panSW.cur", -120 / 640.0, -90 / 480.0},
     };
     for (const Step& s : steps) {
-        application->Motion().Controller().ClearReceived();
+        SimMotionLibReach::ClearReceived(application->Motion().Controller());
         QTest::mouseMove(image, s.to);
         EXPECT_EQ(image->CustomCursor, s.cursor);
         EXPECT_TRUE(Received("JG" + speed(sign[0], s.fx, max[0]) + "," +
@@ -712,7 +717,7 @@ TEST_F(ImageJog, DragSendsTheJogWithDirectionPointersAndTheReleaseStops) {
             << s.cursor;
         EXPECT_TRUE(Received("BGXY")) << s.cursor;
     }
-    application->Motion().Controller().ClearReceived();
+    SimMotionLibReach::ClearReceived(application->Motion().Controller());
     QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(200, 330));
     EXPECT_TRUE(Received("STXYZ"));
     EXPECT_NE(image->cursor().shape(), Qt::BitmapCursor);

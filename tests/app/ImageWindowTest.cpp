@@ -10,7 +10,10 @@
 #include "CameraTruth.h"
 #include "ImageProgram.h"
 #include "PartTruth.h"
+#include "SimIv4Reach.h"
 #include "shell/MDIFormType.h"
+
+using platform::devices::SimIv4Reach;
 
 namespace {
 
@@ -38,7 +41,7 @@ TEST_F(ImageProgram, LiveFrameMovesWithTheStageByTheTrueScaleAndRotation) {
     Start(kLensIni);
     EXPECT_EQ(application->MainWindow()->Get_StatusBar("Mag_V"), "1X");
     EXPECT_EQ(Window().CaptureSource(), 1);
-    EXPECT_TRUE(application->Image().Iv4().Grabbing());
+    EXPECT_TRUE(SimIv4Reach::Grabbing(application->Image().Iv4()));
     const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     // Bore 1 in the upper left quarter, clear of the reticle; then moved.
     for (Vec3 at : {Vec3{120, 65, 30}, Vec3{121.5, 64.3, 30}}) {
@@ -133,7 +136,7 @@ TEST_F(ImageProgram, CardErrorShowsItsMessageAndTheExitClosesTheCard) {
     ASSERT_FALSE(text.empty());
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, text);
-    EXPECT_TRUE(application->Image().Iv4().Grabbing()); // the set-up went on
+    EXPECT_TRUE(SimIv4Reach::Grabbing(application->Image().Iv4())); // the set-up went on
     ui.answers.push_back(platform::vbYes);
     application->MainWindow()->OVER_Click();
     ASSERT_TRUE(application->ProgramEnded());

@@ -13,8 +13,11 @@
 
 #include "AppReach.h"
 #include "MotorisedStage.h"
+#include "SimMotionLibReach.h"
 #include "counters/frmCounter.h"
 #include "shell/messages/Messages.h"
+
+using platform::devices::SimMotionLibReach;
 
 namespace {
 
@@ -68,7 +71,7 @@ TEST_F(JoystickStage, StickJogsTheStageAndTheCountersFollow) {
     QSlider* x = Sim<QSlider>("StickX");
     ASSERT_NE(x, nullptr);
     const Vec3 start = Machine().Position();
-    application->Motion().Controller().ClearReceived();
+    SimMotionLibReach::ClearReceived(application->Motion().Controller());
     QTest::keyClick(x, Qt::Key_End); // pushed fully right
     FireJoystickTimer();
     EXPECT_TRUE(Received("JG147500"));
@@ -106,7 +109,7 @@ TEST_F(JoystickStage, ButtonTwoStopsWithTheWarningAndAStickPluggedOutSays1547) {
     QTest::mouseClick(Sim<QCheckBox>("JoyConnected"), Qt::LeftButton);
     QTimer* t2 = MeasuringWindowOf(*application)->findChild<QTimer*>("Timer2");
     t2->start();
-    application->Motion().Controller().ClearReceived();
+    SimMotionLibReach::ClearReceived(application->Motion().Controller());
     FireJoystickTimer();
     EXPECT_EQ(Boxes(), std::vector<std::string>{shell::GetMsgText(1547)});
     EXPECT_FALSE(t2->isActive());
@@ -127,7 +130,7 @@ TEST_F(JoystickStage, AWarningBoxOpenedWhileButtonTwoIsHeldLetsTheButtonGo) {
     QApplication::sendEvent(two->window(), &blocked);
     EXPECT_FALSE(two->isDown());
     ui.shown.clear();
-    application->Motion().Controller().ClearReceived();
+    SimMotionLibReach::ClearReceived(application->Motion().Controller());
     FireJoystickTimer();
     EXPECT_TRUE(Boxes().empty());
     EXPECT_FALSE(Received("ST"));

@@ -13,6 +13,7 @@
 
 #include "AppReach.h"
 #include "ImageProgram.h"
+#include "LightSimReach.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
@@ -20,6 +21,8 @@
 #include "lights/LEDSet.h"
 #include "platform/profile/Profile.h"
 #include "shell/messages/Messages.h"
+
+using platform::simdevices::LightSimReach;
 
 namespace {
 
@@ -303,11 +306,11 @@ TEST_F(TaughtLights, TypeTwoListsShowsAndSendsTheOneLevelItUses) {
         EXPECT_EQ(boxes.find(line) != std::string::npos, c.listed) << boxes;
         EXPECT_EQ(boxes.find("CH2"), std::string::npos) << boxes;
         Sim().Service();
-        ASSERT_TRUE(Sim().BoxOn(1));
+        ASSERT_TRUE(LightSimReach::BoxOn(Sim(), 1));
         EXPECT_EQ(Sim().Levels()[0], c.used);
         EXPECT_EQ(Sim().Levels()[1], 30);
         EXPECT_EQ(MeasuringWindowOf(*application)->LightLevels()[0], c.used);
-        const std::string sent = Sim().Received(), sent2 = Sim().Received2();
+        const std::string sent = Sim().Received(), sent2 = LightSimReach::Received2(Sim());
         EXPECT_EQ(sent.substr(0, 2), std::string("P") + static_cast<char>(c.used));
         OnLightWindow([&](lights::LEDSet& w) {
             EXPECT_EQ(w.HScroll[0]->value(), c.used);
@@ -317,7 +320,7 @@ TEST_F(TaughtLights, TypeTwoListsShowsAndSendsTheOneLevelItUses) {
         });
         Sim().Service();
         EXPECT_EQ(Sim().Received(), sent);
-        EXPECT_EQ(Sim().Received2(), sent2);
+        EXPECT_EQ(LightSimReach::Received2(Sim()), sent2);
         EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
         // A level chosen in the window still goes out.
         OnLightWindow([](lights::LEDSet& w) { QTest::mouseClick(w.maxButton[0], Qt::LeftButton); });

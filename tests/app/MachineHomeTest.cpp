@@ -15,11 +15,14 @@
 #include "MotionDialog.h"
 #include "MotorisedStage.h"
 #include "OperatorSteps.h"
+#include "SimMotionLibReach.h"
 #include "motion/serialbox/frmOcardSet.h"
 #include "motion/windows/frmEdgeIndex.h"
 #include "platform/devices/SimMotionLib.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
+
+using platform::devices::SimMotionLibReach;
 
 namespace {
 
@@ -63,7 +66,7 @@ struct HomeStage : MotorisedStageFixture {
 } // namespace
 
 TEST_F(HomeStage, StartSearchesTheIndexMarksOfAllThreeAxes) {
-    Controller().ClearReceived();
+    SimMotionLibReach::ClearReceived(Controller());
     ui.answers.push_back(platform::vbYes);
     application->OfferIndexSearch();
     ASSERT_FALSE(ui.shown.empty());
@@ -129,7 +132,7 @@ TEST_F(HomeStage, WindowShowsTheSwitchesAndItsStopEndsASearch) {
         stopTook = Machine().GetClock().Now() - t0;
     });
     watch.start();
-    Controller().ClearReceived();
+    SimMotionLibReach::ClearReceived(Controller());
     QTest::mouseClick(w.cmdGo, Qt::LeftButton);
     EXPECT_TRUE(goDisabled);
     EXPECT_TRUE(moving);
@@ -154,7 +157,7 @@ TEST_F(HomeStage, SoftLimitsStopTheStageAtThem) {
     QTest::keyClicks(w.txtsoftlimR[0], "-5");
     w.txtsoftlimF[0]->setText("");
     QTest::keyClicks(w.txtsoftlimF[0], "12.5");
-    Controller().ClearReceived();
+    SimMotionLibReach::ClearReceived(Controller());
     QTest::mouseClick(w.ComSoftlim[0], Qt::LeftButton);
     EXPECT_NE(Index("BL-5000"), std::string::npos);
     EXPECT_NE(Index("FL12500"), std::string::npos);

@@ -18,6 +18,7 @@
 #include "MotionDialog.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
+#include "SimMotionLibReach.h"
 #include "counters/frmCounter.h"
 #include "kernel/KernelState.h"
 #include "motion/controller/Moves.h"
@@ -28,6 +29,8 @@
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
+
+using platform::devices::SimMotionLibReach;
 
 namespace {
 
@@ -95,7 +98,7 @@ TEST_F(SettingsStage, AccessCodeOpensTheSettingsAndOkSendsTheVectorSpeed) {
     EXPECT_EQ(w->txtDMC_SP->text(), "400000");
 
     // A field the controller cannot take is named, and nothing is sent.
-    Controller().ClearReceived();
+    SimMotionLibReach::ClearReceived(Controller());
     w->txtVAC->setText("");
     QTest::keyClicks(w->txtVAC, "3;XQ#AAA");
     QTest::mouseClick(w->cmdok, Qt::LeftButton);
@@ -117,7 +120,7 @@ TEST_F(SettingsStage, AccessCodeOpensTheSettingsAndOkSendsTheVectorSpeed) {
     EXPECT_EQ(application->Motion().State().DMC_SPEED, 50000);
 
     // The next move runs at it: 10 mm along X alone goes at 50000 counts/s.
-    Controller().ClearReceived();
+    SimMotionLibReach::ClearReceived(Controller());
     const platform::sim::Vec3 p = Machine().Position();
     float x = static_cast<float>(p.x + 10), y = static_cast<float>(p.y);
     ASSERT_TRUE(application->Motion().MoveStageTo(x, y, 1));
@@ -146,7 +149,7 @@ TEST_F(SettingsStage, MotorLampsGearTestAndServoGainsActAtOnce) {
         EXPECT_TRUE(motion::frmMachineSetting::Lit(w->MotorOnButton[static_cast<size_t>(a)]));
         EXPECT_FALSE(motion::frmMachineSetting::Lit(w->MotorOffButton[static_cast<size_t>(a)]));
     }
-    Controller().ClearReceived();
+    SimMotionLibReach::ClearReceived(Controller());
     QTest::mouseClick(w->MotorOffButton[0], Qt::LeftButton);
     EXPECT_TRUE(Sent("MOX"));
     EXPECT_TRUE(Controller().MotorOff(0));
@@ -159,7 +162,7 @@ TEST_F(SettingsStage, MotorLampsGearTestAndServoGainsActAtOnce) {
     // A pulse count that is no whole number is named; nothing moves.
     w->txtPulse->setText("");
     QTest::keyClicks(w->txtPulse, "10000;XQ#AAA");
-    Controller().ClearReceived();
+    SimMotionLibReach::ClearReceived(Controller());
     QTest::mouseClick(w->cmdCheckPGearRatio, Qt::LeftButton);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find(shell::GetMsgText(1229)), std::string::npos);

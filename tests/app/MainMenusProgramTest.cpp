@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "CounterCardsReach.h"
 #include "MenuClicks.h"
 #include "NodeMenuHand.h"
 #include "PartTruth.h"
@@ -36,6 +37,10 @@
 #include "shell/ShellState.h"
 #include "shell/frmAbout.h"
 #include "shell/messages/Messages.h"
+
+using counters::CounterRuntimeReach;
+using platform::devices::SimCa220Reach;
+using platform::devices::SimLsi3113Reach;
 
 namespace {
 
@@ -100,24 +105,24 @@ struct ZeroSetCa220 : MainMenus {
 // ends, and the clearing is switched off, once the count lies within 50.
 TEST_F(ZeroSetCa220, ZeroSetXClearsAtTheIndexMarkAndEndsWithinFiftyCounts) {
     ShowFrame();
-    auto& card = application->Counters().SimLibs().capciisa;
+    auto& card = CounterRuntimeReach::SimLibs(application->Counters()).capciisa;
     const int64_t index = card.indexCount[0];
     MoveX(XAtCount(index, -2000));
     EXPECT_FALSE(Main().MenuItem("mnu_ZeroSetZ")->isVisible());
     ChooseMenuItem(Main(), Main().MenuItem("mnu_ZeroSetX"));
-    EXPECT_TRUE(card.ZeroPassArmed(0));
+    EXPECT_TRUE(SimCa220Reach::ZeroPassArmed(card, 0));
     EXPECT_EQ(application->Counters().State().CA220ZeroPendingX, -1);
 
     MoveX(XAtCount(index, 51)); // past the mark: the counter now counts from it
     EXPECT_EQ(application->Counters().State().CA220Counts[0], 51);
     EXPECT_EQ(application->Counters().State().CA220ZeroPendingX, -1);
-    EXPECT_TRUE(card.ZeroPassArmed(0));
+    EXPECT_TRUE(SimCa220Reach::ZeroPassArmed(card, 0));
 
     MoveX(XAtCount(index, 30));
     EXPECT_EQ(application->Counters().State().CA220Counts[0], 30);
     EXPECT_EQ(application->Counters().State().CA220ZeroPendingX, 0);
-    EXPECT_FALSE(card.ZeroPassArmed(0));
-    EXPECT_FALSE(card.ZeroPassArmed(1));
+    EXPECT_FALSE(SimCa220Reach::ZeroPassArmed(card, 0));
+    EXPECT_FALSE(SimCa220Reach::ZeroPassArmed(card, 1));
 }
 
 struct ZeroSetLsi : MainMenus {
@@ -129,9 +134,9 @@ TEST_F(ZeroSetLsi, ZeroSetXClearsTheCounterWhereTheStageIsAndShowsItInRed) {
     MoveX(Machine().Position().x + 12.5);
     ChooseMenuItem(Main(), Main().MenuItem("mnu_ZeroSetX"));
     application->PollOnce();
-    auto& card = application->Counters().SimLibs().lsi3113;
-    EXPECT_EQ(card.HardHoming(0), 4);
-    EXPECT_EQ(card.HardHoming(1), 0);
+    auto& card = CounterRuntimeReach::SimLibs(application->Counters()).lsi3113;
+    EXPECT_EQ(SimLsi3113Reach::HardHoming(card, 0), 4);
+    EXPECT_EQ(SimLsi3113Reach::HardHoming(card, 1), 0);
     int32_t count = -1;
     card.lsi3113_read_counter(0, 0, count);
     EXPECT_EQ(count, 0);

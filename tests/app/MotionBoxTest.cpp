@@ -17,6 +17,7 @@
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
+#include "SerialBoxSimReach.h"
 #include "counters/frmCounter.h"
 #include "motion/serialbox/frmOcardSet.h"
 #include "motion/serialbox/frmRs232Test.h"
@@ -24,6 +25,8 @@
 #include "platform/simdevices/SerialBoxSim.h"
 #include "quickpanel/frmVEQUICK.h"
 #include "shell/MDIFormType.h"
+
+using platform::simdevices::SerialBoxSimReach;
 
 namespace {
 
@@ -156,7 +159,7 @@ TEST_F(BoxStage, OriginItemsSetTheBoxOriginAndMoveTheStageBackToIt) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             application->PollOnce();
-            return !Box().BoxMoving();
+            return !SerialBoxSimReach::BoxMoving(Box());
         },
         60000));
     const Vec3 p = Machine().Position();
@@ -175,7 +178,7 @@ TEST_F(BoxStage, HomeReturnSendsTheBoxHomeAndPutsTheWorkSystemBackOnTheMachine) 
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             application->PollOnce();
-            return !Box().BoxMoving();
+            return !SerialBoxSimReach::BoxMoving(Box());
         },
         60000));
     // The simulated box homes at the travel's lower ends.
@@ -206,7 +209,7 @@ TEST_F(BoxStage, MotionDialogMovesTheBoxStageAndCancelStopsIt) {
     OperatorSteps steps;
     MoveTo(steps, "160,5", "110")
         .Then(
-            "arrived", [&] { return Dialog() && !Box().BoxMoving(); },
+            "arrived", [&] { return Dialog() && !SerialBoxSimReach::BoxMoving(Box()); },
             [&] { QTest::mouseClick(Dialog()->cmdCancel, Qt::LeftButton); });
     ASSERT_TRUE(steps.Run([&] { return Dialog() == nullptr; })) << steps.Waiting();
     Vec3 p = Machine().Position();
@@ -226,7 +229,7 @@ TEST_F(BoxStage, MotionDialogMovesTheBoxStageAndCancelStopsIt) {
     bool moving = false;
     OperatorSteps again;
     MoveTo(again, "40", "30", [&](motion::frmOcardSet& d) {
-        moving = Box().BoxMoving();
+        moving = SerialBoxSimReach::BoxMoving(Box());
         QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
     });
     ASSERT_TRUE(again.Run([&] { return Dialog() == nullptr; })) << again.Waiting();
@@ -280,11 +283,11 @@ TEST_F(BoxStage, SpeedItemSendsTheLevelToTheBoxAndKeepsIt) {
         return platform::profile::GetPrivateProfileString("SYSTEM", "SaveSpeed", "", 256,
                                                           "Tav25D.INI");
     };
-    ASSERT_NE(Box().SpeedLevel(), 7);
+    ASSERT_NE(SerialBoxSimReach::SpeedLevel(Box()), 7);
     std::string shown;
     choose("7", &shown);
     EXPECT_EQ(shown, "4"); // nothing kept yet: the default level
-    EXPECT_EQ(Box().SpeedLevel(), 7);
+    EXPECT_EQ(SerialBoxSimReach::SpeedLevel(Box()), 7);
     EXPECT_EQ(kept(), "7");
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
 
@@ -292,6 +295,6 @@ TEST_F(BoxStage, SpeedItemSendsTheLevelToTheBoxAndKeepsIt) {
     EXPECT_EQ(shown, "7");
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1469));
-    EXPECT_EQ(Box().SpeedLevel(), 7);
+    EXPECT_EQ(SerialBoxSimReach::SpeedLevel(Box()), 7);
     EXPECT_EQ(kept(), "7");
 }

@@ -18,12 +18,15 @@
 #include "MenuClicks.h"
 #include "MotorisedStage.h"
 #include "OperatorSteps.h"
+#include "SimMotionLibReach.h"
 #include "counters/frmCounter.h"
 #include "image/frmIMAGE.h"
 #include "motion/serialbox/frmOcardSet.h"
 #include "platform/profile/Profile.h"
 #include "quickpanel/frmVEQUICK.h"
 #include "shell/MDIFormType.h"
+
+using platform::devices::SimMotionLibReach;
 
 namespace {
 
@@ -83,7 +86,7 @@ TEST_F(ControllerStage, MotionDialogMovesToTheTypedWorkPositionAndCancelCloses) 
         .Then(
             "arrived", [&] { return Dialog() && !Machine().Moving(); },
             [&] {
-                motion.Controller().ClearReceived();
+                SimMotionLibReach::ClearReceived(motion.Controller());
                 QTest::mouseClick(Dialog()->cmdCancel, Qt::LeftButton);
             });
     ASSERT_TRUE(steps.Run([&] { return Dialog() == nullptr; })) << steps.Waiting();
@@ -144,7 +147,7 @@ TEST_F(ControllerStage, DialogRefusesATextThatIsNoNumber) {
         .Then(
             "refused", [&] { return !ui.shown.empty(); },
             [&] { QTest::mouseClick(Dialog()->cmdCancel, Qt::LeftButton); });
-    application->Motion().Controller().ClearReceived();
+    SimMotionLibReach::ClearReceived(application->Motion().Controller());
     ASSERT_TRUE(steps.Run([&] { return Dialog() == nullptr; })) << steps.Waiting();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1469));

@@ -237,12 +237,12 @@ const KeySet& KeysTheStartReads(bool motorised) {
     if (learnt.count(motorised)) return learnt[motorised];
     learnt[motorised] = [] {
         KeySet seen;
-        platform::profile::SetReadWatch(
+        platform::profile::SettingsReadWatch() =
             [&seen](std::string_view section, std::string_view key, std::string_view file) {
                 const std::string name = std::filesystem::path(std::string(file)).filename();
                 if (platform::basic::UCase(name) == "TAV25D.INI")
                     seen.insert({std::string(section), std::string(key)});
-            });
+            };
         PutLiveVideo();
         {
             platform::RecordingPrompt prompt;
@@ -252,7 +252,7 @@ const KeySet& KeysTheStartReads(bool motorised) {
             first.PollOnce();
         }
         QCoreApplication::processEvents();
-        platform::profile::SetReadWatch({});
+        platform::profile::SettingsReadWatch() = {};
         return seen;
     }();
     return learnt[motorised];

@@ -11,8 +11,11 @@
 #include "AppReach.h"
 #include "FileDialogHand.h"
 #include "ImageProgram.h"
+#include "SimIv4Reach.h"
 #include "image/frmIMAGE.h"
 #include "platform/files/Files.h"
+
+using platform::devices::SimIv4Reach;
 
 namespace {
 
@@ -64,7 +67,7 @@ TEST_F(PictureFilesProgram, SavedPicturesOpenAgainPixelForPixelAndNoStrayFileIsL
     EXPECT_LT(diff / (640.0 * 480.0), 3.0);
 
     Choose("mnuFREEZE"); // live again
-    EXPECT_FALSE(Card().ShowsStill());
+    EXPECT_FALSE(SimIv4Reach::ShowsStill(Card()));
     for (const char* name : {"a.bmp", "a.tga", "a.Tif"}) {
         SCOPED_TRACE(name);
         Machine().SetPosition({Machine().Position().x + 1, Machine().Position().y, 30});
@@ -74,7 +77,7 @@ TEST_F(PictureFilesProgram, SavedPicturesOpenAgainPixelForPixelAndNoStrayFileIsL
         if (std::string(name) == "a.Tif") {
             EXPECT_EQ(LastBox(), shell::GetMsgText(1420));
             EXPECT_EQ(ui.shown.back().title, "Open file");
-            EXPECT_FALSE(Card().ShowsStill());
+            EXPECT_FALSE(SimIv4Reach::ShowsStill(Card()));
             continue;
         }
         EXPECT_TRUE(ui.shown.empty()) << LastBox();
@@ -110,7 +113,7 @@ TEST_F(PictureFilesProgram, DamagedFilesAreRefusedAndThePictureKept) {
         const std::vector<uint8_t> before = Shown();
         File("mnuImageOpen", name, false);
         EXPECT_EQ(LastBox(), shell::GetMsgText(1724));
-        EXPECT_FALSE(Card().ShowsStill());
+        EXPECT_FALSE(SimIv4Reach::ShowsStill(Card()));
         EXPECT_EQ(Shown(), before); // the frozen frame stays
         Choose("mnuFREEZE");
     }

@@ -21,6 +21,7 @@
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "ReplayRun.h"
+#include "SimMotionLibReach.h"
 #include "UserClicks.h"
 #include "WindowHand.h"
 #include "app/AutoToolsLink.h"
@@ -36,6 +37,8 @@
 #include "quickpanel/frmVEQUICK.h"
 #include "quickpanel/logic/ButtonKeys.h"
 #include "shell/MDIFormType.h"
+
+using platform::devices::SimMotionLibReach;
 
 namespace {
 
@@ -202,7 +205,7 @@ TEST_F(ProgramButtons, ClicksThatCannotStartARunSayWhyAndStartNothing) {
         {"on a frozen picture", 2, [&] { freeze->trigger(); }, [&] { freeze->trigger(); }, 0},
     };
     OpenTab(0);
-    application->Motion().Controller().ClearReceived();
+    SimMotionLibReach::ClearReceived(application->Motion().Controller());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.before();
@@ -362,7 +365,7 @@ TEST_F(ProgramButtons, SpareButtonsDoOnlyWhatEveryClickDoesFirst) {
     image::frmIMAGE* image = ImageWindowOf(*application);
     image->Settings.Text_minDis_max = 7;
     OpenTab(3);
-    application->Motion().Controller().ClearReceived();
+    SimMotionLibReach::ClearReceived(application->Motion().Controller());
     const shell::RunMode mode = application->StatusBar().GetRunMode();
     for (int i = quickpanel::kFirstSpareButton; i <= quickpanel::kLastSpareButton; ++i) {
         SCOPED_TRACE(i);

@@ -19,6 +19,7 @@
 #include "PartTruth.h"
 #include "ReplayRun.h"
 #include "RerunFile.h"
+#include "SimMotionLibReach.h"
 #include "WindowHand.h"
 #include "app/ProgramLink.h"
 #include "image/frmIMAGE.h"
@@ -27,6 +28,8 @@
 #include "programlines/ProgramFile.h"
 #include "programlines/StepChecks.h"
 #include "shell/MDIFormType.h"
+
+using platform::devices::SimMotionLibReach;
 
 namespace {
 
@@ -258,7 +261,7 @@ TEST_F(ReplayOnControllerStage, RerunPreparesTheControllerAndTheEndLeavesItIdle)
     ImageWindowOf(*application)->CrossAngle = 0.25f;
     application->Cycle().Set_MeasuNo(9);
     auto& controller = application->Motion().Controller();
-    controller.ClearReceived();
+    SimMotionLibReach::ClearReceived(controller);
     // Cancelled: no run, nothing sent.
     RerunFile(*application->MainWindow(), "");
     EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
@@ -293,7 +296,7 @@ TEST_F(ReplayOnControllerStage, RerunPreparesTheControllerAndTheEndLeavesItIdle)
     EXPECT_EQ(application->Motion().State().ManualMoveState, 1);
     EXPECT_EQ(controller.Running(), "BBB");
 
-    controller.ClearReceived();
+    SimMotionLibReach::ClearReceived(controller);
     application->Motion().State().QAP_Speed = 0; // the slow jog chosen meanwhile
     ASSERT_TRUE(RunToEnd());
     EXPECT_NEAR(Stage().x, 120, 0.0015);

@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 
 #include "AppReach.h"
+#include "CounterCardsReach.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "WorkbookReader.h"
@@ -28,6 +29,8 @@
 #include "dialogs/newMeasu.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
+
+using counters::CounterRuntimeReach;
 
 namespace {
 
@@ -151,7 +154,7 @@ TEST_F(WindowCommands, ResultDocumentOpensAgainWithElementIcons) {
 // returned, not from inside the polling tick.
 TEST_F(WindowCommands, CounterCardAbortEndsTheProgram) {
     application->Counters().State().DispLinearErr = true;
-    application->Counters().SimLibs().cardio.wordError = true;
+    CounterRuntimeReach::SimLibs(application->Counters()).cardio.wordError = true;
     ui.answers.push_back(platform::vbAbort);
     float x = 0, y = 0, z = 0;
     counters::GetScalePosi(application->Counters().Context(), x, y, z, 0, 0);

@@ -17,6 +17,7 @@
 #include "MenuClicks.h"
 #include "PartTruth.h"
 #include "ReplayRun.h"
+#include "SimMotionLibReach.h"
 #include "app/OpticsLink.h"
 #include "app/ProgramLink.h"
 #include "image/frmIMAGE.h"
@@ -27,6 +28,8 @@
 #include "quickpanel/frmVEQUICK.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
+
+using platform::devices::SimMotionLibReach;
 
 namespace {
 
@@ -93,7 +96,7 @@ TEST_F(ZoomReplay, LensTableZoomLineMovesWAndTheMagnificationFollows) {
     for (QGroupBox* f : Quick()->Frame1)
         EXPECT_TRUE(f->isEnabled());
 
-    Controller().ClearReceived();
+    SimMotionLibReach::ClearReceived(Controller());
     Replay({"G05 012"});
     // The zoom asks nothing of W past its servo: no home jog, no move.
     const std::vector<std::string>& sent = Controller().Received();
@@ -206,7 +209,7 @@ TEST_F(ZoomReplay, FixedPositionLineMovesWAndReadsItsLatch) {
     for (QGroupBox* f : Quick()->Frame1)
         EXPECT_TRUE(f->isEnabled());
 
-    Controller().ClearReceived();
+    SimMotionLibReach::ClearReceived(Controller());
     Replay({"G05 005"});
     EXPECT_EQ(TakeBoxes(ui), "");
     EXPECT_NEAR(Controller().WPosition(), 0, 0.5);
@@ -228,7 +231,7 @@ TEST_F(ZoomReplay, StopEndsTheWaitForALostLatch) {
     for (const bool replayed : {true, false}) {
         SCOPED_TRACE(replayed ? "zoom line" : "zoom button");
         Controller().wLatchLost = true;
-        Controller().ClearReceived();
+        SimMotionLibReach::ClearReceived(Controller());
         bool stopped = false;
         // The latch questions asked once Stop was chosen: a wait that ends
         // at once asks no more than the one in hand; one that ran on to its

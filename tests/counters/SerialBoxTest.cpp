@@ -4,6 +4,7 @@
 // touch as a point, and the box's records split, doubled and behind noise.
 #include "CounterFixture.h"
 #include "PartTruth.h"
+#include "SerialBoxSimReach.h"
 #include "platform/files/Files.h"
 #include "platform/serial/SerialPort.h"
 #include "platform/simdevices/SerialBoxSim.h"
@@ -15,6 +16,7 @@
 using namespace countertest;
 using platform::simdevices::BoxSimOptions;
 using platform::simdevices::SerialBoxSim;
+using platform::simdevices::SerialBoxSimReach;
 
 namespace {
 
@@ -306,21 +308,21 @@ TEST_P(SerialBox, SettingsRequestPositionTriggerAndDamagedRecords) {
         // A record split over two reads, two records in one read, noise
         // ahead of a record: the display still follows the stage.
         machine.SetPosition({120.5, 80.25, 20.125});
-        box->SplitNext(5);
+        SerialBoxSimReach::SplitNext(*box, 5);
         Run(10);
         ExpectShown(machine.Position(), c.hasZ, "split");
         machine.SetPosition({121.5, 81.25, 21.125});
-        box->DoubleNext();
+        SerialBoxSimReach::DoubleNext(*box);
         Run(10);
         ExpectShown(machine.Position(), c.hasZ, "two records");
         machine.SetPosition({122.5, 82.25, 22.125});
-        box->NoiseBeforeNext(std::string("\x07#?noise\r\n", 10));
+        SerialBoxSimReach::NoiseBeforeNext(*box, std::string("\x07#?noise\r\n", 10));
         Run(12);
         ExpectShown(machine.Position(), c.hasZ, "noise");
         if (c.lostByteSafe) {
             const platform::sim::Vec3 before = machine.Position();
             machine.SetPosition({123.5, 83.25, 23.125});
-            box->DropByteOfNext(6);
+            SerialBoxSimReach::DropByteOfNext(*box, 6);
             box->Service();
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
             Tick();

@@ -95,13 +95,13 @@ const Setup& TheSetup() {
         // The keys the start reads, learnt from one start on the shipped
         // settings, in a fixed order.
         std::set<std::pair<std::string, std::string>> seen;
-        platform::profile::SetReadWatch(
+        platform::profile::SettingsReadWatch() =
             [&seen](std::string_view section, std::string_view key, std::string_view file) {
                 if (b::UCase(fs::path(std::string(file)).filename().string()) == "TAV25D.INI")
                     seen.insert({b::UCase(std::string(section)), std::string(key)});
-            });
+            };
         StartAndCheck();
-        platform::profile::SetReadWatch({});
+        platform::profile::SettingsReadWatch() = {};
         for (const auto& [section, key] : seen)
             s.keys.push_back({section, key});
         if (s.keys.size() < 20) std::abort(); // the watch saw the start's reads

@@ -1,4 +1,5 @@
 #include "ManualClock.h"
+#include "SimIv4Reach.h"
 #include "image/EdgeSensorLink.h"
 #include "image/frmIMAGE.h"
 
@@ -22,6 +23,7 @@
 
 using namespace image;
 using platform::devices::SimIv4;
+using platform::devices::SimIv4Reach;
 
 namespace {
 
@@ -150,7 +152,7 @@ TEST_F(WindowFixture, Iv4FailureCodesShowTheCardsMessagesAndTheSetUpGoesOn) {
     iv4.codes["IV4SetHue"] = -30; // not one of the card's codes: no message
     Load("");
     EXPECT_EQ(host.messages, (std::vector<std::string>{"text 1415", "text 1419"}));
-    EXPECT_TRUE(iv4.Grabbing());
+    EXPECT_TRUE(SimIv4Reach::Grabbing(iv4));
 }
 
 TEST_F(WindowFixture, LiveFrameShowsThroughTheKeyColourAndToolsOverIt) {

@@ -420,12 +420,12 @@ TEST(EdgeFinder, SettingsReadOncePerChange) {
     int reads = 0;
     struct Watch {
         explicit Watch(int& n) {
-            platform::profile::SetReadWatch(
-                [&n](std::string_view section, std::string_view key, std::string_view) {
-                    if (section == "IMAGE" && key == "min_ave_diffAP") ++n;
-                });
+            platform::profile::SettingsReadWatch() = [&n](std::string_view section,
+                                                          std::string_view key, std::string_view) {
+                if (section == "IMAGE" && key == "min_ave_diffAP") ++n;
+            };
         }
-        ~Watch() { platform::profile::SetReadWatch({}); }
+        ~Watch() { platform::profile::SettingsReadWatch() = {}; }
     } watch(reads);
     t.Set("IMAGE", "min_ave_diffAP", "12.5");
     t.src.f = [](int x, int) { return Logistic(x - 99, 20.3, 0.8); };

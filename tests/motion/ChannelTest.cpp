@@ -1,8 +1,10 @@
 // The command channel: reply rule, inputs, stop check, software zero, and
 // the simulated controller's language.
 #include "MotionFixture.h"
+#include "SimMotionLibReach.h"
 
 using namespace motiontest;
+using platform::devices::SimMotionLibReach;
 
 TEST(ReplyRule, ValueEndsAtTheFirstCrStandingSecondOrLater) {
     struct Case {
@@ -71,7 +73,7 @@ TEST_F(ChannelTest, StopCheckStopsOnButtonTwoInputOffOrASerialByteAndWarnsOnce) 
         host.comm2 = c.comm2;
         host.warnings.clear();
         host.timersOn = false;
-        lib.ClearReceived();
+        SimMotionLibReach::ClearReceived(lib);
         motion::CheckMotionStop(mc);
         EXPECT_EQ(ms.MotionStopped, c.stops ? -1 : 0) << c.buttons << " " << int(c.inputs);
         EXPECT_EQ(host.warnings, c.stops ? std::vector<int16_t>{1504} : std::vector<int16_t>{});
@@ -100,7 +102,7 @@ TEST_F(ChannelTest, SoftwareZeroOfOneAxis) {
     EXPECT_EQ(ms.GalilZeroX, 7);
     ms.ManualMoveState = 0;
     cs.LinearCard = "B";
-    lib.ClearReceived();
+    SimMotionLibReach::ClearReceived(lib);
     motion::ZeroGalilAxis(mc, "X");
     EXPECT_TRUE(Sent().empty());
 }

@@ -3,10 +3,12 @@
 // probe backing off along its path after a touch.
 #include "motion/controller/Joystick.h"
 #include "MotionFixture.h"
+#include "SimMotionLibReach.h"
 
 #include <cmath>
 
 using namespace motiontest;
+using platform::devices::SimMotionLibReach;
 using platform::sim::Vec3;
 
 namespace {
@@ -27,7 +29,7 @@ struct JoystickTest : MotionFixture {
     // the commands it sent, its latch query left out.
     std::vector<std::string> Tick(int jx, int jy, int jz, uint32_t buttons = 0) {
         host.joy = {W(jx), W(jy), W(jz), buttons};
-        lib.ClearReceived();
+        SimMotionLibReach::ClearReceived(lib);
         motion::JoyControl(mc);
         std::vector<std::string> out;
         for (const auto& c : lib.Received())
@@ -165,7 +167,7 @@ TEST_F(JoystickTest, TimerTickJogsOnlyWithInputFourOn) {
     motion::JoystickTimerTick(mc);
     EXPECT_FALSE(WasSent("JG147500"));
     lib.inputs = 255;
-    lib.ClearReceived();
+    SimMotionLibReach::ClearReceived(lib);
     motion::JoystickTimerTick(mc);
     EXPECT_TRUE(WasSent("JG147500"));
 }

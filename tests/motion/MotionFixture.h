@@ -4,6 +4,7 @@
 // reader, and a host whose clock moves on by a millisecond at every look.
 #include "MachineParts.h"
 #include "ManualClock.h"
+#include "SimMotionLibReach.h"
 #include "counters/PositionReader.h"
 #include "motion/controller/Channel.h"
 #include "motion/controller/Moves.h"
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace motiontest {
+
+using platform::devices::SimMotionLibReach;
 
 struct TestHost : motion::MotionHost {
     platform::sim::ManualClock& clock;
@@ -123,7 +126,7 @@ struct MotionFixture : ::testing::Test, CounterParts {
         ASSERT_EQ(lib.DMCDownloadFile(ms.GalilHandle, TAV_DATA_DIR + file, ""), 0);
         for (const char* c : {"LFLAG=1", "XQ#BBB", "AC2560000,2560000,2560000"})
             motion::SendGalilCmd(mc, c);
-        lib.ClearReceived();
+        SimMotionLibReach::ClearReceived(lib);
     }
     // A hand puts the stage at `p`, over the part at a safe height.
     void Place(const platform::sim::Vec3& p) {

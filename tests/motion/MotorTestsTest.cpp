@@ -2,6 +2,7 @@
 // rewrite of the controller program's gear lines.
 #include "motion/windows/MotorTests.h"
 #include "MotionFixture.h"
+#include "SimMotionLibReach.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 using namespace motiontest;
 using motion::MotorState;
+using platform::devices::SimMotionLibReach;
 
 struct MotorTests : MotionFixture {};
 
@@ -34,7 +36,7 @@ TEST_F(MotorTests, MotorStatesFollowTheControllerAndSwitchingSendsThePerTypeComm
     };
     for (const Case& c : cases) {
         ms.MotorType = static_cast<int16_t>(c.motorType);
-        lib.ClearReceived();
+        SimMotionLibReach::ClearReceived(lib);
         motion::MotorOn(mc, c.axis, c.pressed);
         std::vector<std::string> sent = lib.Received();
         if (c.axis < 3) {
@@ -70,7 +72,7 @@ TEST_F(MotorTests, GearTestMeasuresTheStagesGearRatios) {
     EXPECT_EQ(Sent().back(), "XQ#BBB");
     // An axis that cannot move gives no ratio: nothing goes to the controller.
     motion::MotorOff(mc, 2);
-    lib.ClearReceived();
+    SimMotionLibReach::ClearReceived(lib);
     EXPECT_FALSE(motion::RunGearTest(mc, 10000, 5000, r));
     for (const auto& c : Sent())
         EXPECT_NE(c.rfind("GEAR", 0), 0u) << c;

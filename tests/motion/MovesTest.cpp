@@ -1,11 +1,13 @@
 // Controller moves on the simulated controller: the command texts they send
 // and where the simulated stage ends.
 #include "MotionFixture.h"
+#include "SimMotionLibReach.h"
 
 #include <cmath>
 #include <functional>
 
 using namespace motiontest;
+using platform::devices::SimMotionLibReach;
 using platform::sim::Vec3;
 
 namespace {
@@ -33,7 +35,7 @@ TEST_F(MovesTest, MoveXYSharesTheSpeedByGearedTravelAndArrives) {
         machine.SetPosition({150, 100, 30});
         ms.GearRatioX = ms.GearRatioY = c.gear;
         ms.DMC_SPEED = c.speed;
-        lib.ClearReceived();
+        SimMotionLibReach::ClearReceived(lib);
         int16_t waitAfter = 0;
         motion::MoveXY(mc, 150 + c.dx, 100 + c.dy, waitAfter);
         EXPECT_EQ(FirstStarting("SP"), c.sp);
@@ -53,7 +55,7 @@ TEST_F(MovesTest, TargetCountsRoundHalvesToEven) {
     motion::MoveXY(mc, 12.3456f, 100, waitAfter);
     EXPECT_TRUE(WasSent("M1=12346")) << Sent()[2];
     ms.XMagEC = 1000;
-    lib.ClearReceived();
+    SimMotionLibReach::ClearReceived(lib);
     motion::MoveXY(mc, 2.5f, 100, waitAfter);
     EXPECT_TRUE(WasSent("M1=2"));
 }
@@ -61,7 +63,7 @@ TEST_F(MovesTest, TargetCountsRoundHalvesToEven) {
 TEST_F(MovesTest, AShortMoveCommandsNothingButStillPollsAndCloses) {
     Open();
     motion::SendGalilCmd(mc, "GOTOXOK=1;GOTOYOK=1");
-    lib.ClearReceived();
+    SimMotionLibReach::ClearReceived(lib);
     int16_t waitAfter = 0;
     motion::MoveXY(mc, 150.001f, 100, waitAfter);
     EXPECT_FALSE(WasSent("XQ#AAA"));
@@ -119,7 +121,7 @@ TEST_F(MovesTest, ZoomMoveArrivesAndAnAbortedOneStillCloses) {
     EXPECT_TRUE(motion::MoveZoomAxis(mc, 5000));
     EXPECT_NEAR(lib.WPosition(), 5000, 1);
     ms.WaitBound = 0.05;
-    lib.ClearReceived();
+    SimMotionLibReach::ClearReceived(lib);
     EXPECT_FALSE(motion::MoveZoomAxis(mc, 9000000));
     EXPECT_EQ(ms.MotionBusy, 0);
     EXPECT_TRUE(host.timersOn);
@@ -144,10 +146,10 @@ TEST_F(MovesTest, CorrectionTextsAndTheirThresholds) {
     Open(2);
     // 0.005 and 0.005 (about 0.007): nothing sent, the old flag ends the wait.
     motion::SendGalilCmd(mc, "GOTOXOK=1");
-    lib.ClearReceived();
+    SimMotionLibReach::ClearReceived(lib);
     motion::MoveXYZCorrected(mc, 150.005f, 100.005f);
     EXPECT_FALSE(WasSent("XQ#CORRECT"));
-    lib.ClearReceived();
+    SimMotionLibReach::ClearReceived(lib);
     motion::MoveXYZCorrected(mc, 150.25f, 99.5f);
     const size_t at = IndexOf("XQ#CORRECT");
     ASSERT_NE(at, std::string::npos);
@@ -160,7 +162,7 @@ TEST_F(MovesTest, CorrectionTextsAndTheirThresholds) {
     EXPECT_LE(Dist(machine.Position(), {150.25, 99.5, 30}), 0.001);
     // Halves of a count go to the even neighbour: 0.0625 -> 62, 0.1875 -> 188.
     machine.SetPosition({150, 100, 30});
-    lib.ClearReceived();
+    SimMotionLibReach::ClearReceived(lib);
     motion::MoveXYZCorrectedVS(mc, 150.0625f, 100.1875f, 30, 20000, motion::kPlainMove);
     EXPECT_TRUE(WasSent("ERROR=62"));
     EXPECT_TRUE(WasSent("ERROR2=188"));
@@ -177,7 +179,7 @@ TEST_F(MovesTest, ReturnSpeedIsAWholeNumberInRangeOrNothingIsSent) {
     for (const Case& c : cases) {
         machine.SetPosition({150, 100, 30});
         ms.ReturnSpeedText = c.text;
-        lib.ClearReceived();
+        SimMotionLibReach::ClearReceived(lib);
         host.informs.clear();
         motion::MoveXYZCorrectedReturn(mc, 151, 100, 30, motion::kPlainMove);
         EXPECT_EQ(WasSent("VS8000"), c.sends) << c.text;
@@ -192,7 +194,7 @@ TEST_F(MovesTest, MoveXYZSplitsTheSpeedSoAllAxesArriveTogether) {
     Open();
     for (float sx : {2.0f, -2.0f}) {
         machine.SetPosition({150, 100, 30});
-        lib.ClearReceived();
+        SimMotionLibReach::ClearReceived(lib);
         motion::MoveXYZ(mc, 150 + sx, 101, 30, 16384, motion::kPlainMove);
         EXPECT_EQ(FirstStarting("SP"), "SP16384,8192,500") << sx;
         EXPECT_LE(Dist(machine.Position(), {150 + sx, 101, 30}), 0.001);

@@ -3,6 +3,7 @@
 // both windows left inert without the controller; the settings' defaults,
 // their key spellings and a negative gear ratio.
 #include "MotionFixture.h"
+#include "SimMotionLibReach.h"
 #include "motion/windows/frmEdgeIndex.h"
 #include "motion/windows/frmMachineSetting.h"
 #include "platform/files/Files.h"
@@ -18,6 +19,7 @@
 #include <QString>
 
 using namespace motiontest;
+using platform::devices::SimMotionLibReach;
 
 namespace {
 
@@ -105,7 +107,7 @@ TEST_F(HomeWindow, SearchPerTickedAxes) {
         Store("CNC", "HomeSPX", c.speedX);
         w.Form_Load();
         w.Checkx->setChecked(c.x), w.Checky->setChecked(c.y), w.Checkz->setChecked(c.z);
-        lib.ClearReceived();
+        SimMotionLibReach::ClearReceived(lib);
         w.cmdGo_Click();
         EXPECT_EQ(Motion(), c.sent);
         EXPECT_TRUE(w.cmdGo->isEnabled());
@@ -143,7 +145,7 @@ TEST_F(HomeWindow, StopEndsTheSearchWithoutTheIndexRoutine) {
             w.cmdStop_Click();
         }
     };
-    lib.ClearReceived();
+    SimMotionLibReach::ClearReceived(lib);
     w.cmdGo_Click();
     EXPECT_FALSE(goWhileWaiting);
     EXPECT_TRUE(w.cmdGo->isEnabled());
@@ -176,7 +178,7 @@ TEST_F(HomeWindow, SoftLimitCountsPerMotorType) {
         cs.Xoffset = c.offset;
         w.txtsoftlimR[0]->setText(c.reverse);
         w.txtsoftlimF[0]->setText(c.forward);
-        lib.ClearReceived();
+        SimMotionLibReach::ClearReceived(lib);
         w.ComSoftlim_Click(0);
         std::vector<std::string> limits;
         for (const auto& s : lib.Received())
@@ -188,7 +190,7 @@ TEST_F(HomeWindow, SoftLimitCountsPerMotorType) {
         EXPECT_EQ(Stored("CNC", "SoftlimXR"), c.reverse);
         EXPECT_EQ(Stored("CNC", "SoftlimXF"), c.forward);
         // Pressed again the limits open, whatever the type.
-        lib.ClearReceived();
+        SimMotionLibReach::ClearReceived(lib);
         w.ComSoftlim_Click(0);
         EXPECT_TRUE(WasSent("BL-2147483647"));
         EXPECT_TRUE(WasSent("FL2147483647"));
@@ -207,13 +209,13 @@ TEST_F(HomeWindow, WithoutTheControllerBothWindowsStayInert) {
     const auto before =
         platform::files::ReadWholeFile(platform::profile::ResolveProfilePath("Tav25D.INI"));
     ASSERT_TRUE(before.has_value());
-    lib.ClearReceived();
+    SimMotionLibReach::ClearReceived(lib);
     w.Form_Load();
     w.Timer1_Timer();
     w.Form_Unload();
     // The unload's stop and idle routine only, as it sends them on any machine.
     EXPECT_EQ(lib.Received(), (std::vector<std::string>{"ST", "XQ#BBB"}));
-    lib.ClearReceived();
+    SimMotionLibReach::ClearReceived(lib);
     motion::frmMachineSetting s{mc};
     s.Form_Load();
     EXPECT_EQ(s.CmbAutoZoomModel->count(), 3);
@@ -308,7 +310,7 @@ TEST_F(SettingsWindow, GearSignFocusDirectionKeyAndAnUnknownMotorType) {
     s.Form_Load();
     EXPECT_EQ(s.FraGear->isVisibleTo(&s), gear);
     EXPECT_EQ(s.frmMotorPID->isVisibleTo(&s), pid);
-    lib.ClearReceived();
+    SimMotionLibReach::ClearReceived(lib);
     s.cmdok_Click();
     EXPECT_TRUE(WasSent("VS30000"));
     for (const auto& c : lib.Received())

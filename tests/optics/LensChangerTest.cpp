@@ -10,12 +10,14 @@
 #include <thread>
 
 #include "DeviceLog.h"
+#include "LensChangerSimReach.h"
 #include "TempHome.h"
 #include "optics/LensChanger.h"
 #include "platform/serial/SerialPort.h"
 #include "platform/simdevices/LensChangerSim.h"
 
 using namespace optics;
+using platform::simdevices::LensChangerSimReach;
 
 namespace {
 
@@ -108,20 +110,26 @@ TEST_F(LensChangerTest, StatusRepliesOverTheLine) {
         std::string message; // "" none
     } cases[] = {
         {"accepted", [](Rig& r) { r.changer.Turn(2); }, 2, 16.5, 2, ""},
-        {"split in two", [](Rig& r) { r.changer.Turn(2), r.changer.SplitNext(3); }, 2, 16.5, 2, ""},
-        {"longer than six", [](Rig& r) { r.changer.ReplyNext("aRAR3 ready\r"); }, 3, 24, 3, ""},
+        {"split in two",
+         [](Rig& r) { r.changer.Turn(2), LensChangerSimReach::SplitNext(r.changer, 3); }, 2, 16.5,
+         2, ""},
+        {"longer than six",
+         [](Rig& r) { LensChangerSimReach::ReplyNext(r.changer, "aRAR3 ready\r"); }, 3, 24, 3, ""},
         {"stale reply dropped",
          [](Rig& r) {
              r.changer.Turn(3);
-             r.changer.SendNow("aRAR2\r");
+             LensChangerSimReach::SendNow(r.changer, "aRAR2\r");
              ASSERT_TRUE(r.port.WaitForInput(6, 2000));
          },
          3, 24, 3, ""},
-        {"refused", [](Rig& r) { r.changer.ReplyNext("nRAR0\r"); }, 1, 8, 1, "1454nRAR0"},
-        {"garbage", [](Rig& r) { r.changer.ReplyNext("xyzzy!\r"); }, 1, 8, 1, "1453"},
-        {"lens digit out of range", [](Rig& r) { r.changer.ReplyNext("aRAR7\r"); }, 1, 8, 1,
+        {"refused", [](Rig& r) { LensChangerSimReach::ReplyNext(r.changer, "nRAR0\r"); }, 1, 8, 1,
+         "1454nRAR0"},
+        {"garbage", [](Rig& r) { LensChangerSimReach::ReplyNext(r.changer, "xyzzy!\r"); }, 1, 8, 1,
          "1453"},
-        {"no digit", [](Rig& r) { r.changer.ReplyNext("aRARx\r"); }, 1, 8, 1, "1453"},
+        {"lens digit out of range",
+         [](Rig& r) { LensChangerSimReach::ReplyNext(r.changer, "aRAR7\r"); }, 1, 8, 1, "1453"},
+        {"no digit", [](Rig& r) { LensChangerSimReach::ReplyNext(r.changer, "aRARx\r"); }, 1, 8, 1,
+         "1453"},
         {"assignment out of range", [](Rig& r) { r.changer.Turn(4); }, 1, 8, 1, "1453"},
         {"no magnification assigned", [](Rig& r) { r.changer.Turn(5); }, 9, 8, 5, ""},
     };
@@ -218,9 +226,11 @@ TEST_F(LensChangerTest, ChangeCommandOutcomes) {
         std::string message;
     } cases[] = {
         {"accepted", [](Rig&) {}, 3, 3, ""},
-        {"refused", [](Rig& r) { r.changer.ReplyNext("nRDC3\r"); }, 3, 1, "1452nRDC3"},
+        {"refused", [](Rig& r) { LensChangerSimReach::ReplyNext(r.changer, "nRDC3\r"); }, 3, 1,
+         "1452nRDC3"},
         {"no lens there", [](Rig&) {}, 9, 1, "1452nRDC9"},
-        {"garbage", [](Rig& r) { r.changer.ReplyNext("??????\r"); }, 3, 1, "1453"},
+        {"garbage", [](Rig& r) { LensChangerSimReach::ReplyNext(r.changer, "??????\r"); }, 3, 1,
+         "1453"},
         {"silent", [](Rig& r) { r.changer.silent = true; }, 3, 1, "1451"},
     };
     for (const Case& c : cases) {

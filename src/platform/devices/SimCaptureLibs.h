@@ -31,7 +31,6 @@ class SimIv4 final : public Iv4Lib, public SimCaptureLib {
 public:
     explicit SimIv4(sim::SimCamera& camera) : SimCaptureLib(camera, "Iv4dllnt.dll") {}
     int32_t sdkVersion = 0x0400;
-    bool Grabbing() const { return grabbing_; }
 
     int32_t IV4InquireSDKVersion() override;
     int32_t IV4Open(int32_t version) override;
@@ -79,7 +78,6 @@ public:
                        int32_t mode) override;
     int32_t IV4TIFFSave(const std::string& file, int32_t x, int32_t y, int32_t width,
                         int32_t height, int32_t mode) override;
-    bool ShowsStill() const { return !still_.empty(); }
     int32_t IV4Close() override;
     // Pixel reads are not recorded (the edge finder reads thousands a line).
     int32_t IV4RdPixelRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* buffer,
@@ -87,6 +85,9 @@ public:
     VideoPicture VideoFrame() override;
 
 private:
+    // The tests' reading of the grab and the still picture.
+    friend struct SimIv4Reach;
+
     int32_t Inquire(const char* function, int kind, const std::string& file, int32_t& width,
                     int32_t& height, int32_t& depth);
     int32_t Load(const char* function, int kind, const std::string& file, int32_t width,
@@ -100,7 +101,7 @@ private:
     // the camera's.
     const std::vector<uint8_t>& Shown();
     bool grabbing_ = false;
-    std::vector<uint8_t> still_;
+    std::vector<uint8_t> still_; // a loaded picture, shown until the grab starts
 };
 
 class SimFlashPoint final : public FlashPointLib, public SimCaptureLib {

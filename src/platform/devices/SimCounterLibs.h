@@ -88,9 +88,11 @@ public:
     int32_t lsi3113_close(int16_t card) override;
 
     bool Armed() const { return armed_; }
-    int16_t HardHoming(int axis) const { return hardHoming_[static_cast<size_t>(axis)]; }
 
 private:
+    // The tests' reading of the hard homing modes.
+    friend struct SimLsi3113Reach;
+
     void Poll();
     void Latch(int input, const std::array<int64_t, 3>& counts);
     bool armed_ = false;
@@ -99,7 +101,7 @@ private:
     // Latches of inputs 1 and 2 at [1], [2] not yet acknowledged, oldest first.
     std::array<std::deque<std::array<int32_t, 3>>, 3> latches_{};
     std::array<int32_t, 3> latched_{};
-    std::array<int16_t, 3> hardHoming_{};
+    std::array<int16_t, 3> hardHoming_{}; // the mode each axis was set to
 };
 
 class SimCard8133 final : public Card8133Lib, public SimLib {
@@ -126,9 +128,12 @@ public:
     int32_t CASetXPassedZeroClear(int32_t card, int32_t enable) override;
     int32_t CASetYPassedZeroClear(int32_t card, int32_t enable) override;
     int32_t CACloseAll() override;
-    bool ZeroPassArmed(int axis) const { return armedZero_[axis]; }
 
 private:
+    // The tests' reading of the clearing at the index marks.
+    friend struct SimCa220Reach;
+
+    // Whether X and Y clear as they pass their index marks.
     std::array<bool, 2> armedZero_{};
     std::array<int64_t, 2> lastRaw_{};
     bool haveLast_ = false;

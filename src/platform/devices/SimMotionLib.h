@@ -72,7 +72,6 @@ public:
     bool IsOpen() const { return open_; }
     // Every command received, one entry per ";"-separated command.
     const std::vector<std::string>& Received() const { return received_; }
-    void ClearReceived() { received_.clear(); }
     double Variable(const std::string& name) const;
     const std::set<std::string>& Labels() const { return labels_; }
     const std::string& Running() const { return running_; } // label of the routine, "" none
@@ -92,6 +91,9 @@ public:
     bool MotorOff(int axis) const { return motorOff_[static_cast<size_t>(axis)]; }
 
 private:
+    // The tests' hand on the received commands.
+    friend struct SimMotionLibReach;
+
     // One command; false with `reply` holding "?" when the controller refuses it.
     bool Execute(const std::string& command, std::string& reply);
     // The commands of Execute that take more than a line.

@@ -200,21 +200,15 @@ fs::path ResolveProfilePath(std::string_view fileName) {
     return fs::path(std::string(fileName));
 }
 
-namespace {
-ReadWatch& readWatch() {
+ReadWatch& SettingsReadWatch() {
     static ReadWatch w;
     return w;
-}
-} // namespace
-
-ReadWatch SetReadWatch(ReadWatch watch) {
-    return std::exchange(readWatch(), std::move(watch));
 }
 
 ProfileText GetProfileText(std::string_view section, std::string_view key,
                            std::string_view defaultText, int bufferLength,
                            std::string_view fileName) {
-    if (readWatch()) readWatch()(section, key, fileName);
+    if (const ReadWatch& watch = SettingsReadWatch()) watch(section, key, fileName);
     if (bufferLength <= 0) return {};
     const size_t room = static_cast<size_t>(bufferLength) - 1;
     section = trimmed(untilNul(section));

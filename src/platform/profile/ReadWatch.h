@@ -10,7 +10,8 @@ namespace platform::profile {
 
 using ReadWatch =
     std::function<void(std::string_view section, std::string_view key, std::string_view file)>;
-// Returns the watch set before.
-ReadWatch SetReadWatch(ReadWatch watch);
+// The watch every settings read calls when one is set; a tool sets it for
+// the reads it follows and empties it after.
+ReadWatch& SettingsReadWatch();
 
 } // namespace platform::profile

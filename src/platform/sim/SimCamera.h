@@ -103,14 +103,6 @@ public:
     // or blur values, the specks, the part's solids or the set-up revision
     // change. The frames are the same bytes Render() gives with NoiseKeyAt().
     const std::vector<uint8_t>& Frame();
-    // The video period of the last frame asked for (the clock over
-    // videoPeriod): it advances with time whether or not the frame changed.
-    uint64_t FrameIndex() const { return frameIndex_; }
-    // How often noise was laid over a picture: once per new scene, and on a
-    // stepped clock once per video period.
-    uint64_t RenderCount() const { return renders_; }
-    // How often the picture under the noise was made (the costly part).
-    uint64_t PictureRenderCount() const { return pictureRenders_; }
     // A frozen camera keeps returning the last frame.
     bool frozen = false;
     // The capture card's picture levels. Gray out = (gray - 128) * contrast
@@ -132,6 +124,9 @@ public:
     void MachineOf(const PixelPoint& p, const Vec3& stage, double& x, double& y) const;
 
 private:
+    // The tests' reading of the frame counts below.
+    friend struct SimCameraReach;
+
     // What the picture under the noise depends on.
     struct PictureKey {
         Vec3 at;
@@ -164,8 +159,12 @@ private:
     std::vector<float> noise_; // unit normal deviates, a power of two of them
     std::vector<uint8_t> frame_;
     bool haveFrame_ = false;
+    // The video period of the last frame asked for (the clock over
+    // videoPeriod): it advances with time whether or not the frame changed.
     uint64_t frameIndex_ = 0;
     uint64_t frameNoiseKey_ = 0;
+    // How often noise was laid over a picture: once per new scene, and on a
+    // stepped clock once per video period.
     uint64_t renders_ = 0;
     uint64_t revision_ = 0;
     std::vector<float> picture_;
@@ -174,6 +173,7 @@ private:
     mutable std::vector<float> outlines_;
     mutable PictureKey outlinesKey_;
     mutable bool haveOutlines_ = false;
+    // How often the picture under the noise was made (the costly part).
     uint64_t pictureRenders_ = 0;
 };
 

@@ -41,15 +41,16 @@ public:
     bool silent = false;    // nothing is answered, not even status requests
     double answerDelay = 0; // seconds between a command and its answer
     int alarmBits = 0;      // ORed into the status byte of every frame
-    void BadChecksumNext() { badSum_ = true; }
-    // Bytes on the line as they stand (noise, a frame written by hand).
-    void SendRaw(const std::string& bytes) { line_->Write(bytes); }
 
     // --- what the program did ---
     const std::vector<std::string>& Lines() const { return lines_; } // without CR LF
     int Count(const std::string& code) const;
 
 private:
+    // The tests' hand on the line: a bad checksum on the next frame, bytes
+    // written as they stand.
+    friend struct CncBoxSimReach;
+
     void Command(const std::string& line);
     void Answer(const std::string& code);
     void Stat();
@@ -66,7 +67,7 @@ private:
     };
     std::deque<Due> out_;
     std::deque<std::string> keys_;
-    bool badSum_ = false;
+    bool badSum_ = false; // the next frame's checksum is spoiled
     uint32_t touches_ = 0;
     sim::Vec3 lastFree_{};
     bool latchPending_ = false, returnPending_ = false;

@@ -36,17 +36,15 @@ public:
     bool Turn(int position);
 
     bool silent = false; // requests are read and not answered
-    // The next reply is `bytes` instead of the right one.
-    void ReplyNext(std::string bytes) { replace_ = std::move(bytes); }
-    // The next reply goes out in two rounds, split before byte `at`.
-    void SplitNext(size_t at) { split_ = at; }
-    // Bytes sent at once, unasked (a late reply left on the line).
-    void SendNow(const std::string& bytes) { line_->Write(bytes); }
 
     // Everything the program has sent.
     const std::string& Received() const { return received_; }
 
 private:
+    // The tests' hand on the line: a reply replaced or split, bytes sent
+    // unasked.
+    friend struct LensChangerSimReach;
+
     void Answer(const std::string& request);
     void Send(std::string reply);
 
@@ -54,7 +52,10 @@ private:
     std::unique_ptr<serial::PtyPair> line_;
     int positions_ = 5;
     int lens_ = 1;
-    std::string inbox_, received_, replace_, deferred_;
+    std::string inbox_, received_;
+    // The next reply: replaced by these bytes when there are any, split
+    // before byte `split_` (the rest goes out the next round).
+    std::string replace_, deferred_;
     size_t split_ = std::string::npos;
 };
 

@@ -34,13 +34,13 @@ public:
 
     // Level of channel n at [n-1] as the controller holds it.
     const std::array<int, 6>& Levels() const { return levels_; }
-    // Type 2: whether each box was started ("P") and not stopped ("p").
-    bool BoxOn(int box) const { return boxOn_[static_cast<size_t>(box == 2)]; }
-    // Everything received on the main and second line.
+    // Everything received on the main line.
     const std::string& Received() const { return received_; }
-    const std::string& Received2() const { return received2_; }
 
 private:
+    // The tests' reading of the type 2 boxes.
+    friend struct LightSimReach;
+
     void SetLevel(int channel, int level);
     void TakeMain();
     void TakeBox(std::string& inbox, int box);
@@ -50,6 +50,7 @@ private:
     std::unique_ptr<serial::PtyPair> main_, second_;
     std::string inbox_, inbox2_, received_, received2_;
     std::array<int, 6> levels_{};
+    // Type 2: whether each box was started ("P") and not stopped ("p").
     std::array<bool, 2> boxOn_{};
     int frames_ = 0;
     int owedReplies_ = 0;

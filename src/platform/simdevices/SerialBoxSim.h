@@ -43,25 +43,20 @@ public:
 
     void Service();
 
-    // --- faults, each for the next record sent on the main line ---
-    void NoiseBeforeNext(std::string bytes) { noise_ = std::move(bytes); }
-    void DropByteOfNext(size_t index) { drop_ = index; }
-    void SplitNext(size_t at) { split_ = at; }
-    void DoubleNext() { double_ = true; } // the next record twice, in one write
-    bool silent = false;                  // requests are read and not answered
+    bool silent = false; // requests are read and not answered
 
     // Everything the program has sent on the main line.
     const std::string& Received() const { return received_; }
 
-    // The motion box ("O"): the speed level of its moves and jogs (1..10,
-    // 10 mm/s per level for moves, 2 mm/s per level for jogs), its origin
-    // (scale counts; 193 sets all axes, 177 Z only) and whether its last
-    // move has arrived.
-    int SpeedLevel() const { return speedLevel_; }
+    // The motion box ("O"): its origin (scale counts; 193 sets all axes, 177
+    // Z only).
     const std::array<int64_t, 3>& Origin() const { return origin_; }
-    bool BoxMoving() const { return boxMoving_; }
 
 private:
+    // The tests' hand on the box: the faults of the next record and the
+    // motion box's state.
+    friend struct SerialBoxSimReach;
+
     Vec Value(bool latched) const; // mm, or counts / 1000 for C and L
     void Send(std::string record);
     void AnswerRequests();
@@ -72,10 +67,13 @@ private:
     BoxSimOptions o_;
     std::unique_ptr<serial::PtyPair> main_, second_;
     std::string inbox_, inbox2_, received_;
+    // Faults, each for the next record sent on the main line: bytes ahead of
+    // it, a byte left out, a split (the rest goes out the next round), the
+    // record twice in one write.
     std::string deferred_, noise_;
     size_t drop_ = std::string::npos, split_ = std::string::npos;
-    uint32_t touches_ = 0, presses_ = 0;
     bool double_ = false;
+    uint32_t touches_ = 0, presses_ = 0;
     bool markPending_ = false; // a touch not yet reported by the touch mark
     bool xSinceTouch_ = false; // C: an X reply of the touch went out
     // The switch line signals once the box has answered after the touch or
@@ -85,6 +83,8 @@ private:
     Vec latched_{};
     // Motion box.
     void MotionCommand(uint8_t cmd, const std::string& fields);
+    // The speed level of its moves and jogs (1..10, 10 mm/s per level for
+    // moves, 2 mm/s per level for jogs).
     int speedLevel_ = 4;
     std::array<int64_t, 3> origin_{};
     bool boxMoving_ = false; // a move frame's arrival reply is due

@@ -1,4 +1,5 @@
 #include "lights/control/LightController.h"
+#include "LightSimReach.h"
 #include "ManualClock.h"
 
 #include "TempHome.h"
@@ -12,6 +13,7 @@
 
 using namespace lights;
 using platform::simdevices::LightSim;
+using platform::simdevices::LightSimReach;
 
 namespace {
 // A controller on the simulated light box's lines.
@@ -75,16 +77,16 @@ TEST(LightController, TypeFiveReportsARefusalAndTypeTwoDrivesTwoBoxes) {
     two.c.Send(2, 2, 65);
     two.c.Send(2, 3, 65); // no third box
     two.sim.Service();
-    EXPECT_TRUE(two.sim.BoxOn(1));
-    EXPECT_TRUE(two.sim.BoxOn(2));
+    EXPECT_TRUE(LightSimReach::BoxOn(two.sim, 1));
+    EXPECT_TRUE(LightSimReach::BoxOn(two.sim, 2));
     EXPECT_EQ(two.sim.Levels()[1], 65);
-    EXPECT_EQ(two.sim.Received2(), "P\x01"
-                                   "A");
+    EXPECT_EQ(LightSimReach::Received2(two.sim), "P\x01"
+                                                 "A");
     // Started again while open: the opens are skipped, "P" and levels go out.
     two.c.Initial(2, {});
     two.c.Finish(2);
     two.sim.Service();
-    EXPECT_FALSE(two.sim.BoxOn(1));
+    EXPECT_FALSE(LightSimReach::BoxOn(two.sim, 1));
     EXPECT_FALSE(two.c.Comm3.PortOpen());
     EXPECT_EQ(two.sim.Received(), "P\x01P\x01p");
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <thread>
 
+#include "CncBoxSimReach.h"
 #include "CncStatLine.h"
 #include "LowSumFrame.h"
 #include "ManualClock.h"
@@ -16,6 +17,8 @@
 #include "platform/profile/Profile.h"
 #include "platform/sim/SimMachine.h"
 #include "platform/simdevices/CncBoxSim.h"
+
+using platform::simdevices::CncBoxSimReach;
 
 namespace {
 using namespace motion::cncbox;
@@ -79,7 +82,7 @@ struct CncDriver : ::testing::Test {
     }
     // A frame from the box, read by the status reader.
     void Receive(const std::string& bytes) {
-        box.SendRaw(bytes);
+        CncBoxSimReach::SendRaw(box, bytes);
         std::this_thread::sleep_for(std::chrono::microseconds(500));
         cnc.R_STAT();
     }

@@ -2,6 +2,7 @@
 #include "CameraTruth.h"
 #include "ManualClock.h"
 #include "PartTruth.h"
+#include "SimCameraReach.h"
 
 #include <gtest/gtest.h>
 
@@ -190,13 +191,13 @@ TEST_F(CameraFixture, BoreAppearsWhereTheTrueScaleRotationAndShiftPutIt) {
 TEST_F(CameraFixture, OneFramePerVideoPeriodWithSeededNoise) {
     m.SetPosition({100, 100, 30});
     const std::vector<uint8_t> first = cam.Frame();
-    EXPECT_EQ(cam.RenderCount(), 1u);
+    EXPECT_EQ(SimCameraReach::RenderCount(cam), 1u);
     clock.Advance(cam.videoPeriod * 0.5);
     cam.Frame();
-    EXPECT_EQ(cam.RenderCount(), 1u); // same period, same frame
+    EXPECT_EQ(SimCameraReach::RenderCount(cam), 1u); // same period, same frame
     clock.Advance(cam.videoPeriod);
     const std::vector<uint8_t> second = cam.Frame();
-    EXPECT_EQ(cam.RenderCount(), 2u);
+    EXPECT_EQ(SimCameraReach::RenderCount(cam), 2u);
     EXPECT_NE(first, second); // fresh noise
     cam.frozen = true;
     clock.Advance(cam.videoPeriod * 3);
@@ -210,7 +211,7 @@ TEST_F(CameraFixture, OneFramePerVideoPeriodWithSeededNoise) {
     // A hand on the stage gives a new frame at once.
     m2.SetPosition({101, 100, 30});
     cam2.Frame();
-    EXPECT_EQ(cam2.RenderCount(), 2u);
+    EXPECT_EQ(SimCameraReach::RenderCount(cam2), 2u);
 }
 
 // On a clock that runs by itself (the program's) the noise is the scene's,
@@ -225,13 +226,13 @@ TEST(CameraNoise, OnAClockThatRunsByItselfTheNoiseIsTheScenes) {
     cam.Changed();
     m.SetPosition({100, 100, 30});
     const std::vector<uint8_t> first = cam.Frame();
-    const uint64_t period = cam.FrameIndex();
+    const uint64_t period = SimCameraReach::FrameIndex(cam);
     for (double later : {0.5, 1.0, 7.0}) {
         clock.Step(cam.videoPeriod * later);
         EXPECT_EQ(cam.Frame(), first) << later;
     }
-    EXPECT_GT(cam.FrameIndex(), period);
-    EXPECT_EQ(cam.RenderCount(), 1u); // kept while nothing changes
+    EXPECT_GT(SimCameraReach::FrameIndex(cam), period);
+    EXPECT_EQ(SimCameraReach::RenderCount(cam), 1u); // kept while nothing changes
     // Another place a micrometre higher: the same picture under other noise.
     m.SetPosition({100, 100, 30.001});
     const std::vector<uint8_t> other = cam.Frame();
@@ -322,7 +323,7 @@ TEST_F(CameraFixture, RadialScaleErrorEnlargesTheFieldTowardsItsCorners) {
 TEST_F(CameraFixture, KeptPictureGivesTheFramesOfAFreshRender) {
     auto expectFresh = [&](const char* what) {
         std::vector<uint8_t> fresh;
-        cam.Render(m.Position(), cam.FrameIndex(), fresh);
+        cam.Render(m.Position(), SimCameraReach::FrameIndex(cam), fresh);
         EXPECT_EQ(cam.Frame(), fresh) << what;
     };
     m.SetPosition({100, 80, cam.focusZ - 2}); // a little out of focus
@@ -330,14 +331,14 @@ TEST_F(CameraFixture, KeptPictureGivesTheFramesOfAFreshRender) {
     cam.Changed();
     cam.Frame();
     expectFresh("first");
-    EXPECT_EQ(cam.PictureRenderCount(), 1u);
+    EXPECT_EQ(SimCameraReach::PictureRenderCount(cam), 1u);
     for (int i = 0; i < 2; ++i) {
         clock.Advance(cam.videoPeriod);
         cam.Frame();
     }
     expectFresh("a later period");
-    EXPECT_EQ(cam.PictureRenderCount(), 1u);
-    EXPECT_EQ(cam.RenderCount(), 3u); // fresh noise each period
+    EXPECT_EQ(SimCameraReach::PictureRenderCount(cam), 1u);
+    EXPECT_EQ(SimCameraReach::RenderCount(cam), 3u); // fresh noise each period
     // Each of these makes the picture again at once, in the same period.
     struct Change {
         const char* what;
@@ -347,11 +348,11 @@ TEST_F(CameraFixture, KeptPictureGivesTheFramesOfAFreshRender) {
         {"zoom step", [&] { cam.SetStep(1); }},
         {"part", [&] { m.Workpiece().bores[0].diameter += 1; }},
     };
-    uint64_t pictures = cam.PictureRenderCount();
+    uint64_t pictures = SimCameraReach::PictureRenderCount(cam);
     for (const Change& c : changes) {
         c.make();
         cam.Frame();
-        EXPECT_EQ(cam.PictureRenderCount(), ++pictures) << c.what;
+        EXPECT_EQ(SimCameraReach::PictureRenderCount(cam), ++pictures) << c.what;
         expectFresh(c.what);
     }
     // Without noise a new period gives the same bytes and no new picture.
@@ -361,7 +362,7 @@ TEST_F(CameraFixture, KeptPictureGivesTheFramesOfAFreshRender) {
     ++pictures;
     clock.Advance(cam.videoPeriod * 2);
     EXPECT_EQ(cam.Frame(), still);
-    EXPECT_EQ(cam.PictureRenderCount(), pictures);
+    EXPECT_EQ(SimCameraReach::PictureRenderCount(cam), pictures);
 }
 
 // The camera's own features beyond the plate: the calibration circles, the

@@ -1,0 +1,35 @@
+#pragma once
+// The tests' hand on the simulated counter cards: the cards the counter
+// runtime reads, the hard homing mode the LSI card's axes were set to, and
+// whether the CA220 card clears X or Y as it passes the index mark.
+#include "counters/CounterRuntime.h"
+#include "platform/devices/SimCounterLibs.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace counters {
+
+struct CounterRuntimeReach {
+    static platform::devices::SimCounterLibs& SimLibs(CounterRuntime& runtime) {
+        return runtime.libs_;
+    }
+};
+
+} // namespace counters
+
+namespace platform::devices {
+
+struct SimLsi3113Reach {
+    static int16_t HardHoming(const SimLsi3113& card, int axis) {
+        return card.hardHoming_[static_cast<size_t>(axis)];
+    }
+};
+
+struct SimCa220Reach {
+    static bool ZeroPassArmed(const SimCa220& card, int axis) {
+        return card.armedZero_[static_cast<size_t>(axis)];
+    }
+};
+
+} // namespace platform::devices
