@@ -77,6 +77,9 @@ public:
     void CheckIV4Result(int32_t code);
     platform::devices::Iv4Lib* Iv4() const { return libs_.iv4; }
     void DefaultWinSize();
+    // Keeps the IV4 card's video overlay under the window (its child window
+    // in the frame, where it has one): placed again whenever the window's
+    // place differs from where it was last put, and always the first time.
     void CheckWinPosition();
 
     int16_t EdgeSensorLinked = 0;
@@ -287,6 +290,10 @@ public:
     // is off) puts the focus window back on its settings' place. While it
     // runs, every tick rates the focus window five times and shows the hint.
     QPushButton* cmdFocus = nullptr;
+    // The other two starts beside it: cmdFocusEdge runs cmdFocusStart (the
+    // indicator on the edge found in the whole picture), cmdFocusLimits runs
+    // cmdAutoFocusStart (the focus between two Z limits).
+    QPushButton *cmdFocusEdge = nullptr, *cmdFocusLimits = nullptr;
     QLineEdit *Text_indicator = nullptr, *Text_F_value = nullptr, *Text_F_uncertainty = nullptr,
               *Text_max_F_value = nullptr;
     QTimer* Timer1 = nullptr; // the indicator's tick, 100 ms (50 ms in the fast mode)
@@ -333,6 +340,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The overlay follows the window as it moves or shows again.
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -473,6 +484,11 @@ private:
     QTimer video_;
     std::unique_ptr<EdgeSensorLink> sensor_;
     frmRotatingCross* rotatingCross_ = nullptr;
+    // The window the overlay lies under: the child window in the frame, or
+    // this one on its own.
+    QWidget* OverlayWindow();
+    void FollowOverlay();
+    bool overlayLive_ = false;
     bool placed_ = false;
     float placedLeft_ = 0, placedTop_ = 0;
 };
