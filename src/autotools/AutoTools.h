@@ -250,9 +250,6 @@ public:
     static constexpr int16_t kPlaceAboutStage = 2;
     void SaveToAutoTools(const std::string& record, int16_t calType, int16_t calTools = 0);
 
-    // The silhouettes the last count found (objects of 10 pixels or more).
-    int SilhouetteCount() const { return silhouetteObjects_; }
-
     // The concentric-gauge calibration the gauge dialogs arm: while armed,
     // a fitted circle is filed as the ring seen through the chosen
     // magnification instead of being reported, and the gauge offsets stay
@@ -382,6 +379,9 @@ private:
     float SaveROx_ = 0, SaveROy_ = 0;
     double gaugePixX_ = 0, gaugePixY_ = 0;
     bool timeTools_ = false;
+    // The silhouettes the last count found (objects of 10 pixels or more),
+    // as the tests read them.
+    friend struct AutoToolsReach;
     int silhouetteObjects_ = 0;
     std::unique_ptr<imagetools::Silhouette> silhouette_; // made at its first use
     GaugeCalibration* gauge_ = nullptr;

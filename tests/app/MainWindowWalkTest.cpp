@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "ImageWindowReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "NodeMenuHand.h"
@@ -375,7 +376,7 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
         ImageWindowOf(*application)->SetGridPicture(grid);
     };
     rows["ClearGridPicture"].done = [this] {
-        return !ImageWindowOf(*application)->HasGridPicture();
+        return !ImageWindowReach::HasGridPicture(*ImageWindowOf(*application));
     };
     rows["mnuMousePick"] = {is("view:"),
                             [this] { ChooseMenuItem(Main(), Main().MenuItem("mnuMouseZoom")); }};
