@@ -128,17 +128,6 @@ void frmIMAGE::BuildFocusControls() {
     Text_F_uncertainty = box("Text_F_uncertainty", 50);
     Text_max_F_value = box("Text_max_F_value", 60);
     auto* scaleRow = new QHBoxLayout;
-    // Over the button, beside the scale: the focus on the edge the analysis
-    // finds in the whole picture, and the focus between two Z limits on the
-    // serial motion box.
-    cmdFocusEdge = platform::forms::Named<QPushButton>("cmdFocusEdge", "Edge", focusPanel_);
-    cmdFocusEdge->setToolTip("Focus indicator on the edge found in the focus window");
-    connect(cmdFocusEdge, &QPushButton::clicked, this, [this] { cmdFocusStart(); });
-    scaleRow->addWidget(cmdFocusEdge);
-    cmdFocusLimits = platform::forms::Named<QPushButton>("cmdFocusLimits", "Limits", focusPanel_);
-    cmdFocusLimits->setToolTip("Focus between two Z limits");
-    connect(cmdFocusLimits, &QPushButton::clicked, this, [this] { cmdAutoFocusStart(); });
-    scaleRow->addWidget(cmdFocusLimits);
     BuildFocusScale(scaleRow);
     column->addLayout(scaleRow);
     column->addLayout(row);

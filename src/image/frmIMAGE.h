@@ -284,10 +284,6 @@ public:
     // is off) puts the focus window back on its settings' place. While it
     // runs, every tick rates the focus window five times and shows the hint.
     QPushButton* cmdFocus = nullptr;
-    // The other two starts beside it: cmdFocusEdge runs cmdFocusStart (the
-    // indicator on the edge found in the whole picture), cmdFocusLimits runs
-    // cmdAutoFocusStart (the focus between two Z limits).
-    QPushButton *cmdFocusEdge = nullptr, *cmdFocusLimits = nullptr;
     QLineEdit *Text_indicator = nullptr, *Text_F_value = nullptr, *Text_F_uncertainty = nullptr,
               *Text_max_F_value = nullptr;
     QTimer* Timer1 = nullptr; // the indicator's tick, 100 ms (50 ms in the fast mode)
