@@ -3,6 +3,7 @@
 // row of a 640 x 480 frame scanned.
 #include <benchmark/benchmark.h>
 
+#include "EdgeFinderReach.h"
 #include "ManualClock.h"
 #include "imagetools/EdgeFinder.h"
 #include "platform/devices/SimCaptureLibs.h"
@@ -37,7 +38,7 @@ void BM_SarkarResponse(benchmark::State& state) {
     r.f.FindEdgeOnScanLine(270, 240, 369, 240);
     for (auto _ : state)
         benchmark::DoNotOptimize(imagetools::S_Sarkar(r.f.GrayProfile, 50, imagetools::kSarkarAlpha,
-                                                      1.25, r.f.SampleCount()));
+                                                      1.25, EdgeFinderReach::SampleCount(r.f)));
 }
 BENCHMARK(BM_SarkarResponse);
 

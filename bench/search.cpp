@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include "ElementSearchReach.h"
 #include "ManualClock.h"
 #include "imagetools/ElementSearch.h"
 #include "imagetools/Silhouette.h"
@@ -89,7 +90,7 @@ void BM_TraceOfAThousandPoints(benchmark::State& state) {
     r.set.Text_test_length = 1;
     for (auto _ : state) {
         r.search.Search(320 + 158, 240, 2, r.set);
-        state.counters["points"] = r.search.Trace().Count();
+        state.counters["points"] = ElementSearchReach::Trace(r.search).Count();
     }
 }
 BENCHMARK(BM_TraceOfAThousandPoints)->Unit(benchmark::kMillisecond);

@@ -372,6 +372,12 @@ void ImageLink::WireMenus(shell::MDIFormType& main) {
     });
     main.WireItem("mnuCrossLineColor", [this] { ChooseCrossLineColour(); });
     main.WireItem("mnuFREEZE", [this] { mnuFREEZE_Click(); });
+    main.WireItem("mnuEdgeFocus", [this] {
+        if (p_.w.image) p_.w.image->cmdFocusStart();
+    });
+    main.WireItem("mnuFocusLimits", [this] {
+        if (p_.w.image) p_.w.image->cmdAutoFocusStart();
+    });
     FollowFreeze();
     WirePictureFiles(main);
     marks_.WireMenus(main);

@@ -825,31 +825,11 @@ void AutoTools::ScanDoubleRect(imagetools::EdgeFinder& f) {
         host_.ShowMessage(kMsgSquareCross, true);
         return;
     }
-    const ToolSettings set = host_.Settings();
-    const int n = static_cast<int>(set.RT_SP_num);
-    if (n < 1) throw std::domain_error("no scan lines across the band");
+    const double keep = KeepFraction(host_.Settings().RT_Trim_mod_ave);
     std::array<SideLine, 4> sides;
     for (size_t i = 0; i < 4; ++i) {
         const ScanBand& b = g.sides[i];
-        std::vector<Pt> pts;
-        for (int j = 0; j <= n; ++j) {
-            const double u = static_cast<double>(j) / n;
-            const auto ax =
-                static_cast<int16_t>(pb::RoundHalfEven(b.aFrom.x + (b.aTo.x - b.aFrom.x) * u));
-            const auto ay =
-                static_cast<int16_t>(pb::RoundHalfEven(b.aFrom.y + (b.aTo.y - b.aFrom.y) * u));
-            const auto bx =
-                static_cast<int16_t>(pb::RoundHalfEven(b.bFrom.x + (b.bTo.x - b.bFrom.x) * u));
-            const auto by =
-                static_cast<int16_t>(pb::RoundHalfEven(b.bFrom.y + (b.bTo.y - b.bFrom.y) * u));
-            const ScanLine line =
-                g.polarity == 1 ? ScanLine{bx, by, ax, ay} : ScanLine{ax, ay, bx, by};
-            double x = 0, y = 0;
-            if (!FindEdge(f, line, x, y)) continue;
-            pts.push_back({x, y});
-            MarkFound(f);
-        }
-        const LineFit fit = FitLineTrimmed(pts, KeepFraction(set.RT_Trim_mod_ave));
+        const LineFit fit = ScanLineBand(f, b.aFrom, b.bFrom, b.aTo, b.bTo, g.polarity, keep);
         sides[i] = {fit.Orient, fit.Slope, fit.Icpt};
     }
     imagetools::DrawSurface& s = host_.Surface();

@@ -250,9 +250,6 @@ public:
     static constexpr int16_t kPlaceAboutStage = 2;
     void SaveToAutoTools(const std::string& record, int16_t calType, int16_t calTools = 0);
 
-    // The silhouettes the last count found (objects of 10 pixels or more).
-    int SilhouetteCount() const { return silhouetteObjects_; }
-
     // The concentric-gauge calibration the gauge dialogs arm: while armed,
     // a fitted circle is filed as the ring seen through the chosen
     // magnification instead of being reported, and the gauge offsets stay
@@ -312,21 +309,21 @@ private:
     void ArmTool(int32_t kind, int16_t toolKind, int16_t measyType, int16_t drawElement);
     void ArmElementSearch();
     void ResetFocusWindow();
-    // The field's bands: a half ring about c between the circles through p1
-    // and p2, started towards p2 and turned by `sweep` in `turn`, fitted as
-    // an arc (its points in `pts`); a band across from segment A (a1-a2) to
-    // segment B (b1-b2), fitted as a line. Polarity +1 scans from the second
-    // circle or segment B, -1 the other way.
+    // The compound tools' bands, laid by the band and ring scans: a half
+    // ring about c between the circles through p1 and p2, started towards p2
+    // and turned by `sweep` in `turn`, fitted as an arc (its points in
+    // `pts`); a band across from segment A (a1-a2) to segment B (b1-b2),
+    // fitted as a line keeping `keep` of its points. Polarity +1 scans from
+    // the second circle or segment B, -1 the other way.
     CircleFit ScanArcBand(imagetools::EdgeFinder& f, imagetools::PtF c, imagetools::PtF p1,
                           imagetools::PtF p2, double sweep, int turn, int polarity,
                           std::vector<Pt>& pts);
     LineFit ScanLineBand(imagetools::EdgeFinder& f, imagetools::PtF a1, imagetools::PtF b1,
-                         imagetools::PtF a2, imagetools::PtF b2, int polarity);
-    // One scan line of those bands from a to b (from b with polarity +1):
-    // its edge, when found, added to `pts` and marked; more than 1001 on one
-    // `part` of the field throw.
-    void TakeBandEdge(imagetools::EdgeFinder& f, int16_t ax, int16_t ay, int16_t bx, int16_t by,
-                      int polarity, std::vector<Pt>& pts, const char* part);
+                         imagetools::PtF a2, imagetools::PtF b2, int polarity,
+                         double keep = 2.0 / 3.0);
+    // The run's side of those scans: each line through FindEdge, the found
+    // points marked, the rows into the trimmed fits.
+    class BandFits;
     void StoreOutline(size_t lines, size_t arcs);
     // One scan line, clipped to the frame; true with the edge in (x, y).
     // The edge on one scan line; `band` rows or columns on either side of
@@ -382,6 +379,9 @@ private:
     float SaveROx_ = 0, SaveROy_ = 0;
     double gaugePixX_ = 0, gaugePixY_ = 0;
     bool timeTools_ = false;
+    // The silhouettes the last count found (objects of 10 pixels or more),
+    // as the tests read them.
+    friend struct AutoToolsReach;
     int silhouetteObjects_ = 0;
     std::unique_ptr<imagetools::Silhouette> silhouette_; // made at its first use
     GaugeCalibration* gauge_ = nullptr;

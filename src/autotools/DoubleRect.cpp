@@ -1,6 +1,7 @@
 #include "autotools/DoubleRect.h"
 
 #include "autotools/TrimmedFits.h"
+#include "imagetools/ScanLayouts.h"
 
 #include <cmath>
 
@@ -63,18 +64,11 @@ bool SideCorner(const SideLine& i, const SideLine& j, PtF& corner) {
 }
 
 PtF QuadAreaCentroid(PtF k1, PtF k2, PtF k3, PtF k4, double* area) {
-    auto tri = [](PtF a, PtF b, PtF c) {
-        return 0.5 * ((b.x - a.x) * static_cast<double>(c.y - a.y) -
-                      (c.x - a.x) * static_cast<double>(b.y - a.y));
-    };
-    const double s1 = tri(k1, k2, k3), s2 = tri(k1, k3, k4);
-    const double cx1 = (k1.x + k2.x + k3.x) / 3.0, cy1 = (k1.y + k2.y + k3.y) / 3.0;
-    const double cx2 = (k1.x + k3.x + k4.x) / 3.0, cy2 = (k1.y + k3.y + k4.y) / 3.0;
-    const double s = s1 + s2;
-    if (s == 0) throw FitError("the corners enclose no area");
-    if (area) *area = std::abs(s);
-    return {static_cast<float>((cx1 * s1 + cx2 * s2) / s),
-            static_cast<float>((cy1 * s1 + cy2 * s2) / s)};
+    imagetools::QuadCentroid q;
+    if (!imagetools::CalQuadCentroid(k1.x, k1.y, k2.x, k2.y, k3.x, k3.y, k4.x, k4.y, q))
+        throw FitError("the corners enclose no area");
+    if (area) *area = q.QuadArea;
+    return {q.QuadCX, q.QuadCY};
 }
 
 } // namespace autotools

@@ -1,27 +1,22 @@
 // The field tool's run: two half rings over the ends of a slot and two bands
-// across its sides, fitted, joined into the slot's outline, and its area
-// centroid; two lines, two arcs and the point handed on as elements.
+// across its sides, laid by the ring and band scans and fitted, joined into the slot's outline, and
+// its area centroid; two lines, two arcs and the point handed on as elements.
 #include "autotools/AutoTools.h"
 #include "autotools/DoubleRect.h"
 #include "autotools/FieldTool.h"
-#include "platform/basic/Basic.h"
+#include "imagetools/ScanLayouts.h"
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 
 namespace autotools {
-
-namespace pb = platform::basic;
 
 namespace {
 
 constexpr int16_t kMsgFieldWidthZero = 1519;
 constexpr QRgb kLightMagenta = 0xFFFF00FF;
-
-int16_t Whole(double v) {
-    return static_cast<int16_t>(pb::RoundHalfEven(v));
-}
 
 // A fitted side as a point and a direction.
 struct Side {
@@ -44,46 +39,62 @@ PtF Junction(const Side& s, PtF c, PtF a) {
 
 } // namespace
 
+class AutoTools::BandFits final : public imagetools::ScanHandOver {
+public:
+    BandFits(AutoTools& run, double keep) : run_(run), keep_(keep) {}
+
+    bool ScanEdge(imagetools::EdgeFinder& f, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                  double& x, double& y) override {
+        if (!run_.FindEdge(f, ScanLine{x1, y1, x2, y2}, x, y)) return false;
+        run_.MarkFound(f);
+        return true;
+    }
+    void FitScanLine(const imagetools::ScanPtTable& t, int16_t count) override {
+        Take(t, count);
+        line = FitLineTrimmed(pts, keep_);
+    }
+    void FitScanCircle(const imagetools::ScanPtTable& t, int16_t count, double cx,
+                       double cy) override {
+        Take(t, count);
+        circle = FitCircleTrimmed(pts, keep_, {cx, cy}, CircleTest::Coarse);
+    }
+    void ShowMessage(int16_t number) override { run_.host_.ShowMessage(number, true); }
+
+    std::vector<Pt> pts;
+    std::optional<LineFit> line;
+    std::optional<CircleFit> circle;
+
+private:
+    void Take(const imagetools::ScanPtTable& t, int16_t count) {
+        pts.clear();
+        for (int i = 1; i <= count; ++i)
+            pts.push_back({t.rows[static_cast<size_t>(i)][0], t.rows[static_cast<size_t>(i)][1]});
+    }
+
+    AutoTools& run_;
+    double keep_;
+};
+
 CircleFit AutoTools::ScanArcBand(imagetools::EdgeFinder& f, PtF c, PtF p1, PtF p2, double sweep,
                                  int turn, int polarity, std::vector<Pt>& pts) {
-    const double r1 = std::hypot(p1.x - c.x, p1.y - c.y), r2 = std::hypot(p2.x - c.x, p2.y - c.y);
-    const double a0 = DownAngle(p2.x - c.x, p2.y - c.y);
-    const int n = static_cast<int>(pb::RoundHalfEven(host_.Settings().AR_SP_num));
-    if (n < 1) throw std::domain_error("no scan lines over the end");
-    pts.clear();
-    for (int i = 0; i <= n; ++i) {
-        const double th = a0 + i * sweep / n * turn;
-        const double ct = std::cos(th), stn = std::sin(th);
-        const int16_t ax = Whole(c.x + r1 * ct), ay = Whole(c.y + r1 * stn);
-        const int16_t bx = Whole(c.x + r2 * ct), by = Whole(c.y + r2 * stn);
-        TakeBandEdge(f, ax, ay, bx, by, polarity, pts, "an end");
-    }
-    return FitCircleTrimmed(pts, 2.0 / 3.0, {c.x, c.y}, CircleTest::Coarse);
+    BandFits fits(*this, 2.0 / 3.0);
+    if (!imagetools::CalRingScanPts(f, fits, host_.Settings().AR_SP_num, c.x, c.y, p1.x, p1.y, p2.x,
+                                    p2.y, static_cast<float>(sweep), static_cast<int16_t>(turn),
+                                    static_cast<int16_t>(polarity)) ||
+        !fits.circle)
+        throw std::domain_error("no ring of scan lines over the end");
+    pts = std::move(fits.pts);
+    return *fits.circle;
 }
 
 LineFit AutoTools::ScanLineBand(imagetools::EdgeFinder& f, PtF a1, PtF b1, PtF a2, PtF b2,
-                                int polarity) {
-    const int r = static_cast<int>(pb::RoundHalfEven(host_.Settings().RT_SP_num));
-    if (r < 1) throw std::domain_error("no scan lines across the band");
-    std::vector<Pt> pts;
-    for (int t = 0; t <= r; ++t) {
-        const double u = static_cast<double>(t) / r;
-        const int16_t ax = Whole(a1.x + (a2.x - a1.x) * u), ay = Whole(a1.y + (a2.y - a1.y) * u);
-        const int16_t bx = Whole(b1.x + (b2.x - b1.x) * u), by = Whole(b1.y + (b2.y - b1.y) * u);
-        TakeBandEdge(f, ax, ay, bx, by, polarity, pts, "a side");
-    }
-    return FitLineTrimmed(pts, 2.0 / 3.0);
-}
-
-void AutoTools::TakeBandEdge(imagetools::EdgeFinder& f, int16_t ax, int16_t ay, int16_t bx,
-                             int16_t by, int polarity, std::vector<Pt>& pts, const char* part) {
-    const ScanLine line = polarity == 1 ? ScanLine{bx, by, ax, ay} : ScanLine{ax, ay, bx, by};
-    double x = 0, y = 0;
-    if (!FindEdge(f, line, x, y)) return;
-    if (pts.size() >= 1001)
-        throw std::out_of_range(std::string("more than 1001 edge points on ") + part);
-    pts.push_back({x, y});
-    MarkFound(f);
+                                int polarity, double keep) {
+    BandFits fits(*this, keep);
+    if (!imagetools::CalBandScanPts(f, fits, host_.Settings().RT_SP_num, a1.x, a1.y, b1.x, b1.y,
+                                    a2.x, a2.y, b2.x, b2.y, static_cast<int16_t>(polarity)) ||
+        !fits.line)
+        throw std::domain_error("no scan lines across the band");
+    return *fits.line;
 }
 
 void AutoTools::ScanField(imagetools::EdgeFinder& f) {

@@ -1,6 +1,7 @@
 #include "autotools/FieldTool.h"
 
 #include "autotools/TrimmedFits.h"
+#include "imagetools/ScanLayouts.h"
 
 #include <cmath>
 #include <numbers>
@@ -20,10 +21,6 @@ double Into2Pi(double a) {
 
 double UpAngle(double dx, double dy) {
     return Into2Pi(std::atan2(-dy, dx));
-}
-
-double DownAngle(double dx, double dy) {
-    return Into2Pi(std::atan2(dy, dx));
 }
 
 bool FieldConstruction(PtF P1, PtF P2, PtF P3, FieldGeometry& g) {
@@ -65,12 +62,19 @@ bool FieldConstruction(PtF P1, PtF P2, PtF P3, FieldGeometry& g) {
 }
 
 PtF SectorCentroid(double start, double end, double r, double cx, double cy) {
-    // The centroid of the sector's area: on its middle direction, at
-    // 2 r sin(h) / (3 h) from the centre for the half angle h.
+    // The centroid of the sector's area lies on the arc's middle radius,
+    // the one through the arc's mean point, at 2 r sin(h) / (3 h) from the
+    // centre for the half angle h.
     if (start > end) start -= kTwoPi;
-    const double h = (end - start) / 2, mid = start + h;
+    const double h = (end - start) / 2;
     const double d = h > 0 ? 2 * r * std::sin(h) / (3 * h) : 2 * r / 3;
-    return {static_cast<float>(cx + d * std::cos(mid)), static_cast<float>(cy - d * std::sin(mid))};
+    const auto fcx = static_cast<float>(cx), fcy = static_cast<float>(cy);
+    float mx = 0, my = 0;
+    imagetools::CalArcMeanPoint(static_cast<float>(start), static_cast<float>(end),
+                                static_cast<float>(r), fcx, fcy, mx, my);
+    const double ux = double(mx) - fcx, uy = double(my) - fcy, u = std::hypot(ux, uy);
+    if (u == 0) return {fcx, fcy}; // the whole disc
+    return {static_cast<float>(cx + d * ux / u), static_cast<float>(cy + d * uy / u)};
 }
 
 } // namespace autotools

@@ -23,8 +23,6 @@ bool FieldConstruction(PtF P1, PtF P2, PtF P3, FieldGeometry& g);
 // Direction angle of (dx, dy) with the image's Y axis taken upward,
 // counter-clockwise, in [0, 2 pi).
 double UpAngle(double dx, double dy);
-// Direction angle of (dx, dy) in image coordinates (Y downward), in [0, 2 pi).
-double DownAngle(double dx, double dy);
 
 // The area centroid of the sector from `start` to `end` (radians,
 // counter-clockwise, Y up; through 0 when start > end) of radius r about

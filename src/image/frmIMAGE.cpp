@@ -11,6 +11,8 @@
 #include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
+#include <QEvent>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -320,6 +322,7 @@ void frmIMAGE::GrabImage() {
                                               static_cast<uint8_t>(KeyColorB)));
         CheckIV4Result(iv4->IV4SetOverlayMode(83886080));
         CheckIV4Result(iv4->IV4SetImageWndOnScreen(0, 78));
+        overlayLive_ = true;
         if (IV4XXMode != 1) {
             CheckIV4Result(iv4->IV4SetHue(static_cast<uint8_t>(Video.VideoHue)));
             CheckIV4Result(iv4->IV4SetSaturation(Video.VideoSaturation));
@@ -343,8 +346,9 @@ void frmIMAGE::DefaultWinSize() {
 }
 
 void frmIMAGE::CheckWinPosition() {
-    const float left = static_cast<float>(x() * kTwipsPerPixel),
-                top = static_cast<float>(y() * kTwipsPerPixel);
+    const QPoint at = OverlayWindow()->pos();
+    const float left = static_cast<float>(at.x() * kTwipsPerPixel),
+                top = static_cast<float>(at.y() * kTwipsPerPixel);
     if (placed_ && left == placedLeft_ && top == placedTop_) return;
     if (libs_.iv4) {
         try {
@@ -358,8 +362,37 @@ void frmIMAGE::CheckWinPosition() {
     placedLeft_ = left, placedTop_ = top;
 }
 
+QWidget* frmIMAGE::OverlayWindow() {
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    return frame ? frame : this;
+}
+
+void frmIMAGE::FollowOverlay() {
+    // Only the IV4 card lays its video under the window, from its set-up on
+    // until the window unloads.
+    if (GrabCard == 1 && overlayLive_) CheckWinPosition();
+}
+
+void frmIMAGE::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    FollowOverlay();
+}
+
+void frmIMAGE::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Inside the frame the child window moves, not this one.
+    if (QWidget* frame = OverlayWindow(); frame != this) frame->installEventFilter(this);
+    FollowOverlay();
+}
+
+bool frmIMAGE::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Move && watched == OverlayWindow()) FollowOverlay();
+    return QWidget::eventFilter(watched, event);
+}
+
 void frmIMAGE::Form_Unload() {
     video_.stop();
+    overlayLive_ = false;
     Timer2->SetEnabled(false);
     try {
         if (GrabCard == 1 && libs_.iv4) CheckIV4Result(libs_.iv4->IV4Close());

@@ -77,6 +77,9 @@ public:
     void CheckIV4Result(int32_t code);
     platform::devices::Iv4Lib* Iv4() const { return libs_.iv4; }
     void DefaultWinSize();
+    // Keeps the IV4 card's video overlay under the window (its child window
+    // in the frame, where it has one): placed again whenever the window's
+    // place differs from where it was last put, and always the first time.
     void CheckWinPosition();
 
     int16_t EdgeSensorLinked = 0;
@@ -90,7 +93,6 @@ public:
     // The still picture's source: `picture` from the top left on white,
     // cut to 640 x 480.
     void ShowPicture(const QImage& picture);
-    bool HasGridPicture() const { return !grid_.isNull(); }
 
     // --- What the links ask and tell (app). The window's own state stays
     // its own; these calls are its interface to the program around it.
@@ -106,7 +108,6 @@ public:
     QSize StillPictureSize() const { return {StillImgWidth, StillImgHeight}; }
     void SetStillPictureSize(QSize size);
     // The image measuring mode (the tool or search the mouse works with).
-    int16_t MeasureMode() const { return MeasyType; }
     void SetMeasureMode(int16_t mode) { MeasyType = mode; }
     // How a replay places the tools: `mode` 0 computes them; otherwise
     // `autoPlace` 1 at the stage's move, any other about the reference.
@@ -114,7 +115,6 @@ public:
         int16_t mode = 0, autoPlace = 0;
     };
     RepeatState Repeat() const { return {RepeatMode, RepeatAuto}; }
-    void SetRepeat(RepeatState r) { RepeatMode = r.mode, RepeatAuto = r.autoPlace; }
     void SetRepeatAuto(int16_t autoPlace) { RepeatAuto = autoPlace; }
     // The reference point a replay places its tools about (stage
     // coordinates and the turn), once a replay has set or reached it.
@@ -131,8 +131,6 @@ public:
     float ImageMeasureZ() const { return ImgMeasuZ; }
     // A lens scale calibration starts over: no point clicked yet.
     void RestartScaleCalibration() { CalPtCount = 0; }
-    // The points of the scale calibration clicked so far (3 at the most).
-    int16_t ScaleCalibrationPoints() const { return CalPtCount; }
     // The cross lines' point: X of the vertical line, Y of the horizontal
     // one (pixels).
     QPointF CrossPoint() const;
@@ -207,7 +205,6 @@ public:
     void SetCircleReticle(int16_t diameter);
     void ShowCrossLines();
     void PlaceCrossLines(int16_t x, int16_t y);
-    int16_t CircleDiameter() const { return static_cast<int16_t>(shpMousePointer.Width); }
     // Puts the cross lines through (x, y), turned by `angle` (radians,
     // negative counter-clockwise on the screen).
     void DrawImgCrossLine(float x, float y, float angle);
@@ -333,6 +330,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The overlay follows the window as it moves or shows again.
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -342,6 +343,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The tests read the window's measuring state and set its replay mode.
+    friend struct ImageWindowReach;
     int16_t GrabCard = 0;  // capture source; -1 a still picture
     int16_t MeasyType = 0; // image measuring mode
     int32_t ImagePixWidth = 0, ImagePixHeight = 0;
@@ -473,6 +476,11 @@ private:
     QTimer video_;
     std::unique_ptr<EdgeSensorLink> sensor_;
     frmRotatingCross* rotatingCross_ = nullptr;
+    // The window the overlay lies under: the child window in the frame, or
+    // this one on its own.
+    QWidget* OverlayWindow();
+    void FollowOverlay();
+    bool overlayLive_ = false;
     bool placed_ = false;
     float placedLeft_ = 0, placedTop_ = 0;
 };

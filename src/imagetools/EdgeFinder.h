@@ -65,9 +65,10 @@ public:
 
     // The relative level the scan starts from, by the calculation type.
     double RelativeLevel() const;
-    int16_t SampleCount() const { return count_; }
 
 private:
+    // The tests read how many samples the last profile holds.
+    friend struct EdgeFinderReach;
     enum class Rule { Scan, Pixels };
     // Samples (x, y) into the profile; false when the walk is outside the limits.
     bool Sample(int a0, int a1, bool walkY, float fx1, float fy1, float fx2, float fy2);

@@ -92,21 +92,14 @@ public:
     SearchFound Found = SearchFound::Nothing;
     SearchWhy Why = SearchWhy::None;
 
-    // --- The working data of the last search (for tests)
+    // A pixel of the ring round the click.
     struct Pix {
         int16_t x = 0, y = 0;
     };
-    int RingCount() const { return n_; }
-    const Pix& Ring(int i) const { return ring_[static_cast<size_t>(i)]; } // 1 .. RingCount
-    int CrossingCount() const { return nc_; }
-    PtF Crossing(int i) const { return cross_[static_cast<size_t>(i)]; } // 1 .. count
-    PtF SeedP1() const { return p1_; }
-    PtF SeedP2() const { return p2_; }
-    float Threshold() const { return T_; }
-    const TraceTable& Trace() const { return table_; }
-    const TraceOutcome& Outcome() const { return outcome_; }
 
 private:
+    // The tests read the working data of the last search.
+    friend struct ElementSearchReach;
     enum class End : uint8_t { Quiet, Failed, Done, Point, Zero };
     End Run(float Shx, float Shy, int16_t type, const SearchSettings& set);
     // One search round the click with ring and scan radius R; with

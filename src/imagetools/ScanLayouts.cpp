@@ -20,11 +20,13 @@ int Steps(double setting) {
 }
 
 // One scan line; a found edge is the next row.
-void ScanInto(EdgeFinder& f, ScanPtTable& t, double fx, double fy, double tx, double ty) {
-    f.FindEdgeOnScanLine(Pixel16(fx), Pixel16(fy), Pixel16(tx), Pixel16(ty));
-    if (f.EdgeFoundFlag == -1 || t.count >= ScanPtTable::kRows) return;
+void ScanInto(EdgeFinder& f, ScanHandOver& out, ScanPtTable& t, double fx, double fy, double tx,
+              double ty) {
+    double x = 0, y = 0;
+    if (!out.ScanEdge(f, Pixel16(fx), Pixel16(fy), Pixel16(tx), Pixel16(ty), x, y)) return;
+    if (t.count >= ScanPtTable::kRows) return;
     ++t.count;
-    t.rows[static_cast<size_t>(t.count)] = {f.EdgePtX, f.EdgePtY};
+    t.rows[static_cast<size_t>(t.count)] = {x, y};
 }
 
 } // namespace
@@ -46,9 +48,9 @@ bool CalBandScanPts(EdgeFinder& f, ScanHandOver& out, double RT_SP_num, float x1
             const double bx = platform::basic::RoundHalfEven(x2 + (x4 - x2) * s);
             const double by = platform::basic::RoundHalfEven(y2 + (y4 - y2) * s);
             if (dir == 1)
-                ScanInto(f, t, bx, by, ax, ay);
+                ScanInto(f, out, t, bx, by, ax, ay);
             else
-                ScanInto(f, t, ax, ay, bx, by);
+                ScanInto(f, out, t, ax, ay, bx, by);
         }
     } catch (const SearchError&) {
         return false; // a line beyond 16-bit pixel positions
@@ -85,9 +87,9 @@ bool CalRingScanPts(EdgeFinder& f, ScanHandOver& out, double AR_SP_num, float cx
             const double q2x = platform::basic::RoundHalfEven(cx + r2 * c);
             const double q2y = platform::basic::RoundHalfEven(cy + r2 * s);
             if (dir == 1)
-                ScanInto(f, t, q2x, q2y, q1x, q1y);
+                ScanInto(f, out, t, q2x, q2y, q1x, q1y);
             else
-                ScanInto(f, t, q1x, q1y, q2x, q2y);
+                ScanInto(f, out, t, q1x, q1y, q2x, q2y);
         }
     } catch (const SearchError&) {
         return false;

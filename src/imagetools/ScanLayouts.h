@@ -21,8 +21,12 @@ struct ScanPtTable {
 class ScanHandOver {
 public:
     virtual ~ScanHandOver() = default;
-    // The automatic tools' trimmed fits of rows 1 .. count (keep fraction
-    // 2/3); the circle's iteration starts from (cx, cy).
+    // One scan line from (x1, y1) to (x2, y2): true with the edge point
+    // found on it in (x, y).
+    virtual bool ScanEdge(EdgeFinder& f, int16_t x1, int16_t y1, int16_t x2, int16_t y2, double& x,
+                          double& y) = 0;
+    // The automatic tools' trimmed fits of rows 1 .. count; the circle's
+    // iteration starts from (cx, cy).
     virtual void FitScanLine(const ScanPtTable& table, int16_t count) = 0;
     virtual void FitScanCircle(const ScanPtTable& table, int16_t count, double cx, double cy) = 0;
     virtual void ShowMessage(int16_t number) = 0;

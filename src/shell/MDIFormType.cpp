@@ -246,6 +246,10 @@ void MDIFormType::FillImageMenu(QMenu& image) {
     image.addSeparator();
     // Hidden: the auto focus is run by the quick panel's focus key.
     AddItem(&image, "mnuAutoFocus", tr("Auto Focus"))->setVisible(false);
+    // The focus indicator on the edge found in the whole picture, and the
+    // focus between two Z limits; the image window runs them.
+    AddItem(&image, "mnuEdgeFocus", tr("Edge Focus"));
+    AddItem(&image, "mnuFocusLimits", tr("Focus Between Limits"));
     QMenu* mark = AddMenu(&image, "mnuMark", tr("Marks"));
     AddItem(mark, "mnuLabelChar", tr("Text Mark"));
     AddItem(mark, "mnuLabelLine", tr("Line Mark"));

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "AppReach.h"
+#include "ImageWindowReach.h"
 #include "TempHome.h"
 #include "app/Application.h"
 #include "platform/files/Files.h"
@@ -81,8 +82,8 @@ TEST_F(AppFixture, ReticleSwitchReachesImageAndQuickPanel) {
     ASSERT_NE(quick, nullptr);
     main->StatusBar1_PanelClick("Select_P");
     EXPECT_FALSE(quick->isEnabled());
-    EXPECT_EQ(ImageWindowOf(*application)->CircleDiameter(), 20);
-    EXPECT_EQ(ImageWindowOf(*application)->MeasureMode(), 1011);
+    EXPECT_EQ(static_cast<int16_t>(ImageWindowOf(*application)->shpMousePointer.Width), 20);
+    EXPECT_EQ(ImageWindowReach::MeasureMode(*ImageWindowOf(*application)), 1011);
     main->StatusBar1_PanelClick("Select_P");
     main->StatusBar1_PanelClick("Select_P");
     EXPECT_TRUE(quick->isEnabled());

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "AutoToolsReach.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "OutlineTools.h"
@@ -165,7 +166,7 @@ TEST_F(ToolProgram, CountButtonCountsTheBlobsOfThePane) {
     QuickClick(37);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
     ASSERT_GT(pane.blobs.size(), 1u);
-    EXPECT_EQ(application->AutoTools().Engine()->SilhouetteCount(),
+    EXPECT_EQ(AutoToolsReach::SilhouetteCount(*application->AutoTools().Engine()),
               static_cast<int>(pane.blobs.size()));
 }
 

@@ -18,6 +18,7 @@
 
 #include "AppReach.h"
 #include "ImageProgram.h"
+#include "ImageWindowReach.h"
 #include "MenuClicks.h"
 #include "OutlineTools.h"
 #include "ReplayRun.h"
@@ -95,7 +96,7 @@ struct BoxReplay : ImageProgramFixture {
         if (::testing::Test::HasFatalFailure()) return false;
         for (int i = 0; i < 200 && Replaying(*application); ++i) {
             Program().Timer1_Timer();
-            if (Window().MeasureMode() == 10111)
+            if (ImageWindowReach::MeasureMode(Window()) == 10111)
                 QTest::mouseClick(&Window(), Qt::LeftButton, {}, PixelAt(px, py) + QPoint(2, 0));
         }
         return !Replaying(*application);

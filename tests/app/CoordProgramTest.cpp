@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "AppReach.h"
+#include "ImageWindowReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "PartTruth.h"
@@ -351,7 +352,7 @@ TEST_F(CoordProgram, TipChangeAmidAClickedCircleKeepsOnlyTheMoveAndReplays) {
     Main()->show();
     // Points by click taught with the stage's absolute place ("G01 ... PT").
     image::frmIMAGE& image = *ImageWindowOf(*application);
-    image.SetRepeat({0, image.Repeat().autoPlace});
+    ImageWindowReach::SetRepeat(image, {0, image.Repeat().autoPlace});
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
 

@@ -5,6 +5,7 @@
 #include <QComboBox>
 
 #include "AppReach.h"
+#include "ImageWindowReach.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "shell/messages/Messages.h"
@@ -50,7 +51,7 @@ TEST_F(EdgeInProgram, QuitDuringAnOpenCountReturnsToIdle) {
     EXPECT_EQ(cycle.Panel3D12Text(), "");
     EXPECT_EQ(application->State().AutoToolKind, 0);
     if (ImageWindowOf(*application)) {
-        EXPECT_EQ(ImageWindowOf(*application)->MeasureMode(), 0);
+        EXPECT_EQ(ImageWindowReach::MeasureMode(*ImageWindowOf(*application)), 0);
     }
     // The next probe touch is no point.
     const auto before = application->Kernel().ElemStack;

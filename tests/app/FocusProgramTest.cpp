@@ -239,18 +239,18 @@ TEST_F(HandFocus, ImageWindowHintsFollowTheHandThroughFocus) {
     EXPECT_EQ(w.cmdFocus->text().toStdString(), application->Image().GetMsgText(1805));
 }
 
-// The image window's own start on the whole picture: the analysis finds the
+// The image window's edge start on the whole picture: the analysis finds the
 // plate's left side in the focus window and the readings average over a
 // band along it (every marked pixel within 4 px of the true side: the
 // blurred edge is about 2 px wide on each side, the band follows the fit's
 // largest residuals);
-// the band ratio is the narrower 0.01. The same call stops it again.
+// the band ratio is the narrower 0.01. The same menu item stops it again.
 TEST_F(FocusProgram, FocusStartMeasuresAlongTheEdgeItFindsInTheWholePicture) {
     StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
     const platform::sim::Vec3 at{50, 100, Camera().focusZ};
     Machine().SetPosition(at);
     image::frmIMAGE& w = Window();
-    w.cmdFocusStart();
+    ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("mnuEdgeFocus"));
     ASSERT_TRUE(w.FocusIndicatorOn());
     EXPECT_FLOAT_EQ(w.FocusRead.FocusBandRatio, 0.01f);
     const focus::FocusAreaState& a = w.FocusAreaMask();
@@ -267,7 +267,7 @@ TEST_F(FocusProgram, FocusStartMeasuresAlongTheEdgeItFindsInTheWholePicture) {
             }
     EXPECT_LT(farthest, 4) << "a marked pixel lies " << farthest << " px off the side";
     EXPECT_TRUE(w.Timer1->isActive());
-    w.cmdFocusStart();
+    ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("mnuEdgeFocus"));
     EXPECT_FALSE(w.FocusIndicatorOn());
     EXPECT_FALSE(w.Timer1->isActive());
 }
@@ -340,7 +340,8 @@ TEST_F(FocusProgram, FocusBetweenLimitsRefusesALimitThatIsNoNumber) {
     for (const Case& c : cases) {
         ui.shown.clear();
         ui.inputs.assign(c.typed.begin(), c.typed.end());
-        w.cmdAutoFocusStart();
+        ChooseMenuItem(*application->MainWindow(),
+                       application->MainWindow()->MenuItem("mnuFocusLimits"));
         ASSERT_EQ(ui.shown.size(), c.asked + 1) << c.typed.front();
         EXPECT_EQ(ui.shown[0].text, application->Image().GetMsgText(1809));
         if (c.asked == 2) {
@@ -357,7 +358,8 @@ TEST_F(FocusProgram, FocusBetweenLimitsRefusesALimitThatIsNoNumber) {
 TEST_F(FocusProgram, FocusBetweenLimitsNeedsTheSerialMotionBox) {
     StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
     ui.shown.clear();
-    Window().cmdAutoFocusStart();
+    ChooseMenuItem(*application->MainWindow(),
+                   application->MainWindow()->MenuItem("mnuFocusLimits"));
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, application->Image().GetMsgText(1813));
 }

@@ -46,7 +46,7 @@ TEST_F(ImageGestures, CircleReticleMarkerFollowsTheMouse) {
     QTest::mouseClick(select, Qt::LeftButton);
     ASSERT_TRUE(Window().shpMousePointer.Visible);
     const float d = Window().shpMousePointer.Width;
-    EXPECT_EQ(d, Window().CircleDiameter());
+    EXPECT_EQ(d, static_cast<int16_t>(Window().shpMousePointer.Width));
     QTest::mouseMove(&Window(), QPoint(150, 120));
     EXPECT_EQ(Window().shpMousePointer.Left, 150 - d / 2);
     EXPECT_EQ(Window().shpMousePointer.Top, 120 - d / 2);

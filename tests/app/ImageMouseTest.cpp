@@ -20,6 +20,7 @@
 
 #include "AppReach.h"
 #include "CameraTruth.h"
+#include "ImageWindowReach.h"
 #include "MenuClicks.h"
 #include "MotorisedStage.h"
 #include "OperatorSteps.h"
@@ -182,7 +183,7 @@ TEST_F(ImageMouse, PointsByClickMeasureTheBoreAndTheFinishedCircleIsDrawn) {
     QLabel* select = main->StatusPanelLabel(application->StatusBar().IndexOf("Select_P"));
     ASSERT_NE(select, nullptr);
     QTest::mouseClick(select, Qt::LeftButton);
-    ASSERT_EQ(Window().MeasureMode(), 1011);
+    ASSERT_EQ(ImageWindowReach::MeasureMode(Window()), 1011);
     auto* bar = main->findChild<QToolBar*>("Toolbar1");
     QAction* circle = bar->findChild<QAction*>("Circle");
     ASSERT_NE(circle, nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -141,4 +142,21 @@ TEST_F(ImageProgram, CardErrorShowsItsMessageAndTheExitClosesTheCard) {
     application->MainWindow()->OVER_Click();
     ASSERT_TRUE(application->ProgramEnded());
     EXPECT_EQ(application->Image().Iv4().calls.back(), "IV4Close()");
+}
+
+// The IV4 card lays its video under the image window: when the operator
+// moves the window in the frame, the overlay goes to its new place.
+TEST_F(ImageProgram, CardOverlayFollowsTheWindowMovedInTheFrame) {
+    StartCalibrated();
+    ASSERT_EQ(Window().CaptureSource(), 1);
+    auto* frame = qobject_cast<QMdiSubWindow*>(Window().parentWidget());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(application->MainWindow()));
+    std::vector<std::string>& calls = application->Image().Iv4().calls;
+    calls.clear();
+    frame->move(frame->x() + 40, frame->y() + 25);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !calls.empty(); }));
+    EXPECT_EQ(calls,
+              std::vector<std::string>{"IV4SetImageWndOnScreen(" + std::to_string(frame->x()) +
+                                       "," + std::to_string(frame->y()) + ")"});
 }

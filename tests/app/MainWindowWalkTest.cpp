@@ -30,6 +30,7 @@
 
 #include "AppReach.h"
 #include "CanvasReach.h"
+#include "ImageWindowReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "NodeMenuHand.h"
@@ -376,8 +377,14 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
         ImageWindowOf(*application)->SetGridPicture(grid);
     };
     rows["ClearGridPicture"].done = [this] {
-        return !ImageWindowOf(*application)->HasGridPicture();
+        return !ImageWindowReach::HasGridPicture(*ImageWindowOf(*application));
     };
+    // The indicator on the edge of the whole picture runs, and the same
+    // item stops it; the focus between limits tells that it needs the
+    // serial motion box.
+    rows["mnuEdgeFocus"].done = [this] { return ImageWindowOf(*application)->FocusIndicatorOn(); };
+    rows["mnuEdgeFocus"].after = [this] { Main().MenuItem("mnuEdgeFocus")->trigger(); };
+    rows["mnuFocusLimits"].expected = box(1813);
     rows["mnuMousePick"] = {is("view:"),
                             [this] { ChooseMenuItem(Main(), Main().MenuItem("mnuMouseZoom")); }};
     // The result document closed, then opened again from the window menu.

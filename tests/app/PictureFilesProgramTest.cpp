@@ -11,6 +11,7 @@
 #include "AppReach.h"
 #include "FileDialogHand.h"
 #include "ImageProgram.h"
+#include "ImageWindowReach.h"
 #include "SimIv4Reach.h"
 #include "image/frmIMAGE.h"
 #include "platform/files/Files.h"
@@ -131,16 +132,16 @@ TEST_F(PictureFilesProgram, GridPictureLiesOverThePictureUntilCleared) {
     image::frmIMAGE* w = ImageWindowOf(*application);
     const QImage plain = w->Composite();
     File("mnuLoadGridPicture", "grid.bmp", false);
-    ASSERT_TRUE(w->HasGridPicture());
+    ASSERT_TRUE(ImageWindowReach::HasGridPicture(*w));
     const QImage with = w->Composite();
     EXPECT_EQ(qGray(with.pixel(80, 300)), 0);
     EXPECT_EQ(with.pixel(81, 300), plain.pixel(81, 300));
     Choose("ClearGridPicture");
-    EXPECT_FALSE(w->HasGridPicture());
+    EXPECT_FALSE(ImageWindowReach::HasGridPicture(*w));
     EXPECT_EQ(w->Composite().pixel(80, 300), plain.pixel(80, 300));
 
     std::ofstream(folder / "bad.bmp") << "BM";
     File("mnuLoadGridPicture", "bad.bmp", false);
     EXPECT_EQ(LastBox(), shell::GetMsgText(1726));
-    EXPECT_FALSE(w->HasGridPicture());
+    EXPECT_FALSE(ImageWindowReach::HasGridPicture(*w));
 }

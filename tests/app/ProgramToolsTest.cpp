@@ -17,6 +17,7 @@
 
 #include "AppReach.h"
 #include "ImageProgram.h"
+#include "ImageWindowReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
@@ -157,7 +158,7 @@ TEST_F(ProgramTools, RecordsTheRunRefusesOrPasses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Window().SetRepeat({c.repeatMode, Window().Repeat().autoPlace});
+        ImageWindowReach::SetRepeat(Window(), {c.repeatMode, Window().Repeat().autoPlace});
         Open(c.lines);
         const int32_t before = application->Cycle().Get_MeasuNo();
         Ticks(30);
@@ -338,7 +339,7 @@ TEST_F(ControllerTools, CircleTwoPassBoxArcAndPointClickReplayFromAnotherPlace) 
     bool clicked = false;
     for (int i = 0; i < 200 && Replaying(); ++i) {
         Program().Timer1_Timer();
-        if (!clicked && Window().MeasureMode() == 10111) {
+        if (!clicked && ImageWindowReach::MeasureMode(Window()) == 10111) {
             QTest::mouseClick(&Window(), Qt::LeftButton, {}, PixelAt(50, 61) + QPoint(2, 0));
             clicked = true;
         }

@@ -16,6 +16,7 @@
 #include "AppReach.h"
 #include "CameraTruth.h"
 #include "ImageProgram.h"
+#include "ImageWindowReach.h"
 #include "MeasuringControls.h"
 #include "PartTruth.h"
 #include "ProgramFixture.h"
@@ -94,7 +95,7 @@ TEST_F(SearchProgram, ClickNearTheBorePutsUpTheCircleToolAndMeasuresItsTrueCircl
     Quick(33); // the circle search
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
     EXPECT_EQ(application->State().AutoToolKind, 19);
-    EXPECT_EQ(Window().MeasureMode(), 119);
+    EXPECT_EQ(ImageWindowReach::MeasureMode(Window()), 119);
     const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     Machine().SetPosition({bore.cx + 0.3, bore.cy - 0.2, 30});
     const Vec3 stage = Machine().Position();
@@ -111,7 +112,7 @@ TEST_F(SearchProgram, ClickNearTheBorePutsUpTheCircleToolAndMeasuresItsTrueCircl
     EXPECT_NEAR(t.CircleToolR1, r - 12, 0.3);
     EXPECT_NEAR(t.CircleToolR2, r + 12, 0.3);
     EXPECT_EQ(PendingType(), 4);
-    EXPECT_EQ(Window().MeasureMode(), 103);
+    EXPECT_EQ(ImageWindowReach::MeasureMode(Window()), 103);
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
     // A second click does not search again while the circle waits.
     UserClick(&Window(), PixelAt(bore.cx, bore.cy));
@@ -191,7 +192,7 @@ TEST_F(SearchProgram, ClickOnPlainMaterialFindsNothingAndKeepsSearching) {
         EXPECT_EQ(Tools().CircleToolState, -1);
         EXPECT_EQ(Tools().ArcToolState, -1);
         EXPECT_EQ(PendingType(), 0);
-        EXPECT_EQ(Window().MeasureMode(), 116);
+        EXPECT_EQ(ImageWindowReach::MeasureMode(Window()), 116);
         ASSERT_EQ(ui.shown.size(), 1u) << message;
         EXPECT_EQ(ui.shown[0].text,
                   platform::basic::Replace(shell::GetMsgText(message), "%1", "10"));
@@ -246,7 +247,7 @@ TEST_F(SearchProgram, PointByClickSnapsOntoTheBoreEdge) {
     QLabel* select = main->StatusPanelLabel(application->StatusBar().IndexOf("Select_P"));
     ASSERT_NE(select, nullptr);
     UserClick(select); // a circle reticle: clicks take points
-    ASSERT_EQ(Window().MeasureMode(), 1011);
+    ASSERT_EQ(ImageWindowReach::MeasureMode(Window()), 1011);
     auto* bar = main->findChild<QToolBar*>("Toolbar1");
     QAction* circle = bar->findChild<QAction*>("Circle");
     ASSERT_NE(circle, nullptr);

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "AppReach.h"
+#include "AutoToolsReach.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "PartTruth.h"
@@ -87,7 +88,7 @@ struct SilhouettePreview : ImageProgramFixture {
         st.SilhouetteWhite = false;
         st.colorY_threshold = 0;
     }
-    int Counted() { return application->AutoTools().Engine()->SilhouetteCount(); }
+    int Counted() { return AutoToolsReach::SilhouetteCount(*application->AutoTools().Engine()); }
     double Threshold() { return application->AutoTools().Engine()->State().colorY_threshold; }
     int Objects() { return static_cast<int>(Pane().blobs.size()); }
     // Shares of the preview's region pixels that are white.

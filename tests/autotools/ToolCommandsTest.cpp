@@ -1,6 +1,7 @@
 // The tool commands that arm no edge tool of their own, and the silhouette
 // kinds of the box on the simulated part's back-lit panes against their
 // truth.
+#include "AutoToolsReach.h"
 #include "PartTruth.h"
 #include "ToolRig.h"
 
@@ -89,7 +90,8 @@ TEST(ToolCommands, SilhouetteCountFindsEveryBlobOfEachPane) {
         r.host.messages.clear();
         r.tools.AutoToolsSub(7);
         EXPECT_TRUE(r.host.messages.empty()) << c.pane << " " << r.host.messages.front();
-        EXPECT_EQ(r.tools.SilhouetteCount(), static_cast<int>(pane.blobs.size())) << c.pane;
+        EXPECT_EQ(AutoToolsReach::SilhouetteCount(r.tools), static_cast<int>(pane.blobs.size()))
+            << c.pane;
     }
 }
 

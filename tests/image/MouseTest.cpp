@@ -1,5 +1,6 @@
 // The mouse and the keys on the image window, against a host that records
 // what the window asks of the program around it.
+#include "ImageWindowReach.h"
 #include "image/frmIMAGE.h"
 #include "image/frmRotatingCross.h"
 
@@ -133,7 +134,7 @@ TEST_F(Mouse, PointByClickTakesTheStagePositionUnderThePressAndItsLearnLines) {
         PointMode();
         host.teaching = true;
         host.bar["Cross_L"] = c.reticle;
-        w->SetRepeat({c.repeatMode, c.repeatAuto});
+        ImageWindowReach::SetRepeat(*w, {c.repeatMode, c.repeatAuto});
         Press(1, 345, 260); // 2.5 mm right of the cross, 2 mm below
         EXPECT_EQ(host.held, c.lines) << c.repeatMode << c.repeatAuto;
         ASSERT_EQ(host.points.count(1), 1u);
@@ -250,7 +251,7 @@ TEST_F(Mouse, ThreeClickCalibrationMeasuresTheThirdPointFromTheLine) {
     Press(1, 200, 150);
     EXPECT_EQ(host.scales, std::vector<float>{50});
     Press(1, 250, 400); // a fourth press has no place
-    EXPECT_EQ(w->ScaleCalibrationPoints(), 3);
+    EXPECT_EQ(ImageWindowReach::ScaleCalibrationPoints(*w), 3);
     EXPECT_EQ(host.scales.size(), 1u);
     w->RestartScaleCalibration(); // on the line through the first two: no dialog
     Press(1, 100, 100);

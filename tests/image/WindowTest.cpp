@@ -94,14 +94,25 @@ TEST_F(WindowFixture, Iv4SetUpCallsInOrderAndUnloadCloses) {
     EXPECT_EQ(host.visible["mnuCapture"], false);
     EXPECT_EQ(w->Reticle.Line4.BorderColor, 0xFFFF00); // cyan
     EXPECT_EQ(w->Composite().pixel(100, 0), qRgb(0, 255, 255));
-    // The card's overlay follows the window once it has moved.
+    // The card's overlay follows the window: put under it where it shows
+    // and wherever it moves, not again while it stays there (shown again).
+    auto placed = [&](int x, int y) {
+        return "IV4SetImageWndOnScreen(" + std::to_string(x) + "," + std::to_string(y) + ")";
+    };
     iv4.calls.clear();
-    w->CheckWinPosition();
-    w->CheckWinPosition();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_FALSE(iv4.calls.empty());
     w->move(30, 45);
-    w->CheckWinPosition();
-    EXPECT_EQ(iv4.calls, (std::vector<std::string>{"IV4SetImageWndOnScreen(0,0)",
-                                                   "IV4SetImageWndOnScreen(30,45)"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return iv4.calls.back() == placed(30, 45); }));
+    iv4.calls.clear();
+    w->hide();
+    w->show();
+    EXPECT_TRUE(iv4.calls.empty());
+    w->move(60, 20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !iv4.calls.empty(); }));
+    EXPECT_EQ(iv4.calls, std::vector<std::string>{placed(60, 20)});
+    w->hide();
     iv4.calls.clear();
     w->Form_Unload();
     EXPECT_EQ(iv4.calls, std::vector<std::string>{"IV4Close()"});

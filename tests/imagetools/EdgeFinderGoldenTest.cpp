@@ -7,6 +7,7 @@
 // to be placed along the one row or column about it, and when the camera
 // came to shade the pixels on a slanted edge by their area on the material).
 // And the bulk read of the card against reading pixel by pixel.
+#include "EdgeFinderReach.h"
 #include "ManualClock.h"
 #include "imagetools/EdgeFinder.h"
 
@@ -196,8 +197,8 @@ TEST(EdgeFinderGolden, RunReadsMatchPixelReads) {
         const auto y2 = static_cast<int16_t>(y1 + std::lround(l * s));
         r.f.FindEdgeOnScanLine(x1, y1, x2, y2);
         one.FindEdgeOnScanLine(x1, y1, x2, y2);
-        ASSERT_EQ(r.f.SampleCount(), one.SampleCount()) << k;
-        for (int i = 1; i <= one.SampleCount(); ++i)
+        ASSERT_EQ(EdgeFinderReach::SampleCount(r.f), EdgeFinderReach::SampleCount(one)) << k;
+        for (int i = 1; i <= EdgeFinderReach::SampleCount(one); ++i)
             ASSERT_EQ(r.f.GrayProfile[i], one.GrayProfile[i]) << k << " sample " << i;
         EXPECT_EQ(r.f.EdgeFoundFlag, one.EdgeFoundFlag) << k;
         EXPECT_EQ(r.f.EdgePtX, one.EdgePtX) << k;

@@ -1,4 +1,5 @@
 #include "imagetools/EdgeFinder.h"
+#include "EdgeFinderReach.h"
 
 #include "TempHome.h"
 #include "platform/profile/ReadWatch.h"
@@ -153,7 +154,7 @@ TEST(EdgeFinder, WorkedExample) {
     t.src.f = [](int x, int) { return Logistic(x - 99, 20.3, 0.8); };
     t.f.SearchState = 1; // no offsets
     t.f.FindEdgeOnScanLine(100, 50, 139, 50);
-    EXPECT_EQ(t.f.SampleCount(), 40);
+    EXPECT_EQ(EdgeFinderReach::SampleCount(t.f), 40);
     EXPECT_FLOAT_EQ(t.f.minAveDiffAP, 15);
     ASSERT_EQ(t.f.EdgeFoundFlag, 1);
     EXPECT_EQ(t.f.EdgeSampleX1, 119);
@@ -195,7 +196,7 @@ TEST(EdgeFinder, LineWalks) {
             EXPECT_EQ(t.src.reads, 0);
             continue;
         }
-        EXPECT_EQ(t.f.SampleCount(), c.count) << c.x2 << "," << c.y2;
+        EXPECT_EQ(EdgeFinderReach::SampleCount(t.f), c.count) << c.x2 << "," << c.y2;
         EXPECT_EQ(t.src.reads, c.count);
         EXPECT_EQ(t.f.GrayProfile[c.count], c.lastX + 1000.0 * c.lastY);
         if (c.count < 5) {

@@ -1,6 +1,7 @@
 // The element search on synthetic images whose edges are known exactly: the
 // ring round the click and its crossings, the seed pair, the reference side,
 // the tracing outcomes and the tools put up, with the quiet ends.
+#include "ElementSearchReach.h"
 #include "SearchRig.h"
 
 #include <gtest/gtest.h>
@@ -22,19 +23,19 @@ double Uniform(double, double) {
 TEST(ElementSearchRing, SizeFollowsTheRadiusUpToTheTableLimit) {
     SearchRig rig(Edge(320, 240, kP / 2));
     rig.Click(322, 240);
-    EXPECT_EQ(rig.search.RingCount(), 56); // R 10
+    EXPECT_EQ(ElementSearchReach::RingCount(rig.search), 56); // R 10
     // The ring runs clockwise from just below east back to east.
-    EXPECT_EQ(rig.search.Ring(1).x, 332);
-    EXPECT_EQ(rig.search.Ring(1).y, 241);
-    EXPECT_EQ(rig.search.Ring(14).x, 322); // straight below
-    EXPECT_EQ(rig.search.Ring(14).y, 250);
-    EXPECT_EQ(rig.search.Ring(56).x, 332);
-    EXPECT_EQ(rig.search.Ring(56).y, 240);
+    EXPECT_EQ(ElementSearchReach::Ring(rig.search, 1).x, 332);
+    EXPECT_EQ(ElementSearchReach::Ring(rig.search, 1).y, 241);
+    EXPECT_EQ(ElementSearchReach::Ring(rig.search, 14).x, 322); // straight below
+    EXPECT_EQ(ElementSearchReach::Ring(rig.search, 14).y, 250);
+    EXPECT_EQ(ElementSearchReach::Ring(rig.search, 56).x, 332);
+    EXPECT_EQ(ElementSearchReach::Ring(rig.search, 56).y, 240);
 
     rig.set.Text_minDis_max = 91.5f; // R 183: 1000 points, the search runs
     rig.Click(320, 240);
-    EXPECT_EQ(rig.search.RingCount(), 1000);
-    EXPECT_GE(rig.search.CrossingCount(), 2);
+    EXPECT_EQ(ElementSearchReach::RingCount(rig.search), 1000);
+    EXPECT_GE(ElementSearchReach::CrossingCount(rig.search), 2);
     rig.set.Text_minDis_max = 92; // R 184: 1004 points do not fit
     rig.host.calType = 7;
     rig.Click(320, 240);
@@ -64,8 +65,8 @@ TEST(ElementSearchRing, QuietEndsNearTheBorderForSmallRadiiAndWithoutAnEdge) {
         rig.set.Text_minDis_max = c.minDis;
         rig.search.SearchCalType = 5;
         rig.Click(c.x, c.y);
-        EXPECT_EQ(rig.search.RingCount(), c.ring) << c.name;
-        EXPECT_LT(rig.search.CrossingCount(), 2) << c.name;
+        EXPECT_EQ(ElementSearchReach::RingCount(rig.search), c.ring) << c.name;
+        EXPECT_LT(ElementSearchReach::CrossingCount(rig.search), 2) << c.name;
         EXPECT_EQ(rig.search.Found, SearchFound::Nothing) << c.name;
         EXPECT_EQ(rig.search.Why, c.why) << c.name;
         EXPECT_EQ(rig.search.SearchCalType, 0) << c.name;
@@ -76,7 +77,7 @@ TEST(ElementSearchRing, QuietEndsNearTheBorderForSmallRadiiAndWithoutAnEdge) {
     // 10 px from the border the search runs and finds the edge.
     SearchRig rig(Edge(14, 240, kP / 2), 17);
     rig.Click(10, 240);
-    EXPECT_EQ(rig.search.RingCount(), 56);
+    EXPECT_EQ(ElementSearchReach::RingCount(rig.search), 56);
     EXPECT_EQ(rig.search.Found, SearchFound::Line);
     EXPECT_EQ(rig.search.Why, SearchWhy::None);
 }
@@ -85,12 +86,13 @@ TEST(ElementSearchRing, TwoParallelEdgesGiveFourCrossingsAndADiagonalSeed) {
     // A bright stripe between x = 315 and 325 about the click at 320.
     SearchRig rig([](double x, double) { return std::fabs(x - 320) < 5 ? 200.0 : 40.0; }, 17);
     rig.Click(320, 240);
-    ASSERT_EQ(rig.search.CrossingCount(), 4);
+    ASSERT_EQ(ElementSearchReach::CrossingCount(rig.search), 4);
     for (int i = 1; i <= 4; ++i) {
-        EXPECT_NEAR(std::fabs(rig.search.Crossing(i).x - 320), 5, 1) << i;
-        EXPECT_NEAR(std::fabs(rig.search.Crossing(i).y - 240), 8.7, 1) << i;
+        EXPECT_NEAR(std::fabs(ElementSearchReach::Crossing(rig.search, i).x - 320), 5, 1) << i;
+        EXPECT_NEAR(std::fabs(ElementSearchReach::Crossing(rig.search, i).y - 240), 8.7, 1) << i;
     }
-    const PtF a = rig.search.SeedP1(), b = rig.search.SeedP2();
+    const PtF a = ElementSearchReach::SeedP1(rig.search),
+              b = ElementSearchReach::SeedP2(rig.search);
     EXPECT_GT(std::hypot(a.x - b.x, a.y - b.y), 19); // not one edge's 17.3
     EXPECT_NE(a.x < 320, b.x < 320);
     EXPECT_NE(a.y < 240, b.y < 240);
@@ -102,8 +104,8 @@ TEST(ElementSearchTrace, StraightEdgeIsTracedToBothBordersAsALine) {
         SearchRig rig(Edge(320, 240, 0.3), kind);
         rig.Click(321, 236);
         ASSERT_EQ(rig.search.Found, SearchFound::Line) << kind;
-        EXPECT_EQ(rig.search.Outcome().end, TraceEnd::LineLoop) << kind;
-        const TraceTable& t = rig.search.Trace();
+        EXPECT_EQ(ElementSearchReach::Outcome(rig.search).end, TraceEnd::LineLoop) << kind;
+        const TraceTable& t = ElementSearchReach::Trace(rig.search);
         // Both ends reach the borders (less a scan line's reach).
         const float x1 = std::min(t[1].x, t[t.Count()].x), x2 = std::max(t[1].x, t[t.Count()].x);
         EXPECT_LT(x1, 25) << kind;
@@ -137,8 +139,8 @@ TEST(ElementSearchTrace, CircleAndArcSearchesGiveNothingOnAStraightEdge) {
         rig.host.calType = 9;
         rig.Click(321, 236);
         EXPECT_EQ(rig.search.Found, SearchFound::Nothing) << kind;
-        EXPECT_EQ(rig.search.Outcome().end, TraceEnd::GeneralLoop) << kind;
-        EXPECT_EQ(rig.search.Outcome().mode, 0) << kind;
+        EXPECT_EQ(ElementSearchReach::Outcome(rig.search).end, TraceEnd::GeneralLoop) << kind;
+        EXPECT_EQ(ElementSearchReach::Outcome(rig.search).mode, 0) << kind;
         EXPECT_EQ(rig.search.Why, SearchWhy::NotFollowed) << kind;
         EXPECT_EQ(rig.host.calType, 0) << kind;
         EXPECT_TRUE(rig.host.calls.empty()) << kind;
@@ -194,8 +196,8 @@ TEST(ElementSearchTrace, LineSearchOnACircleOrAnArcTracesOnlyAShortStraightPiece
         SearchRig rig(c.image, 17);
         rig.Click(c.x, c.y);
         ASSERT_EQ(rig.search.Found, SearchFound::Line) << c.name;
-        EXPECT_EQ(rig.search.Outcome().end, TraceEnd::LineLoop) << c.name;
-        const TraceTable& t = rig.search.Trace();
+        EXPECT_EQ(ElementSearchReach::Outcome(rig.search).end, TraceEnd::LineLoop) << c.name;
+        const TraceTable& t = ElementSearchReach::Trace(rig.search);
         EXPECT_LE(t.Count(), 8) << c.name;
         for (int i = 1; i <= t.Count(); ++i)
             EXPECT_NEAR(std::hypot(t[i].x - c.cx, t[i].y - c.cy), c.r, 0.6) << c.name << " " << i;
@@ -221,11 +223,11 @@ TEST(ElementSearchTrace, ClosedCircleOfRadiusSixtyAndTheArcOfAFullTurn) {
         SearchRig rig(Disc(300.4, 250.7, 60), c.kind);
         rig.Click(300.4f + 62, 250);
         ASSERT_EQ(rig.search.Found, c.found) << c.kind;
-        EXPECT_EQ(rig.search.Outcome().mode, c.mode) << c.kind;
+        EXPECT_EQ(ElementSearchReach::Outcome(rig.search).mode, c.mode) << c.kind;
         EXPECT_EQ(rig.host.calType, c.calType) << c.kind;
-        EXPECT_NEAR(rig.search.Outcome().cx, 300.4, 0.2) << c.kind;
-        EXPECT_NEAR(rig.search.Outcome().cy, 250.7, 0.2) << c.kind;
-        EXPECT_NEAR(rig.search.Outcome().r, 60, 0.2) << c.kind;
+        EXPECT_NEAR(ElementSearchReach::Outcome(rig.search).cx, 300.4, 0.2) << c.kind;
+        EXPECT_NEAR(ElementSearchReach::Outcome(rig.search).cy, 250.7, 0.2) << c.kind;
+        EXPECT_NEAR(ElementSearchReach::Outcome(rig.search).r, 60, 0.2) << c.kind;
         if (c.found != SearchFound::Arc) continue;
         // The arc tool of the full turn leaves a gap of a few pixels of the
         // rim between its ends, never a sliver of a sweep.
@@ -317,9 +319,9 @@ TEST(ElementSearchResult, ArcAtTheBorderGivesTheArcToolOrTheCircleTool) {
         EXPECT_EQ(rig.host.calType, c.calType) << c.kind;
         // The tracing's coarse fit of a third of a turn: the tool lies
         // around the arc; the arc tool measures it afresh.
-        EXPECT_NEAR(rig.search.Outcome().cx, 320.3, 0.6) << c.kind;
-        EXPECT_NEAR(rig.search.Outcome().cy, -20.6, 0.6) << c.kind;
-        EXPECT_NEAR(rig.search.Outcome().r, 80, 0.6) << c.kind;
+        EXPECT_NEAR(ElementSearchReach::Outcome(rig.search).cx, 320.3, 0.6) << c.kind;
+        EXPECT_NEAR(ElementSearchReach::Outcome(rig.search).cy, -20.6, 0.6) << c.kind;
+        EXPECT_NEAR(ElementSearchReach::Outcome(rig.search).r, 80, 0.6) << c.kind;
         if (c.found != SearchFound::Arc) continue;
         EXPECT_EQ(rig.search.MeasyType, 104);
         EXPECT_EQ(rig.tools.CurToolKind, 4);
@@ -343,8 +345,8 @@ TEST(ElementSearchResult, ArcSmallerThanTheSearchRadiusEndsQuietly) {
     rig.search.Hover = true;
     rig.search.SearchCalType = 5; // offered by an earlier hover
     rig.Click(339.7f, 240);
-    EXPECT_EQ(rig.search.Outcome().mode, 1);
-    EXPECT_LT(rig.search.Outcome().r, 20);
+    EXPECT_EQ(ElementSearchReach::Outcome(rig.search).mode, 1);
+    EXPECT_LT(ElementSearchReach::Outcome(rig.search).r, 20);
     EXPECT_EQ(rig.search.Found, SearchFound::Nothing);
     EXPECT_EQ(rig.search.SearchCalType, 0);
     EXPECT_TRUE(rig.host.calls.empty());

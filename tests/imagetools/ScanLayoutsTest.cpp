@@ -24,6 +24,13 @@ struct Fits final : ScanHandOver {
     std::vector<std::string> calls;
     std::vector<std::array<double, 2>> rows;
     double cx = 0, cy = 0;
+    // The edge finder's own search along each line.
+    bool ScanEdge(EdgeFinder& f, int16_t x1, int16_t y1, int16_t x2, int16_t y2, double& x,
+                  double& y) override {
+        f.FindEdgeOnScanLine(x1, y1, x2, y2);
+        x = f.EdgePtX, y = f.EdgePtY;
+        return f.EdgeFoundFlag != -1;
+    }
     void Keep(const ScanPtTable& t, int16_t n) {
         rows.assign(t.rows.begin() + 1, t.rows.begin() + 1 + n);
     }

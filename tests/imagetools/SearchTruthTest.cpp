@@ -3,6 +3,7 @@
 // near the middle and near the corners of the picture; the silhouette count
 // and the tip walk on the back-lit pin.
 #include "CameraTruth.h"
+#include "ElementSearchReach.h"
 #include "ManualClock.h"
 #include "PartTruth.h"
 #include "imagetools/ElementSearch.h"
@@ -90,9 +91,10 @@ TEST(SearchTruth, CirclesOfThePartAreTracedOnTheirTrueRims) {
         ASSERT_EQ(r.search.Found, SearchFound::Circle) << c.name << " at " << c.u;
         EXPECT_NEAR(r.tools.CircleToolCX, ctr.u, c.tol) << c.name << " at " << c.u;
         EXPECT_NEAR(r.tools.CircleToolCY, ctr.v, c.tol) << c.name << " at " << c.u;
-        EXPECT_NEAR(r.search.Outcome().r, radius, c.tol) << c.name << " at " << c.u;
+        EXPECT_NEAR(ElementSearchReach::Outcome(r.search).r, radius, c.tol)
+            << c.name << " at " << c.u;
         // Every traced point on the rim.
-        const TraceTable& t = r.search.Trace();
+        const TraceTable& t = ElementSearchReach::Trace(r.search);
         for (int i = 1; i <= t.Count(); ++i)
             EXPECT_NEAR(std::hypot(t[i].x - ctr.u, t[i].y - ctr.v), radius, 0.6)
                 << c.name << " row " << i;
@@ -106,7 +108,7 @@ TEST(SearchTruth, PlateEdgeIsTracedOnItsTrueLine) {
     r.tools.AutoToolKind = 16;
     r.search.Search(330, 200, 0, r.set);
     ASSERT_EQ(r.search.Found, SearchFound::Line);
-    const TraceTable& t = r.search.Trace();
+    const TraceTable& t = ElementSearchReach::Trace(r.search);
     EXPECT_GT(t.Count(), 40);
     // The edge finder's points within 0.3 px; the two seeds are means of
     // ring pixels, within half a pixel.
