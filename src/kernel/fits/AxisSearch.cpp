@@ -1205,8 +1205,10 @@ double OnSectionPlanes(const Points& P, const AxisShape& s, const std::vector<in
 
 // The groupings of touches 1..n an operator takes sections in: one touch of
 // each of two to `most` sections after another, in turn; or two to `most`
-// runs, the first of three touches or more, the others of two or more.
-template <class Visit> void ForEachTakenGrouping(size_t n, int most, Visit visit) {
+// runs, the first of three touches or more, the others of two or more (and
+// each of fewestTouches or more).
+template <class Visit>
+void ForEachTakenGrouping(size_t n, int most, size_t fewestTouches, Visit visit) {
     std::vector<int> of(n + 1, 0);
     for (size_t m = 2; m <= static_cast<size_t>(most) && 2 * m <= n; ++m) {
         for (size_t k = 1; k <= n; ++k)
@@ -1215,12 +1217,14 @@ template <class Visit> void ForEachTakenGrouping(size_t n, int most, Visit visit
     }
     // Runs: the block starting at touch `from` of `blocks` before it.
     auto runs = [&](auto&& self, size_t from, int blocks) -> void {
-        for (size_t size = blocks ? 2 : 3; from + size - 1 <= n; ++size) {
+        for (size_t size = std::max<size_t>(blocks ? 2 : 3, fewestTouches); from + size - 1 <= n;
+             ++size) {
             for (size_t k = from; k < from + size; ++k)
                 of[k] = blocks;
             const size_t left = n - (from + size - 1);
             if (left == 0 && blocks >= 1) visit(of, blocks + 1);
-            if (left >= 2 && blocks + 1 < most) self(self, from + size, blocks + 1);
+            if (left >= std::max<size_t>(2, fewestTouches) && blocks + 1 < most)
+                self(self, from + size, blocks + 1);
         }
     };
     runs(runs, 1, 0);
@@ -1250,13 +1254,13 @@ TakenSections SectionsAsTaken(const Points& P, const AxisShape& s, size_t fewest
     int fewest = std::numeric_limits<int>::max();
     double least = std::numeric_limits<double>::infinity();
     std::vector<double> at;
-    ForEachTakenGrouping(
-        n, n <= kFourSearched ? 4 : 3, [&](const std::vector<int>& of, int groups) {
-            const double fit = OnSectionPlanes(P, s, of, groups, fewestTouches, at);
-            if (!std::isfinite(fit) || groups > fewest || (groups == fewest && !(fit < least)))
-                return;
-            fewest = groups, least = fit, best.ofNumber = of, best.at = at;
-        });
+    // Sections of fewestTouches or more: no more of them than the touches fill.
+    const int most = std::min(n <= kFourSearched ? 4 : 3, static_cast<int>(n / fewestTouches));
+    ForEachTakenGrouping(n, most, fewestTouches, [&](const std::vector<int>& of, int groups) {
+        const double fit = OnSectionPlanes(P, s, of, groups, fewestTouches, at);
+        if (!std::isfinite(fit) || groups > fewest || (groups == fewest && !(fit < least))) return;
+        fewest = groups, least = fit, best.ofNumber = of, best.at = at;
+    });
     return best;
 }
 
