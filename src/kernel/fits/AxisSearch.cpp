@@ -829,22 +829,40 @@ constexpr double kClearlyCloser = 9;
 // ... and its own RMS is less than this share of every other's.
 constexpr double kExactApart = 10;
 
-// Every group of three points or more lies on a plane across the axis d
-// (within kSectionTilt).
+// The plane of a group of points: their count, centroid, the normal of
+// their least-squares plane and their sum of squares off it (the normal
+// and the sum only for three points or more).
+struct GroupPlane {
+    size_t count = 0;
+    Vec3D m, normal;
+    double squares = 0;
+};
+
+// The plane of the points whose group (in the order of P) is g.
+GroupPlane PlaneOfGroup(const Points& P, const std::vector<int>& group, int g) {
+    GroupPlane plane;
+    Points members;
+    for (size_t i = 0; i < P.p.size(); ++i)
+        if (group[i] == g) members.p.push_back(P.p[i]), plane.m = plane.m + P.p[i];
+    plane.count = members.p.size();
+    if (plane.count == 0) return plane;
+    plane.m = 1.0 / static_cast<double>(plane.count) * plane.m;
+    if (plane.count < 3) return plane;
+    for (Vec3D& q : members.p)
+        q = q - plane.m;
+    std::array<double, 3> spreads{};
+    plane.normal = PrincipalAxes(members, &spreads)[0];
+    plane.squares = std::fmax(spreads[0], 0.0);
+    return plane;
+}
+
 // The largest tilt against a plane across the axis d of the planes of the
 // groups of three points or more.
 double GroupTilt(const Points& P, const std::vector<int>& group, int groups, Vec3D d) {
     double worst = 0;
     for (int g = 0; g < groups; ++g) {
-        Points members;
-        Vec3D m;
-        for (size_t i = 0; i < P.p.size(); ++i)
-            if (group[i] == g) members.p.push_back(P.p[i]), m = m + P.p[i];
-        if (members.p.size() < 3) continue;
-        m = 1.0 / static_cast<double>(members.p.size()) * m;
-        for (Vec3D& q : members.p)
-            q = q - m;
-        worst = std::fmax(worst, LineAngle(PrincipalAxes(members)[0], d));
+        const GroupPlane plane = PlaneOfGroup(P, group, g);
+        if (plane.count >= 3) worst = std::fmax(worst, LineAngle(plane.normal, d));
     }
     return worst;
 }
@@ -1166,31 +1184,25 @@ constexpr double kPlanesApart = 5;
 double OnSectionPlanes(const Points& P, const AxisShape& s, const std::vector<int>& ofNumber,
                        int groups, size_t fewestTouches, std::vector<double>& at) {
     const size_t n = P.p.size();
+    std::vector<int> group(n);
+    for (size_t i = 0; i < n; ++i)
+        group[i] = ofNumber[static_cast<size_t>(P.number[i])];
     at.assign(static_cast<size_t>(groups), 0);
     double squares = 0;
     int dof = 0;
     for (int g = 0; g < groups; ++g) {
-        Points members;
-        Vec3D m;
-        for (size_t i = 0; i < n; ++i)
-            if (ofNumber[static_cast<size_t>(P.number[i])] == g)
-                members.p.push_back(P.p[i]), m = m + P.p[i];
-        const size_t count = members.p.size();
-        if (count < std::max<size_t>(fewestTouches, 2))
+        const GroupPlane plane = PlaneOfGroup(P, group, g);
+        if (plane.count < std::max<size_t>(fewestTouches, 2))
             return std::numeric_limits<double>::infinity();
-        m = 1.0 / static_cast<double>(count) * m;
         Vec3D across = s.d;
-        if (count >= 3) {
-            for (Vec3D& q : members.p)
-                q = q - m;
-            std::array<double, 3> spreads{};
-            across = PrincipalAxes(members, &spreads)[0];
+        if (plane.count >= 3) {
+            across = plane.normal;
             if (!(LineAngle(across, s.d) <= kSectionTilt))
                 return std::numeric_limits<double>::infinity();
-            squares += std::fmax(spreads[0], 0.0);
-            dof += static_cast<int>(count) - 3;
+            squares += plane.squares;
+            dof += static_cast<int>(plane.count) - 3;
         }
-        at[static_cast<size_t>(g)] = Dot(m - s.c, across) / Dot(s.d, across);
+        at[static_cast<size_t>(g)] = Dot(plane.m - s.c, across) / Dot(s.d, across);
     }
     if (dof < 1) return std::numeric_limits<double>::infinity();
     const double meanSquare = squares / dof;
