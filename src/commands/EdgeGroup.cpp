@@ -336,28 +336,11 @@ void CalProjEndMeasu(CommandCycle& c, int16_t& flag) {
                     PlanePair(plane, L, M, N, alpha, beta);
                     const auto& A = ks.PointBuf[2];
                     PlanePair(plane, A.V1, A.V2, A.V3, ax, ay);
-                    double c1p, c1q, c2p, c2q;
-                    if (beta == 0) {
-                        c1p = p, c1q = static_cast<double>(q) - r, c2p = p,
-                        c2q = static_cast<double>(q) + r;
-                    } else if (alpha == 0) {
-                        c1p = static_cast<double>(p) + r, c1q = q, c2p = static_cast<double>(p) - r,
-                        c2q = q;
-                    } else {
-                        const double h = std::sqrt(static_cast<double>(alpha) * alpha +
-                                                   static_cast<double>(beta) * beta);
-                        const double sigma = (alpha > 0) == (beta > 0) ? 1 : -1;
-                        const double d1 = sigma * r * std::fabs(beta) / h;
-                        const double d2 = r * std::fabs(alpha) / h;
-                        c1p = p + d1, c1q = q - d2, c2p = p - d1, c2q = q + d2;
-                    }
-                    // The face lies on the side away from the approach point.
-                    const double e1 = std::hypot(ax - c1p, ay - c1q);
-                    const double e2 = std::hypot(ax - c2p, ay - c2q);
-                    if (e1 > e2)
-                        ca = static_cast<float>(c1p), cb = static_cast<float>(c1q);
-                    else
-                        ca = static_cast<float>(c2p), cb = static_cast<float>(c2q);
+                    // The face runs along the axis through the contact, on
+                    // the side away from the approach point.
+                    steps::PlanePoint at{p, q};
+                    steps::MoveAcrossAwayFromApproach(c, at, alpha, beta, {at}, {ax, ay}, r);
+                    ca = static_cast<float>(at.a), cb = static_cast<float>(at.b);
                 } else if (prev.Type == "CI" || prev.Type == "AR") {
                     float X = prev.V1, Y = prev.V2, Z = prev.V3;
                     kernel::MachToWorkPoint(ks, X, Y, Z);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"
@@ -278,8 +279,9 @@ void FitLine(kernel::KernelState& ks, int n, int16_t plane, ChordCopy& copy, Lin
 }
 
 // After a probe touch the line moves by the probe radius to the side away
-// from the approach point.
-void ProbeOffsetLine(CommandCycle& c, int n, int16_t plane, LineResult& r) {
+// from the approach point, judged against the touches (none for an image
+// tool's line).
+void ProbeOffsetLine(CommandCycle& c, int n, int16_t plane, bool fromTouches, LineResult& r) {
     auto& ks = c.Kernel();
     c.Host().MarkProbedResult(r.Px, r.Py);
     c.WaitApproachPoint(ks.PointBuf[static_cast<size_t>(n + 1)]);
@@ -290,39 +292,32 @@ void ProbeOffsetLine(CommandCycle& c, int n, int16_t plane, LineResult& r) {
         auto& p = ks.PointBuf[i];
         kernel::MachToWorkPoint(ks, p.V1, p.V2, p.V3);
     }
-    // First and second plane axis of P, the direction and the approach point.
+    // First and second plane axis of P and of the direction; the plane pair
+    // of a point.
     float* p = nullptr;
     float* q = nullptr;
     float* normal = nullptr;
-    float alpha = 0, beta = 0, ax = 0, ay = 0;
-    const auto& A = ks.PointBuf[static_cast<size_t>(n + 1)];
-    if (plane == 1 || plane == 4)
-        p = &r.Px, q = &r.Py, normal = &r.Pz, alpha = r.L, beta = r.M, ax = A.V1, ay = A.V2;
-    else if (plane == 2)
-        p = &r.Py, q = &r.Pz, normal = &r.Px, alpha = r.M, beta = r.N, ax = A.V2, ay = A.V3;
-    else if (plane == 3)
-        p = &r.Pz, q = &r.Px, normal = &r.Py, alpha = r.N, beta = r.L, ax = A.V3, ay = A.V1;
+    float alpha = 0, beta = 0;
+    steps::PlanePoint (*pair)(const kernel::ElemRecord&) = nullptr;
+    if (plane == 1 || plane == 4) {
+        p = &r.Px, q = &r.Py, normal = &r.Pz, alpha = r.L, beta = r.M;
+        pair = [](const kernel::ElemRecord& e) { return steps::PlanePoint{e.V1, e.V2}; };
+    } else if (plane == 2) {
+        p = &r.Py, q = &r.Pz, normal = &r.Px, alpha = r.M, beta = r.N;
+        pair = [](const kernel::ElemRecord& e) { return steps::PlanePoint{e.V2, e.V3}; };
+    } else if (plane == 3) {
+        p = &r.Pz, q = &r.Px, normal = &r.Py, alpha = r.N, beta = r.L;
+        pair = [](const kernel::ElemRecord& e) { return steps::PlanePoint{e.V3, e.V1}; };
+    }
     if (p) {
-        float c1p, c1q, c2p, c2q;
-        if (beta == 0) {
-            c1p = *p, c1q = *q - rad, c2p = *p, c2q = *q + rad;
-        } else if (alpha == 0) {
-            c1p = *p + rad, c1q = *q, c2p = *p - rad, c2q = *q;
-        } else {
-            const double h =
-                std::sqrt(static_cast<double>(alpha) * alpha + static_cast<double>(beta) * beta);
-            const double sigma = (alpha > 0) == (beta > 0) ? 1 : -1;
-            const float d1 = static_cast<float>(sigma * rad * std::fabs(beta) / h);
-            const float d2 = static_cast<float>(rad * std::fabs(alpha) / h);
-            c1p = *p + d1, c1q = *q - d2, c2p = *p - d1, c2q = *q + d2;
-        }
-        const double e1 = std::hypot(static_cast<double>(ax) - c1p, static_cast<double>(ay) - c1q);
-        const double e2 = std::hypot(static_cast<double>(ax) - c2p, static_cast<double>(ay) - c2q);
-        // The surface lies on the side away from the approach point.
-        if (e1 > e2)
-            *p = c1p, *q = c1q;
-        else
-            *p = c2p, *q = c2q;
+        std::vector<steps::PlanePoint> touches;
+        if (fromTouches)
+            for (int i = 1; i <= n; ++i)
+                touches.push_back(pair(ks.PointBuf[i]));
+        steps::PlanePoint at{*p, *q};
+        steps::MoveAcrossAwayFromApproach(c, at, alpha, beta, touches,
+                                          pair(ks.PointBuf[static_cast<size_t>(n + 1)]), rad);
+        *p = static_cast<float>(at.a), *q = static_cast<float>(at.b);
         *normal = 0;
     }
     kernel::WorkToMachDir(ks, r.L, r.M, r.N);
@@ -355,6 +350,9 @@ void LineFailure(CommandCycle& c, const std::exception& e, int16_t& flag) {
     flag = -1;
     c.Counters().prompt.Beep();
     if (c.Kernel().AutoRecogOn == -1) return;
+    // An approach point among the touches: its own words, or none while the
+    // cycle waits for another.
+    if (steps::ToldInOwnWords(c, &e)) return;
     const std::string text =
         c.Msg(372) + "\r\nERROR CODE IS " + std::to_string(number) + "\r\n\"" + e.what() + "\"";
     c.Counters().prompt.MsgBox(text, platform::vbInformation, c.Counters().appTitle);
@@ -403,7 +401,7 @@ void CalLineMeasu(CommandCycle& c, const measuring::Measurement& m, int16_t& fla
                 FitLine(ks, n, plane, copy, r);
         }
         c.State().CurFormErr = r.straight;
-        if (c.Counters().cs.ProbeTouched) ProbeOffsetLine(c, n, plane, r);
+        if (c.Counters().cs.ProbeTouched) ProbeOffsetLine(c, n, plane, !image, r);
 
         kernel::NormalizeVec(r.L, r.M, r.N);
         Check(Finite(r.Px) && Finite(r.Py) && Finite(r.Pz) && Finite(r.L) && Finite(r.M) &&

@@ -95,6 +95,25 @@ bool ApproachInside(CommandCycle& c, const TouchBand& touches, double approachDi
     throw ApproachOnTouches();
 }
 
+void MoveAcrossAwayFromApproach(CommandCycle& c, PlanePoint& at, double alpha, double beta,
+                                const std::vector<PlanePoint>& touches, PlanePoint approach,
+                                double r) {
+    // The unit normal on the left of the direction.
+    double h = std::hypot(alpha, beta);
+    if (!(h > 0)) alpha = 1, beta = 0, h = 1;
+    const double na = -beta / h, nb = alpha / h;
+    const auto across = [&](PlanePoint p) { return (p.a - at.a) * na + (p.b - at.b) * nb; };
+    TouchBand band;
+    for (const PlanePoint& t : touches)
+        band.Add(across(t));
+    if (touches.empty()) band.Add(0);
+    // Right of the touches ("inside" of the one rule), the surface lies on
+    // their left; left of them, on their right.
+    const double side = ApproachInside(c, band, across(approach)) ? 1 : -1;
+    at.a += side * r * na;
+    at.b += side * r * nb;
+}
+
 bool FittedOrTold(CommandCycle& c, bool fitted) {
     if (fitted) return true;
     c.Counters().prompt.Beep();

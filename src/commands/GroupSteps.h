@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kernel/ElemRecord.h"
 #include "kernel/KernelState.h"
@@ -92,6 +93,22 @@ public:
 // another approach point, or, where none can come, the finish is refused in
 // words saying so.
 bool ApproachInside(measuring::CommandCycle& c, const TouchBand& touches, double approachDistance);
+
+// A point in the working plane, as its pair of plane coordinates.
+struct PlanePoint {
+    double a = 0, b = 0;
+};
+// A probed line in the working plane through the tip centres: `at`, a point
+// of it, moved by the tip radius `r` across the line, along (alpha, beta),
+// to the side away from the approach point. The side is the one rule's
+// (ApproachInside), judged from the distances across the line of the tip
+// centres `touches` (none: the line itself) and of the approach point: it
+// never hangs on the signs of the direction's components, which rounding
+// flips at the quadrant directions. A line with no direction in the plane
+// is taken along the first plane axis.
+void MoveAcrossAwayFromApproach(measuring::CommandCycle& c, PlanePoint& at, double alpha,
+                                double beta, const std::vector<PlanePoint>& touches,
+                                PlanePoint approach, double r);
 
 // A failure that carries its own words for the operator (an approach point
 // among the touches): shows them alone, unless the command cycle waits for

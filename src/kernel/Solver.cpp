@@ -96,7 +96,10 @@ float CalVecAngle(float x, float y) {
             t = t + kPi;
         else if (x > 0 && y < 0)
             t = kTwoPi - t;
-        return static_cast<float>(t);
+        // A direction a hair below the +x axis rounds to a whole turn in
+        // single precision: that is the +x axis itself, angle 0.
+        const float a = static_cast<float>(t);
+        return a >= platform::basic::kTwoPiF ? 0.0f : a;
     }
     return y > 0 ? platform::basic::kHalfPiF : static_cast<float>(3 * kHalfPi);
 }

@@ -67,7 +67,9 @@ TEST_F(EdgeInProgram, PickingAnotherKindRefitsTheAutomaticMeasurement) {
     ASSERT_TRUE(cycle.IsAutoCommand());
     for (double x : {80.0, 120.0, 160.0, 200.0})
         Touch({x, 100, 6}, {0, 0, -1});   // along the plate's top face
-    Machine().SetPosition({200, 100, 6}); // backed off above the last touch
+    // Backed off beside the line of the touches: straight above the last
+    // one the probe would tell the line no side.
+    Machine().SetPosition({200, 95, 6});
     VemmButton(MeasuringWindowOf(*application), "cmd3dCal")->click();
     const auto& stack = application->Kernel().ElemStack;
     ASSERT_EQ(stack[1].Type, "LI");

@@ -20,16 +20,20 @@ struct CycleOnMachine : CycleFixture {
         UseWordCard();
         cs.PosiOffsetX = 1.5f, cs.PosiOffsetY = -2.0f, cs.PosiOffsetZ = 0.25f;
         cycle.State().ProbeDia = static_cast<float>(machine.Probe().tipDiameter);
-        // The wait window: the stage backed off the part is the approach point.
+        // The wait window: the stage backed off the part, to where the last
+        // touch started, is the approach point.
         host.approach = [this](kernel::ElemRecord& a) {
+            machine.SetPosition(from_);
             float x, y, z;
             counters::GetScalePosi(ctx, x, y, z, 0, 0);
             a.V1 = x - cs.PosiOffsetX, a.V2 = y - cs.PosiOffsetY, a.V3 = z - cs.PosiOffsetZ;
             cs.ProbeTouched = false;
         };
     }
+    Vec3 from_;
     // Touch from `from` along `dir`, then back off to `from` again.
     Vec3 TouchFrom(Vec3 from, Vec3 dir) {
+        from_ = from;
         // Over the part and down beside it.
         return testhands::TouchFrom(machine, clock, 30, from, dir, [this] { Tick(); });
     }

@@ -83,6 +83,7 @@ TEST_F(ItemsFixture, PositionAngleOfItemsAAndBInEveryPlane) {
         {"on positive v axis", 0, 3, platform::basic::kPi / 2},
         {"third quadrant", -1, -1, 5 * platform::basic::kPi / 4},
         {"just below the u axis stays below 2pi", 1, -1e-7f, 2 * platform::basic::kPi - 1e-7},
+        {"a hair below the u axis is on it", 1, -1e-8f, 0},
     };
     for (int16_t plane : {1, 2, 3, 4}) {
         ks.WorkPlane = plane;

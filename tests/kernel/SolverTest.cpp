@@ -148,7 +148,9 @@ TEST(VectorRoutines, CalVecAngle) {
         {1, 1, platform::basic::kPi / 4},
         {-1, 1, 3 * platform::basic::kPi / 4},
         {-1, -1, 5 * platform::basic::kPi / 4},
-        {1, -1e-30f, 2 * platform::basic::kPi}, // just below the axis: rounds to 2 pi
+        {1, -1e-30f, 0},  // a hair below the axis: no whole turn
+        {1, -4.4e-8f, 0}, // the X axis turned by -90 degrees, as stored
+        {1, -1e-6f, 2 * platform::basic::kPi - 1e-6},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(CalVecAngle(c.x, c.y), c.angle, 1e-6) << c.x << ',' << c.y;

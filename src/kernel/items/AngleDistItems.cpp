@@ -60,16 +60,9 @@ bool IsLineLike(const std::string& t) {
 } // namespace
 
 float PositionAngle(float u, float v) {
-    if (u != 0.0f) {
-        const double t = std::atan(std::fabs(static_cast<double>(v / u)));
-        if (u < 0 && v >= 0) return static_cast<float>(kPi - t);
-        if (u < 0 && v < 0) return static_cast<float>(t + kPi);
-        if (u > 0 && v < 0) return static_cast<float>(kTwoPi - t);
-        return static_cast<float>(t);
-    }
-    if (v == 0.0f) return 0.0f;
-    if (v > 0) return static_cast<float>(kPi / 2);
-    return static_cast<float>(3 * kPi / 2);
+    // The origin itself has no angle: 0, where a direction's angle is 3pi/2.
+    if (u == 0.0f && v == 0.0f) return 0.0f;
+    return CalVecAngle(u, v);
 }
 
 float SlopeAngle(float du, float dv) {
