@@ -292,7 +292,7 @@ void Rotate(Frame& f, Axis about, double degrees) {
 }
 
 Outcome AlignAxis(Frame& f, const kernel::ElemRecord& e, int16_t plane, AxisAlignment kind,
-                  AxisChoice choice) {
+                  AxisChoice choice, double originWithin) {
     const bool first = kind == AxisAlignment::Axis;
     const bool arbitrary =
         kind == AxisAlignment::ArbitraryAxis || kind == AxisAlignment::ArbitraryAxis2;
@@ -303,6 +303,8 @@ Outcome AlignAxis(Frame& f, const kernel::ElemRecord& e, int16_t plane, AxisAlig
     if (pointLike) {
         Vec w = WorkOf(f, {e.V1, e.V2, e.V3});
         DropNormal(w, plane);
+        // At the origin the way to it is what the rounding left over.
+        if (!(Length(w) >= originWithin)) return Outcome::AtOrigin;
         const Vec p2 = MachineOf(f, w);
         Vec d = p2 - Origin(f);
         if (!Unit(d)) return Outcome::Failed;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "kernel/ElemRecord.h"
+#include "kernel/fits/FitMath.h"
 
 namespace kernel {
 struct KernelState;
@@ -54,7 +55,15 @@ void PutWorkFrame(kernel::KernelState& ks, const Frame& f);
 // StandsOnPlane: the element's axis lies within a degree of the working
 // plane's normal, so it gives no direction in the plane (told in words of
 // its own, nothing changed).
-enum class Outcome : uint8_t { Done, Refused, Failed, StandsOnPlane };
+// AtOrigin: the point, circle or sphere lies at the work origin, within the
+// counters' resolution, so the way to it is no direction (told in the same
+// words, nothing changed).
+enum class Outcome : uint8_t { Done, Refused, Failed, StandsOnPlane, AtOrigin };
+
+// A point-like element nearer the work origin than the counters'
+// resolution (mm), within the working plane, gives an axis alignment no
+// direction.
+inline constexpr double kAtOriginWithinMm = kernel::fitmath::kResolution;
 
 // Working plane as the plane dialog holds it: 1 X-Y, 2 Y-Z, 3 Z-X, 4 inclined.
 // 521: origin to the element's position, axes from its direction (a plane
@@ -81,9 +90,10 @@ enum class AxisAlignment : uint8_t { Axis, ArbitraryAxis, Axis2, ArbitraryAxis2 
 // Axis choice of the arbitrary alignments.
 enum class AxisChoice : uint8_t { X, Y, Z };
 // An axis alignment on the element `e`. `choice` matters only for the
-// arbitrary ones.
+// arbitrary ones. `originWithin`: kAtOriginWithinMm in the unit of the
+// element's values.
 Outcome AlignAxis(Frame& f, const kernel::ElemRecord& e, int16_t plane, AxisAlignment kind,
-                  AxisChoice choice = AxisChoice::X);
+                  AxisChoice choice = AxisChoice::X, double originWithin = kAtOriginWithinMm);
 
 // Work coordinates of a machine point, and back.
 void ToWork(const Frame& f, double& x, double& y, double& z);

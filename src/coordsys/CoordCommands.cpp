@@ -46,16 +46,26 @@ const Start* StartOf(const std::string& code) {
     return nullptr;
 }
 
-// An axis that stands on the working plane gives no direction in it.
-constexpr int16_t kMsgAxisStandsOnPlane = 1974;
+// An axis that stands on the working plane, or an element at the work
+// origin, gives no direction in it.
+constexpr int16_t kMsgNoDirection = 1974;
+
+int16_t RefusalMessage(Outcome o) {
+    return o == Outcome::StandsOnPlane || o == Outcome::AtOrigin ? kMsgNoDirection : 372;
+}
 
 // Message 372 for a command that changed nothing: an element that cannot
-// serve is told without a beep, an arithmetic failure with one; an axis
-// standing on the working plane in words of its own.
+// serve is told without a beep, an arithmetic failure with one; an element
+// that gives no direction in words of its own.
 void Report(CommandCycle& c, Outcome o, int style = platform::vbInformation) {
     if (o == Outcome::Done) return;
     if (o == Outcome::Failed) c.Counters().prompt.Beep();
-    c.ShowMessage(o == Outcome::StandsOnPlane ? kMsgAxisStandsOnPlane : 372, style);
+    c.ShowMessage(RefusalMessage(o), style);
+}
+
+// The counters' resolution in the unit of the element values.
+double OriginWithin(const kernel::KernelState& ks) {
+    return ks.WorkUnitIsInch() ? kAtOriginWithinMm / 25.4 : kAtOriginWithinMm;
 }
 
 using CS = measuring::CommandState;
@@ -143,24 +153,38 @@ void CalArbOrgSet(CommandCycle& c, const CoordState& s) {
     c.Host().RecordLearnStep();
 }
 
-void CalAxisAlign(CommandCycle& c, int16_t& flag, std::string_view code, AxisAlignment kind,
-                  AxisChoice choice = AxisChoice::X) {
-    flag = 0;
-    if (c.State().CurMeasuCode != code) return;
+// The axis alignments, 541 to 544, on the element taken. Refused, the
+// command tells why, changes nothing, teaches no step and closes nothing:
+// the result log says why in the place of its title, and it waits for no
+// further element.
+Outcome CalAxisAlign(CommandCycle& c, measuring::FinishRun& run, std::string_view code,
+                     AxisAlignment kind, AxisChoice choice) {
     auto& ks = c.Kernel();
     c.State().CurFormErr = 0;
-    const Outcome o = OnWorkFrame(
-        c, [&](Frame& f) { return AlignAxis(f, ks.PointBuf[1], ks.WorkPlane, kind, choice); });
+    const Outcome o = OnWorkFrame(c, [&](Frame& f) {
+        return AlignAxis(f, ks.PointBuf[1], ks.WorkPlane, kind, choice, OriginWithin(ks));
+    });
     if (o != Outcome::Done) {
         // An alignment whose failure skips what follows its finish (the
         // table's say: the first one) tells it as critical.
         const partprogram::CommandEntry* entry = partprogram::FindCommand(code);
         const bool skips = entry && entry->failureSkips;
         Report(c, o, skips ? platform::vbCritical : platform::vbInformation);
-        if (skips) flag = -1;
-        return;
+        run.flag = -1;
+        run.heading = c.Msg(RefusalMessage(o));
+        ks.MeasuPtCount = 0;
+        return o;
     }
     c.Host().RecordLearnStep();
+    c.CoordinateSystemClose();
+    return o;
+}
+
+AxisAlignment AlignmentOf(std::string_view code) {
+    return code == codes::kArbitraryAxisAlign    ? AxisAlignment::ArbitraryAxis
+           : code == codes::kAxisAlign2          ? AxisAlignment::Axis2
+           : code == codes::kArbitraryAxisAlign2 ? AxisAlignment::ArbitraryAxis2
+                                                 : AxisAlignment::Axis;
 }
 
 // "No element on the stack": a stack recall stopped at an empty record.
@@ -381,15 +405,17 @@ void RegisterChoiceBranch(commands::CommandFinishTable& table, std::string_view 
         const std::string own(code);
         if (own == codes::kArbitraryOrgSet) {
             CalArbOrgSet(c, s);
-        } else {
-            int16_t ignored = 0;
-            CalAxisAlign(c, ignored, own,
-                         own == codes::kArbitraryAxisAlign ? AxisAlignment::ArbitraryAxis
-                                                           : AxisAlignment::ArbitraryAxis2,
-                         s.AxisOption);
+            c.CoordinateSystemClose();
+        } else if (CalAxisAlign(c, run, own, AlignmentOf(own), s.AxisOption) != Outcome::Done) {
+            return;
         }
-        c.CoordinateSystemClose();
         if (const int16_t m = ChoiceMessage(own, s)) run.heading += "\r\n" + c.Msg(m);
+    });
+}
+
+void RegisterAxisBranch(commands::CommandFinishTable& table, std::string_view code) {
+    table.RegisterBranch(code, [code](CommandCycle& c, measuring::FinishRun& run) {
+        CalAxisAlign(c, run, code, AlignmentOf(code), AxisChoice::X);
     });
 }
 
@@ -404,13 +430,21 @@ void RegisterCoordFinishes(commands::CommandFinishTable& table, const CoordState
                    [](CommandCycle& c, int16_t& f) { CalInclPlaneAlign(c, f); });
     table.Register(codes::kPlaneAlign2, [](CommandCycle& c, int16_t& f) { CalPlaneAlign2(c, f); });
     table.Register(codes::kOrgSet, [](CommandCycle& c, int16_t&) { CalOrgSet(c); });
-    table.Register(codes::kAxisAlign, [](CommandCycle& c, int16_t& f) {
-        CalAxisAlign(c, f, codes::kAxisAlign, AxisAlignment::Axis);
-    });
-    table.Register(codes::kAxisAlign2, [](CommandCycle& c, int16_t& f) {
-        int16_t ignored = 0;
-        CalAxisAlign(c, ignored, codes::kAxisAlign2, AxisAlignment::Axis2);
-    });
+    RegisterAxisBranch(table, codes::kAxisAlign);
+    RegisterAxisBranch(table, codes::kAxisAlign2);
+}
+
+std::optional<std::string> NoDirectionToAlign(CommandCycle& c, const kernel::ElemRecord& e) {
+    const std::string& code = c.State().CurMeasuCode;
+    if (code != codes::kAxisAlign && code != codes::kArbitraryAxisAlign &&
+        code != codes::kAxisAlign2 && code != codes::kArbitraryAxisAlign2)
+        return std::nullopt;
+    const auto& ks = c.Kernel();
+    Frame f = WorkFrame(ks);
+    const Outcome o =
+        AlignAxis(f, e, ks.WorkPlane, AlignmentOf(code), AxisChoice::X, OriginWithin(ks));
+    if (o != Outcome::StandsOnPlane && o != Outcome::AtOrigin) return std::nullopt;
+    return c.Msg(RefusalMessage(o));
 }
 
 } // namespace coordsys

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "coordsys/CoordFwd.h"
@@ -55,6 +56,12 @@ bool StoreWorkSystem(measuring::CommandCycle& c, CoordTable& table, const std::s
                      std::string* refused = nullptr);
 bool RecallWorkSystem(measuring::CommandCycle& c, CoordTable& table, const std::string& text,
                       std::string* refused = nullptr);
+
+// Why the armed axis alignment would refuse the element `e` as one that
+// gives no direction in the working plane, in the words its refusal gives;
+// nothing otherwise, or when no axis alignment is armed.
+std::optional<std::string> NoDirectionToAlign(measuring::CommandCycle& c,
+                                              const kernel::ElemRecord& e);
 
 // Registers the finishes of the codes above; 532, 542 and 544 read their
 // choice from `s`, which must outlive the table's use.

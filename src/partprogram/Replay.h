@@ -123,10 +123,12 @@ private:
     bool ArmCountAndItems(const partprogram::StepHeader& h);
     bool RecallReferences(const std::string& line, const partprogram::References& r, bool running);
     // The newest stack elements for what the armed command waits for; in a
-    // run, false (the run stopped at `line`) when the stack holds fewer of
-    // them, or of kinds the command cannot take.
+    // run, false (the run stopped at `line`) when the stack cannot complete
+    // the command.
     bool RecallNewest(const std::string& line, bool running);
-    // Why the stack cannot complete the armed command; nothing when it can.
+    // Why the stack cannot complete the armed command (too few elements,
+    // kinds it cannot take, an element that gives an axis alignment no
+    // direction); nothing when it can.
     std::optional<std::string> StackCannotServe();
     // Element `e` recalled as a step's reference names it: up to `steps`
     // (the element steps before the step) the program's e-th element step's

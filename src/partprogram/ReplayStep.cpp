@@ -375,6 +375,9 @@ std::optional<std::string> Replay::StackCannotServe() {
             return host_.Msg(static_cast<int16_t>(kMsgKindsNotTaken)) + " " +
                    std::string(KindType(first)) + ", " + std::string(KindType(second));
     }
+    // An axis alignment the newest element gives no direction: the run
+    // would go on with the axes unturned.
+    if (waits == 1) return coordsys::NoDirectionToAlign(c, ks.ElemStack[1]);
     return std::nullopt;
 }
 

@@ -239,8 +239,9 @@ TEST_F(CoordAlignProgram, AlignmentKeysOnAnEmptyStackSaySoAndChangeNothing) {
 
 // The toolbar's axis key right after its origin key takes the same newest
 // element, a bore whose centre is now the origin: it defines no axis. The
-// failure is told once and changes nothing: not the work system, not the
-// counters' display, not the system kept in element memory.
+// refusal is told once, in words saying why, and changes nothing: not the
+// work system, not the counters' display, not the system kept in element
+// memory.
 TEST_F(CoordAlignProgram, AxisKeyOnTheElementOfTheOriginFailsAndChangesNothing) {
     const auto& bore = ProbeBore1({10.0, 130.0, 250.0});
     ASSERT_EQ(Ks().ElemStack[1].Type, "CI");
@@ -259,7 +260,7 @@ TEST_F(CoordAlignProgram, AxisKeyOnTheElementOfTheOriginFailsAndChangesNothing) 
 
     main.ToolbarButton("Axis")->trigger();
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(372));
+    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1974));
     EXPECT_EQ(coordsys::WorkFrame(Ks()), before);
     EXPECT_TRUE(application->CounterWindow()->OptMCS->isChecked());
     const Vec3 after = CountersAt(over);
@@ -273,8 +274,8 @@ TEST_F(CoordAlignProgram, AxisKeyOnTheElementOfTheOriginFailsAndChangesNothing) 
 // The toolbar's axis key on an upright cylinder (bore 1 probed in two
 // sections) and on the upright cone: their axes stand on the X-Y plane, and
 // what is left of them in it is the scatter of their fits. Each is refused
-// in words saying so and changes nothing: not the work system, not the
-// counters.
+// in words saying so, logged as refused and changes nothing: not the work
+// system, not the counters.
 TEST_F(CoordAlignProgram, AxisKeyOnAnUprightAxisIsRefusedAndChangesNothing) {
     const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     const auto* cone = truth::ConeNamed(Machine().Workpiece(), "cone1");
@@ -307,10 +308,17 @@ TEST_F(CoordAlignProgram, AxisKeyOnAnUprightAxisIsRefusedAndChangesNothing) {
         const Vec3 over{bore.cx + 20, bore.cy + 5, 10};
         const Vec3 shown = CountersAt(over);
 
+        const std::string log = application->Cycle().Model().Text1;
         main.ToolbarButton("Axis")->trigger();
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1974));
         EXPECT_EQ(coordsys::WorkFrame(Ks()), before);
+        // The log says why, not that the axes were aligned, and the command
+        // waits for no further element.
+        const std::string& now = application->Cycle().Model().Text1;
+        ASSERT_TRUE(now.starts_with(log)) << now;
+        EXPECT_EQ(now.substr(log.size()), shell::GetMsgText(1974) + "\r\n");
+        EXPECT_EQ(application->Cycle().Model().pnlPointCount, 0);
         const Vec3 after = CountersAt(over);
         EXPECT_NEAR(after.x, shown.x, 1e-4);
         EXPECT_NEAR(after.y, shown.y, 1e-4);

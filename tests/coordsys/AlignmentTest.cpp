@@ -345,7 +345,9 @@ TEST(AxisAlignment, LinesAndPoints) {
 
 // An element whose axis lies within a degree of the working plane's normal
 // has no direction in the plane: what is left there is its fit's scatter.
-// It is refused as such, like a circle over the origin, and the frame stays.
+// It is refused as such, and so is a point, circle or sphere at the work
+// origin within the counters' resolution: the way to it is the rounding
+// left over. The frame stays.
 TEST(AxisAlignment, DegenerateElementsLeaveTheFrame) {
     Frame start;
     start.OrgX = 1, start.OrgY = 2;
@@ -365,7 +367,11 @@ TEST(AxisAlignment, DegenerateElementsLeaveTheFrame) {
     };
     const Outcome stands = Outcome::StandsOnPlane;
     const Case cases[] = {
-        {"circle over the origin", Elem("CI", {1, 2, 50}, {0, 0, 1}), 1, Outcome::Failed},
+        {"circle over the origin", Elem("CI", {1, 2, 50}, {0, 0, 1}), 1, Outcome::AtOrigin},
+        {"point half a step off the origin", Elem("PT", {1.0004, 2.0003, 7}, {}), 1,
+         Outcome::AtOrigin},
+        {"sphere beside the origin across Z-X", Elem("SP", {1, 9, 0}, {25, 0, 0}), 3,
+         Outcome::AtOrigin},
         {"line along the plane normal", Elem("LI", {4, 4, 4}, {0, 0, 1}), 1, stands},
         {"line along X in Y-Z", Elem("LI", {4, 4, 4}, {1, 0, 0}), 2, stands},
         {"line along Y in Z-X", Elem("LI", {4, 4, 4}, {0, 1, 0}), 3, stands},
@@ -387,7 +393,8 @@ TEST(AxisAlignment, DegenerateElementsLeaveTheFrame) {
 }
 
 // Past a degree from the normal the axis has a direction in the plane and
-// aligns to it, whichever plane.
+// aligns to it, whichever plane; past the counters' resolution from the
+// origin a point gives its direction.
 TEST(AxisAlignment, AnAxisPastADegreeFromTheNormalAligns) {
     const double deg = 1.05 * std::numbers::pi / 180;
     const double s = std::sin(deg), c = std::cos(deg);
@@ -400,6 +407,11 @@ TEST(AxisAlignment, AnAxisPastADegreeFromTheNormalAligns) {
     const Case cases[] = {
         {"cylinder in X-Y", Elem("CY", {4, 4, 4}, {0, s, c}), 1, {0, 1, 0}},
         {"cone in X-Y", Elem("CO", {4, 4, 4}, {s, 0, c}), 1, {1, 0, 0}},
+        {"point a step and a half off the origin", Elem("PT", {0.0015, 0, 3}, {}), 1, {1, 0, 0}},
+        {"circle past a step off the origin",
+         Elem("CI", {0, -0.0012, 0}, {0, 0, 1}),
+         1,
+         {0, -1, 0}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -233,14 +233,31 @@ TEST_F(CoordOnMachine, RefusedElementChangesNothingAndStoresNothing) {
     ASSERT_FALSE(prompt.shown.empty());
     EXPECT_EQ(prompt.shown.back().text, "M372");
 
-    // A circle over the origin gives 541 no direction: error box, nothing stored.
-    ks.WcsOrgX = ks.ElemStack[1].V1, ks.WcsOrgY = ks.ElemStack[1].V2;
-    const coordsys::Frame atCentre = coordsys::WorkFrame(ks);
-    Align("541");
-    EXPECT_EQ(coordsys::WorkFrame(ks), atCentre);
-    EXPECT_EQ(host.Count("SaveCoordToMemo"), 0);
-    EXPECT_EQ(prompt.shown.back().text, "M372");
-    EXPECT_EQ(prompt.shown.back().style & platform::vbCritical, platform::vbCritical);
+    // A circle over the origin, a rounding off it, gives the axis alignments
+    // no direction: told why, nothing stored or taught, the log says why in
+    // the place of the title, and the command waits for nothing more.
+    for (const char* code : {"541", "542", "543", "544"}) {
+        SCOPED_TRACE(code);
+        ks.WcsOrgX = ks.ElemStack[1].V1 + 4e-4f, ks.WcsOrgY = ks.ElemStack[1].V2 - 3e-4f;
+        const coordsys::Frame atCentre = coordsys::WorkFrame(ks);
+        const int steps = host.Count("RecordLearnStep");
+        const size_t boxes = prompt.shown.size();
+        const std::string before = cycle.Model().Text1;
+        Align(code);
+        EXPECT_EQ(coordsys::WorkFrame(ks), atCentre);
+        EXPECT_EQ(host.Count("SaveCoordToMemo"), 0);
+        EXPECT_EQ(host.Count("RecordLearnStep"), steps);
+        ASSERT_EQ(prompt.shown.size(), boxes + 1);
+        EXPECT_EQ(prompt.shown.back().text, "M1974");
+        const bool critical = std::string(code) == "541";
+        EXPECT_EQ((prompt.shown.back().style & platform::vbCritical) == platform::vbCritical,
+                  critical);
+        const std::string& log = cycle.Model().Text1;
+        ASSERT_TRUE(log.starts_with(before));
+        EXPECT_EQ(log.substr(before.size()), "M1974\r\n");
+        EXPECT_EQ(cycle.Model().pnlPointCount, 0);
+        commands::EndMeasuCmd(cycle);
+    }
 }
 
 } // namespace
