@@ -66,7 +66,7 @@ TEST_F(EdgeInProgram, PickingAnotherKindRefitsTheAutomaticMeasurement) {
     auto& cycle = application->Cycle();
     ASSERT_TRUE(cycle.IsAutoCommand());
     for (double x : {80.0, 120.0, 160.0, 200.0})
-        Touch({x, 100, 6}, {0, 0, -1});   // along the plate's top face
+        Touch({x, 100, 6}, {0, 0, -1}); // along the plate's top face
     // Backed off beside the line of the touches: straight above the last
     // one the probe would tell the line no side.
     Machine().SetPosition({200, 95, 6});
