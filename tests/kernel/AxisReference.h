@@ -358,7 +358,23 @@ inline Vec3D OnSurface(const Shape& s, double t, double a, double noise, std::mt
     return q;
 }
 
-enum class Layout { Sections, InTurn, Anywhere, Short, Thin };
+enum class Layout { Sections, InTurn, Anywhere, Short, Thin, Careless };
+
+// A part of the simulated workpiece as the probe's tip centres see it
+// (tip D 2): an upright bore or boss, or the cone, and the heights within
+// which a touch stays clear of the part's faces.
+struct HandPart {
+    const char* name;
+    Shape truth;
+    double zLow, zHigh;
+};
+inline const HandPart kHandParts[] = {
+    {"bore1", {{100, 80, 0}, {0, 0, 1}, 9, 0}, -19, -1},
+    {"bore2", {{180, 70, 0}, {0, 0, 1}, 5, 0}, -19, -1},
+    {"boss1", {{150, 130, 0}, {0, 0, 1}, 9, 0}, 1, 9},
+    // D 20 at Z 0, narrowing upwards at 40 deg included.
+    {"cone1", {{120, 135, 0}, {0, 0, 1}, 10 + 1 / std::cos(20 * kDeg), -std::tan(20 * kDeg)}, 1, 9},
+};
 
 // How a hand takes its sections (Sections, InTurn): each touch within
 // `jitter` mm of its section's height, each section's plane tilted by
@@ -380,8 +396,12 @@ struct Family {
     double turn = 360;         // degrees covered (Anywhere)
     double noise = 0;
     Hand hand = kCareful;
+    const HandPart* part = nullptr; // Careless
+    bool inTurn = false;            // Careless
     std::string Name() const {
         std::string s = cone ? "cone " : "cylinder ";
+        if (layout == Layout::Careless)
+            return s + part->name + " six careless" + (inTurn ? " in turn" : " as taken");
         if (layout == Layout::Sections || layout == Layout::InTurn) {
             for (size_t i = 0; i < sections.size(); ++i)
                 s += (i ? "+" : "") + std::to_string(sections[i]);
@@ -397,7 +417,45 @@ struct Family {
     }
 };
 
+// Six touches by a careless hand on a part of the simulated workpiece:
+// three round each of two levels 5-11 mm apart (as far as the part allows),
+// each touch within 1.5 mm of its level, 120 +-25 deg from the one before,
+// its tip centre on the counters' 1 um steps; the levels in either order,
+// taken section after section or in turn.
+inline Set DrawCareless(const Family& f, std::mt19937& rng) {
+    std::uniform_real_distribution<double> u(0, 1);
+    Set s;
+    s.cone = f.cone;
+    s.truth = f.part->truth;
+    const double room = f.part->zHigh - f.part->zLow - 3;
+    const double gap = std::min(5 + 6 * u(rng), room);
+    const double low = f.part->zLow + 1.5 + (room - gap) * u(rng);
+    const bool upperFirst = u(rng) < 0.5;
+    // The truth's axis runs from point 1's section on.
+    if (upperFirst) s.truth.d = Mul(s.truth.d, -1), s.truth.k = -s.truth.k;
+    std::vector<Pts> rings(2);
+    for (size_t j = 0; j < 2; ++j) {
+        const double level = (j == 0) == upperFirst ? low + gap : low;
+        // Heights along the part's own upright axis.
+        const double t = upperFirst ? -1.0 : 1.0;
+        const double start = 2 * std::numbers::pi * u(rng);
+        for (int i = 0; i < 3; ++i) {
+            const double a = start + (120 * i + 50 * (u(rng) - 0.5)) * kDeg;
+            const Vec3D q = OnSurface(s.truth, t * (level + 3 * (u(rng) - 0.5)), a, 0, rng);
+            rings[j].push_back({std::round(q.x * 1000) / 1000, std::round(q.y * 1000) / 1000,
+                                std::round(q.z * 1000) / 1000});
+        }
+    }
+    for (size_t i = 0; i < 6; ++i) {
+        const size_t j = f.inTurn ? i % 2 : i / 3, k = f.inTurn ? i / 2 : i % 3;
+        s.p.push_back(rings[j][k]), s.section.push_back(static_cast<int>(j));
+    }
+    s.name = f.Name();
+    return s;
+}
+
 inline Set Draw(const Family& f, std::mt19937& rng) {
+    if (f.layout == Layout::Careless) return DrawCareless(f, rng);
     std::uniform_real_distribution<double> u(0, 1);
     Set s;
     s.cone = f.cone;
@@ -470,7 +528,9 @@ inline Set Draw(const Family& f, std::mt19937& rng) {
 // Every family of the check: cylinders and cones; hand sections (3+3, 4+4,
 // 3+3+2, 3+3+3, 6+6), the same probed in turn, 3+3 and 4+4 taken unevenly
 // or 0.3-1 mm apart, both ways; points anywhere on full,
-// half and quarter turns, short and thin shapes; exact, 2 um and 10 um.
+// half and quarter turns, short and thin shapes; exact, 2 um and 10 um;
+// six careless touches of the simulated bores, boss and cone, as taken and
+// in turn.
 inline std::vector<Family> Families() {
     std::vector<Family> out;
     const std::vector<std::vector<int>> sections = {{3, 3}, {4, 4}, {3, 3, 2}, {3, 3, 3}, {6, 6}};
@@ -490,6 +550,10 @@ inline std::vector<Family> Families() {
             out.push_back({cone, Layout::Short, {}, 360, noise});
             out.push_back({cone, Layout::Thin, {}, 360, noise});
         }
+    for (const HandPart& part : kHandParts)
+        for (const bool inTurn : {false, true})
+            out.push_back(
+                {part.truth.k != 0, Layout::Careless, {}, 360, 0, kCareful, &part, inTurn});
     return out;
 }
 

@@ -126,6 +126,7 @@ struct Verdict {
     // scatter in direction (at least 0.05 deg).
     bool unsettled = false;
     double sigma = 0;
+    double bestRms = 0; // of the least-squares shape
 };
 
 // The shape a fit reported, as a start for the reference: its axis, and
@@ -159,6 +160,7 @@ Verdict Judge(const Set& s, const std::vector<Outcome>& reported, std::mt19937& 
     Verdict v;
     const Shape& best = minima.front();
     const double rms = Rms(s.p, best);
+    v.bestRms = rms;
     v.sigma = std::max(rms * std::sqrt(static_cast<double>(n) / std::max(1, n - np)), 1e-6);
     const double bound = std::max(0.010, 3 * v.sigma + kUm);
     // Generous: 1.5 times the scatter, and shapes two thirds of the bound
@@ -282,6 +284,26 @@ TEST(AxisReference, EveryLayoutGivesTheLeastSquaresShapeInEveryOrder) {
                     continue;
                 }
                 if (k == 0) ++fitted;
+                // Nothing meets the points less closely than about as
+                // closely as the least-squares shape: twice its RMS and the
+                // counters' rounding (the reported axis with the radius
+                // that fits the points best along it; 1 nm for the
+                // arithmetic).
+                const double rms = Rms(orders[k], Reported(o, orders[k], s.cone));
+                EXPECT_LE(rms, 2 * v.bestRms + kUm / std::sqrt(12.0) + 1e-6)
+                    << at << ": meets the points at " << rms / kUm << " um RMS, the least-squares"
+                    << " shape at " << v.bestRms / kUm << " um";
+                // Six careless touches of a part of the workpiece, in the
+                // order a hand takes them: the part or a refusal, never
+                // another shape.
+                if (f.layout == Layout::Careless && k == 0) {
+                    const double dirOff = LineAngle(o.d, s.truth.d) / kDeg;
+                    const double off =
+                        s.cone ? std::max(dirOff, std::fabs(o.Half() / kDeg - 20))
+                               : std::max(dirOff / 0.05, std::fabs(o.dia - 2 * s.truth.r0) / 4e-3);
+                    EXPECT_LE(off, 1) << at << ": another shape (" << dirOff << " deg, D " << o.dia
+                                      << ", half angle " << o.Half() / kDeg << " deg)";
+                }
                 const double bound = 3 * v.sigma + kUm;
                 Off nearest;
                 const Shape* nearestShape = nullptr;
@@ -310,7 +332,8 @@ TEST(AxisReference, EveryLayoutGivesTheLeastSquaresShapeInEveryOrder) {
                 // scatter turned it.
                 if (k == 0 && s.cone &&
                     ((f.layout == Layout::Sections && !*f.hand.name) ||
-                     ((f.layout == Layout::Sections || f.layout == Layout::InTurn) &&
+                     ((f.layout == Layout::Sections || f.layout == Layout::InTurn ||
+                       f.layout == Layout::Careless) &&
                       SectionsApart(s))) &&
                     LineAngle(o.d, s.truth.d) < 5 * kDeg) {
                     EXPECT_GT(Dot(o.d, s.truth.d), 0) << at << ": the axis runs towards point 1";
@@ -444,7 +467,8 @@ TEST(AxisReference, SetsOnceAnsweredWronglyGiveTheShapeTheirPointsMeet) {
           {213.40787125956786, 58.742211022052402, -72.693807621944345},
           {214.93876268992969, 56.393330243303339, -109.60926795800908}}},
         // Touched in turn round a boss: a cylinder tilted 52 deg meets the
-        // points within 1 um, its sections the runs 1-3 and 4-6.
+        // points within 1 um, its sections the runs 1-3 and 4-6. The
+        // sections in turn name the boss, the runs the other: refused.
         {"boss touched in turn",
          false,
          1e-9,
@@ -453,7 +477,9 @@ TEST(AxisReference, SetsOnceAnsweredWronglyGiveTheShapeTheirPointsMeet) {
           {143.1056000119292, 135.78508848717885, 8.3},
           {141.54276641292682, 126.92181871006898, 1.8},
           {146.92181871006898, 121.54276641292682, 7.8},
-          {156.8943999880708, 124.21491151282115, 2}}},
+          {156.8943999880708, 124.21491151282115, 2}},
+         true,
+         false},
         // Touched in turn round a bore, as the counters give the places: a
         // second cylinder meets them within a few um, no runs across it.
         {"bore touched in turn",
@@ -466,8 +492,8 @@ TEST(AxisReference, SetsOnceAnsweredWronglyGiveTheShapeTheirPointsMeet) {
           {98.402420043945312, 71.142929077148438, -4.7238268852233887},
           {100.02916717529297, 71.000045776367188, -14.812610626220703}}},
         // Sections 0.6 mm apart: a refinement stopped 2 um short of the
-        // exact cone meets the points within the rounding too, and its
-        // sections are the squarer.
+        // exact cone meets the points within the rounding too; no sections
+        // name one beyond doubt.
         {"cone of 3 + 3 points in turn, sections close",
          true,
          1e-9,
@@ -476,7 +502,9 @@ TEST(AxisReference, SetsOnceAnsweredWronglyGiveTheShapeTheirPointsMeet) {
           {173.22891789205173, -51.135439380645145, -37.604652846533639},
           {166.87889134778828, 10.392414896989898, -49.454491921961356},
           {159.31713413152426, -26.366474386248964, -73.955127065595093},
-          {159.09055001018589, -23.098537686521272, -74.338931415646115}}},
+          {159.09055001018589, -23.098537686521272, -74.338931415646115}},
+         true,
+         false},
         // Six exact points on two sections 0.6 mm apart meet two cones
         // exactly; a refinement stopped 0.2 um off them, 76 um from either,
         // once had the squarer sections.
@@ -678,6 +706,11 @@ TEST(AxisReference, ConesWithSectionsOverlappingInHeightWidenFromPointOnesSectio
                                  k.shape.d.z * c.widening.z;
             EXPECT_GT(along, 0.99) << c.name << ": runs the other way";
             EXPECT_GT(k.shape.k, 0) << c.name << ": narrows from point 1's section";
+        } catch (const kernel::IllConditionedFit&) {
+            // Sections a fraction of a millimetre apart whose direction the
+            // points do not settle at their scatter may be refused.
+            EXPECT_NE(std::string(c.name).find("0.3-1 mm"), std::string::npos)
+                << c.name << ": refused";
         } catch (const std::exception& e) {
             ADD_FAILURE() << c.name << ": refused (" << e.what() << ")";
         }
@@ -731,9 +764,9 @@ Pts HandSix(const Shape& truth, bool inTurn, Unevenness uneven, std::mt19937& rn
 // counters' rounding lets six touches tell it) or refuses, never a shape
 // lying across it or beside it. Cylinders touched unevenly are refused in
 // at most one layout of a hundred; six touches of a cone at two heights,
-// section by section or in turn (a cone across whose axis they lie as runs
-// meets them as exactly), are fitted, and a few tenths of a millimetre off
-// their heights refused in at most one of twenty.
+// section by section or in turn, are refused in at most three of twenty
+// (another cone meets them as exactly, and the sections as they may have
+// been taken in name it as well as the part).
 TEST(AxisReference, SixHandTouchesGiveThePartOrARefusal) {
     struct Part {
         const char* name;
@@ -745,8 +778,8 @@ TEST(AxisReference, SixHandTouchesGiveThePartOrARefusal) {
     const Part parts[] = {
         {"boss D 16", {{120, 80, 0}, {0, 0, 1}, 8, 0}, {1.5, 10, 15}, 2},
         {"bore D 12", {{40, -30, 0}, {0, 0, 1}, 6, 0}, {1.5, 10, 15}, 2},
-        {"cone", cone, {}, 0},
-        {"cone +-0.5 mm", cone, {0.5, 0, 3}, 10},
+        {"cone", cone, {}, 30},
+        {"cone +-0.5 mm", cone, {0.5, 0, 3}, 30},
     };
     std::mt19937 rng(20261217);
     for (const Part& part : parts)

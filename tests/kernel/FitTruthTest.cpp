@@ -399,9 +399,11 @@ TEST_F(FitTruth, Cylinders) {
                     try {
                         kernel::FitCylinder(st, a.x, a.y, a.z, 1e-6);
                     } catch (const kernel::IllConditionedFit&) {
-                        // Six points in any order do not pin a cylinder down.
+                        // Six points in any order do not pin a cylinder down;
+                        // nor do sections over no more than half a turn name
+                        // one of the cylinders that meet them.
                         ++t.failures;
-                        EXPECT_FALSE(sections) << name << ": ill-conditioned";
+                        EXPECT_FALSE(sections && span > 180) << name << ": ill-conditioned";
                         continue;
                     } catch (const kernel::FloatError&) {
                         ++t.failures, t.exactFailures += !noisy;
@@ -468,9 +470,12 @@ TEST_F(FitTruth, Cones) {
                                             kernel::kConeCycleLimit, kernel::kConeLineSearchLimit,
                                             static_cast<int16_t>(n));
                         } catch (const kernel::IllConditionedFit&) {
-                            // Points in any order that do not pin the cone down.
+                            // Points in any order that do not pin the cone down;
+                            // six on sections over no more than half a turn
+                            // name none of the cones that meet them.
                             ++t.failures;
-                            EXPECT_FALSE(sections) << name << ": ill-conditioned";
+                            EXPECT_FALSE(sections && (span > 180 || n > 6))
+                                << name << ": ill-conditioned";
                             continue;
                         } catch (const kernel::FloatError&) {
                             ++t.failures, t.exactFailures += !noisy;

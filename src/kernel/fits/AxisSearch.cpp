@@ -815,20 +815,6 @@ constexpr double kSectionTilt = 20 * std::numbers::pi / 180;
 constexpr double kSectionGap = 0.5;
 constexpr double kSectionsApart = 2 * fitmath::kResidualSteps * fitmath::kResolution;
 
-// Of two shapes across whose axes the points lie as sections, the one
-// whose section planes stand within this share of the other's tilt is the
-// sections' shape.
-constexpr double kClearlyLess = 2;
-// Tilts that differ by less than this, radians, are alike however small.
-constexpr double kTiltNoise = 1 * std::numbers::pi / 180;
-// Of shapes whose sections are about as clear, the one exact points meet
-// within the resolution is theirs when every other's sum of squares stands
-// above its own by more than this many squared rounding steps of the
-// counters (a step's RMS being the resolution over the root of 12).
-constexpr double kClearlyCloser = 9;
-// ... and its own RMS is less than this share of every other's.
-constexpr double kExactApart = 10;
-
 // The plane of a group of points: their count, centroid, the normal of
 // their least-squares plane and their sum of squares off it (the normal
 // and the sum only for three points or more).
@@ -972,193 +958,6 @@ TakenOrder OrderOf(const Points& P, const std::vector<int>& group) {
     return o;
 }
 
-// A minimum further off than AsClose is weighed against the best only
-// where the points lie across its axis as sections probed square, their
-// planes within this of a plane across it, radians: a few touches of a part
-// with form may meet a cylinder lying across it more closely than the part,
-// but hardly as sections across it; touches a hand took a little unevenly
-// lie across many a shape as sections tilted by some degrees.
-constexpr double kSquareTilt = 2 * std::numbers::pi / 180;
-
-// Six points of a cone lie as sections taken in turn across a shape by
-// chance too; the sections an operator took in turn stand within this of
-// square, radians, a hand's touches a few tenths of a millimetre off their
-// heights included.
-constexpr double kTurnsTilt = 10 * std::numbers::pi / 180;
-
-// Of the shapes that meet the points within their scatter, the sections'
-// shape: the one across whose axis the points lie as sections with the
-// least tilt of their planes, clearly less than any distinct other's. When
-// two shapes show sections about as clearly (points taken at the same
-// angles on two sections also lie as sections across a cylinder at right
-// angles to the part; touches taken in turn round two sections lie, half
-// a turn apart, as runs across a cylinder tilted between them):
-// - exact points: the one shape they meet within the resolution when every
-//   other misses them by more than the counters' rounding (kClearlyCloser);
-// - else the best fit of those whose sections are the runs of points as
-//   they were taken, the sections the operator probed;
-// - else the best fit of those whose sections were taken in turn, one
-//   point of each after another;
-// - else the one the points meet within the resolution while the others
-//   miss a point by more than a part's form; else IllConditionedFit.
-// Points no more than the shape has parameters (`runsOnly`: six of a
-// cone) meet several shapes exactly, each perhaps with groups of its own:
-// only the runs as taken and the sections taken in turn name their shape,
-// the clearly squarest of them (in turn only within kTurnsTilt); none when
-// they are about as square.
-AxisShape SectionsShape(const Points& P, const std::vector<const AxisShape*>& within, double bound,
-                        bool runsOnly) {
-    struct Candidate {
-        const AxisShape* shape;
-        double tilt;
-        bool runs;  // each section a run of points as taken
-        bool turns; // one point of each section after another, in turn
-    };
-    std::vector<Candidate> found;
-    for (const AxisShape* s : within) {
-        std::vector<int> group;
-        const double tilt = SectionsAcross(P, *s, group);
-        if (!std::isfinite(tilt)) continue;
-        const TakenOrder o = OrderOf(P, group);
-        if (o.runs || o.turns || !runsOnly) found.push_back({s, tilt, o.runs, o.turns});
-    }
-    if (found.empty()) throw IllConditionedFit();
-    const auto clearest = std::min_element(found.begin(), found.end(),
-                                           [](auto& a, auto& b) { return a.tilt < b.tilt; });
-    // Shapes whose sections are about as clear, distinct from the clearest.
-    const double reach = kClearlyLess * clearest->tilt + kTiltNoise;
-    std::vector<const Candidate*> asClear{&*clearest};
-    for (const Candidate& c : found)
-        if (c.tilt <= reach && Apart(P, *clearest->shape, *c.shape) > bound) asClear.push_back(&c);
-    // Points no more than the shape has parameters lie as sections taken
-    // in turn across a shape by chance unless those sections are about
-    // square (kTurnsTilt); as the runs they were taken in across one shape
-    // and in turn across another about as square, either may be the
-    // operator's.
-    if (runsOnly &&
-        std::any_of(asClear.begin(), asClear.end(), [](const Candidate* c) { return !c->runs; })) {
-        if (asClear.size() == 1 && clearest->tilt <= kTurnsTilt) return *clearest->shape;
-        throw IllConditionedFit();
-    }
-    if (asClear.size() == 1) return *clearest->shape;
-    const Candidate* fits = *std::min_element(
-        asClear.begin(), asClear.end(),
-        [](const Candidate* a, const Candidate* b) { return a->shape->rms < b->shape->rms; });
-    const double n = static_cast<double>(P.p.size());
-    const double step2 = fitmath::kResolution * fitmath::kResolution / 12;
-    bool exact = fits->shape->maxDev <= fitmath::kResolution;
-    for (const Candidate* c : asClear) {
-        const double more = c->shape->rms * c->shape->rms - fits->shape->rms * fits->shape->rms;
-        exact = exact && (c == fits || (n * more > kClearlyCloser * step2 &&
-                                        c->shape->rms > kExactApart * fits->shape->rms));
-    }
-    if (exact) return *fits->shape;
-    // The best fit of the runs as taken, else of the turns.
-    const Candidate *runs = nullptr, *turns = nullptr;
-    for (const Candidate* c : asClear) {
-        if (c->runs && (!runs || c->shape->rms < runs->shape->rms)) runs = c;
-        if (c->turns && (!turns || c->shape->rms < turns->shape->rms)) turns = c;
-    }
-    if (runs || turns) return *(runs ? runs : turns)->shape;
-    // The one shape the points meet within the counters' resolution when
-    // every other misses one of them by more than a finished part's form.
-    bool alone = fits->shape->maxDev <= fitmath::kResolution;
-    for (const Candidate* c : asClear)
-        alone = alone && (c == fits || c->shape->maxDev > kPosBound);
-    if (!alone) throw IllConditionedFit();
-    return *fits->shape;
-}
-
-// The points lie across the axis of s as the runs they were taken in,
-// each run a section whose plane stands within kLooseTilt of square: an
-// operator's hand sections on a part, however uneven the touch heights.
-constexpr double kLooseTilt = 45 * std::numbers::pi / 180;
-
-bool TakenAsRunsAcross(const Points& P, const AxisShape& s) {
-    std::vector<int> group;
-    return std::isfinite(SectionsAcross(P, s, group, kLooseTilt)) && OrderOf(P, group).runs;
-}
-
-// The shape kept of those found (best first), judged:
-// - points no more than the shape has parameters meet several shapes
-//   exactly: their sections alone decide;
-// - where another minimum meets the points about as closely (AsClose) and
-//   stands apart, the sections choose between such shapes; sections tilted
-//   by some degrees name another than the best only where the points lie
-//   as sections across the best's axis too;
-// - a minimum further off that still meets the points within a finished
-//   part's form, across whose axis they lie as square sections (few points
-//   of a part with form may meet a shape lying across it more closely than
-//   the part itself), is weighed against the best by the sections, unless
-//   the points lie across the best's axis as the runs they were taken in;
-// - else the least-squares shape, where the points settle it (Settled).
-// IllConditionedFit where none of these names a shape.
-AxisShape Judge(const Points& P, const std::vector<AxisShape>& all, bool cone) {
-    const int n = static_cast<int>(P.p.size()), np = cone ? 6 : 5;
-    const AxisShape& best = all[0];
-    const double sigma = ScatterOf(best, n, np);
-    const double bound = DistinctBound(sigma);
-    const double close = AsClose(best, n, np);
-    std::vector<const AxisShape*> within{&best}, wide{&best};
-    bool second = false;
-    std::vector<int> group;
-    for (size_t i = 1; i < all.size(); ++i) {
-        const bool apart = Apart(P, best, all[i]) > bound;
-        if (all[i].rms <= close) {
-            within.push_back(&all[i]), wide.push_back(&all[i]);
-            second = second || apart;
-        } else if (all[i].rms <= kFormRms && apart &&
-                   SectionsAcross(P, all[i], group) <= kSquareTilt) {
-            wide.push_back(&all[i]);
-        }
-    }
-    // A refinement stopped on its way down a valley (towards a cone of
-    // half angle 90 deg, say) ends at no shape: it may keep the points
-    // open, but the sections never name it.
-    // The sections name a shape only as far as the bound tells shapes
-    // apart: of those not distinct from it, the least sum of squares is
-    // the one handed on (exact points meet a refinement stopped a few
-    // micrometres short of their minimum within the rounding too).
-    auto named = [&](const std::vector<const AxisShape*>& shapes) {
-        AxisShape s = SectionsShape(P, shapes, bound, n <= np);
-        for (const AxisShape* t : shapes)
-            if (t->rms < s.rms && Apart(P, s, *t) <= bound) s = *t;
-        if (!AtMinimum(s)) throw IllConditionedFit();
-        return s;
-    };
-    // Points no more than the shape has parameters meet their shapes
-    // exactly, where a refinement comes to rest: one stopped on its way
-    // (meeting them within the rounding all the same) is no shape of theirs
-    // for the sections to name.
-    if (n <= np) {
-        std::vector<const AxisShape*> rested;
-        for (const AxisShape* s : within)
-            if (s == &best || s->converged) rested.push_back(s);
-        return named(rested);
-    }
-    if (second) {
-        std::optional<AxisShape> s;
-        try {
-            s = named(within);
-        } catch (const IllConditionedFit&) {
-            if (wide.size() == within.size()) throw;
-        }
-        // Sections tilted by some degrees name a shape over the best only
-        // where the points lie as sections across the best's axis too: a
-        // hand's uneven touches of the part may lie as no sections across
-        // it and as tilted ones across a shape beside it that meets them
-        // about as closely.
-        if (s && !SameShape(P, *s, best) && !std::isfinite(SectionsAcross(P, best, group)) &&
-            !(SectionsAcross(P, *s, group) <= kSquareTilt))
-            throw IllConditionedFit();
-        if (s) return *s;
-    } else if (wide.size() == 1 || TakenAsRunsAcross(P, best)) {
-        if (!Settled(P, best, cone, sigma)) throw IllConditionedFit();
-        return best;
-    }
-    return named(wide);
-}
-
 // ---- Sections as taken -----------------------------------------------------
 
 // Sections read from the order the touches were taken in: each section's
@@ -1274,6 +1073,284 @@ TakenSections SectionsAsTaken(const Points& P, const AxisShape& s, size_t fewest
         fewest = groups, least = fit, best.ofNumber = of, best.at = at;
     });
     return best;
+}
+
+// ---- The sections as probed ----------------------------------------------
+
+// A grouping of the touches into sections as a hand may have taken them:
+// each touch's section by its number as taken (1..n).
+struct Grouping {
+    std::vector<int> ofNumber;
+    int groups = 0;
+};
+
+// Each point's section, in the order of P, of grouping g.
+std::vector<int> GroupsInP(const Points& P, const Grouping& g) {
+    std::vector<int> group(P.p.size());
+    for (size_t i = 0; i < P.p.size(); ++i)
+        group[i] = g.ofNumber[static_cast<size_t>(P.number[i])];
+    return group;
+}
+
+// The sections a hand's touches stand for: the groupings of the order they
+// were taken in (runs of touches, or one touch of each section after
+// another, in turn) with two sections of three touches or more. More
+// touches than kTakenSearched: the sections their heights show along each
+// of the shapes.
+std::vector<Grouping> HandGroupings(const Points& P, const std::vector<const AxisShape*>& shapes) {
+    const size_t n = P.p.size();
+    std::vector<Grouping> out;
+    auto add = [&](const std::vector<int>& of, int groups) {
+        std::vector<int> count(static_cast<size_t>(groups), 0);
+        for (size_t k = 1; k <= n; ++k)
+            ++count[static_cast<size_t>(of[k])];
+        if (std::count_if(count.begin(), count.end(), [](int c) { return c >= 3; }) < 2) return;
+        if (std::none_of(out.begin(), out.end(),
+                         [&](const Grouping& g) { return g.ofNumber == of; }))
+            out.push_back({of, groups});
+    };
+    if (n <= kTakenSearched) {
+        const int most = std::min(n <= kFourSearched ? 4 : 3, static_cast<int>(n / 2));
+        ForEachTakenGrouping(n, most, 2, add);
+        return out;
+    }
+    for (const AxisShape* s : shapes) {
+        std::vector<int> group;
+        if (!std::isfinite(SectionsAcross(P, *s, group))) continue;
+        std::vector<int> of(n + 1, 0);
+        int groups = 0;
+        for (size_t i = 0; i < n; ++i) {
+            of[static_cast<size_t>(P.number[i])] = group[i];
+            groups = std::max(groups, group[i] + 1);
+        }
+        add(of, groups);
+    }
+    return out;
+}
+
+// A hand's section stands within this of square to the axis, radians:
+// touches 1.5 mm off their level round a bore of 10 mm tilt the plane of
+// three by some 25 degrees.
+constexpr double kHandTilt = 40 * std::numbers::pi / 180;
+
+// A hand's section stands round the axis: no two of its touches next to
+// each other more than this apart, radians (three touches 120 deg apart,
+// each 25 deg off, leave 170 deg at most).
+constexpr double kAroundGap = 200 * std::numbers::pi / 180;
+
+// The touches grouped as g lie as sections across s: each section of three
+// touches or more on a plane within kHandTilt of square, and the heights of
+// each section along the axis clear of every other's.
+bool LieAcross(const Points& P, const Grouping& g, const AxisShape& s) {
+    const std::vector<int> group = GroupsInP(P, g);
+    std::vector<std::pair<double, double>> range(
+        static_cast<size_t>(g.groups),
+        {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
+    for (size_t i = 0; i < P.p.size(); ++i) {
+        const double t = Dot(P.p[i] - s.c, s.d);
+        auto& r = range[static_cast<size_t>(group[i])];
+        r.first = std::fmin(r.first, t), r.second = std::fmax(r.second, t);
+    }
+    std::sort(range.begin(), range.end());
+    for (size_t j = 1; j < range.size(); ++j)
+        if (!(range[j].first - range[j - 1].second > kSectionsApart)) return false;
+    if (!(GroupTilt(P, group, g.groups, s.d) <= kHandTilt)) return false;
+    // Each section of three touches or more stands round the axis.
+    Vec3D e1, e2;
+    Basis(s.d, e1, e2);
+    for (int k = 0; k < g.groups; ++k) {
+        std::vector<double> around;
+        for (size_t i = 0; i < P.p.size(); ++i)
+            if (group[i] == k) {
+                const Vec3D w = P.p[i] - s.c;
+                around.push_back(std::atan2(Dot(w, e2), Dot(w, e1)));
+            }
+        if (around.size() < 3) continue;
+        std::sort(around.begin(), around.end());
+        double widest = around.front() + 2 * std::numbers::pi - around.back();
+        for (size_t j = 1; j < around.size(); ++j)
+            widest = std::fmax(widest, around[j] - around[j - 1]);
+        if (!(widest <= kAroundGap)) return false;
+    }
+    return true;
+}
+
+// The circle of each section of three touches or more, as the touches give
+// it: in the section's own plane, through its touches (least squares for
+// more than three). Its centre about the centroid of P and its radius.
+struct SectionCircle {
+    Vec3D centre;
+    double radius = 0;
+};
+
+std::vector<SectionCircle> SectionCircles(const Points& P, const Grouping& g) {
+    const std::vector<int> group = GroupsInP(P, g);
+    std::vector<SectionCircle> out;
+    for (int k = 0; k < g.groups; ++k) {
+        const GroupPlane plane = PlaneOfGroup(P, group, k);
+        if (plane.count < 3) continue;
+        Vec3D e1, e2;
+        Basis(plane.normal, e1, e2);
+        std::array<std::array<double, 3>, 3> a{};
+        std::array<double, 3> b{};
+        for (size_t i = 0; i < P.p.size(); ++i) {
+            if (group[i] != k) continue;
+            const Vec3D w = P.p[i] - plane.m;
+            const double u = Dot(w, e1), v = Dot(w, e2);
+            const double row[3] = {u, v, 1};
+            for (size_t r = 0; r < 3; ++r) {
+                for (size_t c = 0; c < 3; ++c)
+                    a[r][c] += row[r] * row[c];
+                b[r] += row[r] * (u * u + v * v);
+            }
+        }
+        if (!fitmath::SolveDense(a, b, 3)) return {};
+        const double u0 = b[0] / 2, v0 = b[1] / 2, r2 = b[2] + u0 * u0 + v0 * v0;
+        if (!(r2 > 0)) return {};
+        out.push_back({plane.m + (u0 * e1 + v0 * e2), std::sqrt(r2)});
+    }
+    return out;
+}
+
+// How far the shape the section circles make stands from s: the largest
+// distance of a circle's centre from the axis of s and of its radius from
+// the radius of s at the centre's height, mm.
+double CirclesFrom(const std::vector<SectionCircle>& circles, const AxisShape& s) {
+    double worst = 0;
+    for (const SectionCircle& c : circles) {
+        const Vec3D w = c.centre - s.c;
+        const double t = Dot(w, s.d);
+        worst =
+            std::fmax(worst, std::fmax(Norm(w - t * s.d), std::fabs(c.radius - (s.r0 + s.k * t))));
+    }
+    return worst;
+}
+
+// The section circles stand near a shape within this share of its radius
+// (a hand's touches 1.5 mm off their level leave a circle some tenths of a
+// millimetre off the part's axis and radius)...
+constexpr double kCirclesNear = 0.08;
+// ... and name it where every other shape stands more than this many
+// times as far from them, and the bound that tells shapes apart besides.
+constexpr double kCirclesClearly = 3;
+
+// What the circles of the sections of a grouping say of the shapes: they
+// stand near none (no sections of these shapes), name one, or stand near
+// one without naming it (open).
+struct Naming {
+    enum Kind { NearNone, Names, Open } kind = NearNone;
+    const AxisShape* shape = nullptr;
+};
+
+Naming NamedBy(const Points& P, const Grouping& g, const std::vector<const AxisShape*>& shapes,
+               double bound) {
+    const std::vector<SectionCircle> circles = SectionCircles(P, g);
+    if (circles.size() < 2) return {};
+    std::vector<double> from;
+    for (const AxisShape* s : shapes)
+        from.push_back(CirclesFrom(circles, *s));
+    const auto nearest =
+        static_cast<size_t>(std::min_element(from.begin(), from.end()) - from.begin());
+    const AxisShape& s = *shapes[nearest];
+    double radius = 0;
+    for (const SectionCircle& c : circles)
+        radius = std::fmax(radius, s.r0 + s.k * Dot(c.centre - s.c, s.d));
+    if (!(from[nearest] <= kCirclesNear * radius)) return {};
+    for (size_t k = 0; k < from.size(); ++k)
+        if (k != nearest && !(from[k] > kCirclesClearly * from[nearest] + bound))
+            return {Naming::Open, &s};
+    return {Naming::Names, &s};
+}
+
+// Of shapes that meet the points about as closely (each distinct from the
+// others), the one the sections as probed name beyond doubt: in each way a
+// hand may have taken the touches (runs, or in turn) whose sections lie
+// across one of the shapes, their circles stand near that one shape and
+// clearly apart from every other. Where the circles of such sections stand
+// near two shapes, or name another in another way, or where no sections
+// name any, IllConditionedFit.
+const AxisShape& NamedBeyondDoubt(const Points& P, const std::vector<const AxisShape*>& shapes,
+                                  double bound) {
+    const AxisShape* named = nullptr;
+    for (const Grouping& g : HandGroupings(P, shapes)) {
+        if (std::none_of(shapes.begin(), shapes.end(),
+                         [&](const AxisShape* s) { return LieAcross(P, g, *s); }))
+            continue;
+        const Naming say = NamedBy(P, g, shapes, bound);
+        if (say.kind == Naming::NearNone) continue;
+        if (say.kind == Naming::Open || (named && say.shape != named)) throw IllConditionedFit();
+        named = say.shape;
+    }
+    if (!named) throw IllConditionedFit();
+    return *named;
+}
+
+// In one of the ways a hand may have taken the touches whose sections lie
+// across one of the shapes, their circles name another than the first.
+bool SectionsNameAnother(const Points& P, const std::vector<const AxisShape*>& shapes,
+                         double bound) {
+    for (const Grouping& g : HandGroupings(P, shapes)) {
+        if (std::none_of(shapes.begin(), shapes.end(),
+                         [&](const AxisShape* s) { return LieAcross(P, g, *s); }))
+            continue;
+        const Naming say = NamedBy(P, g, shapes, bound);
+        if (say.kind == Naming::Names && say.shape != shapes[0]) return true;
+    }
+    return false;
+}
+
+// The shape kept of those found (best first), judged:
+// - the least-squares shape, where no other that stands apart from it
+//   meets the points about as closely (AsClose) and the points settle it;
+// - where others do, or where points no more than the shape has
+//   parameters meet it exactly, the one the sections as probed name beyond
+//   doubt (NamedBeyondDoubt), where the points settle it too. No shape
+//   that meets the points less closely than AsClose is ever kept.
+// IllConditionedFit where none of these names a shape.
+AxisShape Judge(const Points& P, const std::vector<AxisShape>& all, bool cone) {
+    const int n = static_cast<int>(P.p.size()), np = cone ? 6 : 5;
+    const AxisShape& best = all[0];
+    const double sigma = ScatterOf(best, n, np);
+    const double bound = DistinctBound(sigma);
+    const double close = AsClose(best, n, np);
+    // The shapes about as close, best first, each distinct one once: of
+    // shapes not distinct, the least sum of squares stands for them.
+    // Points no more than the shape has parameters meet their shapes
+    // exactly where a refinement comes to rest: one stopped on its way is
+    // no shape of theirs.
+    // Further off, minima that meet the points within a finished part's
+    // form: a few touches of a part with form may meet a cylinder lying
+    // across it more closely than the part itself.
+    std::vector<const AxisShape*> within, further;
+    for (const AxisShape& s : all) {
+        if (n <= np && &s != &best && !s.converged) continue;
+        auto apart = [&](const AxisShape* w) { return Apart(P, *w, s) > bound; };
+        if (!std::all_of(within.begin(), within.end(), apart) ||
+            !std::all_of(further.begin(), further.end(), apart))
+            continue;
+        if (s.rms <= close)
+            within.push_back(&s);
+        else if (s.rms <= kFormRms)
+            further.push_back(&s);
+    }
+    if (within.size() == 1 && n > np) {
+        // Where the sections as probed name such a shape, the points are in
+        // doubt: it is never the result (it meets them less closely than
+        // the best by far), and the best is not the part's either.
+        std::vector<const AxisShape*> shapes = within;
+        shapes.insert(shapes.end(), further.begin(), further.end());
+        if (shapes.size() > 1 && SectionsNameAnother(P, shapes, bound)) throw IllConditionedFit();
+        if (!Settled(P, best, cone, sigma)) throw IllConditionedFit();
+        return best;
+    }
+    const AxisShape& named = NamedBeyondDoubt(P, within, bound);
+    // A refinement stopped on its way down a valley ends at no shape; and
+    // sections a fraction of a millimetre apart settle no axis: the shape
+    // the sections name is judged at the largest scatter the points are
+    // consistent with (one degree of freedom left may show almost none).
+    const double upper = n > np ? ScatterAllowed(sigma, n - np) : sigma;
+    if (!AtMinimum(named) || !Settled(P, named, cone, upper)) throw IllConditionedFit();
+    return named;
 }
 
 // Turns s to run from the first section (the points taken with point 1)

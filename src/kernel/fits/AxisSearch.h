@@ -39,14 +39,19 @@
 //   interval: few points say little of it), or within kFormRms. The same holds for shapes next to
 //   the kept one: when a step of that size along the points' weakest direction keeps the sum of
 //   squares within the scatter (the normal equations tell), the shape is open;
-// - undetermined: points that lie as sections across the axis of one of
-//   the shapes that meet them within their scatter (their heights along it
-//   fall into groups apart from each other, two of three points or more)
-//   mean the sections' shape, the one the operator probed (the squarest
-//   sections; of sections about as square, those probed as runs, or the
-//   one shape the points meet within the resolution when the others miss
-//   a point by more than kPosBound); otherwise IllConditionedFit (the
-//   finish words its message);
+// - undetermined: where a second distinct shape meets the points about as
+//   closely as the kept one (twice its RMS and the counters' rounding), or
+//   points no more than the shape has parameters meet several exactly, the
+//   result is the shape the sections as probed name beyond doubt: in every
+//   way a hand may have taken the touches (runs, or in turn) whose sections
+//   lie across one of the shapes, the circles through the sections stand
+//   near that shape and clearly apart from every other. Where they name
+//   none, or another in another way, IllConditionedFit (the finish words
+//   its message). A shape meeting the points less closely than that is
+//   never the result: where the sections name one within a finished part's
+//   form (kFormRms), the least-squares shape is refused too. The shape
+//   handed on must be settled by the points at the largest scatter they
+//   are consistent with;
 // - a shape that does not follow its points (a deviation beyond the bound
 //   the plane, circle and sphere fits hold their points to) was not taken
 //   on this surface: FloatError. A part's form stays far inside it and is
