@@ -25,6 +25,7 @@
 
 #include "app/AppParts.h"
 #include "counters/PollingTick.h"
+#include "counters/Setup.h"
 #include "measuring/StartupTexts.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
@@ -74,6 +75,10 @@ void MainWindowLink::SendGalilCmd(const std::string& command) {
 void MainWindowLink::CloseLsiCard() {
     if (platform::devices::Lsi3113Lib* card = p_.counters.Context().libs.lsi3113)
         card->lsi3113_close(p_.counters.State().LsiHandle);
+}
+
+void MainWindowLink::CloseCa220Card() {
+    counters::CloseCA220(p_.counters.Context());
 }
 
 void MainWindowLink::UnloadResultDocument() {

@@ -53,6 +53,7 @@ public:
     void UnloadImageWindow() override;
     void UnloadCounterWindow() override;
     void CloseLsiCard() override;
+    void CloseCa220Card() override;
     void UnloadView3D() override;
     void UnloadMeasuringWindow() override;
     void UnloadQuickPanel() override;

@@ -55,6 +55,9 @@ public:
     bool MoveZoomAxis(double target) override {
         return Open() && motion::MoveZoomAxis(m_->Context(), static_cast<float>(target));
     }
+    void SetHomeSpeedW() override {
+        if (Open()) m_->HomeWindow().SlidSpeedW_Change();
+    }
     void SetMeasuringTimer(bool on) override {
         if (m_) m_->SetTimer1(on);
     }

@@ -612,6 +612,15 @@ bool OpenCA220(CounterContext& ctx) {
     return false;
 }
 
+void CloseCA220(CounterContext& ctx) {
+    if (!ctx.libs.capciisa) return;
+    try {
+        ctx.libs.capciisa->CACloseAll();
+    } catch (const platform::devices::DeviceError&) {
+        // The library never loaded: no card of it is open.
+    }
+}
+
 int16_t ReadCA220(CounterContext& ctx, std::array<int32_t, 2>& counts) {
     return static_cast<int16_t>(
         Need(ctx.libs.capciisa, "capciisa.dll").CAGetTwoCoord(0, counts.data()));

@@ -22,6 +22,9 @@ void SetLinearCard(CounterContext& ctx, std::string& letter);
 
 // CA220 card (capciisa): true when a card was found, else message 1554.
 bool OpenCA220(CounterContext& ctx);
+// Closes every CA220 card the library opened (at the program's end); a
+// library that cannot be loaded has opened none.
+void CloseCA220(CounterContext& ctx);
 int16_t ReadCA220(CounterContext& ctx, std::array<int32_t, 2>& counts);
 int16_t ClearCA220(CounterContext& ctx, int16_t axis);
 

@@ -12,8 +12,11 @@ void StopAxes(ExitSteps& steps) {
     if (steps.GalilDMC() == 1) steps.SendGalilCmd("ST");
 }
 
+// The counter card of interface "B" that the set-up opened.
 void ClosePciCard(ExitSteps& steps) {
-    if (steps.LinearCard() == "B" && steps.BCardType() == 1) steps.CloseLsiCard();
+    if (steps.LinearCard() != "B") return;
+    if (steps.BCardType() == 1) steps.CloseLsiCard();
+    if (steps.BCardType() == 2) steps.CloseCa220Card();
 }
 
 void WarnTeaching(platform::UserPrompt& ui, const MessageText& msg, const std::string& appTitle) {

@@ -7,8 +7,9 @@
 //
 // Differences to the order the three handlers historically had, all made so
 // that no path leaves a device running or loses work:
-// - every path stops the motion controller ("ST") first and closes the PCI
-//   counter card, not only the exit command;
+// - every path stops the motion controller ("ST") first and closes the
+//   counter card it opened (the lsi3113 PCI card, the CA220 card), not only
+//   the exit command;
 // - teaching is checked right after Yes, before anything is unloaded: while a
 //   part program is being taught, message 448 is shown and the program stays
 //   as it was, so the taught steps can still be saved.
@@ -49,6 +50,7 @@ public:
     virtual void UnloadImageWindow() = 0;     // frmIMAGE
     virtual void UnloadCounterWindow() = 0;   // frmCounter
     virtual void CloseLsiCard() = 0;          // lsi3113_close of the PCI counter card
+    virtual void CloseCa220Card() = 0;        // CACloseAll of the CA220 counter card
     virtual void UnloadView3D() = 0;          // Dx7Canvas
     virtual void UnloadMeasuringWindow() = 0; // frmVEMM: lights off, controller closed
     virtual void UnloadQuickPanel() = 0;      // frmVEQUICK

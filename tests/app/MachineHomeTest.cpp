@@ -1,6 +1,7 @@
 // The home window of the motorised stage with the motion controller: the
 // index search at start, the window from its menu item with the simulated
-// switches, its Stop, and software limits that stop the simulated stage.
+// switches, its Stop, software limits that stop the simulated stage, and the
+// zoom axis's home speed sent before the quick panel homes it.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <utility>
 
 #include "MenuClicks.h"
 #include "MotionDialog.h"
@@ -20,6 +23,7 @@
 #include "motion/windows/frmEdgeIndex.h"
 #include "platform/devices/SimMotionLib.h"
 #include "platform/profile/Profile.h"
+#include "quickpanel/frmVEQUICK.h"
 #include "shell/MDIFormType.h"
 
 using platform::devices::SimMotionLibReach;
@@ -180,4 +184,43 @@ TEST_F(HomeStage, SoftLimitsStopTheStageAtThem) {
     EXPECT_NE(Index("BL-2147483647"), std::string::npos);
     EXPECT_NE(Index("FL2147483647"), std::string::npos);
     EXPECT_EQ(w.ComSoftlim[0]->text(), "Enable");
+}
+
+namespace {
+
+// The lens-table zoom on the controller's W axis, homed in reverse.
+struct ZoomHomeStage : MotorisedStageFixture {
+    void BeforeStart() override {
+        QuickController();
+        Set("SYSTEM", "AutoZoom", "2");
+        Set("CNC", "HomeDirectionW", "-1");
+        for (auto [k, v] : {std::pair{"Zoom1", "100"}, {"Zoom2", "600"}, {"Zoom3", "1200"}})
+            Set("ZOOM", k, v);
+    }
+};
+
+} // namespace
+
+// The quick panel's HOME: the W axis's home speed (100000 in its home
+// direction) is sent before the jog that takes it to its home switch.
+TEST_F(ZoomHomeStage, HomeSendsTheWHomeSpeedBeforeItsJog) {
+    ShowFrame();
+    auto* quick = application->MainWindow()->findChild<quickpanel::frmVEQUICK*>();
+    ASSERT_NE(quick, nullptr);
+    platform::devices::SimMotionLib& controller = application->Motion().Controller();
+    SimMotionLibReach::ClearReceived(controller);
+    quick->Command2->click();
+    const auto& r = controller.Received();
+    const auto speed = std::find(r.begin(), r.end(), "SP,,,-100000");
+    const auto jog = std::find(r.begin(), r.end(), "JG,,,-20000");
+    std::string all;
+    for (const std::string& c : r)
+        all += c + "\n";
+    ASSERT_NE(speed, r.end()) << all;
+    ASSERT_NE(jog, r.end()) << all;
+    EXPECT_LT(speed, jog);
+    EXPECT_EQ(std::find(r.begin(), speed, "BGW"), speed); // nothing moved before it
+    EXPECT_EQ(application->Motion().State().HomeSP[3], 100000);
+    EXPECT_EQ(quick->PreZoomNo, 99);
+    EXPECT_TRUE(ui.shown.empty()) << (ui.shown.empty() ? "" : ui.shown[0].text);
 }

@@ -125,6 +125,18 @@ TEST_F(ZeroSetCa220, ZeroSetXClearsAtTheIndexMarkAndEndsWithinFiftyCounts) {
     EXPECT_FALSE(SimCa220Reach::ZeroPassArmed(card, 1));
 }
 
+// The card stays open while the program runs; the close box's Yes closes
+// it on the way out.
+TEST_F(ZeroSetCa220, ShutDownClosesTheCard) {
+    ShowFrame();
+    auto& card = CounterRuntimeReach::SimLibs(application->Counters()).capciisa;
+    ASSERT_TRUE(SimCa220Reach::Open(card));
+    ui.answers.push_back(platform::vbYes);
+    EXPECT_TRUE(Main().close());
+    EXPECT_TRUE(application->ProgramEnded());
+    EXPECT_FALSE(SimCa220Reach::Open(card));
+}
+
 struct ZeroSetLsi : MainMenus {
     ZeroSetLsi() { bCardType = "1"; }
 };

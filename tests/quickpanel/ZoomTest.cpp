@@ -47,6 +47,7 @@ struct ScriptedZoom : ZoomPort {
         seen.push_back("<move " + std::to_string(static_cast<int>(t)) + ">");
         return moveOk;
     }
+    void SetHomeSpeedW() override { seen.push_back("<home speed W>"); }
     void SetMeasuringTimer(bool on) override { timer = on; }
     void SetFramesEnabled(bool on) override { frames = on; }
     void SetManualMoveState(int16_t) override {}
@@ -110,8 +111,8 @@ TEST(MotorZoom, LensTablePositionHomesMovesAndSelectsItsScale) {
     ZoomSettings s = Motor(2);
     s.teaching = true;
     EXPECT_EQ(RequestZoom(port, s, z, 12), ZoomOutcome::Moved);
-    EXPECT_EQ(port.seen, Join({"SHW", "ST;JG,,,20000", "BGW", "STW;AM", "SP,,,20000", "<move 1200>",
-                               "<white 12>", "<scale 3>"},
+    EXPECT_EQ(port.seen, Join({"SHW", "<home speed W>", "ST;JG,,,20000", "BGW", "STW;AM",
+                               "SP,,,20000", "<move 1200>", "<white 12>", "<scale 3>"},
                               kClosing));
     EXPECT_EQ(z.PreZoomNo, 12);
     EXPECT_EQ(z.PreZoomStep, "1200");

@@ -82,19 +82,28 @@ TEST(ExitSequence, StepsInOrderOnEachPath) {
 }
 
 TEST(ExitSequence, DeviceStepsOnlyWhereTheMachineHasThem) {
-    // Serial motion box (GalilDMC 0) gets no "ST"; the word card (BCardType 0)
-    // and other interfaces have no PCI card to close.
+    // Serial motion box (GalilDMC 0) gets no "ST"; interface "B" closes the
+    // card its type names (the word card, type 0, has none to close), other
+    // interfaces opened no card.
+    const struct {
+        const char* card;
+        int16_t type;
+        const char* closed; // the one card step, or none
+    } cases[] = {{"B", 0, nullptr}, {"B", 1, "lsi3113_close"}, {"B", 2, "CACloseAll"},
+                 {"B", 3, nullptr}, {"O", 1, nullptr},         {"U", 2, nullptr}};
     for (ExitPath path : {ExitPath::QueryUnload, ExitPath::Unload, ExitPath::Over}) {
-        for (auto [card, type] : {std::pair<const char*, int16_t>{"B", 0}, {"O", 1}, {"U", 1}}) {
+        for (const auto& c : cases) {
             shelltest::FakeHost host;
             host.galil = 0;
-            host.linearCard = card;
-            host.bCardType = type;
+            host.linearCard = c.card;
+            host.bCardType = c.type;
             ExitRun r = Exit(path, host, platform::vbYes);
+            std::vector<std::string> closed;
             for (const std::string& s : r.log) {
                 EXPECT_NE(s, "Galil ST");
-                EXPECT_NE(s, "lsi3113_close");
+                if (s == "lsi3113_close" || s == "CACloseAll") closed.push_back(s);
             }
+            EXPECT_EQ(closed, c.closed ? Steps{c.closed} : Steps{}) << c.card << c.type;
             EXPECT_EQ(r.log.back(), "End");
         }
     }

@@ -44,6 +44,7 @@ public:
     void UnloadImageWindow() override { Log("unload frmIMAGE"); }
     void UnloadCounterWindow() override { Log("unload frmCounter"); }
     void CloseLsiCard() override { Log("lsi3113_close"); }
+    void CloseCa220Card() override { Log("CACloseAll"); }
     void UnloadView3D() override { Log("unload Dx7Canvas"); }
     void UnloadMeasuringWindow() override { Log("unload frmVEMM"); }
     void UnloadQuickPanel() override { Log("unload frmVEQUICK"); }

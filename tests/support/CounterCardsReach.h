@@ -30,6 +30,8 @@ struct SimCa220Reach {
     static bool ZeroPassArmed(const SimCa220& card, int axis) {
         return card.armedZero_[static_cast<size_t>(axis)];
     }
+    // Opened by the program and not closed since.
+    static bool Open(const SimCa220& card) { return card.open_; }
 };
 
 } // namespace platform::devices

@@ -357,6 +357,12 @@ void frmEdgeIndex::SlidSpeed_Change(int axis) {
          std::to_string(static_cast<int64_t>(ms.HomeSP[a]) * ms.HomeDirection[a]));
 }
 
+void frmEdgeIndex::SlidSpeedW_Change() {
+    MotionState& ms = mc_.ms;
+    ms.HomeSP[3] = 100000;
+    Send("SP,,," + std::to_string(static_cast<int64_t>(ms.HomeDirection[3]) * 100000));
+}
+
 void frmEdgeIndex::ComSoftlim_Click(int axis) {
     const size_t a = static_cast<size_t>(axis);
     const MotionState& ms = mc_.ms;

@@ -43,6 +43,9 @@ public:
     void LimitHigh_Click();
     void limitLow_Click();
     void SlidSpeed_Change(int axis);
+    // The W axis's home speed, which has no slider: 100000 in the home
+    // direction, sent as its speed (the motor zoom's home search).
+    void SlidSpeedW_Change();
 
     // The machine settings' OK, run at the unload.
     std::function<void()> MachineSettingOK;

@@ -328,7 +328,9 @@ SimCa220::SimCa220(sim::SimMachine& m) : SimLib(m, "capciisa.dll") {
     indexCount = {m.CountsAt(0, 150), m.CountsAt(1, 100)};
 }
 int32_t SimCa220::CASearchAndOpen() {
-    return Check(), present ? 1 : 0;
+    Check();
+    open_ = present;
+    return present ? 1 : 0;
 }
 int32_t SimCa220::CAGetTwoCoord(int32_t, int32_t counts[2]) {
     Check();
@@ -359,7 +361,9 @@ int32_t SimCa220::CASetYPassedZeroClear(int32_t, int32_t enable) {
     return Check(), armedZero_[1] = enable != 0, 1;
 }
 int32_t SimCa220::CACloseAll() {
-    return Check(), 1;
+    Check();
+    open_ = false;
+    return 1;
 }
 
 // ------------------------------------------------------------------ ESUSB --

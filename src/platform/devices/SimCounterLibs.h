@@ -135,6 +135,8 @@ private:
 
     // Whether X and Y clear as they pass their index marks.
     std::array<bool, 2> armedZero_{};
+    // Found and opened, and not closed since.
+    bool open_ = false;
     std::array<int64_t, 2> lastRaw_{};
     bool haveLast_ = false;
 };

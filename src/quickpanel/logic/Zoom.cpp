@@ -217,6 +217,7 @@ ZoomOutcome RequestZoom(ZoomPort& port, const ZoomSettings& s, ZoomState& z, int
         return out;
     }
     if (s.autoZoom == 2) {
+        port.SetHomeSpeedW();
         port.SetMeasuringTimer(false);
         if (!Home(port, s, 20000, failed)) {
             z.PreZoomStep.clear();

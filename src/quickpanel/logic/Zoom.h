@@ -38,6 +38,9 @@ public:
     virtual void ClearAbort() = 0;
     virtual double Now() = 0; // seconds
     virtual bool MoveZoomAxis(double target) = 0;
+    // The W axis's home speed set and sent, in its home direction (the
+    // lens-table zoom's home search).
+    virtual void SetHomeSpeedW() = 0;
     virtual void SetMeasuringTimer(bool enabled) = 0;
     virtual void SetFramesEnabled(bool enabled) = 0;
     virtual void SetManualMoveState(int16_t value) = 0;
