@@ -458,10 +458,11 @@ bool CoordLink::AddressStep(bool store, const std::string& address, std::string&
     return AddressDone(store, address, &refused);
 }
 
-bool CoordLink::AddressStored(int address) {
-    std::string unused;
-    if (!OpenCoordTable(&unused)) return true;
-    return coordTable_->Stored(address);
+partprogram::AddressAnswer CoordLink::AddressStored(int address) {
+    partprogram::AddressAnswer answer;
+    if (!OpenCoordTable(&answer.unreadable)) return answer;
+    answer.stored = coordTable_->Stored(address);
+    return answer;
 }
 
 bool CoordLink::WorkSystemIsMachine() {

@@ -62,7 +62,7 @@ public:
     // Commands 561 and 562: the store or recall dialog, not modal.
     void StartAddress(bool store) override;
     bool AddressStep(bool store, const std::string& address, std::string& refused) override;
-    bool AddressStored(int address) override;
+    partprogram::AddressAnswer AddressStored(int address) override;
     bool WorkSystemIsMachine() override;
     std::string StoredAddressOfWorkSystem() override;
 

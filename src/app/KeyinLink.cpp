@@ -78,7 +78,13 @@ bool KeyinLink::Start(const std::string& code) {
 keyin::ReplayResult KeyinLink::ReplayStep(const std::string& code,
                                           const std::string& parameterLine) {
     if (!p_.cycle) return keyin::ReplayResult::NotKeyin;
-    return keyin::ReplayKeyInStep(*p_.cycle, state_, code, parameterLine);
+    // A point's block opens with its position, as a typed one's does.
+    const keyin::ReplayResult done = keyin::ReplayKeyInStep(
+        *p_.cycle, state_, code, parameterLine, [this](const std::array<std::string, 2>& lines) {
+            report_.HoldBlockLines({lines.begin(), lines.end()});
+        });
+    report_.HoldBlockLines({}); // a step that reported nothing leaves no lines waiting
+    return done;
 }
 
 } // namespace app

@@ -412,6 +412,8 @@ pp::ReadingRules ProgramLink::Rules() {
     const std::string& card = p_.cycle->Counters().cs.LinearCard;
     r.movesTakeZ = card == "W" || (card == "O" && ControllerOpen());
     r.newestBeforeRun = !p_.cycle->Kernel().ElemStack[1].Type.empty();
+    r.runsHomeSearch = card == "W" || S().dxf.DxfSimulate();
+    r.armedBeforeRun = p_.cycle->State().CurMeasuCode != pp::codes::kIdle;
     return r;
 }
 

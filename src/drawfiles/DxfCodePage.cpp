@@ -148,14 +148,14 @@ std::string DxfTextToUtf8(std::string_view raw, const DxfTextForm& form) {
 namespace {
 
 // A capital letter as its small letter, when the two are one letter each
-// way (A and a, É and é, С and с, Σ and σ). A letter
+// way (A and a, É and é, С and с, Σ and σ, the full-width Ａ and ａ, as
+// CAD programs compare names, case ignored and width kept). A letter
 // whose case goes to more letters (ß to SS, the ligatures) or comes back
 // as another letter (the dotless ı and the dotted İ to I and i, the
-// final ς to Σ and back to σ, the capital ẞ to ß) stays as it is,
-// and so do the full-width letters: readers differ there, and a drawing may
-// hold two layers whose names differ only so, which must stay two.
+// final ς to Σ and back to σ, the capital ẞ to ß) stays as it is, and a
+// full-width letter stays apart from its narrow one: a drawing may hold two
+// layers whose names differ only so, which must stay two.
 char32_t FoldedLetter(char32_t c) {
-    if (c >= 0xFF00 && c <= 0xFFEF) return c; // full- and half-width forms
     const char32_t lower = QChar::toLower(c);
     return lower != c && QChar::toUpper(lower) == c ? lower : c;
 }

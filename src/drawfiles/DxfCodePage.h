@@ -22,9 +22,9 @@ std::string DxfTextToUtf8(std::string_view raw, const DxfTextForm& form);
 // A name as DXF compares names (layers): read in the file's code page first,
 // so that in a double-byte code page a second byte that is an ASCII letter
 // stays part of its letter, then each capital letter that has one small
-// letter and back (A and a, É and é) as its small letter. Nothing
-// else is folded: ß is not SS, the dotless ı is not I, the final ς is
-// not σ, a full-width letter is not its narrow one.
+// letter and back (A and a, É and é, the full-width Ａ and ａ) as its
+// small letter. Nothing else is folded: ß is not SS, the dotless ı is not
+// I, the final ς is not σ, a full-width letter is not its narrow one.
 std::string DxfNameKey(std::string_view raw, const DxfTextForm& form);
 
 // True when `s` is well-formed UTF-8 (no overlong two-byte forms, no bytes

@@ -365,6 +365,9 @@ void Count(DxfKindCounts& counts, std::string_view kind) {
 bool ReadUpToEntities(Lines& lines, Pair& p, DxfReadResult& out, FileFacts& facts) {
     std::string_view section;
     bool sectionStart = false, inBlock = false;
+    // The pairs of a BLOCK line before its first entity, and whether they
+    // named a layout's paper-space block.
+    bool blockHeader = false, paperBlock = false;
     int blockEntities = 0;
     std::string_view variable; // the header variable whose values follow
     LayerEntry layer;
@@ -396,15 +399,24 @@ bool ReadUpToEntities(Lines& lines, Pair& p, DxfReadResult& out, FileFacts& fact
             } else if (record.open) {
                 record.Take(p, v);
             }
-        } else if (section == "BLOCKS" && p.Code == 0) {
+        } else if (section == "BLOCKS") {
+            // A layout other than the first keeps its entities in its own
+            // "*Paper_Space<n>" block: they are paper space, not a block's.
+            if (p.Code == 2 && blockHeader) paperBlock = Capitals(v).rfind("*PAPER_SPACE", 0) == 0;
+            if (p.Code != 0) continue;
+            blockHeader = v == "BLOCK";
             if (v == "BLOCK") {
-                inBlock = true, blockEntities = 0;
+                inBlock = true, blockEntities = 0, paperBlock = false;
             } else if (v == "ENDBLK") {
                 if (inBlock && blockEntities > 0) ++out.Blocks;
                 inBlock = false;
             } else if (inBlock && !IsSubEntity(v)) {
-                ++blockEntities;
-                Count(out.BlockContents, v);
+                if (paperBlock) {
+                    Count(out.PaperSpace, v);
+                } else {
+                    ++blockEntities;
+                    Count(out.BlockContents, v);
+                }
             }
         }
     }

@@ -390,8 +390,10 @@ std::optional<std::string> KeyinLineUnread(const kernel::KernelState& ks, std::s
     return std::nullopt;
 }
 
-ReplayResult ReplayKeyInStep(measuring::CommandCycle& c, KeyinState& s, std::string_view code,
-                             std::string_view parameterLine) {
+ReplayResult
+ReplayKeyInStep(measuring::CommandCycle& c, KeyinState& s, std::string_view code,
+                std::string_view parameterLine,
+                const std::function<void(const std::array<std::string, 2>&)>& blockLines) {
     const KeyinKind* kind = KindOfCode(code);
     if (!kind) return ReplayResult::NotKeyin;
     auto& ks = c.Kernel();
@@ -410,6 +412,13 @@ ReplayResult ReplayKeyInStep(measuring::CommandCycle& c, KeyinState& s, std::str
     s.KeyinRepMode = 1;
     StoreKeyin(c, s, *kind, {}); // the command's name and output items only
     s.RepValues[index] = values;
+    if (std::string_view(kind->code) == codes::kPointKeyin) {
+        const std::string name = c.Msg(kind->logMsg);
+        const std::string xyz = b::CStr(values[0]) + "     Y = " + b::CStr(values[1]) +
+                                "     Z = " + b::CStr(values[2]);
+        c.Model().Text1 += "\r\n" + name + "\r\n" + "X = " + xyz + "\r\n";
+        if (blockLines) blockLines({name, "X =" + xyz});
+    }
     kernel::PushElemStack(ks);
     st.MeasuRingNo = measuring::CommandCycle::RingSlot(c.Get_MeasuNo());
     r.RingNo = st.MeasuRingNo;

@@ -7,6 +7,7 @@
 // one.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -148,7 +149,13 @@ std::optional<std::string> KeyinLineUnread(const kernel::KernelState& ks, std::s
 // it (and stores it when automatic storing is on); StepReady is -1 and the
 // code "999" afterwards. On anything but Done the command state, the stack
 // and the replay arrays are as they were.
-ReplayResult ReplayKeyInStep(measuring::CommandCycle& c, KeyinState& s, std::string_view code,
-                             std::string_view parameterLine);
+// A point, whose output items give no value of their own, logs its position
+// as a typed one does ("X = x     Y = y     Z = z" after its name, the step's
+// values as it holds them) and hands the two lines to `blockLines` before it
+// is reported, for its result block to open with.
+ReplayResult
+ReplayKeyInStep(measuring::CommandCycle& c, KeyinState& s, std::string_view code,
+                std::string_view parameterLine,
+                const std::function<void(const std::array<std::string, 2>&)>& blockLines = {});
 
 } // namespace keyin

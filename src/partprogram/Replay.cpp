@@ -245,8 +245,13 @@ bool Replay::WaitsOnNothing() {
 void Replay::EndWaitingOnNothing() {
     // The line the run stands after: the last one it ran.
     const int last = std::clamp<int>(no_ - 1, 0, std::max(program_.Count() - 1, 0));
-    ProgramFault fault{
-        static_cast<int>(fileBase_ + last + 1), PrintableLine(program_.Line(last)), {}};
+    const std::string& line = program_.Line(last);
+    // Why, as a sentence after the message's own.
+    std::string why = line.starts_with("G04")
+                          ? std::string(kNothingToCalculate)
+                          : "no command is armed and no tool, move, window or device is awaited";
+    why = "(" + why + ")";
+    ProgramFault fault{static_cast<int>(fileBase_ + last + 1), PrintableLine(line), why};
     fault.message = kMsgRunWaitsOnNothing;
     lastStop_ = Stop{fault, false};
     std::string text = DescribeFault(run_.RepeatFilePath, fault,

@@ -12,6 +12,7 @@
 #include "platform/prompt/UserPrompt.h"
 #include "programlines/DeviceLines.h"
 #include "programlines/ProgramLines.h"
+#include "programlines/StepChecks.h"
 #include "shell/ShellState.h"
 
 // The machine lines of a run ("G", "R") and its image-tool records.
@@ -107,7 +108,7 @@ void Replay::RunMotionLine(const std::string& line) {
         return;
     }
     if (code == "G09" || code == "G10") {
-        RefuseLine(line, code == "G09" ? "home searches run on the serial CNC box only"
+        RefuseLine(line, code == "G09" ? std::string(kHomeSearchOnTheBoxOnly)
                                        : "no motorised probe head is fitted");
         return;
     }

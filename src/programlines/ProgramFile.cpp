@@ -129,7 +129,7 @@ std::optional<std::string> NumberOutOfReach(std::string_view line) {
 std::optional<ProgramFault>
 CheckProgramLines(const std::vector<std::string>& lines,
                   const std::function<std::optional<std::string>(int)>& stored,
-                  const std::function<bool(int)>& storedAddress, const ReadingRules& rules) {
+                  const StoredAddress& storedAddress, const ReadingRules& rules) {
     if (lines.size() > kMaxWholeFileLines) {
         const size_t past = kMaxWholeFileLines;
         return ProgramFault{static_cast<int>(past + 1), PrintableLine(lines[past]),
@@ -176,7 +176,7 @@ CheckProgramLines(const std::vector<std::string>& lines,
 std::optional<std::vector<std::string>>
 ReadCheckedProgram(const std::filesystem::path& path, ProgramFault& fault,
                    const std::function<std::optional<std::string>(int)>& stored,
-                   const std::function<bool(int)>& storedAddress, const ReadingRules& rules) {
+                   const StoredAddress& storedAddress, const ReadingRules& rules) {
     std::string why;
     const auto bytes = platform::files::ReadWholeFile(path, &why);
     if (!bytes) {

@@ -55,6 +55,16 @@ struct ProgramFault {
     int message = 0;
 };
 
+// What the coordinate-system store answers for an address before the run.
+struct AddressAnswer {
+    bool stored = false; // a system is stored under the address
+    // Why the store cannot be read, when it cannot: a step that stores or
+    // recalls a system would be refused for it.
+    std::string unreadable;
+};
+// The store's answer for an address before the run.
+using StoredAddress = std::function<AddressAnswer(int address)>;
+
 // The file read and checked whole: text lines only (no control bytes but
 // tabs), not empty, no more than kMaxWholeFileLines of them, ending in its
 // "#999" line (a file cut short has none), every number on a line one that a
@@ -64,19 +74,17 @@ struct ProgramFault {
 // one the run can carry out (CheckStepsRun). The lines, or nullopt with the
 // first fault.
 // `stored` tells what element memory holds before the run, `storedAddress`
-// under which addresses the coordinate-system store holds a system
-// (StepChecks.h).
+// under which addresses the coordinate-system store holds a system, or why
+// it cannot be read (StepChecks.h).
 std::optional<std::vector<std::string>>
 ReadCheckedProgram(const std::filesystem::path& path, ProgramFault& fault,
                    const std::function<std::optional<std::string>(int)>& stored = {},
-                   const std::function<bool(int)>& storedAddress = {},
-                   const ReadingRules& rules = {});
+                   const StoredAddress& storedAddress = {}, const ReadingRules& rules = {});
 // The same check of lines already read.
 std::optional<ProgramFault>
 CheckProgramLines(const std::vector<std::string>& lines,
                   const std::function<std::optional<std::string>(int)>& stored = {},
-                  const std::function<bool(int)>& storedAddress = {},
-                  const ReadingRules& rules = {});
+                  const StoredAddress& storedAddress = {}, const ReadingRules& rules = {});
 // The fault as the operator reads it: the file, then the line and why, a
 // catalogue message's text read through `messageText`.
 std::string DescribeFault(const std::filesystem::path& path, const ProgramFault& fault,

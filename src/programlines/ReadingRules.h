@@ -33,6 +33,12 @@ struct ReadingRules {
     // The element stack holds an element when the run starts: a "MEMO" line
     // before the program's first element step stores it.
     bool newestBeforeRun = true;
+    // The stage runs a home search line ("G09"): the serial CNC box does, or
+    // a drawing standing in for the machine takes it as a move.
+    bool runsHomeSearch = true;
+    // A command is armed when the run starts: its finish may end the wait of
+    // a calculation line ("G04") before the program's own first step.
+    bool armedBeforeRun = true;
 };
 
 } // namespace partprogram

@@ -50,6 +50,11 @@ struct Given {
     const StoredRow& stored;
     std::set<int> addresses; // work systems the program's own steps stored
     const StoredAddress& storedAddress;
+    // The kinds the element stack's newest hold, newest last, as far as the
+    // program's steps tell them: a step that may leave the stack otherwise
+    // than with one element of a known kind on top empties it, and what
+    // lies below is not known (elements of before the run among it).
+    std::vector<ElementKind> stack;
 
     // The kind element `no` has when a step recalls it; nullopt when the
     // program has given no such element before (a later step of its own
@@ -110,6 +115,13 @@ std::optional<ProgramFault> CheckReferences(const std::vector<std::string>& line
         if (!kind) return Fault(lines, i, kMsgElementNotGiven, std::to_string(no));
         kinds.push_back(*kind);
     }
+    if (r.numbers.empty() && takes == 2) {
+        // The stack's two newest, the older first, as the recall takes them.
+        const auto& stack = given.stack;
+        const size_t n = stack.size();
+        kinds = {n >= 2 ? stack[n - 2] : ElementKind::Unknown,
+                 n >= 1 ? stack[n - 1] : ElementKind::Unknown};
+    }
     const CommandEntry* e = FindCommand(h.code);
     if (kinds.size() == 2 && e && !TakesKinds(e->ArmedCode(), kinds[0], kinds[1]))
         return Fault(lines, i, kMsgKindsNotTaken,
@@ -133,10 +145,13 @@ std::optional<ProgramFault> CheckAddress(const std::vector<std::string>& lines, 
                      "the address \"" + PrintableLine(text, 20) + "\" is no address the " +
                          (store ? "store" : "recall") + " takes: " + range);
     const int address = static_cast<int>(*v);
+    const AddressAnswer answer =
+        given.storedAddress ? given.storedAddress(address) : AddressAnswer{true, {}};
+    // A store that cannot be read takes no system and gives none back.
+    if (!answer.unreadable.empty()) return Plain(lines, i + 1, answer.unreadable);
     if (store) {
         given.addresses.insert(address);
-    } else if (!given.addresses.contains(address) && given.storedAddress &&
-               !given.storedAddress(address)) {
+    } else if (!given.addresses.contains(address) && !answer.stored) {
         return Plain(lines, i + 1,
                      "no coordinate system is stored under address " + std::to_string(address));
     }
@@ -173,7 +188,17 @@ std::optional<ProgramFault> CheckHeader(const std::vector<std::string>& lines, s
         if (store || params->Holds(ParamLine::RecallAddress))
             if (auto f = CheckAddress(lines, i, store, given)) return f;
     }
-    if (StepMakesElement(lines[i])) given.steps.push_back(e->gives);
+    const bool element = StepMakesElement(lines[i]);
+    if (element) given.steps.push_back(e->gives);
+    // A measured or typed element of a known kind goes on top of the stack;
+    // any other step may leave it otherwise (a construction puts its inputs
+    // or several results there, a recall takes from it).
+    const bool ownElement = element && !h.references.present && e->gives != ElementKind::Unknown &&
+                            (e->family == Family::Point || e->family == Family::Element);
+    if (ownElement)
+        given.stack.push_back(e->gives);
+    else
+        given.stack.clear();
     return std::nullopt;
 }
 
@@ -183,9 +208,12 @@ std::optional<ProgramFault> CheckStepsRun(const std::vector<std::string>& lines,
                                           const StoredRow& stored,
                                           const StoredAddress& storedAddress,
                                           const ReadingRules& rules) {
-    Given given{{}, {}, ElementSteps(lines), stored, {}, storedAddress};
+    Given given{{}, {}, ElementSteps(lines), stored, {}, storedAddress, {}};
     bool ended = false;
     size_t knownAtHeader = 0; // element steps before the last step header
+    // Something a calculation line may wait for: an armed command or a
+    // placed image tool.
+    bool mayWaitFor = rules.armedBeforeRun;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& stored = lines[i];
         const LineKind kind = KindOf(stored);
@@ -200,13 +228,16 @@ std::optional<ProgramFault> CheckStepsRun(const std::vector<std::string>& lines,
             if (ended) return Fault(lines, i, kMsgStepAfterEnd, {});
             knownAtHeader = given.steps.size();
             if (auto f = CheckHeader(lines, i, h, given)) return f;
+            const CommandEntry* e = FindCommand(h.code);
+            if (e && e->run == StepRun::Arms) mayWaitFor = true;
             continue;
         }
         if (ended) continue;
         if (kind == LineKind::Parameter && b::LTrim(stored).starts_with("RECALL")) {
             // A recall among a step's lines names an element as the step's
-            // references do.
+            // references do; what it leaves on the stack is not known.
             if (auto f = CheckRecallLine(lines, i, given, knownAtHeader)) return f;
+            given.stack.clear();
             continue;
         }
         if (kind == LineKind::Memo) {
@@ -223,6 +254,18 @@ std::optional<ProgramFault> CheckStepsRun(const std::vector<std::string>& lines,
         } else if (kind == LineKind::Relative && stored.starts_with("R01") &&
                    !PlacesTool(lines, i)) {
             return Fault(lines, i, kMsgReferencePlacesNoTool, {});
+        } else if (kind == LineKind::ImageTool) {
+            mayWaitFor = true;
+        } else if (kind == LineKind::Motion) {
+            const std::string code = stored.substr(0, 3);
+            if (code == "G02") mayWaitFor = true;
+            if (code == "G09" && !rules.runsHomeSearch)
+                return Plain(lines, i, std::string(kHomeSearchOnTheBoxOnly));
+            // A tool record right after it lets the run go on at once.
+            const bool recordNext =
+                i + 1 < lines.size() && KindOf(lines[i + 1]) == LineKind::ImageTool;
+            if (code == "G04" && !mayWaitFor && !recordNext)
+                return Plain(lines, i, std::string(kNothingToCalculate));
         }
     }
     return std::nullopt;

@@ -197,7 +197,13 @@ ResultFileRead ParseFile(std::string_view file, const ReadProgress& progress,
             if (at == At::Heading) return refuse(lineNo, kMsgCutOff);
             if (!closeDetail()) return refuse(lineNo - 1, kMsgFileTooLong);
             ends.Closed(at == At::Detail, at == At::Lines);
-            at = At::None; // a removed block, or the end of one
+            at = At::None;
+            // A removed block keeps its number: the blocks after it keep
+            // theirs, and the file saves as it was read.
+            if (static_cast<int>(read.records.size()) > kMaxFileRecords)
+                return refuse(lineNo, kMsgFileTooLong);
+            read.records.emplace_back();
+            detailBreaks = 0;
             continue;
         }
         const std::string tag = line.substr(0, 3);

@@ -10,8 +10,11 @@
 //   tag after a piece that is not empty (so every detail ends with its bare
 //   tag; a block whose lines hold the section marker and whose detail is
 //   empty gets the bare tag alone);
-// a removed block is one empty line where record order puts it. Reading gives block i the owner i;
-// the element kind, the points and the ring slot are not stored.
+// a removed block is one empty line where record order puts it. Reading gives
+// block i the owner i and reads an empty line as a removed block of its own
+// (owner 0), so the blocks after it keep their numbers and a saved file reads
+// back byte for byte; the element kind, the points and the ring slot are not
+// stored.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

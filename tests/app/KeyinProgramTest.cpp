@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -250,12 +251,27 @@ TEST_F(TypedElements, TypedTaughtReportedRecalledAndReplayed) {
     const auto file = platform::files::ProgramFolder() / "TYPED.REP";
     ASSERT_TRUE(partprogram::SaveProgram(file, lines));
     ui.shown.clear();
+    const size_t logBefore = cycle.Model().Text1.size();
     ASSERT_TRUE(Program().OpenSelectedRepeat(file));
     const int32_t before = cycle.Get_MeasuNo();
     for (int tick = 0; tick < 20 && cycle.State().RepeatActive; ++tick)
         Program().Timer1_Timer();
     EXPECT_FALSE(cycle.State().RepeatActive);
     EXPECT_EQ(cycle.Get_MeasuNo(), before + 3);
+    // The replayed point logs its position as the typed one did, and its
+    // block opens with it.
+    const std::string position = "X = 20     Y = 5     Z = 0";
+    EXPECT_NE(cycle.Model().Text1.find(Message(845) + "\r\n" + position, logBefore),
+              std::string::npos)
+        << cycle.Model().Text1.substr(std::min(logBefore, cycle.Model().Text1.size()));
+    const auto& records = AppReach::Reports(*application).Document().ResultRecords;
+    const auto replayed = std::find_if(records.rbegin(), records.rend(), [this](const auto& r) {
+        return r.Name.find(Message(845)) != std::string::npos;
+    });
+    ASSERT_NE(replayed, records.rend());
+    ASSERT_GE(replayed->LineCount, 2);
+    EXPECT_EQ(replayed->Lines[1], Message(845));
+    EXPECT_EQ(replayed->Lines[2], "X =20     Y = 5     Z = 0");
     for (const auto& box : ui.shown)
         ADD_FAILURE() << "box: " << box.text;
     // Newest first: the midpoint, the point, the circle, each as typed.

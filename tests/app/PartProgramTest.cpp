@@ -832,6 +832,8 @@ TEST_F(ReplayedLines, FlagsPerLineKindAndTickPairing) {
         int ticks;
         int16_t stepReady, autoStep, lineNo;
         int points; // the points the step waits for; -1: not looked at
+        // A circle armed before the run, which the first line waits on.
+        bool armedFirst = false;
     };
     const std::string rel = "R01 X0001.000 Y0002.000 R0001.000", tool = "[CI 1 2 3]";
     const Case cases[] = {
@@ -849,7 +851,7 @@ TEST_F(ReplayedLines, FlagsPerLineKindAndTickPairing) {
         {"relative line, then another", {rel, "R02 7 100 100 100", tool}, 1, 0, -1, 1, -1},
         {"relative line, then a tool record", {rel, tool}, 1, 0, -1, 1, -1},
         {"move, then a tool record", {"G04", tool}, 1, 0, -1, 1, -1},
-        {"move, then a step: no pair", {"G04", "#141/XYZ"}, 1, 0, 0, 1, -1},
+        {"move, then a step: no pair", {"G04", "#141/XYZ"}, 1, 0, 0, 1, -1, true},
         {"step, then its tolerance: waits", {"#141/XYZ", "*X  1;0.1;-0.1*"}, 1, 0, 0, 1, 3},
         {"step, then a store: waits", {"#141/XYZ", "MEMO 3"}, 1, 0, 0, 1, 3},
         {"probe tip: on at once", {"#512.1", "#141/XYZ"}, 1, -1, 0, 1, -1},
@@ -867,6 +869,7 @@ TEST_F(ReplayedLines, FlagsPerLineKindAndTickPairing) {
     auto& st = application->Cycle().State();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.armedFirst) ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
         Open(c.lines);
         for (int i = 0; i < c.ticks; ++i)
             Program().Timer1_Timer();
@@ -1238,21 +1241,22 @@ TEST_F(ReplayedLines, LinesTheRunWouldStopOnAreRefusedBeforeIt) {
     }
 }
 
-// A stop part-way, for what the run met (here a home search on a machine
-// without the serial CNC box), is one box in the words of its cause: the run
-// stopped, the file, the line and why; the step before it keeps its result.
+// A stop part-way, for what the run met (here a head turn on a machine
+// without the motorised probe head), is one box in the words of its cause:
+// the run stopped, the file, the line and why; the step before it keeps its
+// result.
 TEST_F(ReplayedLines, AStopPartWayIsOneBoxNamingFileLineAndWhy) {
     StoreTwoPoints();
     auto& stack = application->Kernel().ElemStack;
     stack[1] = {};
     const int32_t measuNo = application->Cycle().Get_MeasuNo();
-    Open({"#221R401- 402/XYZ", "G09", "#221R401- 402/XYZ"});
+    Open({"#221R401- 402/XYZ", "G10 A0 B0", "#221R401- 402/XYZ"});
     ASSERT_TRUE(RunToEnd());
     const std::vector<std::string> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
     EXPECT_EQ(boxes[0], Message(1389) + "\r\n" +
                             (platform::files::ProgramFolder() / "CASE.REP").string() +
-                            "\r\nline 2: \"G09\"\r\nhome searches run on the serial CNC box only");
+                            "\r\nline 2: \"G10 A0 B0\"\r\nno motorised probe head is fitted");
     EXPECT_EQ(stack[1].Type, "PT");
     EXPECT_FLOAT_EQ(stack[1].V1, 5);
     EXPECT_EQ(application->Cycle().Get_MeasuNo(), measuNo + 1); // the second step never ran

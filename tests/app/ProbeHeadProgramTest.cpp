@@ -241,12 +241,22 @@ TEST_F(ProbeHeadProgram, HeadFaultsEndWithAMessageAndAUsableWindow) {
         Sim().refuseNext = c.refuse;
         WithHeadWindow(
             [&](lights::frmPHD10& w) {
-                w.Head().replyTimeout = 1;
+                // The silent head's wait is long enough to look at the
+                // window while the head is taken to be turning.
+                w.Head().replyTimeout = c.silent ? 3 : 1;
                 const size_t sent = Sim().Received().size();
                 Pick(w.comboSetting[1], turnsB[i]);
                 if (i == 0) Pick(w.comboSetting[0], "15.0");
                 // A command went out (a quick refusal may already be in).
                 ASSERT_NE(Sim().Received().find("U\r", sent), std::string::npos) << c.name;
+                if (c.silent) {
+                    // While the head turns the window greys: its lists, its
+                    // probe number and its keys take no second command.
+                    EXPECT_FALSE(w.mainFrame->isEnabled());
+                    for (QWidget* control : std::initializer_list<QWidget*>{
+                             w.comboSetting[0], w.comboSetting[1], w.txtNo, w.cmdProbe})
+                        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+                }
                 ASSERT_TRUE(TurnDone(w)) << c.name;
                 EXPECT_TRUE(w.mainFrame->isEnabled()) << c.name;
                 if (c.msg == 0) {

@@ -139,8 +139,9 @@ TEST_F(ReplayOnControllerStage, ProbeTouchLinesMeasureTheBore) {
 
 // Lines of devices this program does not drive end the run with one box
 // naming the file, the line and why, the stage where it was; lines whose
-// fields are no numbers or of no code are refused before the run the same
-// way (message 379); a light line without a light controller passes on to
+// fields are no numbers or of no code, and a home search the stage's own
+// controller cannot run, are refused before the run the same way (message
+// 379); a light line without a light controller passes on to
 // the move after it. A reference position of relative tool lines with no
 // tool record after it is refused before the run; typed alone it sets the
 // reference.
@@ -152,7 +153,7 @@ TEST_F(ReplayOnControllerStage, LinesTheRunCannotDriveEndItAndTheOthersPass) {
         Ends ends;
     };
     const Case cases[] = {
-        {"serial CNC box", "G09", Ends::AtTheLine},
+        {"a home search on the stage's own controller", "G09", Ends::BeforeTheRun},
         {"probe head", "G10 A0 B0", Ends::AtTheLine},
         {"a code of no line", "G77 X1", Ends::BeforeTheRun},
         {"a command in a coordinate", "G01 X12;XQ#AAA Y1 Z1", Ends::BeforeTheRun},

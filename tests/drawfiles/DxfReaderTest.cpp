@@ -420,6 +420,21 @@ TEST(DxfReader, LeavesOutPaperSpaceAndInvisibleEntities) {
         EXPECT_TRUE(r.LeftOut.empty());
     }
 
+    // A layout after the first keeps its entities in a block of its own
+    // ("*Paper_Space0"): they are paper space too, not a block's contents.
+    for (const char* version : {"R2000", "R2018"}) {
+        SCOPED_TRACE(version);
+        const DxfReadResult r = ReadDxfText(WrittenByEzdxf(
+            version, std::string(sheet) + "second = doc.layouts.new('Layout2')\n"
+                                          "for i in range(20):\n"
+                                          "    second.add_circle((10 * i, 5), 1)\n"));
+        ASSERT_TRUE(r.Ok()) << r.Detail;
+        EXPECT_EQ(r.Entities.size(), 3u);
+        EXPECT_EQ(r.PaperSpace, (DxfKindCounts{{"CIRCLE", 21}, {"LINE", 2}, {"TEXT", 1}}));
+        EXPECT_EQ(r.Blocks, 0);
+        EXPECT_TRUE(r.BlockContents.empty());
+    }
+
     // By the owner alone: the block record of "*Paper_Space" (any letter
     // case); a handle among the reactors before the owner does not count.
     const std::string tables = Dxf({{"0", "SECTION"},
@@ -588,9 +603,10 @@ TEST(DxfReader, LayersThatDifferBeyondLetterCaseStayApart) {
 // Layer names ignore letter case, as letters of the file's code page: in a
 // double-byte code page a letter's second byte may be an ASCII letter, and
 // two layers whose bytes differ only there are two layers. A capital letter
-// is its one small letter; a letter whose case is more letters or another
-// letter (ß and SS, ı and I, ς and Σ, a ligature) or a full-width letter is
-// not folded, so two layers that differ there stay two. A frozen layer and
+// is its one small letter, the full-width ones too; a letter whose case is
+// more letters or another letter (ß and SS, ı and I, ς and Σ, a ligature)
+// is not folded, nor is a full-width letter its narrow one, so two layers
+// that differ there stay two. A frozen layer and
 // a visible one holding the drawing: the drawing is shown.
 TEST(DxfReader, ComparesLayerNamesAsLettersOfTheFilesCodePage) {
     const struct {
@@ -621,7 +637,8 @@ TEST(DxfReader, ComparesLayerNamesAsLettersOfTheFilesCodePage) {
         {"ANSI_1252", "Maße", "MASSE", false, "Maße", "AC1032"},
         {"ANSI_1252", "Maße", "MAẞE", false, "Maße", "AC1032"},
         {"ANSI_1252", "ﬁt", "FIT", false, "ﬁt", "AC1032"},
-        {"ANSI_1252", "Ａ1", "ａ1", false, "Ａ1", "AC1032"},
+        {"ANSI_1252", "ＨＩＤＥ", "ｈｉｄｅ", true, "ＨＩＤＥ", "AC1032"},
+        {"ANSI_932", "\x82\x67\x82\x68", "\x82\x88\x82\x89", true, "ＨＩ"}, // ｈｉ
         {"ANSI_1252", "Ａ1", "A1", false, "Ａ1", "AC1032"},
         {"ANSI_1252", "sınır", "sinir", false, "sınır", "AC1032"},
         {"ANSI_1252", "οδος", "ΟΔΟΣ", false, "οδος", "AC1032"},

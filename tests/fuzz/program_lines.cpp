@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (row % 2 == 0) return "CI";
         return std::nullopt;
     };
-    if (const auto fault = CheckProgramLines(lines, stored, [](int a) { return a % 2 == 1; }))
+    const auto address = [](int a) { return AddressAnswer{a % 2 == 1, a > 15 ? "unread" : ""}; };
+    if (const auto fault = CheckProgramLines(lines, stored, address))
         FUZZ_CHECK(fault->line >= 0 && fault->line <= static_cast<int>(lines.size()));
     return 0;
 }

@@ -511,7 +511,7 @@ TEST_F(ReplayRun, CircleVariantArmsTheArcAndImageOriginPassesOver) {
 
 // A run that waits with nothing that can end its wait (no command armed, no
 // tool, no move, no window or device awaited) ends at its next tick, naming
-// its file, the line it stands after and why; a run that waits on an armed
+// its file, the line it stands after and why, in words; a run that waits on an armed
 // command or on a window does not.
 TEST_F(ReplayRun, RunWaitingOnNothingEndsAtTheNextTick) {
     host.neverFinishes = true;
@@ -525,7 +525,8 @@ TEST_F(ReplayRun, RunWaitingOnNothingEndsAtTheNextTick) {
     replay.Tick();
     EXPECT_FALSE(Running());
     const std::string told = "Ask " + path.string() + "\r\nline 2: \"G04\"\r\nM" +
-                             std::to_string(pp::kMsgRunWaitsOnNothing);
+                             std::to_string(pp::kMsgRunWaitsOnNothing) + " (" +
+                             std::string(pp::kNothingToCalculate) + ")";
     ExpectCalls({"Beep", "RunEnds", told});
 
     // Waiting for the points of an armed command, or on an open window.

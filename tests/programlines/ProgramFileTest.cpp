@@ -438,7 +438,9 @@ TEST(ProgramFile, DamagedCopiesAreRefusedNamingTheirLine) {
         if (row == 700 || row == 701) return "CI";
         return std::nullopt;
     };
-    const pp::StoredAddress storedAddress = [](int address) { return address == 5; };
+    const pp::StoredAddress storedAddress = [](int address) {
+        return pp::AddressAnswer{address == 5, {}};
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Lines lines = with(c.tail);
@@ -452,6 +454,123 @@ TEST(ProgramFile, DamagedCopiesAreRefusedNamingTheirLine) {
         EXPECT_EQ(fault->line, line) << fault->why;
         EXPECT_EQ(fault->text, lines[static_cast<size_t>(line - 1)]);
         EXPECT_NE(fault->why.find(c.says), std::string::npos) << fault->why;
+    }
+}
+
+// What the run would refuse for what the stores or the machine already tell
+// is refused before it, naming the line and why: a store or recall of a work
+// system in a store that cannot be read, a stack recall of two kinds the
+// construction cannot take where the steps before it give them, a home
+// search on a stage that runs none, and a calculation line with nothing
+// before it to calculate or finish.
+TEST(ProgramFile, WhatTheStoresAndTheMachineTellIsRefusedBeforeTheRun) {
+    using Lines = std::vector<std::string>;
+    const pp::StoredAddress unreadable = [](int) {
+        return pp::AddressAnswer{false, "the table cannot be opened"};
+    };
+    const pp::StoredAddress stored = [](int) { return pp::AddressAnswer{true, {}}; };
+    pp::ReadingRules plain;
+    plain.armedBeforeRun = false;
+    pp::ReadingRules ownController = plain;
+    ownController.runsHomeSearch = false;
+    pp::ReadingRules armed = plain;
+    armed.armedBeforeRun = true;
+    const Lines twoPoints = {"#119/XYZ", "10,20,30", "#119/XYZ", "30,40,50"};
+    auto then = [](Lines lines, const Lines& tail) {
+        lines.insert(lines.end(), tail.begin(), tail.end());
+        lines.push_back("#999");
+        return lines;
+    };
+    struct Case {
+        const char* what;
+        Lines lines;
+        const pp::StoredAddress* store;
+        const pp::ReadingRules* rules;
+        int line;         // 0: sound
+        const char* says; // the reason, or the kinds after message 1972
+    };
+    const Case cases[] = {
+        {"a recall from a store that cannot be read",
+         {"#562/", " 3", "#999"},
+         &unreadable,
+         &plain,
+         2,
+         "the table cannot be opened"},
+        {"a store into a store that cannot be read",
+         {"#561/", " 3", "#999"},
+         &unreadable,
+         &plain,
+         2,
+         "the table cannot be opened"},
+        {"a recall from a store that holds it", {"#562/", " 3", "#999"}, &stored, &plain, 0, ""},
+        {"an angle of the two points typed before it", then(twoPoints, {"#216R/"}), &stored, &plain,
+         5, "PT, PT"},
+        {"an angle of two lines measured before it",
+         {"#121/XY", "#121/XY", "#216R/", "#999"},
+         &stored,
+         &plain,
+         0,
+         ""},
+        {"an angle of a point and what the stack held before the run",
+         {"#119/XYZ", "10,20,30", "#216R/", "#999"},
+         &stored,
+         &plain,
+         0,
+         ""},
+        {"an angle after a distance, which leaves its inputs on the stack",
+         then(twoPoints, {"#215R/", "#216R/"}), &stored, &plain, 0, ""},
+        {"a home search on the stage's own controller",
+         {"G09", "#999"},
+         &stored,
+         &ownController,
+         1,
+         "home searches run on the serial CNC box only"},
+        {"a home search on the CNC box", {"G09", "#999"}, &stored, &plain, 0, ""},
+        {"a calculation alone",
+         {"G04", "#999"},
+         &stored,
+         &plain,
+         1,
+         "no command is armed and no image tool is placed for the line to calculate"},
+        {"a calculation after a circle", {"#141/XY", "G04", "#999"}, &stored, &plain, 0, ""},
+        {"a calculation after a tool record",
+         {"[CI 320.0 240.0 5.0 15.0]", "G04", "#999"},
+         &stored,
+         &plain,
+         0,
+         ""},
+        {"a calculation the run passes on to a tool record",
+         {"G04", "[CI 320.0 240.0 5.0 15.0]", "#999"},
+         &stored,
+         &plain,
+         0,
+         ""},
+        {"a calculation before a step",
+         {"G04", "#141/XY", "#999"},
+         &stored,
+         &plain,
+         1,
+         "no command is armed and no image tool is placed for the line to calculate"},
+        {"a calculation of a command armed before the run",
+         {"G04", "#999"},
+         &stored,
+         &armed,
+         0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fault = pp::CheckProgramLines(c.lines, {}, *c.store, *c.rules);
+        if (c.line == 0) {
+            EXPECT_FALSE(fault) << fault->line << ": " << fault->why;
+            continue;
+        }
+        ASSERT_TRUE(fault);
+        EXPECT_EQ(fault->line, c.line) << fault->why;
+        EXPECT_EQ(fault->text, c.lines[static_cast<size_t>(c.line - 1)]);
+        EXPECT_EQ(fault->why, c.says);
+        // The kinds follow the catalogue's words; the other reasons stand alone.
+        EXPECT_EQ(fault->message, c.line == 5 ? pp::kMsgKindsNotTaken : 0);
     }
 }
 

@@ -39,19 +39,23 @@ TEST(ResultFiles, WrittenAsTaggedGroups) {
                                    "#$$\r\n");
 }
 
-TEST(ResultFiles, ReadBackRenumbersAndSavesTheSameBytes) {
+// A removed block's empty line reads back as a removed block: the blocks
+// after it keep their numbers, and the file saves, opens and saves the same
+// bytes, removed blocks at its start and its end included.
+TEST(ResultFiles, ReadBackKeepsTheNumbersAndSavesTheSameBytes) {
     const std::string first = ResultFileText(ThreeBlocks());
     ResultFileRead read = ParseResultFile(first);
     ASSERT_TRUE(read.ok()) << read.errorLine;
-    ASSERT_EQ(read.records.size(), 3u); // the removed block is gone, block 3 is now 2
+    ASSERT_EQ(read.records.size(), 4u);
+    EXPECT_EQ(read.records[2].OwnerSlot, 0); // removed
     const ResultRecord& one = read.records[1];
-    const ResultRecord& two = read.records[2];
+    const ResultRecord& two = read.records[3];
     EXPECT_EQ(one.OwnerSlot, 1);
     EXPECT_EQ(one.Name, "No. 1  ");
     EXPECT_EQ(one.Heading, "");
     EXPECT_EQ(one.DetailKind, 1);
     EXPECT_EQ(one.DetailText, "X=1.000\r\nY=2.000\r\n");
-    EXPECT_EQ(two.OwnerSlot, 2);
+    EXPECT_EQ(two.OwnerSlot, 3);
     EXPECT_EQ(two.Heading, "  part 7");
     EXPECT_EQ(two.LineCount, 2);
     EXPECT_EQ(two.Lines[1], "PLANE"); // blanks at the end of a line are not kept
@@ -59,17 +63,21 @@ TEST(ResultFiles, ReadBackRenumbersAndSavesTheSameBytes) {
 
     ResultDocState doc;
     InstallReadDocument(doc, std::move(read.records));
-    EXPECT_EQ(doc.ReadRecordCount, 2);
+    EXPECT_EQ(doc.ReadRecordCount, 3);
+    EXPECT_EQ(doc.DocOrder, (std::vector<int16_t>{1, 3}));
     EXPECT_EQ(doc.ResultLineTotals[0],
-              RecordLineCount(doc.Record(1), 1) + RecordLineCount(doc.Record(2), 1));
+              RecordLineCount(doc.Record(1), 1) + RecordLineCount(doc.Record(3), 1));
     const std::string second = ResultFileText(doc);
-    ResultDocState again;
-    InstallReadDocument(again, ParseResultFile(second).records);
-    EXPECT_EQ(ResultFileText(again), second);
+    EXPECT_EQ(second, first);
+    for (const std::string& bytes : {"\r\n" + first + "\r\n\r\n", std::string("\r\n")}) {
+        ResultDocState again;
+        InstallReadDocument(again, ParseResultFile(bytes).records);
+        EXPECT_EQ(ResultFileText(again), bytes);
+    }
 
     // A new measurement takes a number no block read holds.
     const int16_t no = StoreMeasurement(doc, 1);
-    EXPECT_EQ(no, 3);
+    EXPECT_TRUE(no != 1 && no != 3) << no;
     EXPECT_EQ(doc.Record(1).Name, "No. 1  ");
 }
 
@@ -264,12 +272,15 @@ TEST(ResultFiles, EveryBlockAndDetailLineWrittenIsReadBack) {
 
 TEST(ResultFiles, ADetailWithoutItsLastLineEndKeepsItsLastLine) {
     // Written by hand or by another program: no empty detail line at the end
-    // of a block that another block follows, nor then of the last one.
+    // of a block that another block follows, nor then of the last one. The
+    // empty line between them reads as a removed block, which nothing shows.
     ResultFileRead read = ParseResultFile("NNo. 1\r\n#**   \r\n#%%###\r\n#@@X=1\r\n#@@Y=2\r\n"
                                           "\r\nNNo. 2\r\n#**   \r\n#%%###\r\n#$$A\tB\r\n");
     ASSERT_TRUE(read.ok()) << read.errorLine;
+    ASSERT_EQ(read.records.size(), 4u);
     EXPECT_EQ(read.records[1].DetailText, "X=1\r\nY=2\r\n");
-    EXPECT_EQ(read.records[2].DetailText, "A\tB\r\n");
+    EXPECT_EQ(read.records[2].OwnerSlot, 0);
+    EXPECT_EQ(read.records[3].DetailText, "A\tB\r\n");
     const DetailSplit split = SplitDetailText(read.records[1]);
     ASSERT_EQ(split.LineTotal(), 2);
     EXPECT_EQ(split.DetailItems[2], "Y=2");
@@ -357,10 +368,8 @@ TEST(ResultFiles, ACutFileIsRefusedOnItsLineWhereItsLayoutTellsIt) {
         {"CR", "\r", cr},
         {"CR, the last line CR LF", "\r", cr + "\n"},
     };
-    // A file as read back: the removed block's empty line is not kept.
-    auto readBack = [](const std::string& crlf) {
-        return std::regex_replace(crlf, std::regex("(^|\r\n)\r\n"), "$1");
-    };
+    // A file as read back: the same bytes, removed blocks' empty lines too.
+    auto readBack = [](const std::string& crlf) { return crlf; };
     int told = 0, opened = 0;
     for (const auto& c : copies) {
         SCOPED_TRACE(c.what);

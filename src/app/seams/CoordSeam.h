@@ -5,6 +5,7 @@
 #include <string>
 
 #include "coordsys/ProbeCal.h"
+#include "programlines/ProgramFile.h"
 
 namespace app {
 
@@ -28,9 +29,9 @@ public:
     // without its dialog; false when refused, what the refusal says in
     // `refused` (shown by the run with its file and line).
     virtual bool AddressStep(bool store, const std::string& address, std::string& refused) = 0;
-    // Whether a system is stored under `address` (a table that cannot be
-    // opened says yes: the step that uses it tells why it cannot).
-    virtual bool AddressStored(int address) = 0;
+    // Whether a system is stored under `address`, or why the table cannot
+    // be opened.
+    virtual partprogram::AddressAnswer AddressStored(int address) = 0;
     // The work system in use is the machine system.
     virtual bool WorkSystemIsMachine() = 0;
     // The address the work system in use was last stored under or recalled

@@ -405,9 +405,7 @@ TEST_F(ResultDocProgram, ACutDocumentIsRefusedNamingItsLineWhereverItsLayoutTell
         // The blocks before the cut, saved again as the file up to it.
         resultdoc::ResultDocState part;
         resultdoc::InstallReadDocument(part, std::move(read.records));
-        EXPECT_EQ(resultdoc::ResultFileText(part),
-                  std::regex_replace(cut, std::regex("(^|\r\n)\r\n"), "$1"))
-            << p;
+        EXPECT_EQ(resultdoc::ResultFileText(part), cut) << p;
     }
     EXPECT_GT(told, opened);
 
@@ -464,8 +462,7 @@ TEST_F(ResultDocProgram, ACutDocumentIsRefusedNamingItsLineWhereverItsLayoutTell
     WithFile(folder / "cr.tav", "tlbtnOpen");
     EXPECT_EQ(ui.shown.size(), before + 1) << ui.shown.back().text;
     EXPECT_EQ(NodeNames(), names);
-    EXPECT_EQ(resultdoc::ResultFileText(Doc()),
-              std::regex_replace(saved, std::regex("\r\n\r\n"), "\r\n"));
+    EXPECT_EQ(resultdoc::ResultFileText(Doc()), saved);
 }
 
 TEST_F(ResultDocProgram, ThousandsOfBlocksAreSavedAndOpenedUnchanged) {
