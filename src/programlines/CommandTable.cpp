@@ -91,6 +91,21 @@ constexpr CommandEntry TakesArcAsCircle(CommandEntry e) {
 constexpr CommandEntry ShowsDeviationCurve(CommandEntry e) {
     return With(e, &CommandEntry::deviationCurve);
 }
+// A construction taking `n` elements, in these pairs of kinds (none: any).
+constexpr CommandEntry Taking(int8_t n, CommandEntry e, std::span<const KindPair> kinds = {}) {
+    e.elementsTaken = n;
+    e.kindsTaken = kinds;
+    return e;
+}
+
+// The kinds the constructions that cannot take any two elements take.
+constexpr KindPair kTwoPlanes[] = {{K::Plane, K::Plane}};
+constexpr KindPair kTwoLines[] = {{K::Line, K::Line}};
+constexpr KindPair kCircleCuts[] = {
+    {K::Sphere, K::Sphere},  {K::Sphere, K::Plane}, {K::Plane, K::Sphere},   {K::Cone, K::Plane},
+    {K::Cylinder, K::Plane}, {K::Plane, K::Cone},   {K::Plane, K::Cylinder},
+};
+constexpr KindPair kMidPlanes[] = {{K::Line, K::Line}, {K::Plane, K::Plane}, {K::Point, K::Point}};
 
 constexpr std::array kTable = std::array{
     Flow(c::kRestart, Fam::Flow),
@@ -110,7 +125,7 @@ constexpr std::array kTable = std::array{
                  .run = R::AtOnce,
                  .finishUntaught = true},
     Passes(c::kScaleCheck, Fam::Point, Arms::Own),
-    Measured(c::kCurvePoint, Fam::Point, Arms::Construction, K::Point),
+    Taking(2, Measured(c::kCurvePoint, Fam::Point, Arms::Construction, K::Point)),
     Typed(c::kPointKeyin, Fam::Point, K::Point),
     // Lines, planes, curves and the image tools' elements.
     Measured(c::kLine, Fam::Element, Arms::PointOrLine, K::Line),
@@ -157,18 +172,22 @@ constexpr std::array kTable = std::array{
                  .run = R::Typed,
                  .taught = true},
     // Constructions and relations.
-    Measured(c::kTwoElemComb, Fam::Construction, Arms::Construction, K::Unknown),
-    Measured(c::kIntersection, Fam::Construction, Arms::Construction, K::Point),
-    Measured(c::kSpaceIntersection, Fam::Construction, Arms::Construction, K::Point),
-    Measured(c::kIntersectionLine, Fam::Construction, Arms::Construction, K::Line),
-    Measured(c::kIntersectionCircle, Fam::Construction, Arms::Construction, K::Circle),
-    Measured(c::kElemDistance, Fam::Construction, Arms::Construction, K::Unknown),
-    Measured(c::kElemAngle, Fam::Construction, Arms::Construction, K::Unknown),
-    Measured(c::kMidPoint, Fam::Construction, Arms::Construction, K::Point),
-    Measured(c::kMidLine, Fam::Construction, Arms::Construction, K::Line),
-    Measured(c::kMidPlane, Fam::Construction, Arms::Construction, K::Plane),
-    ShowsDeviationCurve(
-        Measured(c::kSimpleCombination, Fam::Construction, Arms::Construction, K::Unknown, false)),
+    Taking(2, Measured(c::kTwoElemComb, Fam::Construction, Arms::Construction, K::Unknown)),
+    Taking(2, Measured(c::kIntersection, Fam::Construction, Arms::Construction, K::Point)),
+    Taking(2, Measured(c::kSpaceIntersection, Fam::Construction, Arms::Construction, K::Point)),
+    Taking(2, Measured(c::kIntersectionLine, Fam::Construction, Arms::Construction, K::Line),
+           kTwoPlanes),
+    Taking(2, Measured(c::kIntersectionCircle, Fam::Construction, Arms::Construction, K::Circle),
+           kCircleCuts),
+    Taking(2, Measured(c::kElemDistance, Fam::Construction, Arms::Construction, K::Unknown)),
+    // The angle of two elements is that of two lines.
+    Taking(2, Measured(c::kElemAngle, Fam::Construction, Arms::Construction, K::Unknown),
+           kTwoLines),
+    Taking(2, Measured(c::kMidPoint, Fam::Construction, Arms::Construction, K::Point)),
+    Taking(2, Measured(c::kMidLine, Fam::Construction, Arms::Construction, K::Line)),
+    Taking(2, Measured(c::kMidPlane, Fam::Construction, Arms::Construction, K::Plane), kMidPlanes),
+    Taking(1, ShowsDeviationCurve(Measured(c::kSimpleCombination, Fam::Construction,
+                                           Arms::Construction, K::Unknown, false))),
     // Probe. The diameter and the tip are set by their parameter lines (the
     // diameter's window sets it, with no finish); the image origin set is the
     // operator's at the machine, not the program's.
@@ -219,6 +238,13 @@ constexpr bool InCodeOrder() {
 }
 static_assert(InCodeOrder(), "one entry per code, in code order");
 
+constexpr bool EveryRowGivesItsFamily() {
+    for (const CommandEntry& e : kTable)
+        if (e.family == Family::Unset || e.family >= Family::Count) return false;
+    return true;
+}
+static_assert(EveryRowGivesItsFamily(), "every row gives its family");
+
 } // namespace
 
 std::span<const CommandEntry> CommandTable() {
@@ -233,39 +259,110 @@ const CommandEntry* FindCommand(std::string_view code) {
 }
 
 namespace {
-bool InFamily(const CommandEntry* e, std::initializer_list<Family> families) {
-    return e && std::find(families.begin(), families.end(), e->family) != families.end();
+
+// What the cycle and the run may do around a command's finish; each family
+// answers each of them yes or no.
+enum class Behaviour : uint8_t {
+    GivesResult,
+    MayCountOpen,
+    KeepsViewZoom,
+    HeadsLogWithTitle,
+    InConstructionMenu,
+    DeviationCurve,
+    NeedsCalibratedTip,
+    Count,
+};
+using B = Behaviour;
+
+constexpr unsigned Mask(std::initializer_list<Behaviour> list) {
+    unsigned mask = 0;
+    for (Behaviour b : list)
+        mask |= 1u << static_cast<unsigned>(b);
+    return mask;
 }
-bool InFamily(std::string_view code, std::initializer_list<Family> families) {
-    return InFamily(FindCommand(code), families);
+// The behaviours a family answers yes to, and those it answers no to.
+// Neither has a default: a family's row gives both.
+struct Yes {
+    constexpr Yes(std::initializer_list<Behaviour> list) : mask(Mask(list)) {}
+    unsigned mask;
+};
+struct No {
+    constexpr No(std::initializer_list<Behaviour> list) : mask(Mask(list)) {}
+    unsigned mask;
+};
+
+struct FamilyAnswers {
+    Family family;
+    Yes yes;
+    No no;
+};
+
+constexpr size_t kFamilies = static_cast<size_t>(Family::Count) - 1; // Unset is none
+
+// One row a family, in the order of Family (Unset has none); a family
+// without its row leaves the array short, which does not compile.
+constexpr std::array<FamilyAnswers, kFamilies> kFamilyAnswers{{
+    {Fam::Flow, Yes{B::DeviationCurve, B::NeedsCalibratedTip},
+     No{B::GivesResult, B::MayCountOpen, B::KeepsViewZoom, B::HeadsLogWithTitle,
+        B::InConstructionMenu}},
+    {Fam::Point, Yes{B::GivesResult, B::DeviationCurve, B::NeedsCalibratedTip},
+     No{B::MayCountOpen, B::KeepsViewZoom, B::HeadsLogWithTitle, B::InConstructionMenu}},
+    {Fam::Element, Yes{B::GivesResult, B::MayCountOpen, B::DeviationCurve, B::NeedsCalibratedTip},
+     No{B::KeepsViewZoom, B::HeadsLogWithTitle, B::InConstructionMenu}},
+    {Fam::Construction,
+     Yes{B::GivesResult, B::KeepsViewZoom, B::InConstructionMenu, B::NeedsCalibratedTip},
+     No{B::MayCountOpen, B::HeadsLogWithTitle, B::DeviationCurve}},
+    // The probe's commands calibrate the tip: none waits for its calibration.
+    {Fam::Probe, Yes{B::InConstructionMenu},
+     No{B::GivesResult, B::MayCountOpen, B::KeepsViewZoom, B::HeadsLogWithTitle, B::DeviationCurve,
+        B::NeedsCalibratedTip}},
+    {Fam::System, Yes{B::HeadsLogWithTitle, B::InConstructionMenu, B::NeedsCalibratedTip},
+     No{B::GivesResult, B::MayCountOpen, B::KeepsViewZoom, B::DeviationCurve}},
+}};
+
+// Every row in its place, and every behaviour answered once in it.
+constexpr bool EveryFamilyAnswersEachBehaviour() {
+    constexpr unsigned all = (1u << static_cast<unsigned>(B::Count)) - 1;
+    for (size_t i = 0; i < kFamilyAnswers.size(); ++i) {
+        const FamilyAnswers& f = kFamilyAnswers[i];
+        if (f.family != static_cast<Family>(i + 1)) return false;
+        if ((f.yes.mask | f.no.mask) != all || (f.yes.mask & f.no.mask) != 0) return false;
+    }
+    return true;
 }
+static_assert(EveryFamilyAnswersEachBehaviour(),
+              "one row a family, in the order of Family, answering each behaviour once");
+
+// The answer of `code`'s family; no for a code no command has.
+bool Answers(std::string_view code, Behaviour b) {
+    const CommandEntry* e = FindCommand(code);
+    if (!e) return false;
+    return (kFamilyAnswers[static_cast<size_t>(e->family) - 1].yes.mask & Mask({b})) != 0;
+}
+
 } // namespace
 
-std::vector<std::string_view> CodesWithoutFamily() {
-    std::vector<std::string_view> out;
-    for (const CommandEntry& e : kTable)
-        if (e.family == Family::Unset) out.push_back(e.code);
-    return out;
-}
-
 bool GivesResult(std::string_view code) {
-    return InFamily(code, {Family::Point, Family::Element, Family::Construction});
+    return Answers(code, B::GivesResult);
 }
 bool MayCountOpen(std::string_view code) {
-    return InFamily(code, {Family::Element});
+    return Answers(code, B::MayCountOpen);
 }
 bool KeepsViewZoom(std::string_view code) {
-    return InFamily(code, {Family::Construction});
+    return Answers(code, B::KeepsViewZoom);
 }
 bool HeadsLogWithTitle(std::string_view code) {
-    return InFamily(code, {Family::System});
+    return Answers(code, B::HeadsLogWithTitle);
 }
 bool InConstructionMenu(std::string_view code) {
-    return InFamily(code, {Family::Construction, Family::Probe, Family::System});
+    return Answers(code, B::InConstructionMenu);
 }
 bool HasDeviationCurve(std::string_view code) {
     const CommandEntry* e = FindCommand(code);
-    return e && (e->deviationCurve || InFamily(e, {Family::Flow, Family::Point, Family::Element}));
+    return e && (e->deviationCurve || Answers(code, B::DeviationCurve));
+}
+bool NeedsCalibratedTip(std::string_view code) {
+    return Answers(code, B::NeedsCalibratedTip);
 }
 
 bool ArmedBy(std::string_view code, Arms who) {
@@ -297,38 +394,12 @@ ElementKind KindOfType(std::string_view type) {
 
 int ElementsTaken(std::string_view code) {
     const CommandEntry* e = FindCommand(code);
-    if (!e || e->arms != Arms::Construction || e->run != StepRun::Arms) return 0;
-    return e->code == codes::kSimpleCombination ? 1 : 2;
+    return e ? e->elementsTaken : 0;
 }
 
-namespace {
-
-// The kinds the constructions that cannot take any two elements take.
-constexpr KindPair kTwoPlanes[] = {{K::Plane, K::Plane}};
-constexpr KindPair kTwoLines[] = {{K::Line, K::Line}};
-constexpr KindPair kCircleCuts[] = {
-    {K::Sphere, K::Sphere},  {K::Sphere, K::Plane}, {K::Plane, K::Sphere},   {K::Cone, K::Plane},
-    {K::Cylinder, K::Plane}, {K::Plane, K::Cone},   {K::Plane, K::Cylinder},
-};
-constexpr KindPair kMidPlanes[] = {{K::Line, K::Line}, {K::Plane, K::Plane}, {K::Point, K::Point}};
-struct Taken {
-    std::string_view code;
-    std::span<const KindPair> pairs;
-};
-constexpr Taken kKindsTaken[] = {
-    {c::kIntersectionLine, kTwoPlanes},
-    // The angle of two elements is that of two lines.
-    {c::kElemAngle, kTwoLines},
-    {c::kIntersectionCircle, kCircleCuts},
-    {c::kMidPlane, kMidPlanes},
-};
-
-} // namespace
-
 std::span<const KindPair> KindsTaken(std::string_view code) {
-    for (const Taken& t : kKindsTaken)
-        if (t.code == code) return t.pairs;
-    return {};
+    const CommandEntry* e = FindCommand(code);
+    return e ? e->kindsTaken : std::span<const KindPair>{};
 }
 
 bool TakesKinds(std::string_view code, ElementKind first, ElementKind second) {

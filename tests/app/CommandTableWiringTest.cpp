@@ -37,11 +37,8 @@ struct TeachCount : measuring::MeasuringHost {
 } // namespace
 
 TEST_F(CommandTableWiring, TheApplicationStartsOnlyWithTheTableAndTheFinishesAgreeing) {
-    EXPECT_TRUE(pp::CodesWithoutFamily().empty());
     for (const std::string& fault : application->Parts().finishTable.WiringFaults())
         ADD_FAILURE() << fault;
-    for (const pp::CommandEntry& e : pp::CommandTable())
-        EXPECT_NE(e.family, pp::Family::Unset) << "command " << e.code << ": no family";
 }
 
 // Each finish the table gives a taught command runs on a cycle of its own
