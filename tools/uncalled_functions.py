@@ -20,7 +20,8 @@ declarations counts as its use.
 
     tools/uncalled_functions.py [build-dir] [checkout]
         # prints the list (with the uses in tests, bench and tools); exit 1
-        # when it is not empty; build-dir defaults to build-test
+        # when it is not empty, or when STILL_UNCALLED names a function the
+        # program calls; build-dir defaults to build-test
 """
 import json
 import os
@@ -40,6 +41,10 @@ WORD = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
 NOT_A_USE = (".debug", ".eh_frame", ".gcc_except_table", ".note", ".comment", ".group",
              ".stack_sizes", ".rela.debug", ".llvm")
 PC_RELATIVE = {"R_X86_64_PC32", "R_X86_64_PLT32", "R_X86_64_PC64"}
+# The functions still to be wired where the program needs them, or taken out
+# of src with what only the tests use them for. An entry the program calls,
+# or src no longer defines, must go.
+STILL_UNCALLED = set()
 
 SECTION = re.compile(r"^\s*\[\s*(\d+)\]\s+(\S+)\s+(\S+)\s+[0-9a-f]+\s+([0-9a-f]+)\s+[0-9a-f]+"
                      r"\s+[0-9a-f]+\s+([A-Za-z]*)\s+(\d+)\s+(\d+)\s+\d+\s*$")
@@ -91,11 +96,14 @@ def read_object(path):
     def unique(name, bind):
         return name if bind != "LOCAL" else f"{path}:{name}"
 
-    functions, in_section = {}, defaultdict(list)
+    functions, in_section, at_address = {}, defaultdict(list), defaultdict(list)
     for value, size, kind, bind, ndx, name in symbols.values():
         if kind == "FUNC" and ndx.isdigit() and name:
             functions[unique(name, bind)] = bind
             in_section[int(ndx)].append((value, value + max(size, 1), unique(name, bind)))
+            at_address[(ndx, value)].append(unique(name, bind))
+    # Names of one function (a constructor's complete and base object forms).
+    aliases = [names for names in at_address.values() if len(names) > 1]
 
     def at(section, offset):
         for start, end, name in in_section.get(section, ()):
@@ -121,7 +129,7 @@ def read_object(path):
             target = None
         if target and target != source:
             references.append((source, target))
-    return functions, references
+    return functions, references, aliases
 
 
 def read_objects(paths):
@@ -210,12 +218,28 @@ def main():
 
     # The program: what its objects define and what refers to what.
     program = read_objects(objects_under(os.path.join(build, "src")))
+    same = {}  # a name -> the name its function goes by
+
+    def named(name):
+        while name in same and same[name] != name:
+            name = same[name]
+        return name
+
+    for _, _, aliases in program:
+        for names in aliases:
+            first = named(names[0])
+            for other in names[1:]:
+                if named(other) != first:
+                    same[named(other)] = first
     referrers = defaultdict(set)
     functions = {}
-    for funcs, refs in program:
-        functions.update(funcs)
+    for funcs, refs, _ in program:
+        for f, bind in funcs.items():
+            functions[named(f)] = bind
         for source, target in refs:
-            referrers[target].add(source)
+            source, target = named(source) if source else None, named(target)
+            if source != target:
+                referrers[target].add(source)
     referrers["main"].add(None)  # the program's entry: the C runtime calls it
     # A call within its section to a function of the object's own leaves no
     # relocation: what an object keeps to itself counts as called, and the
@@ -239,7 +263,7 @@ def main():
     # The others: which of the definitions compiled away they hold.
     others = set()
     for top in ("tests", "bench", "tools"):
-        for funcs, refs in read_objects(objects_under(os.path.join(build, top))):
+        for funcs, refs, _ in read_objects(objects_under(os.path.join(build, top))):
             others.update(funcs)
             others.update(t for _, t in refs)
     other_keys = {qualified(n) for n in demangled(others).values()}
@@ -253,18 +277,26 @@ def main():
                 if w in bare and (path, i) not in declared[w]:
                     uses[w][top] += 1
 
-    rows = []
+    rows, listed = [], set()
     for key, where in sorted(defined.items()):
         if key in called_keys:
             continue
         word = key.split("::")[-1]
         if key not in uncalled_keys and key not in other_keys and uses[word]["src"]:
             continue  # compiled away, named in src: read while compiling
+        if key in STILL_UNCALLED:
+            listed.add(key)
+            continue
         elsewhere = ", ".join(f"{k} {v}" for k, v in sorted(uses[word].items()) if v)
         rows.append(f"{key}  {where[0][0]}:{where[0][1]}  ({elsewhere or 'no use anywhere'})")
-    print(f"{len(rows)} functions defined in src that the program does not call")
+    stale = sorted(STILL_UNCALLED - listed)
+    print(f"{len(rows)} functions defined in src that the program does not call"
+          f" ({len(listed)} more still listed in STILL_UNCALLED)")
     print("\n".join(rows))
-    return 1 if rows else 0
+    for key in stale:
+        print(f"STILL_UNCALLED names {key}, which the program calls or src no longer "
+              f"defines: drop the entry")
+    return 1 if rows or stale else 0
 
 
 if __name__ == "__main__":

@@ -97,6 +97,19 @@ constexpr CommandEntry Taking(int8_t n, CommandEntry e, std::span<const KindPair
     return e;
 }
 
+// A construction of two elements taken, in these pairs of kinds (none: any).
+constexpr CommandEntry Construction(std::string_view code, K gives,
+                                    std::span<const KindPair> kinds = {}) {
+    return Taking(2, Measured(code, Fam::Construction, Arms::Construction, gives), kinds);
+}
+
+// A taught finish and what it ends well on.
+constexpr CommandEntry On(Sample sample, CommandEntry e) {
+    e.sample = sample;
+    return e;
+}
+using S = Sample;
+
 // The kinds the constructions that cannot take any two elements take.
 constexpr KindPair kTwoPlanes[] = {{K::Plane, K::Plane}};
 constexpr KindPair kTwoLines[] = {{K::Line, K::Line}};
@@ -110,11 +123,12 @@ constexpr std::array kTable = std::array{
     Flow(c::kRestart, Fam::Flow),
     Flow(c::kAskRunAgain, Fam::Flow),
     // Points.
-    Measured(c::kPoint, Fam::Point, Arms::PointOrLine, K::Point, false),
-    Measured(c::kEdgePoint, Fam::Point, Arms::PointOrLine, K::Point),
-    Measured(c::kCircleEndPoint, Fam::Point, Arms::PointOrLine, K::Point),
-    Measured(c::kBallEndPoint, Fam::Point, Arms::PointOrLine, K::Point, false),
-    Measured(c::kProjectedEndPoint, Fam::Point, Arms::PointOrLine, K::Point),
+    On(S::CircleTouches, Measured(c::kPoint, Fam::Point, Arms::PointOrLine, K::Point, false)),
+    On(S::CircleTouches, Measured(c::kEdgePoint, Fam::Point, Arms::PointOrLine, K::Point)),
+    On(S::CircleTouches, Measured(c::kCircleEndPoint, Fam::Point, Arms::PointOrLine, K::Point)),
+    On(S::CircleTouches,
+       Measured(c::kBallEndPoint, Fam::Point, Arms::PointOrLine, K::Point, false)),
+    On(S::CircleTouches, Measured(c::kProjectedEndPoint, Fam::Point, Arms::PointOrLine, K::Point)),
     // The lens check names its lens for the operator and arms nothing; its
     // finish keeps the scale calibration, and its step is the drawing view's.
     CommandEntry{.code = c::kEdgeOffsetCal,
@@ -124,26 +138,28 @@ constexpr std::array kTable = std::array{
                  .run = R::AtOnce,
                  .finishUntaught = true},
     Passes(c::kScaleCheck, Fam::Point, Arms::Own),
-    Taking(2, Measured(c::kCurvePoint, Fam::Point, Arms::Construction, K::Point)),
+    On(S::CircleTouches,
+       Taking(2, Measured(c::kCurvePoint, Fam::Point, Arms::Construction, K::Point))),
     Typed(c::kPointKeyin, Fam::Point, K::Point),
     // Lines, planes, curves and the image tools' elements.
-    Measured(c::kLine, Fam::Element, Arms::PointOrLine, K::Line),
-    Measured(c::kSpaceLine, Fam::Element, Arms::PointOrLine, K::Line),
-    Measured(c::kStepLine, Fam::Element, Arms::SurfaceGroup, K::Line),
+    On(S::CircleTouches, Measured(c::kLine, Fam::Element, Arms::PointOrLine, K::Line)),
+    On(S::CircleTouches, Measured(c::kSpaceLine, Fam::Element, Arms::PointOrLine, K::Line)),
+    On(S::CircleTouches, Measured(c::kStepLine, Fam::Element, Arms::SurfaceGroup, K::Line)),
     // A captured curve's steps arm nothing: their points went into the curve.
-    Passes(c::kCurveCapture, Fam::Element, Arms::Construction, true, F::StoreReport),
+    On(S::CircleTouches,
+       Passes(c::kCurveCapture, Fam::Element, Arms::Construction, true, F::StoreReport)),
     ImageElement(c::kImageLineTool, Fam::Element, K::Line),
     ImageElement(c::kImageArcTool, Fam::Element, K::Arc),
     Passes(c::kImagePointTool, Fam::Element),
     Typed(c::kLineKeyin, Fam::Element, K::Line),
-    Measured(c::kPlane, Fam::Element, Arms::SurfaceGroup, K::Plane),
-    Measured(c::kStepPlane, Fam::Element, Arms::SurfaceGroup, K::Plane),
+    On(S::CircleTouches, Measured(c::kPlane, Fam::Element, Arms::SurfaceGroup, K::Plane)),
+    On(S::CircleTouches, Measured(c::kStepPlane, Fam::Element, Arms::SurfaceGroup, K::Plane)),
     Typed(c::kPlaneKeyin, Fam::Element, K::Plane),
     // Circles, arcs, ellipses, spheres, cylinders and cones.
-    TakesArcAsCircle(
-        StoresInWorkSystem(Measured(c::kCircle, Fam::Element, Arms::CircleGroup, K::Circle))),
-    Measured(c::kSpaceCircle, Fam::Element, Arms::CircleGroup, K::Circle),
-    Measured(c::kArc, Fam::Element, Arms::CircleGroup, K::Arc),
+    On(S::CircleTouches, TakesArcAsCircle(StoresInWorkSystem(
+                             Measured(c::kCircle, Fam::Element, Arms::CircleGroup, K::Circle)))),
+    On(S::CircleTouches, Measured(c::kSpaceCircle, Fam::Element, Arms::CircleGroup, K::Circle)),
+    On(S::CircleTouches, Measured(c::kArc, Fam::Element, Arms::CircleGroup, K::Arc)),
     // The arc taught as its circle variant: armed as the arc, whose finish
     // runs under the arc's code and stores a circle.
     TakesArcAsCircle(CommandEntry{.code = c::kArcAsCircle,
@@ -156,14 +172,15 @@ constexpr std::array kTable = std::array{
                                   .taught = true,
                                   .gives = K::Circle}),
     Typed(c::kCircleKeyin, Fam::Element, K::Circle),
-    Measured(c::kEllipse, Fam::Element, Arms::CircleGroup, K::Ellipse),
+    On(S::CircleTouches, Measured(c::kEllipse, Fam::Element, Arms::CircleGroup, K::Ellipse)),
     Typed(c::kEllipseKeyin, Fam::Element, K::Ellipse),
-    Measured(c::kSphere, Fam::Element, Arms::SurfaceGroup, K::Sphere),
+    On(S::SphereTouches, Measured(c::kSphere, Fam::Element, Arms::SurfaceGroup, K::Sphere)),
     Typed(c::kSphereKeyin, Fam::Element, K::Sphere),
-    Measured(c::kCylinder, Fam::Element, Arms::SurfaceGroup, K::Cylinder),
-    Measured(c::kStepCylinder, Fam::Element, Arms::SurfaceGroup, K::Cylinder),
+    On(S::CylinderTouches, Measured(c::kCylinder, Fam::Element, Arms::SurfaceGroup, K::Cylinder)),
+    On(S::CylinderTouches,
+       Measured(c::kStepCylinder, Fam::Element, Arms::SurfaceGroup, K::Cylinder)),
     Typed(c::kCylinderKeyin, Fam::Element, K::Cylinder),
-    Measured(c::kCone, Fam::Element, Arms::SurfaceGroup, K::Cone),
+    On(S::ConeTouches, Measured(c::kCone, Fam::Element, Arms::SurfaceGroup, K::Cone)),
     Typed(c::kConeKeyin, Fam::Element, K::Cone),
     CommandEntry{.code = c::kReEdit,
                  .family = Fam::Element,
@@ -171,31 +188,30 @@ constexpr std::array kTable = std::array{
                  .run = R::Typed,
                  .taught = true},
     // Constructions and relations.
-    Taking(2, Measured(c::kTwoElemComb, Fam::Construction, Arms::Construction, K::Unknown)),
-    Taking(2, Measured(c::kIntersection, Fam::Construction, Arms::Construction, K::Point)),
-    Taking(2, Measured(c::kSpaceIntersection, Fam::Construction, Arms::Construction, K::Point)),
-    Taking(2, Measured(c::kIntersectionLine, Fam::Construction, Arms::Construction, K::Line),
-           kTwoPlanes),
-    Taking(2, Measured(c::kIntersectionCircle, Fam::Construction, Arms::Construction, K::Circle),
-           kCircleCuts),
-    Taking(2, Measured(c::kElemDistance, Fam::Construction, Arms::Construction, K::Unknown)),
+    On(S::TwoLines, Construction(c::kTwoElemComb, K::Unknown)),
+    On(S::TwoLines, Construction(c::kIntersection, K::Point)),
+    On(S::TwoLines, Construction(c::kSpaceIntersection, K::Point)),
+    On(S::TwoPlanes, Construction(c::kIntersectionLine, K::Line, kTwoPlanes)),
+    On(S::SphereAndPlane, Construction(c::kIntersectionCircle, K::Circle, kCircleCuts)),
+    On(S::TwoLines, Construction(c::kElemDistance, K::Unknown)),
     // The angle of two elements is that of two lines.
-    Taking(2, Measured(c::kElemAngle, Fam::Construction, Arms::Construction, K::Unknown),
-           kTwoLines),
-    Taking(2, Measured(c::kMidPoint, Fam::Construction, Arms::Construction, K::Point)),
-    Taking(2, Measured(c::kMidLine, Fam::Construction, Arms::Construction, K::Line)),
-    Taking(2, Measured(c::kMidPlane, Fam::Construction, Arms::Construction, K::Plane), kMidPlanes),
-    Taking(1, ShowsDeviationCurve(Measured(c::kSimpleCombination, Fam::Construction,
-                                           Arms::Construction, K::Unknown, false))),
+    On(S::TwoLines, Construction(c::kElemAngle, K::Unknown, kTwoLines)),
+    On(S::TwoLines, Construction(c::kMidPoint, K::Point)),
+    On(S::TwoLines, Construction(c::kMidLine, K::Line)),
+    On(S::TwoPlanes, Construction(c::kMidPlane, K::Plane, kMidPlanes)),
+    // The simple combination takes one element, and its finish stores and
+    // reports even after a failure.
+    On(S::Point, ShowsDeviationCurve(Taking(1, Measured(c::kSimpleCombination, Fam::Construction,
+                                                        Arms::Construction, K::Unknown, false)))),
     // Probe. The diameter and the tip are set by their parameter lines (the
     // diameter's window sets it, with no finish); the image origin set is the
     // operator's at the machine, not the program's.
     Passes(c::kProbeDiameter, Fam::Probe, Arms::Own, true),
-    ProbeStep(c::kProbeCal, Fam::Probe, true, F::Nothing),
+    On(S::SphereTouches, ProbeStep(c::kProbeCal, Fam::Probe, true, F::Nothing)),
     ProbeStep(c::kCrossLineAlign, Fam::Probe, false, F::None),
-    Passes(c::kImageOrgSet, Fam::Probe, Arms::Own, true, F::Nothing, true),
+    On(S::CircleTouches, Passes(c::kImageOrgSet, Fam::Probe, Arms::Own, true, F::Nothing, true)),
     Passes(c::kProbeTip, Fam::Probe, Arms::Own, true),
-    ProbeStep(c::kOrgBallCal, Fam::Probe, true, F::Nothing),
+    On(S::SphereTouches, ProbeStep(c::kOrgBallCal, Fam::Probe, true, F::Nothing)),
     // Coordinate systems, and the run's lines that stand among them.
     AtOnce(c::kWorkPlane, Fam::System),
     Flow(c::kTipSelect, Fam::System, true),
@@ -203,15 +219,15 @@ constexpr std::array kTable = std::array{
     AtOnce(c::kDisplaySwitch, Fam::System),
     // A failed alignment leaves the system it had: the close (which stores
     // and shows the system) runs only after a success.
-    DropsHeadingOnFailure(Coord(c::kPlaneAlign, Fam::System, true)),
-    Coord(c::kInclPlaneAlign, Fam::System, false),
-    Coord(c::kPlaneAlign2, Fam::System, false),
-    Coord(c::kOrgSet, Fam::System, false, 0),
-    Coord(c::kArbitraryOrgSet, Fam::System, false, 0),
-    Coord(c::kAxisAlign, Fam::System, true),
-    Coord(c::kArbitraryAxisAlign, Fam::System, false),
-    Coord(c::kAxisAlign2, Fam::System, false),
-    Coord(c::kArbitraryAxisAlign2, Fam::System, false),
+    On(S::Plane, DropsHeadingOnFailure(Coord(c::kPlaneAlign, Fam::System, true))),
+    On(S::Plane, Coord(c::kInclPlaneAlign, Fam::System, false)),
+    On(S::Plane, Coord(c::kPlaneAlign2, Fam::System, false)),
+    On(S::Point, Coord(c::kOrgSet, Fam::System, false, 0)),
+    On(S::Point, Coord(c::kArbitraryOrgSet, Fam::System, false, 0)),
+    On(S::Line, Coord(c::kAxisAlign, Fam::System, true)),
+    On(S::Line, Coord(c::kArbitraryAxisAlign, Fam::System, false)),
+    On(S::Line, Coord(c::kAxisAlign2, Fam::System, false)),
+    On(S::Line, Coord(c::kArbitraryAxisAlign2, Fam::System, false)),
     AtOnce(c::kRotate, Fam::System),
     AtOnce(c::kRotateAbout, Fam::System),
     AtOnce(c::kCoordSysSave, Fam::System),
@@ -243,6 +259,15 @@ constexpr bool EveryRowGivesItsFamily() {
     return true;
 }
 static_assert(EveryRowGivesItsFamily(), "every row gives its family");
+
+// A row whose finish runs and is taught names what it ends well on, and no
+// other row names anything.
+constexpr bool EveryTaughtFinishHasItsSample() {
+    for (const CommandEntry& e : kTable)
+        if ((e.taught && e.runsFinish && e.after != F::None) != (e.sample != S::None)) return false;
+    return true;
+}
+static_assert(EveryTaughtFinishHasItsSample(), "every taught finish gives its sample");
 
 } // namespace
 

@@ -77,19 +77,21 @@ struct KindPair {
     ElementKind second;
 };
 
-// The touches a taught finish of the command ends well on (what a check of
-// the teaching hands it): points round a circle, on a shape, or the elements
-// a construction or an alignment takes; None where no finish is taught.
+// What a taught finish of the command ends well on, as a check of the
+// teaching hands it: touches on a shape, or the elements a construction or
+// an alignment takes; None where no finish is taught.
 enum class Sample : uint8_t {
     None,
-    Circle,         // eight touches round a circle across the XY plane
-    Sphere,         // touches over a sphere
-    Cylinder,       // touches round a cylinder standing on the XY plane
-    Cone,           // touches round a cone standing on the XY plane
-    TwoLines,       // two lines crossing in the XY plane
-    TwoPlanes,      // two planes meeting along a line
-    PlaneAndPoint,  // a plane and a point off it
-    SphereAndPlane, // a sphere and a plane through it
+    CircleTouches,   // eight touches round a circle across the XY plane
+    SphereTouches,   // touches over the upper half of a sphere
+    CylinderTouches, // touches in three sections of a cylinder standing on the XY plane
+    ConeTouches,     // touches in three sections of a cone standing on the XY plane
+    Point,           // a point taken
+    Line,            // a line taken
+    Plane,           // a plane taken
+    TwoLines,        // two lines crossing in the XY plane
+    TwoPlanes,       // two planes meeting along a line
+    SphereAndPlane,  // a sphere and a plane through its centre
 };
 
 struct CommandEntry {

@@ -9,6 +9,7 @@
 
 #include "AppReach.h"
 #include "ProgramFixture.h"
+#include "RecordingPrompt.h"
 #include "dialogs/Form10.h"
 #include "kernel/ElementMemory.h"
 #include "measuring/frmVEMM.h"

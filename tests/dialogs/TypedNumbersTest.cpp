@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "RecordingPrompt.h"
 #include "dialogs/StepValueDialogs.h"
 #include "dialogs/frmVETOLIN.h"
 #include "dialogs/newMeasu.h"

@@ -10,6 +10,7 @@
 // names still reach real keys.
 #include "AppReach.h"
 #include "FuzzCheck.h"
+#include "RecordingPrompt.h"
 #include "ShippedProgram.h"
 #include "app/Application.h"
 #include "counters/frmCounter.h"

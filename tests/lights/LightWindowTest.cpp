@@ -1,3 +1,4 @@
+#include "RecordingPrompt.h"
 #include "lights/LEDSerial.h"
 #include "lights/LEDSet.h"
 #include "lights/LightHost.h"

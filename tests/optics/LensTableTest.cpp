@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "optics/LensTable.h"
 #include "platform/profile/Profile.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
+#include "RecordingPrompt.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/ExitSequence.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
+#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"

@@ -13,6 +13,7 @@
 
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
+#include "RecordingPrompt.h"
 #include "WindowHand.h"
 #include "optics/frmConfigScale.h"
 #include "platform/prompt/UserPrompt.h"

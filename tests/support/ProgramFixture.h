@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "app/Application.h"
 #include "measuring/frmVEDUMMY.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "RecordingPrompt.h"
 #include "RunButtonFile.h"
 #include "app/Application.h"
 #include "app/ProgramLink.h"

@@ -8,8 +8,5 @@ namespace platform::basic {
 constexpr double DegToRad(double degrees) {
     return degrees * kPi / 180;
 }
-constexpr double RadToDeg(double radians) {
-    return radians * 180 / kPi;
-}
 
 } // namespace platform::basic

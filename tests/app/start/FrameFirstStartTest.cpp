@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "app/AfterFirstPaint.h"
 #include "app/Application.h"

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "app/Application.h"
 #include "coordsys/TipTable.h"

@@ -12,6 +12,7 @@
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "PartTruth.h"
+#include "RecordingPrompt.h"
 #include "imagetools/EdgeSettings.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"

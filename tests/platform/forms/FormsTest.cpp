@@ -1,3 +1,4 @@
+#include "RecordingPrompt.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/QtUserPrompt.h"
 #include "platform/forms/Timer.h"

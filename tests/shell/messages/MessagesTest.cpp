@@ -1,5 +1,6 @@
 #include "shell/messages/Messages.h"
 #include "FileFaults.h"
+#include "RecordingPrompt.h"
 #include "TempHome.h"
 
 #include "platform/files/Files.h"
