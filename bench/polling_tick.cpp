@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include "ManualClock.h"
-#include "RecordingPrompt.h"
 #include "counters/CounterContext.h"
 #include "counters/PollingTick.h"
 #include "platform/devices/SimCounterLibs.h"

@@ -28,7 +28,6 @@
 #include <string>
 #include <vector>
 
-#include "RecordingPrompt.h"
 #include "kernel/ElementMemory.h"
 #include "platform/db/Database.h"
 #include "platform/files/Files.h"

@@ -8,7 +8,6 @@
 
 #include "AppReach.h"
 #include "ImageWindowReach.h"
-#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "app/Application.h"
 #include "platform/files/Files.h"

@@ -17,7 +17,6 @@
 #include "FileFaults.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
-#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "app/ProgramStart.h"
 #include "counters/frmCounter.h"

@@ -18,7 +18,6 @@
 #include "MotionDialog.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
-#include "RecordingPrompt.h"
 #include "SimMotionLibReach.h"
 #include "counters/frmCounter.h"
 #include "kernel/KernelState.h"

@@ -28,7 +28,6 @@
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
-#include "RecordingPrompt.h"
 #include "app/ProgramStart.h"
 #include "config/frmVESYSST.h"
 #include "coordsys/TipTable.h"

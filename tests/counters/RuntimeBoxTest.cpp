@@ -3,7 +3,6 @@
 // follows the simulated stage.
 #include "CounterFixture.h"
 #include "NoCommandLink.h"
-#include "RecordingPrompt.h"
 #include "counters/Compensation.h"
 #include "counters/CounterRuntime.h"
 #include "platform/profile/CheckedSettings.h"

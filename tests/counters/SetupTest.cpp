@@ -3,7 +3,6 @@
 #include "CounterFixture.h"
 #include "NoCommandLink.h"
 #include "PtyReads.h"
-#include "RecordingPrompt.h"
 #include "counters/CounterRuntime.h"
 #include "platform/files/Files.h"
 #include "platform/profile/CheckedSettings.h"

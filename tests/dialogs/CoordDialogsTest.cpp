@@ -16,7 +16,6 @@
 
 #include "AppReach.h"
 #include "ProgramFixture.h"
-#include "RecordingPrompt.h"
 #include "counters/frmCounter.h"
 #include "dialogs/CoordDialogs.h"
 #include "shell/MDIFormType.h"

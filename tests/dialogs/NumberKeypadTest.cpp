@@ -9,7 +9,6 @@
 
 #include "AppReach.h"
 #include "ProgramFixture.h"
-#include "RecordingPrompt.h"
 #include "dialogs/Form10.h"
 #include "kernel/ElementMemory.h"
 #include "measuring/frmVEMM.h"

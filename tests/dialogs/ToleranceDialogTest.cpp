@@ -9,7 +9,6 @@
 #include <QTest>
 #include <fstream>
 
-#include "RecordingPrompt.h"
 #include "dialogs/frmVETOLIN.h"
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"

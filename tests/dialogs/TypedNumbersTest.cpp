@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "RecordingPrompt.h"
 #include "dialogs/StepValueDialogs.h"
 #include "dialogs/frmVETOLIN.h"
 #include "dialogs/newMeasu.h"

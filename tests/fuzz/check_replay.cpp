@@ -9,7 +9,6 @@
 // for touches is ended.
 #include "AppReach.h"
 #include "FuzzCheck.h"
-#include "RecordingPrompt.h"
 #include "ReplayReach.h"
 #include "ShippedProgram.h"
 #include "app/Application.h"

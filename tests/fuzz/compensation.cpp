@@ -6,7 +6,6 @@
 #include "counters/Compensation.h"
 #include "FuzzCheck.h"
 #include "ManualClock.h"
-#include "RecordingPrompt.h"
 #include "ScratchHome.h"
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"

@@ -7,7 +7,6 @@
 // operator), and a run left waiting for touches is ended.
 #include "AppReach.h"
 #include "FuzzCheck.h"
-#include "RecordingPrompt.h"
 #include "ShippedProgram.h"
 #include "app/Application.h"
 #include "app/ProgramLink.h"

@@ -10,7 +10,6 @@
 // names still reach real keys.
 #include "AppReach.h"
 #include "FuzzCheck.h"
-#include "RecordingPrompt.h"
 #include "ShippedProgram.h"
 #include "app/Application.h"
 #include "counters/frmCounter.h"

@@ -7,7 +7,6 @@
 #include <QTest>
 #include <map>
 
-#include "RecordingPrompt.h"
 #include "kernel/KernelState.h"
 #include "keyin/dialogs/frmRecallCircle.h"
 #include "keyin/dialogs/frmVEPBNO.h"

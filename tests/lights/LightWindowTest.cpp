@@ -1,4 +1,3 @@
-#include "RecordingPrompt.h"
 #include "lights/LEDSerial.h"
 #include "lights/LEDSet.h"
 #include "lights/LightHost.h"

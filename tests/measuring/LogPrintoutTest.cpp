@@ -8,7 +8,6 @@
 #include <fstream>
 
 #include "PdfText.h"
-#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "measuring/LogPrintout.h"
 #include "platform/prompt/UserPrompt.h"

@@ -2,7 +2,6 @@
 
 #include <fstream>
 
-#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "optics/LensTable.h"
 #include "platform/profile/Profile.h"

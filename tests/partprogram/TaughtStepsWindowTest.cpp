@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "RecordingPrompt.h"
 #include "partprogram/ProgramList.h"
 #include "partprogram/frmVELNDATA.h"
 #include "platform/prompt/UserPrompt.h"

@@ -9,7 +9,6 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "RecordingPrompt.h"
 #include "calc/DevSource.h"
 #include "platform/prompt/UserPrompt.h"
 #include "preview/devcurve/frmDevCu.h"

@@ -10,7 +10,6 @@
 
 #include "../support/TempHome.h"
 #include "KeptResultText.h"
-#include "RecordingPrompt.h"
 #include "kernel/ElemRecord.h"
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"

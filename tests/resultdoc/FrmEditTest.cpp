@@ -16,7 +16,6 @@
 
 #include "../support/FileFaults.h"
 #include "../support/TempHome.h"
-#include "RecordingPrompt.h"
 #include "ResultDocReach.h"
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "Fakes.h"
-#include "RecordingPrompt.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/ErrorReports.h"
 #include "shell/ShellState.h"

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
-#include "RecordingPrompt.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/ExitSequence.h"
 

@@ -8,7 +8,6 @@
 #include <fstream>
 
 #include "Fakes.h"
-#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"

@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "Fakes.h"
-#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "platform/files/Files.h"
 #include "platform/profile/CheckedSettings.h"

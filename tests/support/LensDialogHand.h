@@ -13,7 +13,6 @@
 
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
-#include "RecordingPrompt.h"
 #include "WindowHand.h"
 #include "optics/frmConfigScale.h"
 #include "platform/prompt/UserPrompt.h"

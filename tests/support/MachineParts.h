@@ -4,7 +4,6 @@
 // machine on a hand-stepped clock, its counter libraries and the counter
 // context over the kernel's state. For test programs that link the counters.
 #include "ManualClock.h"
-#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "AppReach.h"
-#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "app/Application.h"
 #include "measuring/frmVEDUMMY.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "AppReach.h"
-#include "RecordingPrompt.h"
 #include "RunButtonFile.h"
 #include "app/Application.h"
 #include "app/ProgramLink.h"

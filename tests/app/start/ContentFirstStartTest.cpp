@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "AppReach.h"
-#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "app/Application.h"
 #include "app/ProgramStart.h"

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "AppReach.h"
-#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "app/AfterFirstPaint.h"
 #include "app/Application.h"

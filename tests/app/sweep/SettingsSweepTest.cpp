@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "AppReach.h"
-#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "app/Application.h"
 #include "coordsys/TipTable.h"

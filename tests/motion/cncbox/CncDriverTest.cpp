@@ -12,7 +12,6 @@
 #include "CncStatLine.h"
 #include "LowSumFrame.h"
 #include "ManualClock.h"
-#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "motion/cncbox/CncDriver.h"
 #include "platform/profile/Profile.h"

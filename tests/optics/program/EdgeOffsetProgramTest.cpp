@@ -12,7 +12,6 @@
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "PartTruth.h"
-#include "RecordingPrompt.h"
 #include "imagetools/EdgeSettings.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"

@@ -20,7 +20,6 @@
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "PartTruth.h"
-#include "RecordingPrompt.h"
 #include "ShippedSettings.h"
 #include "UserClicks.h"
 #include "WindowHand.h"

@@ -15,7 +15,6 @@
 
 #include "AppReach.h"
 #include "ImageProgram.h"
-#include "RecordingPrompt.h"
 #include "image/frmIMAGE.h"
 #include "measuring/frmVEMM.h"
 #include "optics/frmSet.h"

@@ -1,4 +1,3 @@
-#include "RecordingPrompt.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/QtUserPrompt.h"
 #include "platform/forms/Timer.h"

@@ -1,6 +1,5 @@
 #include "shell/messages/Messages.h"
 #include "FileFaults.h"
-#include "RecordingPrompt.h"
 #include "TempHome.h"
 
 #include "platform/files/Files.h"
