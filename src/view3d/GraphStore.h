@@ -33,6 +33,11 @@ struct GraphCurvePt {
 
 enum GraphKind : int16_t { kPT = 1, kLI, kPL, kCI, kSP, kCY, kCO, kEL, kCU, kAR };
 
+// Two-letter code of a kind number ("AR" for any number outside 1..9), and
+// the kind number of a code (0 for an unknown code).
+std::string KindCode(int16_t kind);
+int16_t KindOfCode(const std::string& code);
+
 struct GraphElemRecord {
     int16_t Kind = 0;
     float MaxX = 0, MaxY = 0, MaxZ = 0;

@@ -34,11 +34,6 @@ using platform::devices::SimMotionLibReach;
 
 namespace {
 
-// The lamp of that button is lit (the property its colour is drawn by).
-bool Lit(const QPushButton* button) {
-    return button && button->property("lit").toBool();
-}
-
 struct SettingsStage : ProgramFixture {
     void BeforeStart() override {
         auto set = [](const char* section, const char* key, const char* value) {
@@ -151,15 +146,15 @@ TEST_F(SettingsStage, MotorLampsGearTestAndServoGainsActAtOnce) {
     EXPECT_FALSE(w->cmdSendMotorPID->isVisibleTo(w));
     // The load asked the motors: all on, their on lamps lit.
     for (int a = 0; a < 4; ++a) {
-        EXPECT_TRUE(Lit(w->MotorOnButton[static_cast<size_t>(a)]));
-        EXPECT_FALSE(Lit(w->MotorOffButton[static_cast<size_t>(a)]));
+        EXPECT_TRUE(motion::frmMachineSetting::Lit(w->MotorOnButton[static_cast<size_t>(a)]));
+        EXPECT_FALSE(motion::frmMachineSetting::Lit(w->MotorOffButton[static_cast<size_t>(a)]));
     }
     SimMotionLibReach::ClearReceived(Controller());
     QTest::mouseClick(w->MotorOffButton[0], Qt::LeftButton);
     EXPECT_TRUE(Sent("MOX"));
     EXPECT_TRUE(Controller().MotorOff(0));
-    EXPECT_TRUE(Lit(w->MotorOffButton[0]));
-    EXPECT_FALSE(Lit(w->MotorOnButton[0]));
+    EXPECT_TRUE(motion::frmMachineSetting::Lit(w->MotorOffButton[0]));
+    EXPECT_FALSE(motion::frmMachineSetting::Lit(w->MotorOnButton[0]));
     QTest::mouseClick(w->MotorOnButton[0], Qt::LeftButton);
     EXPECT_TRUE(Sent("SHX")); // a stepper machine
     EXPECT_FALSE(Controller().MotorOff(0));

@@ -1,7 +1,6 @@
 // The polling tick runs several times a second for the whole session: once
 // running, it must not allocate.
 #include "CounterFixture.h"
-#include "NoCommandLink.h"
 
 #include <atomic>
 #include <cstdlib>

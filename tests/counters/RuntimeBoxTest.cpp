@@ -2,7 +2,6 @@
 // simulator starts in process on a pseudo-terminal and the position shown
 // follows the simulated stage.
 #include "CounterFixture.h"
-#include "NoCommandLink.h"
 #include "counters/Compensation.h"
 #include "counters/CounterRuntime.h"
 #include "platform/profile/CheckedSettings.h"

@@ -1,7 +1,6 @@
 // Interface set-up: defaults, length cuts, ports and requests per letter,
 // card initialisation and the failures that leave the interface offline.
 #include "CounterFixture.h"
-#include "NoCommandLink.h"
 #include "PtyReads.h"
 #include "counters/CounterRuntime.h"
 #include "platform/files/Files.h"

@@ -22,7 +22,6 @@
 #include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "WindowHand.h"
-#include "kernel/ElemRecord.h"
 #include "kernel/ElementMemory.h"
 #include "shell/MDIFormType.h"
 #include "view3d/Dx7Canvas.h"
@@ -360,7 +359,7 @@ TEST_F(ProgramView, ShapesAndACurveOnThePartAppearAndTwoPickedCirclesMakeAMidpoi
         int found = 0;
         for (int n = 1; n <= view3d::kGraphElemLast; ++n)
             if (const auto* r = st.Rec(n); r && r->Kind == w.kind) ++found;
-        EXPECT_EQ(found, w.count) << kernel::ElemTypeOfKind(w.kind);
+        EXPECT_EQ(found, w.count) << view3d::KindCode(w.kind);
     }
     const auto* ci2 = st.Rec(Newest(view3d::kCI));
     ASSERT_NE(ci2, nullptr);

@@ -178,6 +178,8 @@ long InStr(long start, std::string_view s, std::string_view find,
 inline size_t LenB(std::string_view s) {
     return s.size();
 }
+std::string MidB(std::string_view s, long start);
+std::string MidB(std::string_view s, long start, long length);
 
 // Blanks (character 32 only; tabs stay) removed at both ends / the left / the
 // right.

@@ -298,6 +298,9 @@ TEST(Basic, SubstringsAndSearch) {
          "\xC3\xB1"
          "b"},
         {Left("\xE4\xB8\xAD\xE6\x96\x87", 1), "\xE4\xB8\xAD"},
+        // Bytes for binary frames.
+        {MidB("\x11\xC4\x13", 2, 1), "\xC4"},
+        {MidB("abc", 5), ""},
     };
     for (auto& c : cases)
         EXPECT_EQ(c.got, c.expected);
