@@ -19,6 +19,7 @@
 
 #include "app/AppParts.h"
 #include "counters/PollingTick.h"
+#include "keyin/KeyinTable.h"
 #include "measuring/StartupTexts.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
@@ -241,6 +242,8 @@ void MainWindowLink::ShowResultDocument() {
         if (p_.state.SynchroDel == 1) view3d_.DelGraphOfSlot(ownerSlot);
     };
     edit->Prompt = &p_.ui;
+    for (const keyin::KeyinKind& kind : keyin::KeyinKinds())
+        edit->KeyinHeads.push_back(p_.msg(kind.logMsg));
     edit->MeasuNo = [this] { return p_.cycle->Get_MeasuNo(); };
     edit->PopupNodeMenu = [this](const QPoint& at) { p_.w.main->PopupNodeMenu(at); };
     // The picture printed under the header: the 3-D view as it stands, framed.

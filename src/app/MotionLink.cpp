@@ -165,6 +165,9 @@ void MotionLink::WireMenus() {
     main->WireItem("mnuOcardStop2", [this] { mnuOcardStop_Click(); });
     main->WireItem("mnuOcardHome2", [this] { mnuOcardHome2_Click(); });
     main->WireItem("mnuFIX", [this] { mnuFIX_Click(); });
+    main->WireItem("mnuVelocityPlot", [this] {
+        if (p_.w.vemm) p_.w.vemm->Command1_Click();
+    });
     main->WireItem("mnuMachineSetting", [this] { mnuMachineSetting_Click(); });
     // The box's origin, its way back there, and its Z origin.
     main->WireItem("mnuOcardOrgSet2", [this] {

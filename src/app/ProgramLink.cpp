@@ -375,8 +375,7 @@ bool ProgramLink::RecallNumber(int number) {
 // --- replay -------------------------------------------------------------------------
 
 void ProgramLink::SetTickInterval(int ms) {
-    tickInterval_ = ms;
-    if (ms == 0 || handTicks_) {
+    if (ms == 0) {
         tick_.stop();
         return;
     }

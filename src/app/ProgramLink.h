@@ -235,8 +235,6 @@ private:
     partprogram::ProgramList program_;
     partprogram::Replay replay_;
     QTimer tick_;
-    int tickInterval_ = 0;
-    bool handTicks_ = false;
     // While teaching: the memory row of each element the teaching measured,
     // and the place of its step among the program's element steps (1-based),
     // which a recall of the row is written with.

@@ -72,9 +72,6 @@ bool CommandFinishTable::Built(const std::string& code) const {
 
 std::vector<std::string> CommandFinishTable::WiringFaults() const {
     std::vector<std::string> faults;
-    for (std::string_view code : partprogram::CodesWithoutFamily())
-        faults.push_back("command " + std::string(code) +
-                         ": its row in the command table gives no family");
     for (const auto& [code, e] : entries_) {
         if (!e.finish && !e.countFinish && !e.branch) continue;
         const partprogram::CommandEntry* row = partprogram::FindCommand(code);

@@ -42,8 +42,8 @@ public:
     bool Built(const std::string& code) const;
 
     // What the table and the finishes registered disagree on, a line for
-    // each command, naming its code: a row that gives no family, a finish
-    // registered for a code the table has no row of, one registered for a
+    // each command, naming its code: a finish registered for a code the
+    // table has no row of, one registered for a
     // command whose row the teaching writes no step of (unless the row says
     // so by choice), and a row that runs a finish with none registered.
     // Empty when they agree; the application refuses to start otherwise.

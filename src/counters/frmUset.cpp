@@ -113,6 +113,7 @@ frmFunctionPlot::frmFunctionPlot(double startSeconds, std::function<double()> cl
                                  std::function<void()> stopPolling, QWidget* parent)
     : QWidget(parent), start_(startSeconds), clock_(std::move(clock)),
       stopPolling_(std::move(stopPolling)) {
+    setObjectName("frmFunctionPlot");
     setWindowTitle("Velocity Graphic Scale");
     resize(400, 300);
 }

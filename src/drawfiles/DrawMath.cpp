@@ -24,10 +24,6 @@ float CalPolarAngleV(float x, float y) {
     return static_cast<float>(CalPolarAngle(x, y));
 }
 
-float DegToRad(float v) {
-    return static_cast<float>(v * kPi / 180);
-}
-
 void CrossProduct(float& a1, float& a2, float& a3, float b1, float b2, float b3) {
     const float x = a2 * b3 - a3 * b2, y = a3 * b1 - a1 * b3, z = a1 * b2 - a2 * b1;
     a1 = x, a2 = y, a3 = z;

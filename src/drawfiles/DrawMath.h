@@ -12,8 +12,6 @@ namespace drawfiles {
 double CalPolarAngle(float x, float y);
 // The same angle as the 3-D view computes it, as a 32-bit float.
 float CalPolarAngleV(float x, float y);
-// v degrees in radians (v x 3.14159265358979 / 180) as a 32-bit float.
-float DegToRad(float v);
 // a := a x b; b unchanged, nothing normalised.
 void CrossProduct(float& a1, float& a2, float& a3, float b1, float b2, float b3);
 // Divides the vector by its length; a zero vector is left as it is.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/basic/Pi.h"
+#include "platform/basic/Angles.h"
 
 namespace drawfiles {
 namespace b = platform::basic;
@@ -161,7 +161,8 @@ void DxfScene::BuildEntity(int n, bool redo) {
         const float bAng = CalPolarAngleV(nx, ny);
         double cz = nz;
         float tilt = CalArcCos(cz);
-        if (nx == 0 && ny == 0 && nz == -1) tilt = DegToRad(270);
+        if (nx == 0 && ny == 0 && nz == -1)
+            tilt = static_cast<float>(platform::basic::DegToRad(270));
         for (int k = 1; k <= 40; ++k) {
             const double t = b::kTwoPi * k / 40;
             float ox = 0, oy = 0, oz = 0;
@@ -565,7 +566,7 @@ void DxfScene::OverlayLines(std::vector<DxfSceneLine>& out) const {
         if (Mode == "SimLearn" && Pixels.PosiToPixelMirY) Pixels.PosiToPixelMirY(ox, oy);
         const DxfWindowPoint o = ToWindow(ox, oy, 0);
         const float L = 15 * std::fabs(arrowScale_ == 0 ? 1 : arrowScale_);
-        const double a = DegToRad(15);
+        const double a = static_cast<float>(platform::basic::DegToRad(15));
         auto arrow = [&](DxfVertex tip, float dx, float dy) {
             const double ux = dx * L, uy = dy * L;
             for (double s : {a, -a}) {

@@ -5,7 +5,7 @@
 
 #include "drawfiles/DxfReader.h"
 #include "drawfiles/NumberForms.h"
-#include "platform/basic/Pi.h"
+#include "platform/basic/Angles.h"
 #include "platform/basic/Vec3.h"
 
 namespace drawfiles {
@@ -250,7 +250,8 @@ void Dxf::EllipseElem(const DrawElem& e) {
     const double a = e.D[9] / 2.0, bb = e.D[10] / 2.0;
     if (!std::isfinite(a) || !std::isfinite(bb))
         throw DrawingFileError("ellipse " + std::to_string(e.No) + " has no valid axes");
-    const double phi = u.x != 0 ? -std::atan(static_cast<double>(u.y) / u.x) : DegToRad(90);
+    const double phi = u.x != 0 ? -std::atan(static_cast<double>(u.y) / u.x)
+                                : static_cast<float>(platform::basic::DegToRad(90));
     const float azimuth = CalPolarAngleV(n.x, n.y);
     double nz = n.z;
     float tilt = CalArcCos(nz);

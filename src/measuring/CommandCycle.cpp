@@ -268,8 +268,7 @@ void CommandCycle::Dispatch(const Measurement& m) {
 bool CommandCycle::RefusedForTip(const std::string& code, const Measurement& m) {
     if (st_.UncalibratedTip.empty()) return false;
     if (!ctx_.cs.ProbeTouched && m.tool.calType == partprogram::calc::kNone) return false;
-    const partprogram::CommandEntry* entry = partprogram::FindCommand(code);
-    if (!entry || entry->family == partprogram::Family::Probe) return false;
+    if (!partprogram::NeedsCalibratedTip(code)) return false;
     ctx_.prompt.Beep();
     ctx_.prompt.MsgBox(std::string(kTipNotCalibratedText) + " " + st_.UncalibratedTip,
                        platform::vbExclamation, ctx_.appTitle);

@@ -47,30 +47,9 @@ void PixelToPosi(const LensCalibration& c, ReferencePoint r, float& x, float& y)
     y = Single(Divide(v, c.ScaleLengthY) + c.SaveROy);
 }
 
-void PixelToPosiD(const LensCalibration& c, ReferencePoint r, double& x, double& y) {
-    const double cs = std::cos(c.ScaleAngle), sn = std::sin(c.ScaleAngle);
-    const double dx = Checked(x - r.Cx), dy = Checked(y - r.Cy);
-    const double u = Checked(dx * cs - dy * sn), v = Checked(dx * sn + dy * cs);
-    if (c.ScaleLength == 0) return;
-    x = Checked(Divide(u, c.ScaleLengthX) + c.SaveROx);
-    y = Checked(Divide(v, c.ScaleLengthY) + c.SaveROy);
-}
-
 void PixelMirYToPosi(const LensCalibration& c, ReferencePoint r, float& x, float& y) {
     y = Single(2.0 * r.Cy - y);
     PixelToPosi(c, r, x, y);
-}
-
-void PosiToPixelD(const LensCalibration& c, ReferencePoint r, double& x, double& y) {
-    if (c.ScaleLength != 0) {
-        x = Checked(r.Cx + Checked(x - c.SaveROx) * c.ScaleLengthX);
-        y = Checked(r.Cy + Checked(y - c.SaveROy) * c.ScaleLengthY);
-    }
-    // The rotation back by -ScaleAngle applies also without a scale.
-    const double cs = std::cos(c.ScaleAngle), sn = std::sin(c.ScaleAngle);
-    const double dx = Checked(x - r.Cx), dy = Checked(y - r.Cy);
-    x = Checked(r.Cx + dx * cs + dy * sn);
-    y = Checked(r.Cy - dx * sn + dy * cs);
 }
 
 void PosiToPixelMirY(const LensCalibration& c, ReferencePoint r, float& x, float& y) {
@@ -84,12 +63,6 @@ void PosiToPixelMirY(const LensCalibration& c, ReferencePoint r, float& x, float
     x = Single(double(r.Cx) + rx);
     y = Single(double(r.Cy) + ry);
     y = Single(2.0 * r.Cy - y);
-}
-
-void PosiToPixelDelta(const LensCalibration& c, float& x, float& y) {
-    if (c.ScaleLength == 0) return;
-    x = Single((double(x) - c.SaveROx) * c.ScaleLengthX);
-    y = Single((double(y) - c.SaveROy) * c.ScaleLengthY);
 }
 
 } // namespace optics

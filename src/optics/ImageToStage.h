@@ -11,10 +11,11 @@
 // unchanged, while stage-to-image still rotates back by -ScaleAngle about the
 // reference point (the two are inverses then only when the angle is 0).
 //
-// The single-precision forms round every intermediate to 32 bits, the
-// double-precision forms keep 64 bits. A division by zero (an axis scale of 0
-// while ScaleLength is not) or a result beyond range throws
-// platform::basic::RuntimeError; x may already be replaced then.
+// These forms round every intermediate to 32 bits. A division by zero (an
+// axis scale of 0 while ScaleLength is not) or a result beyond range throws
+// platform::basic::RuntimeError; x may already be replaced then. The image
+// tools convert in 64 bits with their own calibration
+// (autotools::ImageCalibration).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -46,11 +47,7 @@ struct ReferencePoint {
 };
 
 void PixelToPosi(const LensCalibration& c, ReferencePoint r, float& x, float& y);
-void PixelToPosiD(const LensCalibration& c, ReferencePoint r, double& x, double& y);
 void PixelMirYToPosi(const LensCalibration& c, ReferencePoint r, float& x, float& y);
-void PosiToPixelD(const LensCalibration& c, ReferencePoint r, double& x, double& y);
 void PosiToPixelMirY(const LensCalibration& c, ReferencePoint r, float& x, float& y);
-// Pixel offset from the reference point, unrotated.
-void PosiToPixelDelta(const LensCalibration& c, float& x, float& y);
 
 } // namespace optics

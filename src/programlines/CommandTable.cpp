@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
-#include <vector>
 
 #include "programlines/CommandCodes.h"
 
@@ -91,16 +90,45 @@ constexpr CommandEntry TakesArcAsCircle(CommandEntry e) {
 constexpr CommandEntry ShowsDeviationCurve(CommandEntry e) {
     return With(e, &CommandEntry::deviationCurve);
 }
+// A construction taking `n` elements, in these pairs of kinds (none: any).
+constexpr CommandEntry Taking(int8_t n, CommandEntry e, std::span<const KindPair> kinds = {}) {
+    e.elementsTaken = n;
+    e.kindsTaken = kinds;
+    return e;
+}
+
+// A construction of two elements taken, in these pairs of kinds (none: any).
+constexpr CommandEntry Construction(std::string_view code, K gives,
+                                    std::span<const KindPair> kinds = {}) {
+    return Taking(2, Measured(code, Fam::Construction, Arms::Construction, gives), kinds);
+}
+
+// A taught finish and what it ends well on.
+constexpr CommandEntry On(Sample sample, CommandEntry e) {
+    e.sample = sample;
+    return e;
+}
+using S = Sample;
+
+// The kinds the constructions that cannot take any two elements take.
+constexpr KindPair kTwoPlanes[] = {{K::Plane, K::Plane}};
+constexpr KindPair kTwoLines[] = {{K::Line, K::Line}};
+constexpr KindPair kCircleCuts[] = {
+    {K::Sphere, K::Sphere},  {K::Sphere, K::Plane}, {K::Plane, K::Sphere},   {K::Cone, K::Plane},
+    {K::Cylinder, K::Plane}, {K::Plane, K::Cone},   {K::Plane, K::Cylinder},
+};
+constexpr KindPair kMidPlanes[] = {{K::Line, K::Line}, {K::Plane, K::Plane}, {K::Point, K::Point}};
 
 constexpr std::array kTable = std::array{
     Flow(c::kRestart, Fam::Flow),
     Flow(c::kAskRunAgain, Fam::Flow),
     // Points.
-    Measured(c::kPoint, Fam::Point, Arms::PointOrLine, K::Point, false),
-    Measured(c::kEdgePoint, Fam::Point, Arms::PointOrLine, K::Point),
-    Measured(c::kCircleEndPoint, Fam::Point, Arms::PointOrLine, K::Point),
-    Measured(c::kBallEndPoint, Fam::Point, Arms::PointOrLine, K::Point, false),
-    Measured(c::kProjectedEndPoint, Fam::Point, Arms::PointOrLine, K::Point),
+    On(S::CircleTouches, Measured(c::kPoint, Fam::Point, Arms::PointOrLine, K::Point, false)),
+    On(S::CircleTouches, Measured(c::kEdgePoint, Fam::Point, Arms::PointOrLine, K::Point)),
+    On(S::CircleTouches, Measured(c::kCircleEndPoint, Fam::Point, Arms::PointOrLine, K::Point)),
+    On(S::CircleTouches,
+       Measured(c::kBallEndPoint, Fam::Point, Arms::PointOrLine, K::Point, false)),
+    On(S::CircleTouches, Measured(c::kProjectedEndPoint, Fam::Point, Arms::PointOrLine, K::Point)),
     // The lens check names its lens for the operator and arms nothing; its
     // finish keeps the scale calibration, and its step is the drawing view's.
     CommandEntry{.code = c::kEdgeOffsetCal,
@@ -110,26 +138,28 @@ constexpr std::array kTable = std::array{
                  .run = R::AtOnce,
                  .finishUntaught = true},
     Passes(c::kScaleCheck, Fam::Point, Arms::Own),
-    Measured(c::kCurvePoint, Fam::Point, Arms::Construction, K::Point),
+    On(S::CircleTouches,
+       Taking(2, Measured(c::kCurvePoint, Fam::Point, Arms::Construction, K::Point))),
     Typed(c::kPointKeyin, Fam::Point, K::Point),
     // Lines, planes, curves and the image tools' elements.
-    Measured(c::kLine, Fam::Element, Arms::PointOrLine, K::Line),
-    Measured(c::kSpaceLine, Fam::Element, Arms::PointOrLine, K::Line),
-    Measured(c::kStepLine, Fam::Element, Arms::SurfaceGroup, K::Line),
+    On(S::CircleTouches, Measured(c::kLine, Fam::Element, Arms::PointOrLine, K::Line)),
+    On(S::CircleTouches, Measured(c::kSpaceLine, Fam::Element, Arms::PointOrLine, K::Line)),
+    On(S::CircleTouches, Measured(c::kStepLine, Fam::Element, Arms::SurfaceGroup, K::Line)),
     // A captured curve's steps arm nothing: their points went into the curve.
-    Passes(c::kCurveCapture, Fam::Element, Arms::Construction, true, F::StoreReport),
+    On(S::CircleTouches,
+       Passes(c::kCurveCapture, Fam::Element, Arms::Construction, true, F::StoreReport)),
     ImageElement(c::kImageLineTool, Fam::Element, K::Line),
     ImageElement(c::kImageArcTool, Fam::Element, K::Arc),
     Passes(c::kImagePointTool, Fam::Element),
     Typed(c::kLineKeyin, Fam::Element, K::Line),
-    Measured(c::kPlane, Fam::Element, Arms::SurfaceGroup, K::Plane),
-    Measured(c::kStepPlane, Fam::Element, Arms::SurfaceGroup, K::Plane),
+    On(S::CircleTouches, Measured(c::kPlane, Fam::Element, Arms::SurfaceGroup, K::Plane)),
+    On(S::CircleTouches, Measured(c::kStepPlane, Fam::Element, Arms::SurfaceGroup, K::Plane)),
     Typed(c::kPlaneKeyin, Fam::Element, K::Plane),
     // Circles, arcs, ellipses, spheres, cylinders and cones.
-    TakesArcAsCircle(
-        StoresInWorkSystem(Measured(c::kCircle, Fam::Element, Arms::CircleGroup, K::Circle))),
-    Measured(c::kSpaceCircle, Fam::Element, Arms::CircleGroup, K::Circle),
-    Measured(c::kArc, Fam::Element, Arms::CircleGroup, K::Arc),
+    On(S::CircleTouches, TakesArcAsCircle(StoresInWorkSystem(
+                             Measured(c::kCircle, Fam::Element, Arms::CircleGroup, K::Circle)))),
+    On(S::CircleTouches, Measured(c::kSpaceCircle, Fam::Element, Arms::CircleGroup, K::Circle)),
+    On(S::CircleTouches, Measured(c::kArc, Fam::Element, Arms::CircleGroup, K::Arc)),
     // The arc taught as its circle variant: armed as the arc, whose finish
     // runs under the arc's code and stores a circle.
     TakesArcAsCircle(CommandEntry{.code = c::kArcAsCircle,
@@ -142,14 +172,15 @@ constexpr std::array kTable = std::array{
                                   .taught = true,
                                   .gives = K::Circle}),
     Typed(c::kCircleKeyin, Fam::Element, K::Circle),
-    Measured(c::kEllipse, Fam::Element, Arms::CircleGroup, K::Ellipse),
+    On(S::CircleTouches, Measured(c::kEllipse, Fam::Element, Arms::CircleGroup, K::Ellipse)),
     Typed(c::kEllipseKeyin, Fam::Element, K::Ellipse),
-    Measured(c::kSphere, Fam::Element, Arms::SurfaceGroup, K::Sphere),
+    On(S::SphereTouches, Measured(c::kSphere, Fam::Element, Arms::SurfaceGroup, K::Sphere)),
     Typed(c::kSphereKeyin, Fam::Element, K::Sphere),
-    Measured(c::kCylinder, Fam::Element, Arms::SurfaceGroup, K::Cylinder),
-    Measured(c::kStepCylinder, Fam::Element, Arms::SurfaceGroup, K::Cylinder),
+    On(S::CylinderTouches, Measured(c::kCylinder, Fam::Element, Arms::SurfaceGroup, K::Cylinder)),
+    On(S::CylinderTouches,
+       Measured(c::kStepCylinder, Fam::Element, Arms::SurfaceGroup, K::Cylinder)),
     Typed(c::kCylinderKeyin, Fam::Element, K::Cylinder),
-    Measured(c::kCone, Fam::Element, Arms::SurfaceGroup, K::Cone),
+    On(S::ConeTouches, Measured(c::kCone, Fam::Element, Arms::SurfaceGroup, K::Cone)),
     Typed(c::kConeKeyin, Fam::Element, K::Cone),
     CommandEntry{.code = c::kReEdit,
                  .family = Fam::Element,
@@ -157,27 +188,30 @@ constexpr std::array kTable = std::array{
                  .run = R::Typed,
                  .taught = true},
     // Constructions and relations.
-    Measured(c::kTwoElemComb, Fam::Construction, Arms::Construction, K::Unknown),
-    Measured(c::kIntersection, Fam::Construction, Arms::Construction, K::Point),
-    Measured(c::kSpaceIntersection, Fam::Construction, Arms::Construction, K::Point),
-    Measured(c::kIntersectionLine, Fam::Construction, Arms::Construction, K::Line),
-    Measured(c::kIntersectionCircle, Fam::Construction, Arms::Construction, K::Circle),
-    Measured(c::kElemDistance, Fam::Construction, Arms::Construction, K::Unknown),
-    Measured(c::kElemAngle, Fam::Construction, Arms::Construction, K::Unknown),
-    Measured(c::kMidPoint, Fam::Construction, Arms::Construction, K::Point),
-    Measured(c::kMidLine, Fam::Construction, Arms::Construction, K::Line),
-    Measured(c::kMidPlane, Fam::Construction, Arms::Construction, K::Plane),
-    ShowsDeviationCurve(
-        Measured(c::kSimpleCombination, Fam::Construction, Arms::Construction, K::Unknown, false)),
+    On(S::TwoLines, Construction(c::kTwoElemComb, K::Unknown)),
+    On(S::TwoLines, Construction(c::kIntersection, K::Point)),
+    On(S::TwoLines, Construction(c::kSpaceIntersection, K::Point)),
+    On(S::TwoPlanes, Construction(c::kIntersectionLine, K::Line, kTwoPlanes)),
+    On(S::SphereAndPlane, Construction(c::kIntersectionCircle, K::Circle, kCircleCuts)),
+    On(S::TwoLines, Construction(c::kElemDistance, K::Unknown)),
+    // The angle of two elements is that of two lines.
+    On(S::TwoLines, Construction(c::kElemAngle, K::Unknown, kTwoLines)),
+    On(S::TwoLines, Construction(c::kMidPoint, K::Point)),
+    On(S::TwoLines, Construction(c::kMidLine, K::Line)),
+    On(S::TwoPlanes, Construction(c::kMidPlane, K::Plane, kMidPlanes)),
+    // The simple combination takes one element, and its finish stores and
+    // reports even after a failure.
+    On(S::Point, ShowsDeviationCurve(Taking(1, Measured(c::kSimpleCombination, Fam::Construction,
+                                                        Arms::Construction, K::Unknown, false)))),
     // Probe. The diameter and the tip are set by their parameter lines (the
     // diameter's window sets it, with no finish); the image origin set is the
     // operator's at the machine, not the program's.
     Passes(c::kProbeDiameter, Fam::Probe, Arms::Own, true),
-    ProbeStep(c::kProbeCal, Fam::Probe, true, F::Nothing),
+    On(S::SphereTouches, ProbeStep(c::kProbeCal, Fam::Probe, true, F::Nothing)),
     ProbeStep(c::kCrossLineAlign, Fam::Probe, false, F::None),
-    Passes(c::kImageOrgSet, Fam::Probe, Arms::Own, true, F::Nothing, true),
+    On(S::CircleTouches, Passes(c::kImageOrgSet, Fam::Probe, Arms::Own, true, F::Nothing, true)),
     Passes(c::kProbeTip, Fam::Probe, Arms::Own, true),
-    ProbeStep(c::kOrgBallCal, Fam::Probe, true, F::Nothing),
+    On(S::SphereTouches, ProbeStep(c::kOrgBallCal, Fam::Probe, true, F::Nothing)),
     // Coordinate systems, and the run's lines that stand among them.
     AtOnce(c::kWorkPlane, Fam::System),
     Flow(c::kTipSelect, Fam::System, true),
@@ -185,15 +219,15 @@ constexpr std::array kTable = std::array{
     AtOnce(c::kDisplaySwitch, Fam::System),
     // A failed alignment leaves the system it had: the close (which stores
     // and shows the system) runs only after a success.
-    DropsHeadingOnFailure(Coord(c::kPlaneAlign, Fam::System, true)),
-    Coord(c::kInclPlaneAlign, Fam::System, false),
-    Coord(c::kPlaneAlign2, Fam::System, false),
-    Coord(c::kOrgSet, Fam::System, false, 0),
-    Coord(c::kArbitraryOrgSet, Fam::System, false, 0),
-    Coord(c::kAxisAlign, Fam::System, true),
-    Coord(c::kArbitraryAxisAlign, Fam::System, false),
-    Coord(c::kAxisAlign2, Fam::System, false),
-    Coord(c::kArbitraryAxisAlign2, Fam::System, false),
+    On(S::Plane, DropsHeadingOnFailure(Coord(c::kPlaneAlign, Fam::System, true))),
+    On(S::Plane, Coord(c::kInclPlaneAlign, Fam::System, false)),
+    On(S::Plane, Coord(c::kPlaneAlign2, Fam::System, false)),
+    On(S::Point, Coord(c::kOrgSet, Fam::System, false, 0)),
+    On(S::Point, Coord(c::kArbitraryOrgSet, Fam::System, false, 0)),
+    On(S::Line, Coord(c::kAxisAlign, Fam::System, true)),
+    On(S::Line, Coord(c::kArbitraryAxisAlign, Fam::System, false)),
+    On(S::Line, Coord(c::kAxisAlign2, Fam::System, false)),
+    On(S::Line, Coord(c::kArbitraryAxisAlign2, Fam::System, false)),
     AtOnce(c::kRotate, Fam::System),
     AtOnce(c::kRotateAbout, Fam::System),
     AtOnce(c::kCoordSysSave, Fam::System),
@@ -219,6 +253,22 @@ constexpr bool InCodeOrder() {
 }
 static_assert(InCodeOrder(), "one entry per code, in code order");
 
+constexpr bool EveryRowGivesItsFamily() {
+    for (const CommandEntry& e : kTable)
+        if (e.family == Family::Unset || e.family >= Family::Count) return false;
+    return true;
+}
+static_assert(EveryRowGivesItsFamily(), "every row gives its family");
+
+// A row whose finish runs and is taught names what it ends well on, and no
+// other row names anything.
+constexpr bool EveryTaughtFinishHasItsSample() {
+    for (const CommandEntry& e : kTable)
+        if ((e.taught && e.runsFinish && e.after != F::None) != (e.sample != S::None)) return false;
+    return true;
+}
+static_assert(EveryTaughtFinishHasItsSample(), "every taught finish gives its sample");
+
 } // namespace
 
 std::span<const CommandEntry> CommandTable() {
@@ -233,39 +283,110 @@ const CommandEntry* FindCommand(std::string_view code) {
 }
 
 namespace {
-bool InFamily(const CommandEntry* e, std::initializer_list<Family> families) {
-    return e && std::find(families.begin(), families.end(), e->family) != families.end();
+
+// What the cycle and the run may do around a command's finish; each family
+// answers each of them yes or no.
+enum class Behaviour : uint8_t {
+    GivesResult,
+    MayCountOpen,
+    KeepsViewZoom,
+    HeadsLogWithTitle,
+    InConstructionMenu,
+    DeviationCurve,
+    NeedsCalibratedTip,
+    Count,
+};
+using B = Behaviour;
+
+constexpr unsigned Mask(std::initializer_list<Behaviour> list) {
+    unsigned mask = 0;
+    for (Behaviour b : list)
+        mask |= 1u << static_cast<unsigned>(b);
+    return mask;
 }
-bool InFamily(std::string_view code, std::initializer_list<Family> families) {
-    return InFamily(FindCommand(code), families);
+// The behaviours a family answers yes to, and those it answers no to.
+// Neither has a default: a family's row gives both.
+struct Yes {
+    constexpr Yes(std::initializer_list<Behaviour> list) : mask(Mask(list)) {}
+    unsigned mask;
+};
+struct No {
+    constexpr No(std::initializer_list<Behaviour> list) : mask(Mask(list)) {}
+    unsigned mask;
+};
+
+struct FamilyAnswers {
+    Family family;
+    Yes yes;
+    No no;
+};
+
+constexpr size_t kFamilies = static_cast<size_t>(Family::Count) - 1; // Unset is none
+
+// One row a family, in the order of Family (Unset has none); a family
+// without its row leaves the array short, which does not compile.
+constexpr std::array<FamilyAnswers, kFamilies> kFamilyAnswers{{
+    {Fam::Flow, Yes{B::DeviationCurve, B::NeedsCalibratedTip},
+     No{B::GivesResult, B::MayCountOpen, B::KeepsViewZoom, B::HeadsLogWithTitle,
+        B::InConstructionMenu}},
+    {Fam::Point, Yes{B::GivesResult, B::DeviationCurve, B::NeedsCalibratedTip},
+     No{B::MayCountOpen, B::KeepsViewZoom, B::HeadsLogWithTitle, B::InConstructionMenu}},
+    {Fam::Element, Yes{B::GivesResult, B::MayCountOpen, B::DeviationCurve, B::NeedsCalibratedTip},
+     No{B::KeepsViewZoom, B::HeadsLogWithTitle, B::InConstructionMenu}},
+    {Fam::Construction,
+     Yes{B::GivesResult, B::KeepsViewZoom, B::InConstructionMenu, B::NeedsCalibratedTip},
+     No{B::MayCountOpen, B::HeadsLogWithTitle, B::DeviationCurve}},
+    // The probe's commands calibrate the tip: none waits for its calibration.
+    {Fam::Probe, Yes{B::InConstructionMenu},
+     No{B::GivesResult, B::MayCountOpen, B::KeepsViewZoom, B::HeadsLogWithTitle, B::DeviationCurve,
+        B::NeedsCalibratedTip}},
+    {Fam::System, Yes{B::HeadsLogWithTitle, B::InConstructionMenu, B::NeedsCalibratedTip},
+     No{B::GivesResult, B::MayCountOpen, B::KeepsViewZoom, B::DeviationCurve}},
+}};
+
+// Every row in its place, and every behaviour answered once in it.
+constexpr bool EveryFamilyAnswersEachBehaviour() {
+    constexpr unsigned all = (1u << static_cast<unsigned>(B::Count)) - 1;
+    for (size_t i = 0; i < kFamilyAnswers.size(); ++i) {
+        const FamilyAnswers& f = kFamilyAnswers[i];
+        if (f.family != static_cast<Family>(i + 1)) return false;
+        if ((f.yes.mask | f.no.mask) != all || (f.yes.mask & f.no.mask) != 0) return false;
+    }
+    return true;
 }
+static_assert(EveryFamilyAnswersEachBehaviour(),
+              "one row a family, in the order of Family, answering each behaviour once");
+
+// The answer of `code`'s family; no for a code no command has.
+bool Answers(std::string_view code, Behaviour b) {
+    const CommandEntry* e = FindCommand(code);
+    if (!e) return false;
+    return (kFamilyAnswers[static_cast<size_t>(e->family) - 1].yes.mask & Mask({b})) != 0;
+}
+
 } // namespace
 
-std::vector<std::string_view> CodesWithoutFamily() {
-    std::vector<std::string_view> out;
-    for (const CommandEntry& e : kTable)
-        if (e.family == Family::Unset) out.push_back(e.code);
-    return out;
-}
-
 bool GivesResult(std::string_view code) {
-    return InFamily(code, {Family::Point, Family::Element, Family::Construction});
+    return Answers(code, B::GivesResult);
 }
 bool MayCountOpen(std::string_view code) {
-    return InFamily(code, {Family::Element});
+    return Answers(code, B::MayCountOpen);
 }
 bool KeepsViewZoom(std::string_view code) {
-    return InFamily(code, {Family::Construction});
+    return Answers(code, B::KeepsViewZoom);
 }
 bool HeadsLogWithTitle(std::string_view code) {
-    return InFamily(code, {Family::System});
+    return Answers(code, B::HeadsLogWithTitle);
 }
 bool InConstructionMenu(std::string_view code) {
-    return InFamily(code, {Family::Construction, Family::Probe, Family::System});
+    return Answers(code, B::InConstructionMenu);
 }
 bool HasDeviationCurve(std::string_view code) {
     const CommandEntry* e = FindCommand(code);
-    return e && (e->deviationCurve || InFamily(e, {Family::Flow, Family::Point, Family::Element}));
+    return e && (e->deviationCurve || Answers(code, B::DeviationCurve));
+}
+bool NeedsCalibratedTip(std::string_view code) {
+    return Answers(code, B::NeedsCalibratedTip);
 }
 
 bool ArmedBy(std::string_view code, Arms who) {
@@ -297,38 +418,12 @@ ElementKind KindOfType(std::string_view type) {
 
 int ElementsTaken(std::string_view code) {
     const CommandEntry* e = FindCommand(code);
-    if (!e || e->arms != Arms::Construction || e->run != StepRun::Arms) return 0;
-    return e->code == codes::kSimpleCombination ? 1 : 2;
+    return e ? e->elementsTaken : 0;
 }
 
-namespace {
-
-// The kinds the constructions that cannot take any two elements take.
-constexpr KindPair kTwoPlanes[] = {{K::Plane, K::Plane}};
-constexpr KindPair kTwoLines[] = {{K::Line, K::Line}};
-constexpr KindPair kCircleCuts[] = {
-    {K::Sphere, K::Sphere},  {K::Sphere, K::Plane}, {K::Plane, K::Sphere},   {K::Cone, K::Plane},
-    {K::Cylinder, K::Plane}, {K::Plane, K::Cone},   {K::Plane, K::Cylinder},
-};
-constexpr KindPair kMidPlanes[] = {{K::Line, K::Line}, {K::Plane, K::Plane}, {K::Point, K::Point}};
-struct Taken {
-    std::string_view code;
-    std::span<const KindPair> pairs;
-};
-constexpr Taken kKindsTaken[] = {
-    {c::kIntersectionLine, kTwoPlanes},
-    // The angle of two elements is that of two lines.
-    {c::kElemAngle, kTwoLines},
-    {c::kIntersectionCircle, kCircleCuts},
-    {c::kMidPlane, kMidPlanes},
-};
-
-} // namespace
-
 std::span<const KindPair> KindsTaken(std::string_view code) {
-    for (const Taken& t : kKindsTaken)
-        if (t.code == code) return t.pairs;
-    return {};
+    const CommandEntry* e = FindCommand(code);
+    return e ? e->kindsTaken : std::span<const KindPair>{};
 }
 
 bool TakesKinds(std::string_view code, ElementKind first, ElementKind second) {

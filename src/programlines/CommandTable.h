@@ -43,7 +43,9 @@ enum class StepRun : uint8_t {
 };
 
 // The family a command belongs to, by what the cycle does around its finish.
-// Every row of the table gives its own; Unset is a row that forgot to.
+// Every row of the table gives its own (a row left Unset does not compile),
+// and every family answers each behaviour in the table of families (a family
+// without its answers does not compile).
 enum class Family : uint8_t {
     Unset,
     Flow,         // a line of the run itself
@@ -52,6 +54,7 @@ enum class Family : uint8_t {
     Construction, // constructions and relations of elements taken before
     Probe,        // the probe's diameter, tip and calibrations
     System,       // coordinate systems and the run's lines among them
+    Count,        // how many there are; a new family stands before it
 };
 
 // The kind of element a step gives, where it is known from its code.
@@ -66,6 +69,29 @@ enum class ElementKind : uint8_t {
     Sphere,
     Cylinder,
     Cone,
+};
+
+// Two element kinds a construction takes, in the order recalled.
+struct KindPair {
+    ElementKind first;
+    ElementKind second;
+};
+
+// What a taught finish of the command ends well on, as a check of the
+// teaching hands it: touches on a shape, or the elements a construction or
+// an alignment takes; None where no finish is taught.
+enum class Sample : uint8_t {
+    None,
+    CircleTouches,   // eight touches round a circle across the XY plane
+    SphereTouches,   // touches over the upper half of a sphere
+    CylinderTouches, // touches in three sections of a cylinder standing on the XY plane
+    ConeTouches,     // touches in three sections of a cone standing on the XY plane
+    Point,           // a point taken
+    Line,            // a line taken
+    Plane,           // a plane taken
+    TwoLines,        // two lines crossing in the XY plane
+    TwoPlanes,       // two planes meeting along a line
+    SphereAndPlane,  // a sphere and a plane through its centre
 };
 
 struct CommandEntry {
@@ -100,6 +126,14 @@ struct CommandEntry {
     // family has none (the simple combination's); the flow, point and
     // element commands' may always be.
     bool deviationCurve = false;
+    // The elements a step of it takes whatever its count says (two for a
+    // construction or a relation, one for the simple combination), and the
+    // pairs of kinds it takes them in (none: any kinds, its finish tells
+    // what it cannot use).
+    int8_t elementsTaken = 0;
+    std::span<const KindPair> kindsTaken{};
+    // What a taught finish of it ends well on.
+    Sample sample = Sample::None;
 
     // The code the command stands under once armed.
     std::string_view ArmedCode() const { return armsCode.empty() ? code : armsCode; }
@@ -111,11 +145,8 @@ std::span<const CommandEntry> CommandTable();
 const CommandEntry* FindCommand(std::string_view code);
 // Whether `code` is armed by `who`.
 bool ArmedBy(std::string_view code, Arms who);
-// The codes whose row gives no family, in code order; empty when every row
-// gives one.
-std::vector<std::string_view> CodesWithoutFamily();
-
-// What the cycle and the run do around a code's finish, by its family; a
+// What the cycle and the run do around a code's finish, by its family (the
+// table of families in CommandTable.cpp answers each for each family); a
 // code no command has is none of these.
 // A measured, typed or constructed element: its finish opens a result block,
 // a tolerance line after its step is judged, its step counts as an element
@@ -132,18 +163,16 @@ bool HeadsLogWithTitle(std::string_view code);
 bool InConstructionMenu(std::string_view code);
 // The newest element of the command may have its deviation curve shown.
 bool HasDeviationCurve(std::string_view code);
+// A probe touch's or an image tool's measurement under the command is
+// refused while the probe tip holds no calibration (the probe's commands,
+// which calibrate it, are not).
+bool NeedsCalibratedTip(std::string_view code);
 
 // The elements a step of `code` takes, where its command takes a fixed
 // number of them whatever its count says: two for a construction or a
 // relation, one for the simple combination; 0 for a command whose count
 // its points decide (recalled ones among them).
 int ElementsTaken(std::string_view code);
-
-// Two element kinds a construction takes, in the order recalled.
-struct KindPair {
-    ElementKind first;
-    ElementKind second;
-};
 // The pairs of kinds a construction step of `code` takes; empty for a code
 // that takes elements of any kind (its finish tells what it cannot use).
 std::span<const KindPair> KindsTaken(std::string_view code);

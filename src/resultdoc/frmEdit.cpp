@@ -40,7 +40,6 @@
 #include <cmath>
 #include <optional>
 
-#include "keyin/KeyinTable.h"
 #include "platform/files/Files.h"
 #include "resultdoc/EditDialogs.h"
 #include "resultdoc/FileProgress.h"
@@ -1016,13 +1015,9 @@ bool frmEdit::OpenResultFile(const std::filesystem::path& file) {
     // at the end, or not at all.
     std::optional<FileProgress> progress(std::in_place, this, file);
     const uint32_t additionsBefore = doc_.ReportedAdditions;
-    // A key-in's block opens with the line that heads what was typed.
-    std::vector<std::string> keyinHeads;
-    for (const keyin::KeyinKind& kind : keyin::KeyinKinds())
-        keyinHeads.push_back(Msg(kind.logMsg));
     ResultFileRead read = ParseResultFile(
         *bytes, [&progress](size_t done, size_t total) { progress->Step(0.5 * done / total); },
-        keyinHeads);
+        KeyinHeads);
     if (!read.ok()) {
         progress.reset();
         const std::string where = read.errorLine > 0       ? ":" + std::to_string(read.errorLine)

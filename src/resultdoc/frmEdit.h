@@ -156,6 +156,9 @@ public:
     std::function<bool(const std::filesystem::path&, std::string& error)> SaveGraphPicture;
     // Removing a block also deletes its element from the 3-D view (SynchroDel 1).
     std::function<void(int16_t ownerSlot)> DelGraphOfSlot;
+    // The lines that head what a key-in typed: a result file's block that
+    // opens with one of them is a key-in's (its text lines need no mark).
+    std::vector<std::string> KeyinHeads;
     platform::UserPrompt* Prompt = nullptr;
 
     // Controls.

@@ -20,7 +20,6 @@ public:
     // (`error` says why).
     bool TryAcquire(const std::filesystem::path& lockFile, std::string* error = nullptr);
     void Release();
-    bool Held() const { return fd_ >= 0; }
 
     // The lock file of the program: "Tav25D.lock" in the system folder.
     static std::filesystem::path DefaultLockFile();

@@ -301,6 +301,8 @@ void MDIFormType::FillMachineMenu(QMenu& machine) {
     AddItem(&machine, "mnuProbeHead", tr("Probe Head..."))->setVisible(false);
     // The scales' reference-mark (home) search of the motorised stage.
     AddItem(&machine, "mnuFIX", tr("Reference Mark Search"));
+    // The measuring window's velocity plot, which no key of its own opens.
+    AddItem(&machine, "mnuVelocityPlot", tr("Velocity Plot"));
     QMenu* ocard = AddMenu(&machine, "mnuOcard2", tr("Motion Box"));
     AddItem(ocard, "mnuOcardHome2", tr("Home Return"));
     AddItem(ocard, "mnuOcardMove2", tr("Move X Y"));

@@ -1,5 +1,5 @@
 #include "view3d/GraphScene.h"
-#include "platform/basic/Pi.h"
+#include "platform/basic/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +7,7 @@
 namespace view3d {
 
 namespace {
-using platform::basic::kPi;
-double Rad(double deg) {
-    return deg * kPi / 180.0;
-}
+using platform::basic::DegToRad;
 constexpr uint32_t kRed = 255; // Windows RGB
 
 uint32_t Lit(uint32_t rgb, double light) {
@@ -195,7 +192,7 @@ bool GraphScene::ZoomDrag(int& lastX, int& lastY, int x, int y) {
 
 bool GraphScene::RotateDrag(int& lastX, int& lastY, int x, int y) {
     const double s = view.RotateStepA / 3.0;
-    const double b = Rad(view.ViewAngleB);
+    const double b = DegToRad(view.ViewAngleB);
     const double sgn = std::tan(b) >= 0 ? 1 : -1;
     const bool upper = y < view.SurfaceHeight / 2;
     bool changed = false;
@@ -228,7 +225,7 @@ bool GraphScene::PanDrag(int& lastX, int& lastY, int x, int y) {
     if (dx == 0 && dy == 0) return false;
     float ox = view.SurfaceWidth / 2 + dx, oy = view.SurfaceHeight / 2 + dy;
     view.CanvasToViewOffset(ox, oy);
-    const double a = Rad(view.ViewAngleA), b = Rad(view.ViewAngleB);
+    const double a = DegToRad(view.ViewAngleA), b = DegToRad(view.ViewAngleB);
     view.ViewTargetZ -= static_cast<float>(oy * std::sin(b));
     view.ViewTargetX =
         static_cast<float>(view.ViewTargetX - ox * std::sin(a) + oy * std::cos(b) * std::cos(a));
@@ -430,7 +427,7 @@ void GraphScene::RenderWorkAxes(RenderList& out) {
         const double L = 0.05 * W, u = dx * L, w = dy * L;
         for (double t : {15.0, 8.0, 4.0})
             for (double sgn : {1.0, -1.0}) {
-                const double tr = Rad(t * sgn);
+                const double tr = DegToRad(t * sgn);
                 out.lines.push_back(
                     {x, y, static_cast<float>(std::round(x + u * std::cos(tr) + w * std::sin(tr))),
                      static_cast<float>(std::round(y - u * std::sin(tr) + w * std::cos(tr))), red,

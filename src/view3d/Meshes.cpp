@@ -74,10 +74,6 @@ std::array<float, 3> UnitAt(const std::array<float, 12>& d, size_t i) {
 }
 } // namespace
 
-float DegToRadV(float deg) {
-    return static_cast<float>(deg / 180.0 * kPi);
-}
-
 float CalArcCos(double& x, int16_t& flag) {
     flag = 0;
     const double m = x * 1000000.0;

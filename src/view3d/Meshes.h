@@ -14,7 +14,6 @@ namespace view3d {
 // --- helpers -------------------------------------------------------------
 void SetVertex(GraphVertex& v, float px, float py, float pz, float qx, float qy, float qz);
 void NormalizeXYZ(float& x, float& y, float& z);
-float DegToRadV(float deg);
 // Arc cosine as a 32-bit float; rounds a positive x up at the sixth decimal
 // (written back) and clears the flag.
 float CalArcCos(double& x, int16_t& flag);

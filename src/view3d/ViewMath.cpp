@@ -1,15 +1,12 @@
 #include "view3d/ViewMath.h"
-#include "platform/basic/Pi.h"
+#include "platform/basic/Angles.h"
 
 #include "view3d/Meshes.h"
 
 namespace view3d {
 
 namespace {
-using platform::basic::kPi;
-double Rad(double deg) {
-    return deg * kPi / 180.0;
-}
+using platform::basic::DegToRad;
 } // namespace
 
 void ViewState::InitD3D(float& markSize) {
@@ -47,7 +44,7 @@ void ViewState::ResetViewParams(float& markSize) {
 }
 
 void ViewState::SetViewCamera() {
-    const double a = Rad(ViewAngleA), b = Rad(ViewAngleB);
+    const double a = DegToRad(ViewAngleA), b = DegToRad(ViewAngleB);
     const double rx = std::sin(a), ry = std::cos(a), rz = 0;
     const double ux = -std::cos(b) * std::cos(a), uy = std::cos(b) * std::sin(a), uz = std::sin(b);
     // Into the screen: from the eye towards the target.
@@ -139,7 +136,7 @@ void ViewState::CanvasOffsetToUnit(float& x, float& y) const {
 void ViewState::PointUnderPixel(float px, float py, float& wx, float& wy, float& wz) const {
     float ox = px, oy = py;
     CanvasToViewOffset(ox, oy);
-    const double a = Rad(ViewAngleA), b = Rad(ViewAngleB);
+    const double a = DegToRad(ViewAngleA), b = DegToRad(ViewAngleB);
     wx = static_cast<float>(ox * std::sin(a) + ViewTargetX - oy * std::cos(b) * std::cos(a));
     wy = static_cast<float>(ox * std::cos(a) + ViewTargetY + oy * std::cos(b) * std::sin(a));
     wz = static_cast<float>(oy * std::sin(b) + ViewTargetZ);
@@ -147,7 +144,7 @@ void ViewState::PointUnderPixel(float px, float py, float& wx, float& wy, float&
 
 void ViewState::CalSilhouetteDir(float& ax, float& ay, float& az) const {
     // Towards the viewer, in machine coordinates.
-    const double a = Rad(ViewAngleA - 180.0), b = Rad(-ViewAngleB - 180.0);
+    const double a = DegToRad(ViewAngleA - 180.0), b = DegToRad(-ViewAngleB - 180.0);
     const double vx = std::sin(b) * std::cos(a), vy = std::sin(b) * std::sin(a), vz = std::cos(b);
     const double al = std::sqrt(static_cast<double>(ax) * ax + static_cast<double>(ay) * ay +
                                 static_cast<double>(az) * az);

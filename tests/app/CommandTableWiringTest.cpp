@@ -8,14 +8,17 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "CycleParts.h"
 
 #include "ProgramFixture.h"
 #include "app/ProgramLink.h"
 #include "commands/FinishTable.h"
+#include "kernel/KernelState.h"
 #include "programlines/CommandTable.h"
 
 namespace {
@@ -34,19 +37,85 @@ struct TeachCount : measuring::MeasuringHost {
     void RecordLearnStepAs(const std::string&) override { ++steps; }
 };
 
+using Xyz = std::array<double, 3>;
+
+// A record of `type` at `p`, with the unit of `d` as its direction.
+kernel::ElemRecord Record(const char* type, Xyz p, Xyz d = {}) {
+    kernel::ElemRecord r;
+    r.Type = type;
+    const double length = std::hypot(d[0], d[1], d[2]);
+    for (int i = 0; i < 3; ++i) {
+        r.V(i + 1) = static_cast<float>(p[i]);
+        r.V(i + 4) = length > 0 ? static_cast<float>(d[i] / length) : 0.0f;
+    }
+    return r;
+}
+
+// Touches round the axis through (5, -3) upright: one section of `n` a
+// height, of its own radius, each turned a little against the last.
+std::vector<kernel::ElemRecord> Sections(std::initializer_list<std::pair<double, double>> zr,
+                                         int n) {
+    std::vector<kernel::ElemRecord> out;
+    int section = 0;
+    for (auto [z, r] : zr) {
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * i / n + 0.4 * section;
+            out.push_back(Record("", {5 + r * std::cos(a), -3 + r * std::sin(a), z}));
+        }
+        ++section;
+    }
+    return out;
+}
+
+// What the row's sample stands for, in the point buffer from 1 on.
+std::vector<kernel::ElemRecord> SampleOf(pp::Sample sample) {
+    using S = pp::Sample;
+    switch (sample) {
+    case S::CircleTouches:
+        return Sections({{0, 10}}, 8);
+    case S::SphereTouches: {
+        // The equator and a ring above it of a sphere about (5, -3, -4), and its pole.
+        std::vector<kernel::ElemRecord> out = Sections({{-4, 10}}, 4);
+        for (const auto& r : Sections({{-4 + 10 * M_SQRT1_2, 10 * M_SQRT1_2}}, 4))
+            out.push_back(r);
+        out.push_back(Record("", {5, -3, 6}));
+        return out;
+    }
+    case S::CylinderTouches:
+        return Sections({{0, 10}, {-5, 10}, {-10, 10}}, 4);
+    case S::ConeTouches:
+        return Sections({{0, 10}, {-5, 7.5}, {-10, 5}}, 4);
+    case S::Point:
+        return {Record("PT", {5, -3, 0})};
+    case S::Line:
+        return {Record("LI", {1, -2, 0}, {0.8, 0.6, 0})};
+    case S::Plane:
+        return {Record("PL", {5, -3, 0}, {0, 0.1, 1})};
+    case S::TwoLines:
+        return {Record("LI", {0, 0, 0}, {1, 0, 0}), Record("LI", {5, -3, 0}, {0, 1, 0})};
+    case S::TwoPlanes:
+        return {Record("PL", {0, 0, 0}, {0, 0, 1}), Record("PL", {5, 0, 0}, {1, 0, 0})};
+    case S::SphereAndPlane: {
+        kernel::ElemRecord sphere = Record("SP", {5, -3, 0});
+        sphere.V4 = 20; // its diameter
+        return {sphere, Record("PL", {5, -3, 2}, {0, 0, 1})};
+    }
+    case S::None:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 TEST_F(CommandTableWiring, TheApplicationStartsOnlyWithTheTableAndTheFinishesAgreeing) {
-    EXPECT_TRUE(pp::CodesWithoutFamily().empty());
     for (const std::string& fault : application->Parts().finishTable.WiringFaults())
         ADD_FAILURE() << fault;
-    for (const pp::CommandEntry& e : pp::CommandTable())
-        EXPECT_NE(e.family, pp::Family::Unset) << "command " << e.code << ": no family";
 }
 
 // Each finish the table gives a taught command runs on a cycle of its own
-// with eight points taken on a circle: one that ends well has taught its
-// step, whatever it measured.
+// with the touches or elements its row names: it ends well and teaches its
+// step.
 TEST_F(CommandTableWiring, EveryTaughtFinishThatEndsWellTeachesItsStep) {
     // A finish that opens a window of its own is answered by closing it.
     QTimer closer;
@@ -55,29 +124,28 @@ TEST_F(CommandTableWiring, EveryTaughtFinishThatEndsWellTeachesItsStep) {
     });
     closer.start(5);
     commands::CommandFinishTable& finishes = application->Parts().finishTable;
-    int endedWell = 0;
+    int taught = 0;
     for (const pp::CommandEntry& e : pp::CommandTable()) {
         const std::string code(e.code);
-        if (!e.taught || !e.runsFinish || e.after == pp::AfterFinish::None || !finishes.Built(code))
-            continue;
+        if (!e.taught || !e.runsFinish || e.after == pp::AfterFinish::None) continue;
+        ++taught;
+        ASSERT_TRUE(finishes.Built(code)) << "command " << code << ": no finish";
+        const std::vector<kernel::ElemRecord> sample = SampleOf(e.sample);
+        ASSERT_FALSE(sample.empty()) << "command " << code << ": no sample to teach it on";
         CycleParts<TeachCount> parts;
         auto& ks = parts.cycle.Kernel();
-        ks.MeasuPtCount = 8;
-        for (int i = 1; i <= 8; ++i) {
-            const double a = i * M_PI / 4;
-            ks.PointBuf[i].V1 = static_cast<float>(5 + 10 * std::cos(a));
-            ks.PointBuf[i].V2 = static_cast<float>(-3 + 10 * std::sin(a));
-        }
+        ks.MeasuPtCount = static_cast<int16_t>(sample.size());
+        for (size_t i = 0; i < sample.size(); ++i)
+            ks.PointBuf[i + 1] = sample[i];
         parts.cycle.State().CurMeasuCode = code;
         measuring::FinishRun run;
         run.code = code;
         finishes.RunBranch(parts.cycle, run);
-        if (run.flag == -1) continue;
-        ++endedWell;
+        EXPECT_NE(run.flag, -1) << "command " << code << ": its finish failed on its sample";
         EXPECT_GT(parts.host.steps, 0)
-            << "command " << code << ": its finish ended well and taught no step";
+            << "command " << code << ": its finish ended and taught no step";
     }
-    EXPECT_GT(endedWell, 0);
+    EXPECT_EQ(taught, 43);
 }
 
 TEST_F(CommandTableWiring, EveryCommandWithAFinishHasOneRegistered) {

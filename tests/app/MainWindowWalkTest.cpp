@@ -357,6 +357,10 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
     for (const auto& [item, what] : coord)
         rows[item].expected = is(what);
     rows["mnuDevCurve"].expected = box(1437);
+    // The velocity plot stops the polling, which the walk starts again.
+    rows["mnuVelocityPlot"] = {is("window:frmFunctionPlot"), {}, [this] {
+                                   MeasuringWindowOf(*application)->SetPolling(true);
+                               }};
     rows["mnuDelElem"].expected = box(937);
     for (const char* language : {"mnuTriChinese", "mnuLangEnglish", "mnuLangOthers"})
         rows[language].expected = box(917);

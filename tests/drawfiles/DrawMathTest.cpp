@@ -15,7 +15,6 @@ TEST(DrawMath, PolarAngleUsesTheModulesConstants) {
     EXPECT_EQ(CalPolarAngle(0, -5), 4.712388980384685);
     EXPECT_EQ(CalPolarAngle(-1, 0), 3.14159265358979);
     EXPECT_NEAR(CalPolarAngle(1, -1), 5.497787, 1e-6);
-    EXPECT_EQ(DegToRad(180), static_cast<float>(3.14159265358979));
 }
 
 TEST(DrawMath, CrossProductReplacesTheFirstVector) {

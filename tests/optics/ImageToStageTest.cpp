@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "autotools/Calibration.h"
 #include "optics/ImageToStage.h"
 #include "platform/basic/Basic.h"
 
@@ -20,6 +21,20 @@ LensCalibration Cal(double kx, double ky, double angle, float rx, float ry) {
     return c;
 }
 
+// The same calibration as the automatic tools convert with, in 64 bits.
+autotools::ImageCalibration Tools(const LensCalibration& c, ReferencePoint cross) {
+    autotools::ImageCalibration t;
+    t.ScaleLength = c.ScaleLength;
+    t.ScaleLengthX = c.ScaleLengthX;
+    t.ScaleLengthY = c.ScaleLengthY;
+    t.ScaleAngle = c.ScaleAngle;
+    t.SaveROx = c.SaveROx;
+    t.SaveROy = c.SaveROy;
+    t.CrossX = cross.Cx;
+    t.CrossY = cross.Cy;
+    return t;
+}
+
 } // namespace
 
 TEST(ImageToStage, WorkedExamplesBothWays) {
@@ -32,10 +47,10 @@ TEST(ImageToStage, WorkedExamplesBothWays) {
         EXPECT_FLOAT_EQ(x, 11);
         EXPECT_FLOAT_EQ(y, 21);
         double xd = 420, yd = 140;
-        PixelToPosiD(c, cross, xd, yd);
+        Tools(c, cross).PixelToPosiD(xd, yd);
         EXPECT_DOUBLE_EQ(xd, 11);
         EXPECT_DOUBLE_EQ(yd, 21);
-        PosiToPixelD(c, cross, xd, yd);
+        Tools(c, cross).PosiToPixelD(xd, yd);
         EXPECT_NEAR(xd, 420, 1e-12);
         EXPECT_NEAR(yd, 140, 1e-12);
     }
@@ -43,16 +58,18 @@ TEST(ImageToStage, WorkedExamplesBothWays) {
         // A quarter turn: the image +x offset lies along stage +y.
         const LensCalibration c = Cal(1, 1, M_PI / 2, 0, 0);
         double x = 321, y = 240;
-        PixelToPosiD(c, cross, x, y);
+        Tools(c, cross).PixelToPosiD(x, y);
         EXPECT_NEAR(x, 0, 1e-12);
         EXPECT_NEAR(y, 1, 1e-12);
-        PosiToPixelD(c, cross, x, y);
+        Tools(c, cross).PosiToPixelD(x, y);
         EXPECT_NEAR(x - 320, 1, 1e-12);
         EXPECT_NEAR(y - 240, 0, 1e-12);
     }
 }
 
-TEST(ImageToStage, WithoutScaleOnlyTheStageToImageWayRotates) {
+// Without a scale the image tools work in pixels: every conversion of theirs
+// leaves its values as they are.
+TEST(ImageToStage, WithoutScaleNothingIsConverted) {
     LensCalibration c = Cal(5, 5, 0.3, 7, 9);
     c.ScaleLength = 0;
     const ReferencePoint cross{300, 200};
@@ -60,27 +77,22 @@ TEST(ImageToStage, WithoutScaleOnlyTheStageToImageWayRotates) {
     PixelToPosi(c, cross, x, y);
     EXPECT_EQ(x, 310);
     EXPECT_EQ(y, 190);
+    const autotools::ImageCalibration tools = Tools(c, cross);
     double xd = 310, yd = 190;
-    PixelToPosiD(c, cross, xd, yd);
+    tools.PixelToPosiD(xd, yd);
     EXPECT_EQ(xd, 310);
     EXPECT_EQ(yd, 190);
-    float dx = 3, dy = 4;
-    PosiToPixelDelta(c, dx, dy);
+    tools.PosiToPixelD(xd, yd);
+    EXPECT_EQ(xd, 310);
+    EXPECT_EQ(yd, 190);
+    double dx = 3, dy = 4;
+    tools.PosiToPixelDelta(dx, dy);
     EXPECT_EQ(dx, 3);
     EXPECT_EQ(dy, 4);
     float mx = 310, my = 190;
     PixelMirYToPosi(c, cross, mx, my);
     EXPECT_EQ(mx, 310);
     EXPECT_EQ(my, 210);
-    // Stage to image turns by -angle about the cross even so.
-    PosiToPixelD(c, cross, xd, yd);
-    EXPECT_NEAR(xd, 300 + 10 * std::cos(0.3) - 10 * std::sin(0.3), 1e-12);
-    EXPECT_NEAR(yd, 200 - 10 * std::sin(0.3) - 10 * std::cos(0.3), 1e-12);
-    c.ScaleAngle = 0;
-    xd = 310, yd = 190;
-    PosiToPixelD(c, cross, xd, yd);
-    EXPECT_EQ(xd, 310);
-    EXPECT_EQ(yd, 190);
 }
 
 TEST(ImageToStage, RoundTripsMovedCrossDeltaAndPrecision) {
@@ -96,18 +108,18 @@ TEST(ImageToStage, RoundTripsMovedCrossDeltaAndPrecision) {
         float xs = px, ys = py;
         double xd = px, yd = py;
         PixelToPosi(c, {320, 240}, xs, ys);
-        PixelToPosiD(c, {320, 240}, xd, yd);
+        Tools(c, {320, 240}).PixelToPosiD(xd, yd);
         EXPECT_NEAR(xs, xd, 1e-7 * 200);
         EXPECT_NEAR(ys, yd, 1e-7 * 200);
     }
     // A moved cross moves the reference point of the next conversion.
     double a = 400, b = 300, a2 = 400, b2 = 300;
-    PixelToPosiD(c, {320, 240}, a, b);
-    PixelToPosiD(c, {330, 240}, a2, b2);
+    Tools(c, {320, 240}).PixelToPosiD(a, b);
+    Tools(c, {330, 240}).PixelToPosiD(a2, b2);
     EXPECT_NEAR(a - a2, 10 / 20.04, 1e-4);
     // The reference position itself is no offset.
-    float dx = c.SaveROx, dy = c.SaveROy;
-    PosiToPixelDelta(c, dx, dy);
+    double dx = c.SaveROx, dy = c.SaveROy;
+    Tools(c, {320, 240}).PosiToPixelDelta(dx, dy);
     EXPECT_EQ(dx, 0);
     EXPECT_EQ(dy, 0);
 }
@@ -123,10 +135,6 @@ TEST(ImageToStage, AZeroAxisScaleIsAnErrorForTheCaller) {
         EXPECT_EQ(e.Number(), 11);
     }
     EXPECT_EQ(x, 330); // nothing replaced: X failed first
-    c = Cal(8, 0, 0, 0, 0);
-    double xd = 330, yd = 250;
-    EXPECT_THROW(PixelToPosiD(c, {320, 240}, xd, yd), platform::basic::RuntimeError);
-    EXPECT_DOUBLE_EQ(xd, 10.0 / 8); // partly converted, as the old error trap saw it
     // A result beyond the 32-bit range overflows.
     c = Cal(1e-40, 1, 0, 0, 0);
     x = 330, y = 250;

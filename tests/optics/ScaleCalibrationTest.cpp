@@ -5,6 +5,7 @@
 #include "CameraTruth.h"
 #include "ManualClock.h"
 #include "PartTruth.h"
+#include "autotools/Calibration.h"
 #include "optics/ImageToStage.h"
 #include "optics/ScaleCalibration.h"
 #include "platform/sim/SimCamera.h"
@@ -99,7 +100,7 @@ TEST(ScaleCalibration, Method5RecoversTheSimulatedCameraAndItsConversionFindsThe
         // A pixel converts to the place the camera shows there, up to the
         // constant offset of the optical centre from the cross, which the
         // image origin takes out.
-        LensCalibration c;
+        autotools::ImageCalibration c;
         c.ScaleLength = r.ScaleLength;
         c.ScaleLengthX = r.ScaleLengthX;
         c.ScaleLengthY = r.ScaleLengthY;
@@ -110,7 +111,7 @@ TEST(ScaleCalibration, Method5RecoversTheSimulatedCameraAndItsConversionFindsThe
         cam.MachineOf({320, 240}, base, ox, oy);
         const PixelPoint p = cam.PixelOf(bore.cx, bore.cy, base);
         double x = p.u, y = p.v;
-        PixelToPosiD(c, {320, 240}, x, y);
+        c.PixelToPosiD(x, y);
         EXPECT_NEAR(x + (ox - base.x), bore.cx, 1e-5) << step;
         EXPECT_NEAR(y + (oy - base.y), bore.cy, 1e-5) << step;
     }

@@ -17,7 +17,6 @@ TEST(InstanceLock, SecondCopyIsRefusedUntilTheFirstEnds) {
     ASSERT_TRUE(first.TryAcquire(file, &error));
     EXPECT_FALSE(second.TryAcquire(file, &error));
     EXPECT_EQ(error, "") << "a held lock is no error";
-    EXPECT_FALSE(second.Held());
     first.Release();
     EXPECT_TRUE(second.TryAcquire(file));
 }

@@ -62,11 +62,13 @@ struct AppReach {
     static preview::DevTitleBlock& Title(app::DevCurveLink& l) { return l.title_; }
 
     // The replay tick's interval; 0 means stopped.
-    static int TickInterval(app::ProgramLink& l) { return l.tickInterval_; }
-    // The test fires the replay's ticks itself: the timer never starts.
+    static int TickInterval(app::ProgramLink& l) {
+        return l.tick_.isActive() ? l.tick_.interval() : 0;
+    }
+    // The test fires the replay's ticks itself: the timer runs on, and its
+    // timeout reaches the replay no more.
     static void SetHandTicks(app::ProgramLink& l) {
-        l.handTicks_ = true;
-        l.tick_.stop();
+        QObject::disconnect(&l.tick_, &QTimer::timeout, &l, nullptr);
     }
     static partprogram::Replay& Replay(app::ProgramLink& l) { return l.replay_; }
 };

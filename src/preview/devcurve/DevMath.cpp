@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "platform/basic/Angles.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/basic/Sign.h"
@@ -67,7 +68,7 @@ void TransitionEX(float xe, float ye, float ze, float& xw, float& yw, float& zw,
 }
 
 double fnrad(double degrees) {
-    return degrees * kDevPi / 180;
+    return platform::basic::DegToRad(degrees);
 }
 
 void CalObjectVector(float l, float m, float n, float& theta, float& phil, DevMatrix& frame) {

@@ -1,0 +1,12 @@
+#pragma once
+// Degrees and radians, with the program's one figure of pi. An angle kept
+// in single precision is the double result rounded once.
+#include "platform/basic/Pi.h"
+
+namespace platform::basic {
+
+constexpr double DegToRad(double degrees) {
+    return degrees * kPi / 180;
+}
+
+} // namespace platform::basic
