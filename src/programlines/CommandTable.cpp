@@ -125,10 +125,10 @@ constexpr std::array kTable = std::array{
     // Points.
     On(S::CircleTouches, Measured(c::kPoint, Fam::Point, Arms::PointOrLine, K::Point, false)),
     On(S::CircleTouches, Measured(c::kEdgePoint, Fam::Point, Arms::PointOrLine, K::Point)),
-    On(S::CircleTouches, Measured(c::kCircleEndPoint, Fam::Point, Arms::PointOrLine, K::Point)),
+    On(S::OneTouch, Measured(c::kCircleEndPoint, Fam::Point, Arms::PointOrLine, K::Point)),
     On(S::CircleTouches,
        Measured(c::kBallEndPoint, Fam::Point, Arms::PointOrLine, K::Point, false)),
-    On(S::CircleTouches, Measured(c::kProjectedEndPoint, Fam::Point, Arms::PointOrLine, K::Point)),
+    On(S::OneTouch, Measured(c::kProjectedEndPoint, Fam::Point, Arms::PointOrLine, K::Point)),
     // The lens check names its lens for the operator and arms nothing; its
     // finish keeps the scale calibration, and its step is the drawing view's.
     CommandEntry{.code = c::kEdgeOffsetCal,
@@ -138,15 +138,15 @@ constexpr std::array kTable = std::array{
                  .run = R::AtOnce,
                  .finishUntaught = true},
     Passes(c::kScaleCheck, Fam::Point, Arms::Own),
-    On(S::CircleTouches,
+    On(S::DrawnCurve,
        Taking(2, Measured(c::kCurvePoint, Fam::Point, Arms::Construction, K::Point))),
     Typed(c::kPointKeyin, Fam::Point, K::Point),
     // Lines, planes, curves and the image tools' elements.
     On(S::CircleTouches, Measured(c::kLine, Fam::Element, Arms::PointOrLine, K::Line)),
     On(S::CircleTouches, Measured(c::kSpaceLine, Fam::Element, Arms::PointOrLine, K::Line)),
-    On(S::CircleTouches, Measured(c::kStepLine, Fam::Element, Arms::SurfaceGroup, K::Line)),
+    On(S::TwoTouches, Measured(c::kStepLine, Fam::Element, Arms::SurfaceGroup, K::Line)),
     // A captured curve's steps arm nothing: their points went into the curve.
-    On(S::CircleTouches,
+    On(S::DrawnCurve,
        Passes(c::kCurveCapture, Fam::Element, Arms::Construction, true, F::StoreReport)),
     ImageElement(c::kImageLineTool, Fam::Element, K::Line),
     ImageElement(c::kImageArcTool, Fam::Element, K::Arc),
@@ -190,7 +190,7 @@ constexpr std::array kTable = std::array{
     // Constructions and relations.
     On(S::TwoLines, Construction(c::kTwoElemComb, K::Unknown)),
     On(S::TwoLines, Construction(c::kIntersection, K::Point)),
-    On(S::TwoLines, Construction(c::kSpaceIntersection, K::Point)),
+    On(S::LineAndPlane, Construction(c::kSpaceIntersection, K::Point)),
     On(S::TwoPlanes, Construction(c::kIntersectionLine, K::Line, kTwoPlanes)),
     On(S::SphereAndPlane, Construction(c::kIntersectionCircle, K::Circle, kCircleCuts)),
     On(S::TwoLines, Construction(c::kElemDistance, K::Unknown)),
@@ -207,9 +207,9 @@ constexpr std::array kTable = std::array{
     // diameter's window sets it, with no finish); the image origin set is the
     // operator's at the machine, not the program's.
     Passes(c::kProbeDiameter, Fam::Probe, Arms::Own, true),
-    On(S::SphereTouches, ProbeStep(c::kProbeCal, Fam::Probe, true, F::Nothing)),
+    On(S::BallTouches, ProbeStep(c::kProbeCal, Fam::Probe, true, F::Nothing)),
     ProbeStep(c::kCrossLineAlign, Fam::Probe, false, F::None),
-    On(S::CircleTouches, Passes(c::kImageOrgSet, Fam::Probe, Arms::Own, true, F::Nothing, true)),
+    On(S::TwoCircles, Passes(c::kImageOrgSet, Fam::Probe, Arms::Own, true, F::Nothing, true)),
     Passes(c::kProbeTip, Fam::Probe, Arms::Own, true),
     On(S::SphereTouches, ProbeStep(c::kOrgBallCal, Fam::Probe, true, F::Nothing)),
     // Coordinate systems, and the run's lines that stand among them.

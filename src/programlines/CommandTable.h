@@ -82,8 +82,11 @@ struct KindPair {
 // an alignment takes; None where no finish is taught.
 enum class Sample : uint8_t {
     None,
+    OneTouch,        // one touch
+    TwoTouches,      // two touches
     CircleTouches,   // eight touches round a circle across the XY plane
     SphereTouches,   // touches over the upper half of a sphere
+    BallTouches,     // a tip's touches round the reference sphere
     CylinderTouches, // touches in three sections of a cylinder standing on the XY plane
     ConeTouches,     // touches in three sections of a cone standing on the XY plane
     Point,           // a point taken
@@ -92,6 +95,9 @@ enum class Sample : uint8_t {
     TwoLines,        // two lines crossing in the XY plane
     TwoPlanes,       // two planes meeting along a line
     SphereAndPlane,  // a sphere and a plane through its centre
+    LineAndPlane,    // a line and a plane it crosses
+    TwoCircles,      // the same circle measured twice, a little apart
+    DrawnCurve,      // a curve of the drawing (no touches: the curve's own state)
 };
 
 struct CommandEntry {

@@ -10,11 +10,13 @@
 #include <QWidget>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CycleParts.h"
 
+#include "AppReach.h"
 #include "ProgramFixture.h"
 #include "app/ProgramLink.h"
 #include "commands/FinishTable.h"
@@ -39,16 +41,23 @@ struct TeachCount : measuring::MeasuringHost {
 
 using Xyz = std::array<double, 3>;
 
-// A record of `type` at `p`, with the unit of `d` as its direction.
-kernel::ElemRecord Record(const char* type, Xyz p, Xyz d = {}) {
+// A record of `type` at `p`, with the unit of `d` as its direction (a
+// plane's normal) and the unit of `x` after it (a plane's own X axis).
+kernel::ElemRecord Record(const char* type, Xyz p, Xyz d = {}, Xyz x = {}) {
     kernel::ElemRecord r;
     r.Type = type;
-    const double length = std::hypot(d[0], d[1], d[2]);
+    const double length = std::hypot(d[0], d[1], d[2]), xLength = std::hypot(x[0], x[1], x[2]);
     for (int i = 0; i < 3; ++i) {
         r.V(i + 1) = static_cast<float>(p[i]);
         r.V(i + 4) = length > 0 ? static_cast<float>(d[i] / length) : 0.0f;
+        r.V(i + 7) = xLength > 0 ? static_cast<float>(x[i] / xLength) : 0.0f;
     }
     return r;
+}
+
+kernel::ElemRecord Plane(Xyz p, Xyz normal) {
+    const Xyz x = normal[0] == 0 && normal[1] == 0 ? Xyz{1, 0, 0} : Xyz{-normal[1], normal[0], 0};
+    return Record("PL", p, normal, x);
 }
 
 // Touches round the axis through (5, -3) upright: one section of `n` a
@@ -67,10 +76,22 @@ std::vector<kernel::ElemRecord> Sections(std::initializer_list<std::pair<double,
     return out;
 }
 
-// What the row's sample stands for, in the point buffer from 1 on.
-std::vector<kernel::ElemRecord> SampleOf(pp::Sample sample) {
+// What the row's sample stands for, in the point buffer from 1 on; the
+// reference sphere's diameter sizes a tip's touches round it.
+std::vector<kernel::ElemRecord> SampleOf(pp::Sample sample, double sphereDiameter) {
     using S = pp::Sample;
     switch (sample) {
+    case S::OneTouch:
+        return {Record("", {5, -3, 0})};
+    case S::TwoTouches:
+        return {Record("", {5, -3, 0}), Record("", {15, -3, -2})};
+    case S::BallTouches: {
+        // The tip's centre runs on a sphere its own diameter (2) larger.
+        const double r = (sphereDiameter + 2) / 2;
+        std::vector<kernel::ElemRecord> out = Sections({{0, r}}, 4);
+        out.push_back(Record("", {5, -3, r}));
+        return out;
+    }
     case S::CircleTouches:
         return Sections({{0, 10}}, 8);
     case S::SphereTouches: {
@@ -90,16 +111,25 @@ std::vector<kernel::ElemRecord> SampleOf(pp::Sample sample) {
     case S::Line:
         return {Record("LI", {1, -2, 0}, {0.8, 0.6, 0})};
     case S::Plane:
-        return {Record("PL", {5, -3, 0}, {0, 0.1, 1})};
+        return {Plane({5, -3, 0}, {0, 0.1, 1})};
     case S::TwoLines:
         return {Record("LI", {0, 0, 0}, {1, 0, 0}), Record("LI", {5, -3, 0}, {0, 1, 0})};
     case S::TwoPlanes:
-        return {Record("PL", {0, 0, 0}, {0, 0, 1}), Record("PL", {5, 0, 0}, {1, 0, 0})};
+        return {Plane({0, 0, 0}, {0, 0, 1}), Plane({5, 0, 0}, {1, 0, 0})};
     case S::SphereAndPlane: {
         kernel::ElemRecord sphere = Record("SP", {5, -3, 0});
         sphere.V4 = 20; // its diameter
-        return {sphere, Record("PL", {5, -3, 2}, {0, 0, 1})};
+        return {sphere, Plane({5, -3, 2}, {0, 0, 1})};
     }
+    case S::LineAndPlane:
+        return {Record("LI", {5, -3, 5}, {0, 0.1, 1}), Plane({0, 0, 0}, {0, 0, 1})};
+    case S::TwoCircles: {
+        kernel::ElemRecord probe = Record("CI", {5, -3, 0}, {0, 0, 1}),
+                           image = Record("CI", {5.2, -3.1, 0}, {0, 0, 1});
+        probe.V7 = image.V7 = 10; // their diameters
+        return {probe, image};
+    }
+    case S::DrawnCurve:
     case S::None:
         break;
     }
@@ -125,14 +155,22 @@ TEST_F(CommandTableWiring, EveryTaughtFinishThatEndsWellTeachesItsStep) {
     closer.start(5);
     commands::CommandFinishTable& finishes = application->Parts().finishTable;
     int taught = 0;
+    // Each finish has a cycle of its own, whose home stays till the end: a
+    // file the application opens under one (the tip table) stays there.
+    std::vector<std::unique_ptr<CycleParts<TeachCount>>> cycles;
     for (const pp::CommandEntry& e : pp::CommandTable()) {
         const std::string code(e.code);
         if (!e.taught || !e.runsFinish || e.after == pp::AfterFinish::None) continue;
         ++taught;
         ASSERT_TRUE(finishes.Built(code)) << "command " << code << ": no finish";
-        const std::vector<kernel::ElemRecord> sample = SampleOf(e.sample);
+        // A curve's point and its capture end on the drawing's curve, not
+        // on what was taken: the curve programs teach them.
+        if (e.sample == pp::Sample::DrawnCurve) continue;
+        const std::vector<kernel::ElemRecord> sample =
+            SampleOf(e.sample, MeasuringWindowOf(*application)->OrgProbeDimeter());
         ASSERT_FALSE(sample.empty()) << "command " << code << ": no sample to teach it on";
-        CycleParts<TeachCount> parts;
+        CycleParts<TeachCount>& parts =
+            *cycles.emplace_back(std::make_unique<CycleParts<TeachCount>>());
         auto& ks = parts.cycle.Kernel();
         ks.MeasuPtCount = static_cast<int16_t>(sample.size());
         for (size_t i = 0; i < sample.size(); ++i)
