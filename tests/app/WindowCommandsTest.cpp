@@ -135,8 +135,10 @@ TEST_F(WindowCommands, ResultDocumentOpensAgainWithElementIcons) {
     EXPECT_EQ(node->text(0).toStdString().rfind("No. 1", 0), 0u);
     EXPECT_FALSE(node->icon(0).isNull());
 
-    // A line measured into the reopened window: its own icon (kind 2).
+    // A line measured into the reopened window: its own icon (kind 2). The
+    // probe backs off towards where it came from when the line asks.
     Main()->MenuItem("mPRG121")->trigger();
+    const auto hand = AnswerWaitWindowAtBackOff();
     Touch({80, 35, -10}, {0, 1, 0});
     Touch({200, 35, -10}, {0, 1, 0});
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "LI");
