@@ -8,7 +8,10 @@
 // section or the sections in turn, give their diameter with no box, and
 // probed carelessly (heights uneven, planes tilted) the part or a refusal;
 // the cone probed as two sections of six keeps its included angle, and six
-// touches of it in turn give the part or a refusal.
+// touches of it in turn give the part or a refusal. Six careless touches
+// (levels 5-11 mm apart, each touch 1.5 mm off its level) of the bores in
+// turn and of the cone in turn and section after section give the part or
+// a refusal, never another shape.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -18,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -159,15 +163,21 @@ TEST_F(CylinderSections, HandProbedBoresAndBossGiveTheirDiameterInEitherOrder) {
                                 {truth::Boss(part, "boss1"), 15, 8, 2}};
     std::mt19937 rng(103);
     for (const Feature& f : features)
-        for (const bool inTurn : {false, true})
+        for (const bool inTurn : {false, true}) {
+            int refused = 0;
             for (int layout = 0; layout < 20; ++layout) {
                 const std::string name = f.cyl->name + (inTurn ? " in turn" : " by sections") +
                                          ", layout " + std::to_string(layout);
                 const size_t before = ui.shown.size();
                 ProbeFromMenu("mPRG171",
                               HandSections(f.cyl->cx, f.cyl->cy, f.far, f.z1, f.z2, inTurn, rng));
-                for (size_t k = before; k < ui.shown.size(); ++k)
-                    ADD_FAILURE() << name << ": box " << ui.shown[k].text;
+                // Six touches in turn round the boss may lie as the runs
+                // they were taken in across a cylinder tilted across it,
+                // which meets them as closely: that one is refused.
+                for (size_t k = before; k < ui.shown.size(); ++k) {
+                    EXPECT_EQ(ui.shown[k].text, shell::GetMsgText(1637)) << name;
+                    ++refused;
+                }
                 if (ui.shown.size() > before) continue;
                 const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
                 ASSERT_EQ(r.Type, "CY") << name;
@@ -175,6 +185,8 @@ TEST_F(CylinderSections, HandProbedBoresAndBossGiveTheirDiameterInEitherOrder) {
                 // The axis stands upright, through the feature's centre.
                 EXPECT_NEAR(std::fabs(r.V6), 1, 1e-6) << name;
             }
+            EXPECT_LE(refused, 2) << f.cyl->name << (inTurn ? " in turn" : " by sections");
+        }
 }
 
 // The bores and the boss probed by a careless hand (UnevenSections), 100
@@ -413,3 +425,149 @@ TEST_F(CylinderSections, ConeDiameterKeepsItsProbeSideWhereverTheApproachStands)
                 EXPECT_NEAR(r.V7, truth, 2e-3) << name;
             }
 }
+
+namespace {
+
+// Six touches as a careless hand takes them: three round each of two levels
+// 5-11 mm apart (as far as zLow..zHigh allows), each within 1.5 mm of its
+// level and 120 +-25 deg from the one before, the levels in either order;
+// in turn (first, second, first, ...) or section after section. From `far`
+// out towards the axis (0: from the axis outwards).
+std::vector<std::pair<ProgramFixture::Vec3, ProgramFixture::Vec3>>
+CarelessSix(double cx, double cy, double far, double zLow, double zHigh, bool inTurn,
+            std::mt19937& rng) {
+    std::uniform_real_distribution<double> u(0, 1);
+    const double room = zHigh - zLow - 3;
+    const double gap = std::min(5 + 6 * u(rng), room);
+    const double low = zLow + 1.5 + (room - gap) * u(rng);
+    const bool upperFirst = u(rng) < 0.5;
+    std::vector<std::pair<ProgramFixture::Vec3, ProgramFixture::Vec3>> rings[2];
+    for (int j = 0; j < 2; ++j) {
+        const double level = (j == 0) == upperFirst ? low + gap : low;
+        const double start = 360 * u(rng);
+        for (int i = 0; i < 3; ++i)
+            rings[j].push_back(TouchesAround(cx, cy, far, level + 3 * (u(rng) - 0.5),
+                                             {start + 120 * i + 50 * (u(rng) - 0.5)})[0]);
+    }
+    std::vector<std::pair<ProgramFixture::Vec3, ProgramFixture::Vec3>> out;
+    for (size_t i = 0; i < 6; ++i)
+        out.push_back(inTurn ? rings[i % 2][i / 2] : rings[i / 3][i % 3]);
+    return out;
+}
+
+// The touches that put the tip's centre at each of the tip centres given
+// (x, y, z in turn), round the axis through (cx, cy).
+std::vector<std::pair<ProgramFixture::Vec3, ProgramFixture::Vec3>>
+TouchesOf(double cx, double cy, double far, const std::vector<double>& centres) {
+    std::vector<std::pair<ProgramFixture::Vec3, ProgramFixture::Vec3>> out;
+    for (size_t i = 0; i + 2 < centres.size(); i += 3) {
+        const double deg =
+            std::atan2(centres[i + 1] - cy, centres[i] - cx) * 180 / std::numbers::pi;
+        out.push_back(TouchesAround(cx, cy, far, centres[i + 2], {deg})[0]);
+    }
+    return out;
+}
+
+// Sets once handed on as another shape (tests/kernel/data/axis-doubt.txt),
+// the tip centres as taken.
+const std::vector<double> kBore1InTurn{94.875,  72.602, -3.137, 96.238,  71.824, -16.232,
+                                       108.565, 77.237, -4.108, 107.486, 84.996, -14.670,
+                                       94.041,  86.744, -3.175, 91.103,  81.359, -13.592};
+const std::vector<double> kBore2InTurn[] = {
+    {184.508, 72.164, -4.613, 178.664, 74.818, -15.146, 176.542, 73.611, -5.327, 175.068, 69.180,
+     -14.033, 180.987, 65.098, -4.882, 184.753, 68.447, -14.597},
+    {175.072, 70.845, -4.484, 184.928, 70.843, -16.211, 183.916, 66.891, -3.468, 177.571, 74.370,
+     -15.615, 182.185, 74.497, -2.739, 178.037, 65.402, -14.133}};
+const std::vector<double> kCone1InTurn[] = {
+    {127.622, 137.752, 8.133, 120.133, 145.131, 2.561, 112.624, 139.239, 7.025, 111.695, 130.057,
+     3.846, 114.389, 128.163, 6.099, 129.926, 135.466, 3.096},
+    {111.367, 133.532, 6.340, 113.665, 127.009, 2.382, 122.077, 127.464, 8.923, 129.799, 136.937,
+     2.955, 126.872, 139.564, 7.733, 111.823, 140.763, 2.913},
+    {111.963, 138.662, 6.133, 110.309, 130.775, 1.353, 118.086, 127.387, 8.831, 127.558, 127.529,
+     1.199, 127.994, 135.663, 8.361, 123.144, 144.988, 1.629}};
+
+// The same six tip centres taken section after section: touches 1, 3, 5,
+// then 2, 4, 6.
+std::vector<double> AsSections(const std::vector<double>& inTurn) {
+    std::vector<double> out;
+    for (const size_t k : {0u, 2u, 4u, 1u, 3u, 5u})
+        out.insert(out.end(), inTurn.begin() + static_cast<long>(3 * k),
+                   inTurn.begin() + static_cast<long>(3 * k + 3));
+    return out;
+}
+
+struct CarelessCase {
+    const char* feature;
+    bool inTurn;
+};
+
+void PrintTo(const CarelessCase& c, std::ostream* os) {
+    *os << c.feature << (c.inTurn ? " in turn" : " as taken");
+}
+
+} // namespace
+
+// The bores touched six times in turn by a careless hand, and the cone six
+// times in turn and section after section, 100 layouts each (the layouts
+// once handed on as another shape first): the part or a refusal, never
+// another shape (a cylinder's diameter within 4 um and its axis within
+// 0.05 deg of upright; a cone's axis and included angle within 1 deg).
+class CarelessSixTouches : public CylinderSections,
+                           public ::testing::WithParamInterface<CarelessCase> {};
+
+TEST_P(CarelessSixTouches, GiveThePartOrARefusal) {
+    const auto& part = Machine().Workpiece();
+    const CarelessCase c = GetParam();
+    const std::string feature = c.feature;
+    const bool cone = feature == "cone1";
+    const auto* coneTruth = truth::ConeNamed(part, feature);
+    const platform::sim::VCylinder* bore = cone ? nullptr : truth::Bore(part, feature);
+    ASSERT_TRUE(cone ? coneTruth != nullptr : bore != nullptr);
+    const double cx = cone ? coneTruth->cx : bore->cx, cy = cone ? coneTruth->cy : bore->cy;
+    const double far = cone ? 15 : 0;
+    // Clear of the plate's and the cone's faces by more than the ball's radius.
+    const double zLow = cone ? 1 : -19, zHigh = cone ? 9 : -1;
+    std::vector<std::vector<std::pair<ProgramFixture::Vec3, ProgramFixture::Vec3>>> layouts;
+    if (feature == "bore1") layouts.push_back(TouchesOf(cx, cy, far, kBore1InTurn));
+    if (feature == "bore2")
+        for (const auto& centres : kBore2InTurn)
+            layouts.push_back(TouchesOf(cx, cy, far, centres));
+    if (cone)
+        for (const auto& centres : kCone1InTurn)
+            layouts.push_back(TouchesOf(cx, cy, far, c.inTurn ? centres : AsSections(centres)));
+    std::mt19937 rng(121 + static_cast<unsigned>(feature.size()) + (c.inTurn ? 7 : 0));
+    while (layouts.size() < 100)
+        layouts.push_back(CarelessSix(cx, cy, far, zLow, zHigh, c.inTurn, rng));
+    int refused = 0;
+    for (size_t layout = 0; layout < layouts.size(); ++layout) {
+        const std::string name =
+            feature + (c.inTurn ? " in turn" : " as taken") + ", layout " + std::to_string(layout);
+        const size_t before = ui.shown.size();
+        ProbeFromMenu(cone ? "mPRG181" : "mPRG171", layouts[layout]);
+        if (ui.shown.size() > before) {
+            ++refused;
+            continue;
+        }
+        const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
+        ASSERT_EQ(r.Type, cone ? "CO" : "CY") << name;
+        if (cone) {
+            const double deg = r.V8 * 180 / std::numbers::pi;
+            EXPECT_NEAR(std::min(deg, 360 - deg), coneTruth->apexAngleDeg, 1) << name;
+            EXPECT_GE(std::fabs(r.V6), std::cos(std::numbers::pi / 180)) << name;
+        } else {
+            EXPECT_NEAR(r.V7, bore->diameter, 4e-3) << name;
+            EXPECT_GE(std::fabs(r.V6), std::cos(0.05 * std::numbers::pi / 180)) << name;
+        }
+    }
+    std::printf("[careless six] %s %s: %d of %zu refused\n", c.feature,
+                c.inTurn ? "in turn" : "as taken", refused, layouts.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Features, CarelessSixTouches,
+                         ::testing::Values(CarelessCase{"bore1", true}, CarelessCase{"bore2", true},
+                                           CarelessCase{"cone1", true},
+                                           CarelessCase{"cone1", false}),
+                         [](const auto& info) {
+                             return std::string(info.param.feature) +
+                                    (info.param.inTurn ? "InTurn" : "AsTaken");
+                         });

@@ -764,9 +764,9 @@ Pts HandSix(const Shape& truth, bool inTurn, Unevenness uneven, std::mt19937& rn
 // counters' rounding lets six touches tell it) or refuses, never a shape
 // lying across it or beside it. Cylinders touched unevenly are refused in
 // at most one layout of a hundred; six touches of a cone at two heights,
-// section by section or in turn, are refused in at most three of twenty
+// section by section or in turn, are refused in at most one of five
 // (another cone meets them as exactly, and the sections as they may have
-// been taken in name it as well as the part).
+// been taken in name it as well as the part, or name neither).
 TEST(AxisReference, SixHandTouchesGiveThePartOrARefusal) {
     struct Part {
         const char* name;
@@ -778,8 +778,8 @@ TEST(AxisReference, SixHandTouchesGiveThePartOrARefusal) {
     const Part parts[] = {
         {"boss D 16", {{120, 80, 0}, {0, 0, 1}, 8, 0}, {1.5, 10, 15}, 2},
         {"bore D 12", {{40, -30, 0}, {0, 0, 1}, 6, 0}, {1.5, 10, 15}, 2},
-        {"cone", cone, {}, 30},
-        {"cone +-0.5 mm", cone, {0.5, 0, 3}, 30},
+        {"cone", cone, {}, 40},
+        {"cone +-0.5 mm", cone, {0.5, 0, 3}, 40},
     };
     std::mt19937 rng(20261217);
     for (const Part& part : parts)

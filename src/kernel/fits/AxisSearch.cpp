@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -1235,8 +1236,7 @@ constexpr double kCirclesNear = 0.08;
 constexpr double kCirclesClearly = 3;
 
 // What the circles of the sections of a grouping say of the shapes: they
-// stand near none (no sections of these shapes), name one, or stand near
-// one without naming it (open).
+// stand near none, name one, or stand near one without naming it (open).
 struct Naming {
     enum Kind { NearNone, Names, Open } kind = NearNone;
     const AxisShape* shape = nullptr;
@@ -1267,8 +1267,8 @@ Naming NamedBy(const Points& P, const Grouping& g, const std::vector<const AxisS
 // hand may have taken the touches (runs, or in turn) whose sections lie
 // across one of the shapes, their circles stand near that one shape and
 // clearly apart from every other. Where the circles of such sections stand
-// near two shapes, or name another in another way, or where no sections
-// name any, IllConditionedFit.
+// near none or near two, or name another in another way, or where no
+// sections lie across any, IllConditionedFit.
 const AxisShape& NamedBeyondDoubt(const Points& P, const std::vector<const AxisShape*>& shapes,
                                   double bound) {
     const AxisShape* named = nullptr;
@@ -1277,13 +1277,61 @@ const AxisShape& NamedBeyondDoubt(const Points& P, const std::vector<const AxisS
                          [&](const AxisShape* s) { return LieAcross(P, g, *s); }))
             continue;
         const Naming say = NamedBy(P, g, shapes, bound);
-        if (say.kind == Naming::NearNone) continue;
-        if (say.kind == Naming::Open || (named && say.shape != named)) throw IllConditionedFit();
+        if (say.kind != Naming::Names || (named && say.shape != named)) throw IllConditionedFit();
         named = say.shape;
     }
     if (!named) throw IllConditionedFit();
     return *named;
 }
+
+// The shape the circles of the sections of g make: its axis through the
+// centres of the two circles farthest apart, its radius (cone: and its
+// growth) theirs. None where fewer than two circles.
+std::optional<AxisShape> CirclesShape(const Points& P, const Grouping& g, bool cone) {
+    const std::vector<SectionCircle> circles = SectionCircles(P, g);
+    if (circles.size() < 2) return {};
+    size_t a = 0, b = 1;
+    for (size_t i = 0; i < circles.size(); ++i)
+        for (size_t j = i + 1; j < circles.size(); ++j)
+            if (Dist(circles[i].centre, circles[j].centre) >
+                Dist(circles[a].centre, circles[b].centre))
+                a = i, b = j;
+    const double length = Dist(circles[a].centre, circles[b].centre);
+    if (!(length > 0)) return {};
+    AxisShape s;
+    s.c = circles[a].centre;
+    s.d = (1 / length) * (circles[b].centre - circles[a].centre);
+    double mean = 0;
+    for (const SectionCircle& c : circles)
+        mean += c.radius / static_cast<double>(circles.size());
+    s.r0 = cone ? circles[a].radius : mean;
+    s.k = cone ? (circles[b].radius - circles[a].radius) / length : 0;
+    return s;
+}
+
+// Shapes about as close as the best (`close`) that the search missed and
+// the circles of the sections of a hand's grouping lead to, refined: added
+// to `within` (kept in `store`) where distinct from every shape there.
+// Points no more than the shape has parameters: only a shape a refinement
+// comes to rest at.
+void AddShapesOfCircles(const Points& P, bool cone, double close, double bound,
+                        std::vector<const AxisShape*>& within, std::deque<AxisShape>& store) {
+    const int n = static_cast<int>(P.p.size()), np = cone ? 6 : 5;
+    for (const Grouping& g : HandGroupings(P, within)) {
+        std::optional<AxisShape> s = CirclesShape(P, g, cone);
+        if (!s || !Refine(P, cone, *s) || !(s->rms <= close) || (n <= np && !s->converged))
+            continue;
+        if (std::any_of(within.begin(), within.end(),
+                        [&](const AxisShape* w) { return Apart(P, *w, *s) <= bound; }))
+            continue;
+        store.push_back(*s);
+        within.push_back(&store.back());
+    }
+}
+
+// Touches at most this many are searched for the shapes their sections'
+// circles lead to even where the search found one shape alone.
+constexpr int kCirclesSearched = 7;
 
 // In one of the ways a hand may have taken the touches whose sections lie
 // across one of the shapes, their circles name another than the first.
@@ -1333,6 +1381,11 @@ AxisShape Judge(const Points& P, const std::vector<AxisShape>& all, bool cone) {
         else if (s.rms <= kFormRms)
             further.push_back(&s);
     }
+    // A few touches: the shapes their sections lead to join the search's
+    // (a shape the search missed is never left to another's sections).
+    std::deque<AxisShape> store;
+    if (n <= kCirclesSearched || within.size() > 1)
+        AddShapesOfCircles(P, cone, close, bound, within, store);
     if (within.size() == 1 && n > np) {
         // Where the sections as probed name such a shape, the points are in
         // doubt: it is never the result (it meets them less closely than
