@@ -245,9 +245,11 @@ void Application::TellReplacedSettings() {
     // as it happens; each once, as it is set aside once.
     platform::db::SetSetAsideReporter([this](const platform::db::SetAsideFile& f) {
         // Then what went with it, as its owner says.
+        // A file that was not there was set aside nowhere.
+        const std::string aside =
+            f.aside.empty() ? "" : "; " + p_.msg(kMsgSetAsideAs) + " " + f.aside.string();
         p_.ui.MsgBox(p_.msg(kMsgDatabaseSetAside) + "\n" + f.file.string() + " (" + f.what +
-                         "): " + f.reason + "; " + p_.msg(kMsgSetAsideAs) + " " + f.aside.string() +
-                         (f.lost.empty() ? "" : "\n" + f.lost),
+                         "): " + f.reason + aside + (f.lost.empty() ? "" : "\n" + f.lost),
                      platform::vbExclamation, p_.state.AppTitle);
     });
 }

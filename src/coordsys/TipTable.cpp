@@ -16,13 +16,17 @@ INSERT INTO TipData SELECT x, 0, 0, 0, 0 FROM n;
 )sql";
 
 // The mark of a row that holds a calibration: added to a file from before
-// it with every row marked, and laid out unmarked in a file that replaces
-// one set aside, in the same making, so no restart finds such a file
-// without its mark.
+// it with every row marked; laid out in the same making as a new file, so no
+// restart finds one without its mark: in a first file only tip 1's row is
+// marked (the master tip's offsets of 0 are the machine's own frame), in a
+// file that replaces one that could not be read none is.
 constexpr const char* kMarkOld =
     "ALTER TABLE TipData ADD COLUMN Calibrated INTEGER NOT NULL DEFAULT 1;";
 constexpr const char* kMarkAnew =
     "ALTER TABLE TipData ADD COLUMN Calibrated INTEGER NOT NULL DEFAULT 0;";
+constexpr const char* kMarkFirst =
+    "ALTER TABLE TipData ADD COLUMN Calibrated INTEGER NOT NULL DEFAULT 0;"
+    "UPDATE TipData SET Calibrated = 1 WHERE TipNo = 1;";
 
 bool HasMark(platform::db::Database& db) {
     auto st = db.Prepare("SELECT name FROM pragma_table_info('TipData')");
@@ -57,7 +61,7 @@ constexpr const char* kRowFields =
 TipTable::TipTable(const std::filesystem::path& file, double tipDiameterMm, std::string lostWords)
     : file_(file),
       db_(platform::db::Database::OpenOwn(file, kLayout, "the probe-tip table", &fresh_,
-                                          {kMarkAnew, std::move(lostWords)})) {
+                                          {kMarkAnew, std::move(lostWords), kMarkFirst, true})) {
     db_.CheckIntact("the probe-tip table");
     if (!HasMark(db_)) db_.ExecFixed(kMarkOld);
     if (!fresh_ || !measuring::kProbeDiameterRange.Holds(tipDiameterMm)) return;

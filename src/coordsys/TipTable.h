@@ -26,15 +26,17 @@ struct TipRow {
 class TipTable {
 public:
     // Opens the file, setting aside one that cannot be a tip table (a
-    // folder, empty, cut short, without its table:
+    // folder, empty, cut short, without its table, a link to nothing:
     // platform::db::Database::OpenOwn, which tells `lostWords` with it); a
     // new file gets rows 1 to 30 with no offsets, the
     // probe tips (1 to 29) with `tipDiameterMm` when that is a tip's
     // diameter (measuring::kProbeDiameterRange; else 0, which no tip loads
-    // with), the camera (30) with 0. A file laid out in place of one set
-    // aside holds no calibration: each of its rows is marked so in the file
-    // until a calibration writes it (Put); a first file, and the rows of a
-    // file from before the mark, count as calibrated.
+    // with), the camera (30) with 0. A row holds no calibration, marked so
+    // in the file, until a calibration writes it (Put): in a file laid out
+    // in place of one that could not be read (set aside, or missing where
+    // the folder has had one) no row holds one; in a first file only tip
+    // 1's, the master tip whose offsets are the machine's own frame. The
+    // rows of a file from before the mark count as calibrated.
     TipTable(const std::filesystem::path& file, double tipDiameterMm, std::string lostWords = {});
 
     const std::filesystem::path& File() const { return file_; }

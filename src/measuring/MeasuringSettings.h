@@ -39,19 +39,20 @@ inline constexpr platform::basic::NumberRange kProbeDiameterRange{kMinBallDiamet
 inline constexpr const char* kShippedProbeDiameter = "2";
 
 // What the operator is told of probe tips that hold no calibration (a tip
-// table laid out in place of one set aside): with the table's set-aside
-// report, when such a tip is chosen and when a measurement with it is
-// refused (the last two followed by the tip's number). English only: the
-// catalogue's 16-bit offsets leave no room for more texts.
+// table laid out in place of one that could not be read, or a first table's
+// tips but the master): with the table's report, when such a tip is chosen
+// and when a measurement with it is refused (the last two followed by the
+// tip's number). English only: the catalogue's 16-bit offsets leave no room
+// for more texts.
 inline constexpr const char* kTipsToCalibrateText =
     "Every probe tip must be calibrated again: the new table holds no calibration.";
 inline constexpr const char* kTipHoldsNoCalibrationText =
-    "This probe tip holds no calibration since its table was laid out anew; its offsets and "
-    "diameter are the new table's. Calibrate it (Probe Calibration): until then a measurement "
-    "with it is refused. Tip:";
+    "This probe tip holds no calibration: no calibration has written its offsets and diameter "
+    "into the tip table. Calibrate it (Probe Calibration): until then a measurement with it is "
+    "refused. Tip:";
 inline constexpr const char* kTipNotCalibratedText =
-    "Not measured: the current probe tip holds no calibration since its table was laid out "
-    "anew. Calibrate it (Probe Calibration) or choose a calibrated tip. Tip:";
+    "Not measured: the current probe tip holds no calibration. Calibrate it (Probe "
+    "Calibration) or choose a calibrated tip. Tip:";
 
 // The reference sphere's diameter in millimetres: at least
 // kMinBallDiameterMm and at most 1000 mm. A calibration sphere is a few

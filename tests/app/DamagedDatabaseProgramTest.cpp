@@ -46,6 +46,8 @@ enum class Harm {
     Page,       // its table's page overwritten, as a failing disk leaves it
     Cut,        // its last page cut off, as a copy that ended part way
     Folder,     // a folder in its place
+    Gone,       // deleted or moved away from the folder that had it
+    Unmounted,  // a link to a disk not mounted in its place
 };
 
 struct Damage {
@@ -86,6 +88,12 @@ void Harmed(const std::filesystem::path& file, Harm harm) {
     }
     if (harm == Harm::Empty) {
         ASSERT_TRUE(platform::files::ReplaceFile(file, ""));
+        return;
+    }
+    if (harm == Harm::Gone || harm == Harm::Unmounted) {
+        std::filesystem::remove(file);
+        if (harm == Harm::Unmounted)
+            std::filesystem::create_symlink(file.parent_path() / "disk" / file.filename(), file);
         return;
     }
     if (harm == Harm::Folder) {
@@ -273,6 +281,15 @@ TEST_P(LostCalibration, TipsOfATableLaidOutAnewMeasureNothingUntilCalibrated) {
     EXPECT_EQ(Diameter(), "2.000");
     EXPECT_EQ(cs.PosiOffsetX, 0);
     ui.shown.clear();
+    // A link is kept aside as it was, never followed or removed.
+    const auto aside = platform::files::ProgramFolder() / "TIPDATA (damaged).db";
+    if (GetParam() == Harm::Unmounted) {
+        EXPECT_TRUE(std::filesystem::is_symlink(aside));
+        EXPECT_EQ(std::filesystem::read_symlink(aside),
+                  platform::files::ProgramFolder() / "disk" / "TIPDATA.db");
+    }
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(aside)),
+              GetParam() != Harm::Gone);
 
     // A point and a bore measured with it: refused each time, nothing on
     // the stack, no measure number spent; the command waits for its points
@@ -325,12 +342,47 @@ TEST_P(LostCalibration, TipsOfATableLaidOutAnewMeasureNothingUntilCalibrated) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HarmedTable, LostCalibration,
-                         ::testing::Values(Harm::HeaderByte, Harm::Page, Harm::Cut),
+                         ::testing::Values(Harm::HeaderByte, Harm::Page, Harm::Cut, Harm::Gone,
+                                           Harm::Unmounted),
                          [](const auto& info) {
                              return std::string(info.param == Harm::HeaderByte ? "HeaderByte"
                                                 : info.param == Harm::Page     ? "Page"
-                                                                               : "Cut");
+                                                : info.param == Harm::Cut      ? "Cut"
+                                                : info.param == Harm::Gone     ? "Gone"
+                                                                               : "Unmounted");
                          });
+
+namespace {
+
+// A new machine: the first tip table.
+struct FirstTipTable : LostCalibration {
+    void BeforeStart() override { CopyShippedSettings(); }
+};
+
+} // namespace
+
+// A first table claims no calibration but the master tip's: tip 1 measures
+// at once and says nothing; tip 2 says it holds none and its bore is
+// refused, with no box at the start.
+TEST_F(FirstTipTable, OnlyTheMasterTipMeasuresUntilTheOthersAreCalibrated) {
+    ShowFrame();
+    ChooseTip(1);
+    EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
+    ChooseTip(2);
+    ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
+    EXPECT_EQ(ui.shown[0].text, std::string(measuring::kTipHoldsNoCalibrationText) + " 2");
+    ui.shown.clear();
+    const int32_t measureNo = application->Cycle().Get_MeasuNo();
+    ProbeBore();
+    ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
+    EXPECT_EQ(ui.shown[0].text, std::string(measuring::kTipNotCalibratedText) + " 2");
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), measureNo);
+    ui.shown.clear();
+    ChooseTip(1);
+    EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
+    EXPECT_FALSE(
+        std::filesystem::exists(platform::files::ProgramFolder() / "TIPDATA (damaged).db"));
+}
 
 namespace {
 

@@ -151,7 +151,9 @@ TEST_F(ProbeTipRow, ANewTipTableIsSeededOnlyWithATipsDiameter) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting ? c.setting : "(missing)");
         application.reset();
+        // A new machine's: the table and the mark that the folder had one.
         std::filesystem::remove(TipFile());
+        std::filesystem::remove(TipFile().string() + ".made");
         SetProbeDimeter(c.setting);
         Restart();
         const std::string listed = ui.shown.empty() ? "" : ui.shown[0].text;

@@ -380,7 +380,9 @@ TEST_F(CoordSystemTest, NewTipTableIsSeededOnlyWithATipsDiameter) {
                  {1e-300, 0}, {0, 0},   {-1, 0},      {INFINITY, 0}, {NAN, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
+        // A new machine's: the table and the mark that the folder had one.
         std::filesystem::remove(TipFile());
+        std::filesystem::remove(TipFile().string() + ".made");
         TipTable tips(TipFile(), c.given);
         // A tip left without a diameter loads with none: its row is told.
         for (int tip : {1, 29}) {

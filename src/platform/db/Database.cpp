@@ -373,6 +373,37 @@ void LayOut(const std::filesystem::path& file, const std::string& layout,
     if (!made) throw DbError(SQLITE_CANTOPEN, why);
 }
 
+// The mark beside `file` that says its folder has had it (LaidOutAnew::marked).
+std::filesystem::path MarkOf(const std::filesystem::path& file) {
+    return std::filesystem::path(file.string() + ".made");
+}
+
+bool HasMark(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(MarkOf(file), ec));
+}
+
+// Puts the mark beside `file`; whether it is there.
+bool PutMark(const std::filesystem::path& file) {
+    if (HasMark(file)) return true;
+    return platform::files::ReplaceFile(
+        MarkOf(file), "This folder has had " + file.filename().string() +
+                          ": should it be missing, the one laid out in its place holds "
+                          "nothing of the lost one.\n");
+}
+
+// `file` as a link whose target is not there: why it cannot be used; empty
+// for anything else.
+std::string LinkToNothing(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec)) ||
+        std::filesystem::exists(file, ec))
+        return {};
+    const std::filesystem::path target = std::filesystem::read_symlink(file, ec);
+    return "it is a link to " + (ec ? std::string("a place") : target.string()) +
+           ", which is not there";
+}
+
 } // namespace
 
 std::vector<SetAsideFile> TakeSetAsideFiles() {
@@ -490,16 +521,24 @@ Database Database::Open(const std::filesystem::path& file, std::string_view layo
 Database Database::OpenOwn(const std::filesystem::path& file, std::string_view layout,
                            std::string_view what, bool* laidOut, const LaidOutAnew& anew) {
     std::error_code ec;
-    const bool there = std::filesystem::exists(file, ec);
+    std::string reason = LinkToNothing(file);
+    const bool there = !reason.empty() || std::filesystem::exists(file, ec);
     if (there) {
-        const std::string reason = Unfit(file, layout);
+        if (reason.empty()) reason = Unfit(file, layout);
         if (reason.empty()) {
+            // A file of the folder's own: from now on its loss is one.
+            if (anew.marked) PutMark(file);
             if (laidOut) *laidOut = false;
             return Open(file);
         }
         // The new file whole first; the old one is set aside only then.
         std::optional<std::filesystem::path> aside;
         try {
+            // Should the making stop after the set-aside, the next open
+            // finds the file missing where the folder has had it.
+            if (anew.marked && !PutMark(file))
+                throw DbError(SQLITE_CANTOPEN,
+                              "its mark " + MarkOf(file).string() + " cannot be written");
             LayOut(file, std::string(layout) + "\n" + std::string(anew.layout),
                    [&] { aside = SetAside(file); });
         } catch (const DbError& e) {
@@ -521,9 +560,18 @@ Database Database::OpenOwn(const std::filesystem::path& file, std::string_view l
         if (std::filesystem::exists(Companion(file, suffix), ec)) {
             SetAside(Companion(file, suffix));
         }
-    Database db = Open(file, layout);
+    const bool lost = anew.marked && HasMark(file);
+    LayOut(file, std::string(layout) + "\n" + std::string(lost ? anew.layout : anew.first));
+    if (lost)
+        Tell({file,
+              {},
+              std::string(what),
+              "it is not there, though this folder has had it",
+              anew.lost});
+    else if (anew.marked)
+        PutMark(file);
     if (laidOut) *laidOut = true;
-    return db;
+    return Open(file);
 }
 
 Database::Database(Database&& other) noexcept

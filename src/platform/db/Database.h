@@ -34,20 +34,30 @@ private:
 class Database;
 
 // A database file found unusable at its open and put aside, kept for
-// whoever wants to look at it; a new one was laid out under its name.
+// whoever wants to look at it (or, of a file the folder has had, found
+// missing); a new one was laid out under its name.
 struct SetAsideFile {
     std::filesystem::path file;  // its name, which the new file now has
-    std::filesystem::path aside; // where it is kept
+    std::filesystem::path aside; // where it is kept; empty when it was not there
     std::string what;            // what it is to the program ("the probe-tip table")
     std::string reason; // what was wrong with it ("it is empty", "it is a folder, not a file")
     std::string lost;   // what its owner says went with it; may be empty
 };
 
-// What a file laid out in place of one set aside holds beyond the layout of
-// a first file, and what its owner tells with it.
+// What a file laid out in place of one that could not be read holds beyond
+// its layout, and what its owner tells with it; what a first file holds.
 struct LaidOutAnew {
     std::string_view layout; // fixed SQL run after the layout, in the same making
     std::string lost;        // told with the file set aside (SetAsideFile::lost)
+    // Fixed SQL run after the layout in a first file, in the same making.
+    std::string_view first;
+    // Whether a file that once was there counts as lost when it is missing:
+    // a mark beside it ("<name>.made") says the folder has had it, so that
+    // a missing file (deleted, moved, or gone at a stop between the set-aside
+    // of a damaged one and the rename of its replacement) is laid out as one
+    // in place of a lost file (`layout`, told with `lost`), not as a first
+    // one (`first`, told nothing).
+    bool marked = false;
 };
 
 // Told of each file set aside as it happens; files set aside while none is
@@ -115,8 +125,12 @@ public:
     // new file can be made (a full disk) nothing is set aside or told: the
     // open throws, saying the old file is kept as it was. A file that cannot
     // be read now (locked, busy, no access, a failed read) is not set aside
-    // either: the open throws, naming it. `laidOut` tells whether this call
-    // laid the file out.
+    // either: the open throws, naming it. A link to nothing (a disk not
+    // mounted) is set aside as such a file is, the link itself kept, never
+    // followed or removed. A missing file is laid out as a first one
+    // (`layout`, then `anew.first`), or, with `anew.marked` where the folder
+    // has had it, as one in place of a lost file, told with no file set
+    // aside. `laidOut` tells whether this call laid the file out.
     static Database OpenOwn(const std::filesystem::path& file, std::string_view layout,
                             std::string_view what, bool* laidOut = nullptr,
                             const LaidOutAnew& anew = {});

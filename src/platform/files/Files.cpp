@@ -214,7 +214,9 @@ void RemoveStaleTemporaries(const fs::path& folder) {
 std::filesystem::path FreeFileName(const std::filesystem::path& wanted) {
     std::filesystem::path p = wanted;
     std::error_code ec;
-    for (int n = 2; std::filesystem::exists(p, ec) && n < 10000; ++n)
+    // A link counts as a file whether its target is there or not.
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(p, ec)) && n < 10000;
+         ++n)
         p = wanted.parent_path() /
             (wanted.stem().string() + " (" + std::to_string(n) + ")" + wanted.extension().string());
     return p;

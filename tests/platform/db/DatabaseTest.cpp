@@ -459,7 +459,8 @@ TEST(Database, AFolderInTheFilesPlaceIsSetAsideAndTheNewFileSaysItCameAnew) {
     const auto file = home.file("own.db");
     std::filesystem::create_directory(file);
     Write(file / "inside.txt", "kept");
-    const LaidOutAnew anew{"CREATE TABLE Anew (X);", "every row must be written again"};
+    const LaidOutAnew anew{.layout = "CREATE TABLE Anew (X);",
+                           .lost = "every row must be written again"};
     SetAsideLog log;
     bool laidOut = false;
     auto db = Database::OpenOwn(file, kOwnLayout, "the list", &laidOut, anew);
@@ -501,4 +502,37 @@ TEST(Database, AJournalWithoutItsFileIsKeptAsideFromTheNewFile) {
     EXPECT_EQ(Rows(db), 400);
     EXPECT_FALSE(std::filesystem::exists(file.string() + "-journal"));
     EXPECT_EQ(Bytes(home.file("own (damaged).db-journal")), journal);
+}
+
+// A link to nothing (a disk not mounted) in the file's place is set aside as
+// the link it is, told once, and a new file laid out in its place; a link
+// to a sound file is read through.
+TEST(Database, ALinkToNothingIsSetAsideAsItIs) {
+    TempHome home;
+    const auto file = home.file("own.db");
+    const auto target = home.file("disk") / "own.db";
+    std::filesystem::create_symlink(target, file);
+    SetAsideLog log;
+    bool laidOut = false;
+    {
+        auto db = Database::OpenOwn(file, kOwnLayout, "the list", &laidOut);
+        EXPECT_TRUE(laidOut);
+        EXPECT_EQ(Rows(db), 400);
+    }
+    ASSERT_EQ(log.told.size(), 1u);
+    EXPECT_EQ(log.told[0].reason, "it is a link to " + target.string() + ", which is not there");
+    EXPECT_EQ(log.told[0].aside, home.file("own (damaged).db"));
+    EXPECT_EQ(std::filesystem::read_symlink(home.file("own (damaged).db")), target);
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+
+    // The disk mounted, the link put back: its file is read where it is.
+    std::filesystem::create_directory(home.file("disk"));
+    std::filesystem::rename(file, target);
+    std::filesystem::rename(home.file("own (damaged).db"), file);
+    {
+        auto db = Database::OpenOwn(file, kOwnLayout, "the list", &laidOut);
+        EXPECT_FALSE(laidOut);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(log.told.size(), 1u);
 }
