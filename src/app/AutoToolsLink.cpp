@@ -254,7 +254,7 @@ std::string AutoToolsLink::PendingZoomLine() {
 }
 
 void AutoToolsLink::ClearTaught() {
-    teach_->ClearHeld();
+    teach_->AbandonHeld();
 }
 
 // The lens calibration cannot be used; the setting follows.

@@ -71,6 +71,10 @@ void TeachLink::ClearHeld() {
     program_.Program().ClearPending(p_.counters.State().LinearCard == "O");
 }
 
+void TeachLink::AbandonHeld() {
+    program_.Program().ClearPending(p_.counters.State().LinearCard == "O");
+}
+
 void TeachLink::OpenRepeat() {
     program_.OpenRepeat();
 }

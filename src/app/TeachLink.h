@@ -31,6 +31,7 @@ public:
     void AppendHeld(const std::string& line) override;
     void RemoveLastHeld() override;
     void ClearHeld() override;
+    void AbandonHeld() override;
     int16_t ManualMoveState() override;
     void OpenRepeat() override;
     void SwitchTeaching() override;

@@ -67,6 +67,7 @@ public:
     virtual RunState RunMode() = 0;
     // The pending taught lines.
     virtual void AppendTaught(const std::string& line) = 0;
+    // A command abandoned while teaching: its pending lines let go.
     virtual void ClearTaught() = 0;
     // The light-step lines a taught tool records before its own lines: after
     // a tool's result (`anyOn`: whenever the light controller is on) or

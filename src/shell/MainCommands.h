@@ -29,11 +29,13 @@ public:
     virtual std::vector<std::string> HeldLines() = 0;
     virtual void AppendHeld(const std::string& line) = 0;
     virtual void RemoveLastHeld() = 0;
+    // Every held line dropped.
+    virtual void ClearHeld() = 0;
     // The held lines of an abandoned command let go: on the motorised stage
     // its moves ("G01") and probe-head turns ("G10") go into the program,
     // since the stage and the head stay where they were taken; every other
     // held line is dropped.
-    virtual void ClearHeld() = 0;
+    virtual void AbandonHeld() { ClearHeld(); }
     // The serial CNC box console: its source setting and its arc-point text.
     virtual int16_t CNCSource() { return 0; }
     virtual void SetMemoMeasurePT(const std::string& text) {}

@@ -38,6 +38,7 @@
 #include "keyin/dialogs/frmVEPBNO.h"
 #include "keyin/dialogs/frmVERECALL.h"
 #include "measuring/CommandCycle.h"
+#include "measuring/MeasuringSettings.h"
 #include "measuring/frmVEMM.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
@@ -609,7 +610,9 @@ TEST_F(TypedElements, TheMotorisedHeadTakesOnlyTip30) {
     Click(tip->scmdOK);
     EXPECT_FALSE(Shown("frmVEPBNO"));
     EXPECT_EQ(application->StatusBar().Get_StatusBar("Tip_V"), "30");
-    EXPECT_EQ(ui.shown.size(), 1u);
+    // A new machine's camera row: no image origin set has written it yet.
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[1].text, std::string(measuring::kTipHoldsNoCalibrationText) + " 30");
 }
 
 // The recall dialog's line for "no command waits" is in every shipped
