@@ -68,7 +68,7 @@ void TeachLink::RemoveLastHeld() {
 }
 
 void TeachLink::ClearHeld() {
-    program_.Program().ClearPending(p_.counters.State().LinearCard == "O");
+    program_.Program().ClearPending(false);
 }
 
 void TeachLink::AbandonHeld() {

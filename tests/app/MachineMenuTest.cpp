@@ -18,9 +18,10 @@ TEST_F(ProgramFixture, MachineMenuWithoutAMotorisedStageStaysOutOfTheBar) {
     ASSERT_EQ(application->Counters().State().LinearCard, "B");
     EXPECT_FALSE(main->MenuItem("mnuOcard2")->isVisible());
     EXPECT_FALSE(main->MenuItem("mnuFIX")->isVisible());
-    // Only the machine settings may be left to show it.
+    // Only the machine settings and the velocity plot may be left to show it.
     EXPECT_EQ(main->MenuItem("mnuMachine")->isVisible(),
-              main->MenuItem("mnuMachineSetting")->isVisible());
+              main->MenuItem("mnuMachineSetting")->isVisible() ||
+                  main->MenuItem("mnuVelocityPlot")->isVisible());
 }
 
 namespace {

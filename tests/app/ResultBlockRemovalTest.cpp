@@ -32,7 +32,9 @@ TEST_P(ResultBlockRemoval, RemovedBlockFollowsTheSetting) {
     shell::MDIFormType* main = application->MainWindow();
     main->MenuItem("mPRG111")->trigger();
     Touch({120, 100, 10}, {0, 0, -1});
+    // The probe backs off towards where it came from when the line asks.
     main->MenuItem("mPRG121")->trigger();
+    const auto hand = AnswerWaitWindowAtBackOff();
     Touch({80, 35, -10}, {0, 1, 0});
     Touch({200, 35, -10}, {0, 1, 0});
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "LI");
