@@ -5,6 +5,7 @@
 #include "commands/FinishTable.h"
 #include "commands/Finishes.h"
 #include "commands/GroupSteps.h"
+#include "platform/basic/Angles.h"
 #include "platform/basic/Pi.h"
 #include "programlines/CommandCodes.h"
 #include "programlines/CommandTable.h"
@@ -32,8 +33,6 @@ namespace commands {
 using measuring::CommandCycle;
 
 namespace {
-
-constexpr double kDegToRad = platform::basic::kPi / 180;
 
 using kernel::FromPlane;
 using kernel::ToPlane;
@@ -635,8 +634,8 @@ void AutoRecognize(CommandCycle& c, AutoRecogState& saved) {
         st.CurMeasuCode = codes::kArc;
         CalArcMeasu(c, arcFlag);
         const float angle = st.AutoRecogRec.V11;
-        const float lineLimit = static_cast<float>(15 * kDegToRad);
-        const float arcLimit = static_cast<float>(190 * kDegToRad);
+        const float lineLimit = static_cast<float>(platform::basic::DegToRad(15));
+        const float arcLimit = static_cast<float>(platform::basic::DegToRad(190));
         if ((circleFlag == -1 && arcFlag == -1) || (arcFlag != -1 && angle < lineLimit)) {
             st.CurMeasuCode = codes::kLine, saved.AutoElemType = "LI";
         } else if (arcFlag != -1 && angle < arcLimit) {

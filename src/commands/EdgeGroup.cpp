@@ -2,6 +2,7 @@
 #include "commands/FinishTable.h"
 #include "commands/Finishes.h"
 #include "commands/GroupSteps.h"
+#include "platform/basic/Angles.h"
 #include "platform/basic/Pi.h"
 #include "programlines/CommandCodes.h"
 
@@ -275,9 +276,8 @@ void CalCircleEndMeasu(CommandCycle& c, int16_t& flag) {
             Check(D != 0, "Division by zero");
             const float va = static_cast<float>((a1 - a2) / D),
                         vb = static_cast<float>((b1 - b2) / D);
-            const double theta = std::fabs(static_cast<double>(kernel::CalVecAngle(va, vb)) -
-                                           kernel::CalVecAngle(ua, ub)) *
-                                 180 / kPi;
+            const double theta = platform::basic::RadToDeg(std::fabs(
+                static_cast<double>(kernel::CalVecAngle(va, vb)) - kernel::CalVecAngle(ua, ub)));
             const float r = st.ProbeDia / 2;
             const double kk = 1 - r / R, hh = R * R - static_cast<double>(r) * r;
             Check(kk >= 0 && hh >= 0, "Invalid procedure call");

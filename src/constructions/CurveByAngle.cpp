@@ -16,6 +16,7 @@
 #include "kernel/Transforms.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
+#include "platform/basic/Angles.h"
 #include "platform/basic/Vec2.h"
 #include "platform/profile/Profile.h"
 #include "shell/ShellState.h"
@@ -206,7 +207,7 @@ void AngleDirection(float angleDeg, float& dx, float& dy) {
             return;
         }
     }
-    const double a = angleDeg * kernel::kPi / 180;
+    const double a = platform::basic::DegToRad(angleDeg);
     dx = 1;
     dy = static_cast<float>(std::tan(a));
     float dz = 0;

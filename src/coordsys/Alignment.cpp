@@ -6,6 +6,7 @@
 #include "kernel/AxisOnPlane.h"
 #include "kernel/KernelState.h"
 #include "kernel/Solver.h"
+#include "platform/basic/Angles.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/Vec3.h"
 
@@ -147,7 +148,7 @@ Outcome PlaneAxes(Frame& f, const kernel::ElemRecord& e, int16_t plane) {
 }
 
 void RotateAxes(Vec& z, Vec& x, Axis about, double degrees) {
-    const double t = degrees * kernel::kPi / 180.0;
+    const double t = platform::basic::DegToRad(degrees);
     const double c = std::cos(t), s = std::sin(t);
     const Vec y = Cross(z, x);
     switch (about) {
@@ -345,7 +346,7 @@ Outcome AlignAxis(Frame& f, const kernel::ElemRecord& e, int16_t plane, AxisAlig
             Rotate(next, Axis::X, 90);
         } else if (plane == 3) {
             if (!Unit(dir) || (dir.z == 0 && dir.x == 0)) return Outcome::Failed;
-            const double a = PairAngle(dir.z, dir.x) * 180.0 / kernel::kPi;
+            const double a = platform::basic::RadToDeg(PairAngle(dir.z, dir.x));
             // The first alignment brings Z onto the direction, the others X.
             Rotate(next, Axis::Y, first ? a : a - 90.0);
         }

@@ -1,5 +1,5 @@
 #include "counters/PollingTick.h"
-#include "platform/basic/Pi.h"
+#include "platform/basic/Angles.h"
 
 #include "counters/CounterContext.h"
 #include "counters/PositionReader.h"
@@ -23,8 +23,6 @@ using platform::devices::Need;
 
 namespace {
 
-using platform::basic::kPi;
-
 struct DepthGuard {
     int& d;
     explicit DepthGuard(int& depth) : d(depth) { ++d; }
@@ -44,7 +42,7 @@ float Round4(double v) {
     return static_cast<float>(std::copysign(std::floor(std::abs(v) * 10000.0 + 0.5), v) / 10000.0);
 }
 double Deg(double t) {
-    return std::atan(t) * 180.0 / kPi;
+    return platform::basic::RadToDeg(std::atan(t));
 }
 
 using After = internal::TickExit;

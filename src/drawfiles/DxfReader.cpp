@@ -7,6 +7,7 @@
 
 #include "drawfiles/DrawMath.h"
 #include "drawfiles/DxfCodePage.h"
+#include "platform/basic/Angles.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/basic/Pi.h"
@@ -229,7 +230,7 @@ DxfEntityRecord Build(std::string_view kind, const Codes& c, int line, DxfReadMo
     if (kind == "ARC") {
         const double a0 = c.Take(50, kind, line, kAngleRange);
         const double a1 = c.Take(51, kind, line, kAngleRange);
-        const double s = a0 / 180 * b::kPi, t = a1 / 180 * b::kPi;
+        const double s = b::DegToRad(a0), t = b::DegToRad(a1);
         u = std::cos(s) * ocs.Ax + std::sin(s) * ocs.Ay;
         // The sweep from start to end: above 0, at most a turn; equal start
         // and end angles are a full turn.

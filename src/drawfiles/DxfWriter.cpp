@@ -164,8 +164,8 @@ void Dxf::ArcElem(const DrawElem& e) {
     Reach(c), Size(e.D[9] / 2);
     Xyz(" 10", " 20", " 30", c);
     Pair(" 40", HalfOfShown(e.D[9]));
-    Pair(" 50", ShownDigits(static_cast<float>(start * 180.0 / kPi)));
-    Pair(" 51", ShownDigits(static_cast<float>(end * 180.0 / kPi)));
+    Pair(" 50", ShownDigits(static_cast<float>(platform::basic::RadToDeg(start))));
+    Pair(" 51", ShownDigits(static_cast<float>(platform::basic::RadToDeg(end))));
 }
 
 // The face the 3-D view draws for the plane: the rectangle centred on D1..D3

@@ -13,6 +13,7 @@
 #include "imagetools/ToolFigures.h"
 #include "imagetools/ToolGeometry.h"
 #include "imagetools/ToolHitTests.h"
+#include "platform/basic/Angles.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/profile/CheckedSettings.h"
@@ -1004,7 +1005,7 @@ void frmIMAGE::Form_KeyDown(int16_t KeyCode, int16_t Shift) {
     if (KeyCode == 40) CrossAngle = std::min(CrossAngle + 0.005f, 1.565f);
     if (KeyCode == 38) CrossAngle = std::max(CrossAngle - 0.005f, -1.565f);
     RotatingCross().Text1->setText(
-        QString::fromStdString(b::Format(CrossAngle * -180 / imagetools::kPi, "#0.##")));
+        QString::fromStdString(b::Format(-b::RadToDeg(CrossAngle), "#0.##")));
     float cx = CrossPivotX, cy = CrossPivotY;
     if (!host_ || host_->Get_StatusBar("Cross_L") == "Cross") {
         const CrossPlace origin = CameraOrigin();

@@ -2,6 +2,7 @@
 
 #include "image/Reticle.h"
 #include "image/frmIMAGE.h"
+#include "platform/basic/Angles.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/NamedControls.h"
 
@@ -53,7 +54,7 @@ void frmRotatingCross::Form_Activate() {
 void frmRotatingCross::PlaceTypedAngle() {
     if (Text1->isModified()) {
         const float degrees = static_cast<float>(LeadingNumber(Text1->text().toStdString()));
-        image_.CrossAngle = static_cast<float>(degrees * -imagetools::kPi / 180);
+        image_.CrossAngle = static_cast<float>(-platform::basic::DegToRad(degrees));
     }
     float x = image_.CrossPivotX, y = image_.CrossPivotY;
     ImageHost* host = image_.Host();

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "platform/basic/Pi.h"
+#include "platform/basic/Angles.h"
 
 namespace imagetools {
 namespace {
@@ -82,10 +82,10 @@ void DrawSurface::Arc(float cx, float cy, float r, double start, double end, int
     if (!Begin(p, Pen(colorIndex))) return;
     double span = end - start;
     if (span < 0) span += platform::basic::kTwoPi;
-    const double deg16 = 180.0 / platform::basic::kPi * 16;
     const float a = std::abs(r);
-    p.drawArc(QRectF(cx - a, cy - a, 2 * a, 2 * a), static_cast<int>(std::lround(start * deg16)),
-              static_cast<int>(std::lround(span * deg16)));
+    p.drawArc(QRectF(cx - a, cy - a, 2 * a, 2 * a),
+              static_cast<int>(std::lround(platform::basic::RadToDeg(start) * 16)),
+              static_cast<int>(std::lround(platform::basic::RadToDeg(span) * 16)));
 }
 
 void DrawSurface::PSet(float x, float y, QRgb colour) {

@@ -2,7 +2,6 @@
 #include "programlines/CommandCodes.h"
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "commands/Arming.h"
@@ -14,6 +13,7 @@
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
 #include "measuring/CommandCycle.h"
+#include "platform/basic/Angles.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
@@ -215,7 +215,7 @@ void ScaleCommand::StoreComputed(CommandCycle& c, const ScaleResult& computed) {
                                            : std::string());
     text = basic::Replace(text, "%2", Number(l.ScaleLengthX, "0.0000"));
     text = basic::Replace(text, "%3", Number(l.ScaleLengthY, "0.0000"));
-    text = basic::Replace(text, "%4", Number(l.ScaleAngle * 180 / std::numbers::pi, "0.0000"));
+    text = basic::Replace(text, "%4", Number(basic::RadToDeg(l.ScaleAngle), "0.0000"));
     Inform(c, text);
 }
 

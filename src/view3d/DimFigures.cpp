@@ -1,4 +1,5 @@
 #include "view3d/DimFigures.h"
+#include "platform/basic/Angles.h"
 #include "platform/basic/Pi.h"
 
 #include <algorithm>
@@ -15,8 +16,9 @@ namespace b = platform::basic;
 
 namespace {
 
+using platform::basic::DegToRad;
 using platform::basic::kHalfPi;
-using platform::basic::kPi;
+using platform::basic::RadToDeg;
 
 using V2 = b::Vec2;
 
@@ -92,7 +94,7 @@ private:
     void Barbs(V2 tip, V2 w) {
         const V2 t = f_ * tip;
         for (double deg : {30.0, -30.0})
-            RawLine(t, t + Turn(w, deg * kPi / 180.0));
+            RawLine(t, t + Turn(w, DegToRad(deg)));
     }
     void Arrow(V2 tip, V2 d) {
         if (!(in_.ScaleLength != 0)) throw EndDrawing{};
@@ -376,12 +378,12 @@ void Figures::Ca() {
         double dot = uA.x * uB.x + uA.y * uB.y;
         theta = kernel::ArcCosRound(dot);
     } else {
-        theta = in_.Values.CA * kPi / 180.0;
+        theta = DegToRad(in_.Values.CA);
     }
     const double beta = alpha + theta;
     V2 c = at;
-    const double delta = std::fabs(alpha - beta) * 180 / kPi;
-    if (delta < 5 || (delta > 175 && delta < 185) || (alpha - beta) * 180 / kPi > 355) c = pB_;
+    const double delta = RadToDeg(std::fabs(alpha - beta));
+    if (delta < 5 || (delta > 175 && delta < 185) || RadToDeg(alpha - beta) > 355) c = pB_;
     if (r > 0.00001) Arc(c, r, alpha, beta);
     Angle(c, in_.Values.CA);
     ArrowTurned(c + r * uB, -uB);

@@ -313,7 +313,7 @@ std::array<std::string, 13> ElementPanels(const std::string& kind, const std::ar
         panels(7, {"D:", "F:"});
     } else if (kind == "AR") {
         p[7] = f3("R:", d[10] / 2.0);
-        double deg = d[11] / kDevPi * 180;
+        double deg = platform::basic::RadToDeg(d[11]);
         if (d[11] < 0) deg += 360;
         p[8] = "A:" + b::Format(deg, "0.0", decimalMark);
     } else if (kind == "EL") {
