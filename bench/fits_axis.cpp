@@ -86,7 +86,7 @@ void BM_FitCylinderScattered(benchmark::State& state) {
         // So few points anywhere may leave the cylinder open: the refusal
         // is timed as the fit is.
         try {
-            FitCylinder(st, c.x, c.y, c.z, 1e-6, static_cast<int16_t>(n));
+            FitCylinder(st, c.x, c.y, c.z, static_cast<int16_t>(n));
         } catch (const FloatError&) {
         }
         // The whole state kept, not one double of it: a double held in a
@@ -107,8 +107,7 @@ void BM_FitConeScattered(benchmark::State& state) {
     double angle = 0;
     for (auto _ : state) {
         try {
-            FitCone(st, c.x, c.y, c.z, kConeTolerance, kConeCycleLimit, kConeLineSearchLimit,
-                    static_cast<int16_t>(n));
+            FitCone(st, c.x, c.y, c.z, static_cast<int16_t>(n));
         } catch (const FloatError&) {
         }
         benchmark::DoNotOptimize(&st);
@@ -194,12 +193,11 @@ void BM_ProbedPartsWithForm(benchmark::State& state) {
             try {
                 if (p.cone) {
                     ConeState st;
-                    FitCone(st, p.c.x, p.c.y, p.c.z, kConeTolerance, kConeCycleLimit,
-                            kConeLineSearchLimit, static_cast<int16_t>(p.n));
+                    FitCone(st, p.c.x, p.c.y, p.c.z, static_cast<int16_t>(p.n));
                     benchmark::DoNotOptimize(&st);
                 } else {
                     CylinderState st;
-                    FitCylinder(st, p.c.x, p.c.y, p.c.z, 1e-6, static_cast<int16_t>(p.n));
+                    FitCylinder(st, p.c.x, p.c.y, p.c.z, static_cast<int16_t>(p.n));
                     benchmark::DoNotOptimize(&st);
                 }
             } catch (const FloatError&) {

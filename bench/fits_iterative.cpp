@@ -84,7 +84,7 @@ void BM_FitCylinder(benchmark::State& state) {
         Put(f, i <= 3 ? 0 : 30, 2 * M_PI / 3 * (i - 1), 12, rng, x[i], y[i], z[i]);
     CylinderState st;
     for (auto _ : state) {
-        FitCylinder(st, x, y, z, 1e-6);
+        FitCylinder(st, x, y, z);
         benchmark::DoNotOptimize(st.CylOutDia);
     }
 }
@@ -103,8 +103,7 @@ void BM_FitCone(benchmark::State& state) {
     }
     ConeState st;
     for (auto _ : state) {
-        FitCone(st, x, y, z, kConeTolerance, kConeCycleLimit, kConeLineSearchLimit,
-                static_cast<int16_t>(n));
+        FitCone(st, x, y, z, static_cast<int16_t>(n));
         benchmark::DoNotOptimize(st.ConeAngle);
     }
 }

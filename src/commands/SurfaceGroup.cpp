@@ -917,7 +917,7 @@ void CalCylinderMeasu(CommandCycle& c, int16_t& flag) {
             // in turn they do not) give the section circles, the rest the
             // fitted cylinder's own axis.
             kernel::CylinderState fit;
-            if (kernel::FitCylinder(fit, x, y, z, 1e-6, static_cast<int16_t>(n)) ==
+            if (kernel::FitCylinder(fit, x, y, z, static_cast<int16_t>(n)) ==
                 kernel::CylinderFitEnd::MayNotBeLeastSquares)
                 c.Counters().prompt.MsgBox(c.Msg(kMsgObjectiveGrew) + " " + c.Msg(kMsgLastAccepted),
                                            platform::vbOKOnly);
@@ -1039,8 +1039,7 @@ void CalConeMeasu(CommandCycle& c, int16_t& flag) {
         c, flag, kernel::kConeMinPtCount,
         [&](const int n, FitArray& x, FitArray& y, FitArray& z, auto& ks, auto& st, auto& cs) {
             kernel::ConeState fit;
-            kernel::FitCone(fit, x, y, z, kernel::kConeTolerance, kernel::kConeCycleLimit,
-                            kernel::kConeLineSearchLimit, static_cast<int16_t>(n));
+            kernel::FitCone(fit, x, y, z, static_cast<int16_t>(n));
             const float residual = static_cast<float>(fit.ConeSqSum);
             if (ks.AutoRecogOn == -1) {
                 st.AutoRecogRec.Type = "CO";

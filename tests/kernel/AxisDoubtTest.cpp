@@ -121,14 +121,13 @@ TEST(AxisDoubt, EverySetGivesItsTruthOrIsRefused) {
         try {
             if (set.cone) {
                 kernel::ConeState st;
-                kernel::FitCone(st, f.x, f.y, f.z, kernel::kConeTolerance, kernel::kConeCycleLimit,
-                                kernel::kConeLineSearchLimit, f.n);
+                kernel::FitCone(st, f.x, f.y, f.z, f.n);
                 at = {st.ConeAxisX, st.ConeAxisY, st.ConeAxisZ};
                 d = {st.ConeDirL, st.ConeDirM, st.ConeDirN};
                 half = std::min<double>(st.ConeAngle, 2 * std::numbers::pi - st.ConeAngle) / 2;
             } else {
                 kernel::CylinderState st;
-                kernel::FitCylinder(st, f.x, f.y, f.z, 1e-6, f.n);
+                kernel::FitCylinder(st, f.x, f.y, f.z, f.n);
                 at = {st.CylOutPtX, st.CylOutPtY, st.CylOutPtZ};
                 d = {st.CylOutDirL, st.CylOutDirM, st.CylOutDirN};
                 dia = st.CylOutDia;

@@ -151,8 +151,8 @@ TEST_F(AxisFitTruth, Cylinders) {
         const Scatter s = ScatterPoints(ax, r, 0, len, k.span, n, noisy, rng);
         const std::string name = k.Name("cylinder");
         kernel::CylinderState st;
-        if (!Run([&] { kernel::FitCylinder(st, s.x, s.y, s.z, 1e-6, static_cast<int16_t>(n)); }, t,
-                 k.ci, n, 5, k.span, name))
+        if (!Run([&] { kernel::FitCylinder(st, s.x, s.y, s.z, static_cast<int16_t>(n)); }, t, k.ci,
+                 n, 5, k.span, name))
             return;
         const Bounds b = BoundsFor(noisy);
         const Vec3D dir{st.CylOutDirL, st.CylOutDirM, st.CylOutDirN};
@@ -183,13 +183,8 @@ TEST_F(AxisFitTruth, Cones) {
         const Scatter s = ScatterPoints(ax, r0, k0, len, k.span, n, noisy, rng);
         const std::string name = k.Name("cone");
         kernel::ConeState st;
-        if (!Run(
-                [&] {
-                    kernel::FitCone(st, s.x, s.y, s.z, kernel::kConeTolerance,
-                                    kernel::kConeCycleLimit, kernel::kConeLineSearchLimit,
-                                    static_cast<int16_t>(n));
-                },
-                t, k.ci, n, 6, k.span, name))
+        if (!Run([&] { kernel::FitCone(st, s.x, s.y, s.z, static_cast<int16_t>(n)); }, t, k.ci, n,
+                 6, k.span, name))
             return;
         const Bounds b = BoundsFor(noisy);
         const Vec3D dir{st.ConeDirL, st.ConeDirM, st.ConeDirN};
@@ -241,10 +236,9 @@ TEST_F(AxisFitTruth, RoughPartsAreFittedAndPointsOffTheSurfaceRefused) {
         kernel::CylinderState cy;
         auto fit = [&] {
             if (row.cone)
-                kernel::FitCone(co, s.x, s.y, s.z, kernel::kConeTolerance, kernel::kConeCycleLimit,
-                                kernel::kConeLineSearchLimit, 40);
+                kernel::FitCone(co, s.x, s.y, s.z, 40);
             else
-                kernel::FitCylinder(cy, s.x, s.y, s.z, 1e-6, 40);
+                kernel::FitCylinder(cy, s.x, s.y, s.z, 40);
         };
         if (row.outlier == 0) {
             ASSERT_NO_THROW(fit());
@@ -284,7 +278,7 @@ TEST_F(AxisFitTruth, SixStaggeredTouchesAreIllConditionedNotAFailedShape) {
     }
     kernel::CylinderState st;
     try {
-        kernel::FitCylinder(st, s.x, s.y, s.z, 1e-6, 6);
+        kernel::FitCylinder(st, s.x, s.y, s.z, 6);
         EXPECT_NEAR(st.CylOutDia, 18, 0.001) << "a fit of six touches must be the true one";
     } catch (const kernel::IllConditionedFit&) {
     } catch (const kernel::FloatError& e) {

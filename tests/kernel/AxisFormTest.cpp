@@ -167,7 +167,7 @@ TEST_F(AxisForm, CylindersOfRealPartsAreFittedWithTheirForm) {
                 ++cases;
                 kernel::CylinderState st;
                 try {
-                    kernel::FitCylinder(st, pts.x, pts.y, pts.z, 1e-6, pts.n);
+                    kernel::FitCylinder(st, pts.x, pts.y, pts.z, pts.n);
                 } catch (const kernel::IllConditionedFit&) {
                     // Two squares at the same angles of a tapered bore lie
                     // exactly on two cylinders across it: neither is the part.
@@ -224,8 +224,7 @@ TEST_F(AxisForm, ConesOfRealPartsAreFittedWithTheirForm) {
                 ++cases;
                 kernel::ConeState st;
                 try {
-                    kernel::FitCone(st, pts.x, pts.y, pts.z, kernel::kConeTolerance,
-                                    kernel::kConeCycleLimit, kernel::kConeLineSearchLimit, pts.n);
+                    kernel::FitCone(st, pts.x, pts.y, pts.z, pts.n);
                 } catch (const kernel::IllConditionedFit&) {
                     ++refused;
                     if (!l.open) ADD_FAILURE() << name << ": refused as open";
@@ -287,7 +286,7 @@ TEST_F(AxisForm, TwelveScatteredBorePointsGiveTheLeastSquaresCylinder) {
         const std::string name = "seed " + std::to_string(seed);
         kernel::CylinderState st;
         try {
-            kernel::FitCylinder(st, pts.x, pts.y, pts.z, 1e-6, pts.n);
+            kernel::FitCylinder(st, pts.x, pts.y, pts.z, pts.n);
         } catch (const kernel::FloatError& ex) {
             ADD_FAILURE() << name << ": refused (" << ex.what() << ")";
             continue;

@@ -133,7 +133,7 @@ TEST_P(AxisLayouts, CylinderFromExactPoints) {
             SCOPED_TRACE(std::string(k.name) + " centre " + std::to_string(c.x) + " dir " +
                          std::to_string(d.x));
             kernel::CylinderState st;
-            ASSERT_NO_THROW(kernel::FitCylinder(st, p.x, p.y, p.z, 1e-6, p.n));
+            ASSERT_NO_THROW(kernel::FitCylinder(st, p.x, p.y, p.z, p.n));
             EXPECT_LT(LineDist({st.CylOutPtX, st.CylOutPtY, st.CylOutPtZ}, s), kPosTol);
             EXPECT_LT(LineAngle({st.CylOutDirL, st.CylOutDirM, st.CylOutDirN}, s.d), kDirTol);
             EXPECT_NEAR(st.CylOutDia, 2 * s.r0, kPosTol);
@@ -151,9 +151,7 @@ TEST_P(AxisLayouts, ConeFromExactPoints) {
                 SCOPED_TRACE(std::string(k.name) + " half " + std::to_string(half) + " centre " +
                              std::to_string(c.x) + " dir " + std::to_string(d.x));
                 kernel::ConeState st;
-                ASSERT_NO_THROW(kernel::FitCone(st, p.x, p.y, p.z, kernel::kConeTolerance,
-                                                kernel::kConeCycleLimit,
-                                                kernel::kConeLineSearchLimit, p.n));
+                ASSERT_NO_THROW(kernel::FitCone(st, p.x, p.y, p.z, p.n));
                 EXPECT_LT(LineDist({st.ConeAxisX, st.ConeAxisY, st.ConeAxisZ}, s), kPosTol);
                 EXPECT_LT(LineAngle({st.ConeDirL, st.ConeDirM, st.ConeDirN}, s.d), kDirTol);
                 // Included angle 2 alpha, or 360 - 2 alpha when the cone narrows
@@ -193,7 +191,7 @@ TEST(AxisLayoutSix, ScatteredCylinderPutsItsAxisPointsOnTheTriplePlanes) {
             const FitPoints p = MakePoints(s, {"six", Layout::Scattered, 0, 0, 0, 6, 360, seed});
             SCOPED_TRACE("seed " + std::to_string(seed) + " dir " + std::to_string(d.x));
             kernel::CylinderState st;
-            ASSERT_NO_THROW(kernel::FitCylinder(st, p.x, p.y, p.z, 1e-6, p.n));
+            ASSERT_NO_THROW(kernel::FitCylinder(st, p.x, p.y, p.z, p.n));
             const Vec3D out{st.CylOutPtX, st.CylOutPtY, st.CylOutPtZ};
             const Vec3D dir{st.CylOutDirL, st.CylOutDirM, st.CylOutDirN};
             ASSERT_LT(LineDist(out, s), kPosTol);
@@ -252,18 +250,15 @@ TEST_F(AxisLayoutRefusals, PlanarOrCollinearPointsAreRefused) {
     for (const auto& [name, p] : sets) {
         SCOPED_TRACE(name);
         kernel::CylinderState cs;
-        EXPECT_THROW(kernel::FitCylinder(cs, p.x, p.y, p.z, 1e-6, p.n), kernel::FloatError);
+        EXPECT_THROW(kernel::FitCylinder(cs, p.x, p.y, p.z, p.n), kernel::FloatError);
         kernel::ConeState ks;
-        EXPECT_THROW(kernel::FitCone(ks, p.x, p.y, p.z, kernel::kConeTolerance,
-                                     kernel::kConeCycleLimit, kernel::kConeLineSearchLimit, p.n),
-                     kernel::FloatError);
+        EXPECT_THROW(kernel::FitCone(ks, p.x, p.y, p.z, p.n), kernel::FloatError);
         for (bool cone : {false, true}) {
             try {
                 if (cone)
-                    kernel::FitCone(ks, p.x, p.y, p.z, kernel::kConeTolerance,
-                                    kernel::kConeCycleLimit, kernel::kConeLineSearchLimit, p.n);
+                    kernel::FitCone(ks, p.x, p.y, p.z, p.n);
                 else
-                    kernel::FitCylinder(cs, p.x, p.y, p.z, 1e-6, p.n);
+                    kernel::FitCylinder(cs, p.x, p.y, p.z, p.n);
             } catch (const kernel::IllConditionedFit&) {
                 // The points do not determine the shape: the finish words it.
             } catch (const kernel::FloatError& e) {

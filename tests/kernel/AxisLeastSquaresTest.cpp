@@ -142,8 +142,7 @@ Outcome Fit(const Set& s) {
     try {
         if (s.cone) {
             kernel::ConeState st;
-            kernel::FitCone(st, f.x, f.y, f.z, kernel::kConeTolerance, kernel::kConeCycleLimit,
-                            kernel::kConeLineSearchLimit, f.n);
+            kernel::FitCone(st, f.x, f.y, f.z, f.n);
             o.at = {st.ConeAxisX, st.ConeAxisY, st.ConeAxisZ};
             o.d = {st.ConeDirL, st.ConeDirM, st.ConeDirN};
             const double inc = std::min<double>(st.ConeAngle, 2 * std::numbers::pi - st.ConeAngle);
@@ -151,7 +150,7 @@ Outcome Fit(const Set& s) {
             o.dia1 = st.ConeDia1;
         } else {
             kernel::CylinderState st;
-            if (kernel::FitCylinder(st, f.x, f.y, f.z, 1e-6, f.n) ==
+            if (kernel::FitCylinder(st, f.x, f.y, f.z, f.n) ==
                 kernel::CylinderFitEnd::MayNotBeLeastSquares)
                 o.mayNotBeLeastSquares = true;
             o.at = {st.CylOutPtX, st.CylOutPtY, st.CylOutPtZ};

@@ -52,15 +52,14 @@ Outcome Fit(const Pts& p, bool cone) {
     try {
         if (cone) {
             kernel::ConeState st;
-            kernel::FitCone(st, f.x, f.y, f.z, kernel::kConeTolerance, kernel::kConeCycleLimit,
-                            kernel::kConeLineSearchLimit, f.n);
+            kernel::FitCone(st, f.x, f.y, f.z, f.n);
             o.at = {st.ConeAxisX, st.ConeAxisY, st.ConeAxisZ};
             o.d = {st.ConeDirL, st.ConeDirM, st.ConeDirN};
             o.angle = st.ConeAngle;
             o.dia1 = st.ConeDia1;
         } else {
             kernel::CylinderState st;
-            kernel::FitCylinder(st, f.x, f.y, f.z, 1e-6, f.n);
+            kernel::FitCylinder(st, f.x, f.y, f.z, f.n);
             o.at = {st.CylOutPtX, st.CylOutPtY, st.CylOutPtZ};
             o.d = {st.CylOutDirL, st.CylOutDirM, st.CylOutDirN};
             o.dia = st.CylOutDia;
@@ -545,16 +544,15 @@ TEST(AxisReference, SetsOnceAnsweredWronglyGiveTheShapeTheirPointsMeet) {
             EXPECT_LE(all[0].rms, c.rms) << c.name;
         }
         if (!c.settled) {
-            EXPECT_THROW(kernel::ChooseAxisFit(fp.x, fp.y, fp.z, fp.n, c.cone),
-                         kernel::IllConditionedFit)
+            EXPECT_EQ(kernel::ChooseAxisFit(fp.x, fp.y, fp.z, fp.n, c.cone).refusal,
+                      kernel::AxisRefusal::Undetermined)
                 << c.name;
             continue;
         }
-        try {
-            const kernel::AxisFitChoice k = kernel::ChooseAxisFit(fp.x, fp.y, fp.z, fp.n, c.cone);
+        const kernel::AxisFitChoice k = kernel::ChooseAxisFit(fp.x, fp.y, fp.z, fp.n, c.cone);
+        EXPECT_EQ(k.refusal, kernel::AxisRefusal::None) << c.name << ": refused";
+        if (k.refusal == kernel::AxisRefusal::None) {
             EXPECT_LE(k.shape.rms, c.rms) << c.name;
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << c.name << ": refused (" << e.what() << ")";
         }
     }
 }
@@ -575,7 +573,8 @@ TEST(AxisReference, WideSearchWithoutALowerMinimumLeavesTheRefusal) {
     FitPoints fp;
     for (const Vec3D& q : p)
         fp.Push(q);
-    EXPECT_THROW(kernel::ChooseAxisFit(fp.x, fp.y, fp.z, fp.n, true), kernel::IllConditionedFit);
+    EXPECT_EQ(kernel::ChooseAxisFit(fp.x, fp.y, fp.z, fp.n, true).refusal,
+              kernel::AxisRefusal::Undetermined);
 }
 
 // Seven points of a thin cone at 10 um leave one degree of freedom: a
@@ -599,7 +598,8 @@ TEST(AxisReference, SectionsNeverNameARefinementStoppedOnItsWay) {
     ASSERT_GE(shapes.size(), 2u);
     EXPECT_FALSE(shapes[1].converged) << "the fixture no longer meets a valley left on its way";
     EXPECT_GT(std::fabs(shapes[1].k), 10.0);
-    EXPECT_THROW(kernel::ChooseAxisFit(fp.x, fp.y, fp.z, fp.n, true), kernel::IllConditionedFit);
+    EXPECT_EQ(kernel::ChooseAxisFit(fp.x, fp.y, fp.z, fp.n, true).refusal,
+              kernel::AxisRefusal::Undetermined);
 }
 
 // Cones whose sections stand apart along the axis while their tilted
@@ -700,19 +700,19 @@ TEST(AxisReference, ConesWithSectionsOverlappingInHeightWidenFromPointOnesSectio
         FitPoints fp;
         for (const Vec3D& q : c.p)
             fp.Push(q);
-        try {
-            const kernel::AxisFitChoice k = kernel::ChooseAxisFit(fp.x, fp.y, fp.z, fp.n, true);
+        const kernel::AxisFitChoice k = kernel::ChooseAxisFit(fp.x, fp.y, fp.z, fp.n, true);
+        if (k.refusal == kernel::AxisRefusal::None) {
             const double along = k.shape.d.x * c.widening.x + k.shape.d.y * c.widening.y +
                                  k.shape.d.z * c.widening.z;
             EXPECT_GT(along, 0.99) << c.name << ": runs the other way";
             EXPECT_GT(k.shape.k, 0) << c.name << ": narrows from point 1's section";
-        } catch (const kernel::IllConditionedFit&) {
+        } else {
             // Sections a fraction of a millimetre apart whose direction the
-            // points do not settle at their scatter may be refused.
+            // points do not settle at their scatter may be refused as
+            // undetermined.
+            EXPECT_EQ(k.refusal, kernel::AxisRefusal::Undetermined) << c.name;
             EXPECT_NE(std::string(c.name).find("0.3-1 mm"), std::string::npos)
                 << c.name << ": refused";
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << c.name << ": refused (" << e.what() << ")";
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include "VecMath.h"
 #include "kernel/KernelState.h"
+#include "kernel/fits/AxisSearch.h"
 #include "kernel/fits/Cone.h"
 
 using kernel::ConeState;
@@ -129,8 +130,7 @@ TEST_P(ConeFitCases, RecoversTheTrueCone) {
         ConePoints pts = MakeConePoints(c, k.h1, k.h2, k.extra, k.half, k.noise, seed);
         const ConePoints before = pts;
         ConeState st;
-        FitCone(st, pts.x, pts.y, pts.z, kernel::kConeTolerance, kernel::kConeCycleLimit,
-                kernel::kConeLineSearchLimit, pts.n);
+        FitCone(st, pts.x, pts.y, pts.z, pts.n);
 
         // Narrow section first: the included angle 2 alpha; wide first: 360 - 2 alpha.
         const double expectDeg = k.h1 < k.h2 ? 2 * c.halfDeg : 360 - 2 * c.halfDeg;
@@ -171,18 +171,17 @@ TEST(ConeFit, TakesUpTo119PointsAndRefusesMore) {
     ConePoints pts = MakeConePoints(c, 10, 40, 113, false, 0, 1);
     ASSERT_EQ(pts.n, 119);
     ConeState st;
-    FitCone(st, pts.x, pts.y, pts.z, 1e-6, 1000, 30, 119);
+    FitCone(st, pts.x, pts.y, pts.z, 119);
     EXPECT_NEAR(Deg(st.ConeAngle), 50, 1e-5);
 
     // One more point leaves no room for the two axis points: refused before
     // anything is computed.
     ConeState st2;
-    EXPECT_THROW(FitCone(st2, pts.x, pts.y, pts.z, 1e-6, 1000, 30, 120), kernel::SubscriptError);
-    EXPECT_THROW(FitCone(st2, pts.x, pts.y, pts.z, 1e-6, 1000, 30, 5), kernel::SubscriptError);
+    EXPECT_THROW(FitCone(st2, pts.x, pts.y, pts.z, 120), kernel::SubscriptError);
+    EXPECT_THROW(FitCone(st2, pts.x, pts.y, pts.z, 5), kernel::SubscriptError);
     // Arrays shorter than the count.
     std::vector<double> shortArr(7, 0.0);
-    EXPECT_THROW(FitCone(st2, shortArr, shortArr, shortArr, 1e-6, 1000, 30, 10),
-                 kernel::SubscriptError);
+    EXPECT_THROW(FitCone(st2, shortArr, shortArr, shortArr, 10), kernel::SubscriptError);
 }
 
 TEST(ConeFit, ExactSectionsThroughTheOriginPlane) {
@@ -191,7 +190,7 @@ TEST(ConeFit, ExactSectionsThroughTheOriginPlane) {
     ConePoints pts = MakeConePoints(c, 10, 40, 6, false, 0, 1);
     ASSERT_EQ(pts.z[1], 0);
     ConeState st;
-    FitCone(st, pts.x, pts.y, pts.z, 1e-6, 1000, 30, pts.n);
+    FitCone(st, pts.x, pts.y, pts.z, pts.n);
     EXPECT_NEAR(Deg(st.ConeAngle), 40, 1e-5);
     EXPECT_NEAR(st.ConeAxisZ, 30, 1e-6);
     EXPECT_NEAR(st.ConeDia1, 2 * c.Radius(10), 1e-6);
@@ -219,10 +218,45 @@ class ConeFitFailures : public ::testing::TestWithParam<BadCone> {};
 TEST_P(ConeFitFailures, ThrowTheArithmeticError) {
     const BadCone& k = GetParam();
     ConeState st;
-    EXPECT_THROW(FitCone(st, k.x, k.y, k.z, 1e-6, 1000, 30, 6), kernel::FloatError);
+    EXPECT_THROW(FitCone(st, k.x, k.y, k.z, 6), kernel::FloatError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernel, ConeFitFailures, ::testing::ValuesIn(kBadCones),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The points of a cylinder give no cone: the search says why, and the cone
+// finish gets the arithmetic error (message 372), not the words on points
+// that do not determine the shape.
+TEST(ConeFit, ACylinderIsRefusedForItsAngle) {
+    const BadCone& k = kBadCones[3];
+    ASSERT_STREQ(k.name, "cylinder");
+    EXPECT_EQ(kernel::ChooseAxisFit(k.x, k.y, k.z, 6, true).refusal,
+              kernel::AxisRefusal::NoConeAngle);
+}
+
+// Each refusal reaches the finishes as the fault their trap tells apart:
+// IllConditionedFit (message 1637) only for points that do not determine the
+// shape.
+TEST(ConeFit, RefusalsRaiseWhatTheFinishesTellApart) {
+    using kernel::AxisRefusal;
+    struct Row {
+        AxisRefusal refusal;
+        bool raises, undetermined;
+    };
+    for (const Row r :
+         {Row{AxisRefusal::None, false, false}, Row{AxisRefusal::Undetermined, true, true},
+          Row{AxisRefusal::NotFollowed, true, false}, Row{AxisRefusal::NoConeAngle, true, false}})
+        for (const bool cone : {false, true}) {
+            bool raised = false, undetermined = false;
+            try {
+                kernel::RaiseRefusal(r.refusal, cone);
+            } catch (const kernel::FloatError& e) {
+                raised = true;
+                undetermined = dynamic_cast<const kernel::IllConditionedFit*>(&e) != nullptr;
+            }
+            EXPECT_EQ(raised, r.raises) << static_cast<int>(r.refusal);
+            EXPECT_EQ(undetermined, r.undetermined) << static_cast<int>(r.refusal);
+        }
+}
 
 } // namespace

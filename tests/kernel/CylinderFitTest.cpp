@@ -121,12 +121,12 @@ TEST_P(CylinderFitCases, RecoversTheTrueCylinder) {
         // part more closely than the part: refused, never handed on.
         if (k.noise > 0) {
             try {
-                FitCylinder(st, pts.x, pts.y, pts.z, 1e-6);
+                FitCylinder(st, pts.x, pts.y, pts.z);
             } catch (const kernel::IllConditionedFit&) {
                 continue;
             }
         } else {
-            FitCylinder(st, pts.x, pts.y, pts.z, 1e-6);
+            FitCylinder(st, pts.x, pts.y, pts.z);
         }
 
         // Direction from the section of points 1..3 towards that of 4..6.
@@ -175,7 +175,7 @@ class CylinderFitFailures : public ::testing::TestWithParam<BadCase> {};
 TEST_P(CylinderFitFailures, ThrowTheArithmeticError) {
     const BadCase& k = GetParam();
     CylinderState st;
-    EXPECT_THROW(FitCylinder(st, k.x, k.y, k.z, 1e-6), kernel::FloatError);
+    EXPECT_THROW(FitCylinder(st, k.x, k.y, k.z), kernel::FloatError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernel, CylinderFitFailures, ::testing::ValuesIn(kBadCases),
@@ -196,7 +196,7 @@ TEST(CylinderFit, ATripleOnALineIsARulingOfTheCylinderThePointsMeet) {
     EXPECT_LT(found[0].rms, 1e-9);
     EXPECT_LT(found[1].rms, kernel::kFormRms);
     CylinderState st;
-    ASSERT_NO_THROW(FitCylinder(st, x, y, z, 1e-6));
+    ASSERT_NO_THROW(FitCylinder(st, x, y, z));
     EXPECT_NEAR(std::fabs(st.CylOutDirL), M_SQRT1_2, 1e-9);
     EXPECT_NEAR(std::fabs(st.CylOutDirM), M_SQRT1_2, 1e-9);
     EXPECT_NEAR(st.CylOutDirN, 0, 1e-9);
@@ -205,7 +205,7 @@ TEST(CylinderFit, ATripleOnALineIsARulingOfTheCylinderThePointsMeet) {
 TEST(CylinderFit, ShortArraysAreASubscriptError) {
     std::array<double, 6> shortArr{};
     CylinderState st;
-    EXPECT_THROW(FitCylinder(st, shortArr, shortArr, shortArr, 1e-6), kernel::SubscriptError);
+    EXPECT_THROW(FitCylinder(st, shortArr, shortArr, shortArr), kernel::SubscriptError);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -202,4 +203,31 @@ TEST(FitMath, CholeskySolvesNormalMatrices) {
     fm::Cholesky<5> l;
     ASSERT_TRUE((l.Factor<0, 4>(singular)));
     EXPECT_FALSE((l.Factor<4, 5>(singular)));
+}
+
+// The least-squares line of points added in turn; none where the x do not
+// spread.
+TEST(FitMath, FitLine) {
+    struct Row {
+        const char* name;
+        std::vector<std::array<double, 2>> pts;
+        bool found;
+        double slope, intercept;
+    };
+    const Row rows[] = {
+        {"exact", {{1, 5}, {2, 7}, {4, 11}}, true, 2, 3},
+        {"scattered about y = x", {{0, 1}, {1, 0}, {2, 3}, {3, 2}}, true, 0.6, 0.6},
+        {"one x", {{2, 1}, {2, 5}, {2, 9}}, false, 0, 0},
+        {"one point", {{1, 1}}, false, 0, 0},
+    };
+    for (const Row& r : rows) {
+        fm::LineSums sums;
+        for (const auto& p : r.pts)
+            sums.Add(p[0], p[1]);
+        const std::optional<fm::StraightLine> line = fm::FitLine(sums);
+        ASSERT_EQ(line.has_value(), r.found) << r.name;
+        if (!line) continue;
+        EXPECT_NEAR(line->slope, r.slope, 1e-12) << r.name;
+        EXPECT_NEAR(line->intercept, r.intercept, 1e-12) << r.name;
+    }
 }

@@ -397,7 +397,7 @@ TEST_F(FitTruth, Cylinders) {
                     FitArrays a(pts);
                     kernel::CylinderState st;
                     try {
-                        kernel::FitCylinder(st, a.x, a.y, a.z, 1e-6);
+                        kernel::FitCylinder(st, a.x, a.y, a.z);
                     } catch (const kernel::IllConditionedFit&) {
                         // Six points in any order do not pin a cylinder down;
                         // nor do sections over no more than half a turn name
@@ -466,9 +466,7 @@ TEST_F(FitTruth, Cones) {
                         FitArrays a(pts);
                         kernel::ConeState st;
                         try {
-                            kernel::FitCone(st, a.x, a.y, a.z, kernel::kConeTolerance,
-                                            kernel::kConeCycleLimit, kernel::kConeLineSearchLimit,
-                                            static_cast<int16_t>(n));
+                            kernel::FitCone(st, a.x, a.y, a.z, static_cast<int16_t>(n));
                         } catch (const kernel::IllConditionedFit&) {
                             // Points in any order that do not pin the cone down;
                             // six on sections over no more than half a turn

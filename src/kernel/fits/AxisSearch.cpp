@@ -116,17 +116,23 @@ Moments MomentsOf(const Points& P) {
     return M;
 }
 
-using V3 = std::array<double, 3>;
+// The second moments times a.
+Vec3D SecondTimes(const Moments& M, Vec3D a) {
+    const auto row = [&](int i) { return Dot(Vec3D{M.s2[i][0], M.s2[i][1], M.s2[i][2]}, a); };
+    return {row(0), row(1), row(2)};
+}
 
-V3 Arr(Vec3D a) {
-    return {a.x, a.y, a.z};
+// The products of the components of d, pair by pair (kPair).
+std::array<double, 6> PairsOf(Vec3D d) {
+    return {d.x * d.x, d.y * d.y, d.z * d.z, d.x * d.y, d.x * d.z, d.y * d.z};
 }
-double Dot3(const V3& a, const V3& b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-V3 Times(const double (&m)[3][3], const V3& a) {
-    return {Dot3({m[0][0], m[0][1], m[0][2]}, a), Dot3({m[1][0], m[1][1], m[1][2]}, a),
-            Dot3({m[2][0], m[2][1], m[2][2]}, a)};
+
+// A moment row contracted with the pairs of a direction.
+double Contract(const double (&row)[6], const std::array<double, 6>& pairs) {
+    double sum = 0;
+    for (size_t p = 0; p < 6; ++p)
+        sum += row[p] * pairs[p];
+    return sum;
 }
 
 // Seen along unit d: the circle (cone: with its squared radius quadratic in
@@ -142,92 +148,117 @@ struct View {
 
 using Sym5 = std::array<std::array<double, 5>, 5>;
 
-// e1v and e2v: unit, at right angles to dir and to each other.
-View ViewAlong(const Moments& M, Vec3D dir, Vec3D e1v, Vec3D e2v, bool cone) {
-    View view;
-    view.shape.d = dir;
-    const V3 d = Arr(dir), e1 = Arr(e1v), e2 = Arr(e2v);
-    // Rows (u, v, 1, t, t^2), right-hand side rho^2 = |q|^2 - t^2; the
-    // points lie about their centroid, so the sums of u, v and t vanish.
-    double dd[6];
-    for (int p = 0; p < 6; ++p)
-        dd[p] = d[kPair[p][0]] * d[kPair[p][1]];
+// The normal equations of that fit: rows (u, v, 1, t, t^2) against the
+// right-hand side rho^2 = |q|^2 - t^2, and the sum of rho^4. The points lie
+// about their centroid, so the sums of u, v and t vanish.
+struct ViewSystem {
+    Sym5 a{};
+    std::array<double, 5> rhs{};
+    double rho4 = 0;
+    double n = 0;
+};
+
+// The system seen along d, e1 and e2 across it: the points' moments taken
+// along the three.
+ViewSystem SystemAlong(const Moments& M, Vec3D d, Vec3D e1, Vec3D e2) {
+    const std::array<double, 6> dd = PairsOf(d);
     // The third moments taken twice along d, once for the three sums.
-    V3 tdd{};
-    for (int i = 0; i < 3; ++i)
-        for (int p = 0; p < 6; ++p)
-            tdd[static_cast<size_t>(i)] += M.s3[i][p] * dd[p];
+    const Vec3D tdd{Contract(M.s3[0], dd), Contract(M.s3[1], dd), Contract(M.s3[2], dd)};
     double s4 = 0, q2dd = 0;
-    for (int p = 0; p < 6; ++p) {
-        double row = 0;
-        for (int r = 0; r < 6; ++r)
-            row += M.s4[p][r] * dd[r];
-        s4 += row * dd[p];
+    for (size_t p = 0; p < 6; ++p) {
+        s4 += Contract(M.s4[p], dd) * dd[p];
         q2dd += M.q2[p] * dd[p];
     }
-    const V3 m1 = Times(M.s2, e1), m2 = Times(M.s2, e2), md = Times(M.s2, d);
-    const double stt = Dot3(d, md), sttt = Dot3(d, tdd);
-    const double utt = Dot3(e1, tdd), vtt = Dot3(e2, tdd);
-    const V3 q1{M.q1[0], M.q1[1], M.q1[2]};
-    std::array<double, 5> b{Dot3(e1, q1) - utt, Dot3(e2, q1) - vtt, M.q0 - stt, Dot3(d, q1) - sttt,
-                            q2dd - s4};
-    const double rho4 = M.q4 - 2 * q2dd + s4;
-    const std::array<double, 5> rhs = b;
-    int used = 3;
-    if (!cone) {
-        // The circle alone: the centre's two unknowns stand apart from the
-        // constant, whose column has no sums of u and v.
-        const double a00 = Dot3(e1, m1), a01 = Dot3(e1, m2), a11 = Dot3(e2, m2);
-        const double det = a00 * a11 - a01 * a01;
-        if (!(det > 1e-12 * a00 * a11) || !(M.n > 0)) return view;
-        b[0] = (a11 * rhs[0] - a01 * rhs[1]) / det;
-        b[1] = (a00 * rhs[1] - a01 * rhs[0]) / det;
-        b[2] = rhs[2] / M.n;
-    } else {
-        Sym5 a{};
-        a[0][0] = Dot3(e1, m1), a[0][1] = Dot3(e1, m2), a[1][1] = Dot3(e2, m2);
-        a[2][2] = M.n;
-        a[0][3] = Dot3(e1, md), a[1][3] = Dot3(e2, md), a[3][3] = stt;
-        a[0][4] = utt, a[1][4] = vtt, a[2][4] = stt, a[3][4] = sttt, a[4][4] = s4;
-        for (int j = 0; j < 5; ++j)
-            for (int k = 0; k < j; ++k)
-                a[j][k] = a[k][j];
-        // Points on two heights only (a cone probed as two sections) tie
-        // t^2 to 1 and t: r^2 linear in t meets both sections, and the
-        // quadratic term would be left to rounding.
-        const double t2Left = s4 - (stt > 0 ? sttt * sttt / stt : 0) - stt * stt / M.n;
-        used = t2Left > 1e-9 * s4 ? 5 : 4;
-        fitmath::Cholesky<5> l;
-        // The factors of the first four unknowns do not depend on the fifth.
-        if (!l.Factor<0, 4>(a)) return view;
-        const bool five = used == 5 && l.Factor<4, 5>(a);
-        if (five) l.Substitute<5>(b);
-        // A cone's r^2 = (r0 + k t)^2 grows with t^2 at k^2 >= 0; a negative
-        // quadratic term is a sphere or an ellipsoid about d, which meets
-        // any two circles on parallel planes seen from any side: it is held
-        // at 0. So is one whose r^2 falls below 0 at the points' middle (a
-        // surface of two sheets through two sections, no cone): seen near
-        // the axis of a cone probed as two sections, it left the direction
-        // without a score.
-        const double middleR2 = b[2] + b[0] * b[0] / 4 + b[1] * b[1] / 4;
-        if (!five || !(b[4] >= 0) || !std::isfinite(b[4]) || !(middleR2 > 0)) {
-            used = 4, b = rhs;
-            l.Substitute<4>(b);
-        }
-    }
+    const Vec3D m1 = SecondTimes(M, e1), m2 = SecondTimes(M, e2), md = SecondTimes(M, d);
+    const double stt = Dot(d, md), sttt = Dot(d, tdd);
+    const double utt = Dot(e1, tdd), vtt = Dot(e2, tdd);
+    const Vec3D q1{M.q1[0], M.q1[1], M.q1[2]};
+    ViewSystem S;
+    S.n = M.n;
+    S.rhs = {Dot(e1, q1) - utt, Dot(e2, q1) - vtt, M.q0 - stt, Dot(d, q1) - sttt, q2dd - s4};
+    S.rho4 = M.q4 - 2 * q2dd + s4;
+    Sym5& a = S.a;
+    a[0][0] = Dot(e1, m1), a[0][1] = Dot(e1, m2), a[1][1] = Dot(e2, m2);
+    a[2][2] = M.n;
+    a[0][3] = Dot(e1, md), a[1][3] = Dot(e2, md), a[3][3] = stt;
+    a[0][4] = utt, a[1][4] = vtt, a[2][4] = stt, a[3][4] = sttt, a[4][4] = s4;
+    for (size_t j = 0; j < 5; ++j)
+        for (size_t k = 0; k < j; ++k)
+            a[j][k] = a[k][j];
+    return S;
+}
+
+// The circle alone: the centre's two unknowns stand apart from the
+// constant, whose column has no sums of u and v. The unknowns solved into
+// b (3), or 0 when the centre is not determined.
+int SolveCircle(const ViewSystem& S, std::array<double, 5>& b) {
+    const double a00 = S.a[0][0], a01 = S.a[0][1], a11 = S.a[1][1];
+    const double det = a00 * a11 - a01 * a01;
+    if (!(det > 1e-12 * a00 * a11) || !(S.n > 0)) return 0;
+    const fitmath::CentreSystem centre{a00, a11, a01, S.rhs[0], S.rhs[1]};
+    if (fitmath::SolveCentreStep(centre, b[0], b[1]) != fitmath::CentreStep::Taken) return 0;
+    b[2] = S.rhs[2] / S.n;
+    return 3;
+}
+
+// The section of a cone: r^2 quadratic in t where the heights leave room
+// for it, else linear. The unknowns solved into b (5 or 4), or 0 when the
+// system is singular.
+int SolveSection(const ViewSystem& S, std::array<double, 5>& b) {
+    const double stt = S.a[3][3], sttt = S.a[3][4], s4 = S.a[4][4];
+    // Points on two heights only (a cone probed as two sections) tie t^2
+    // to 1 and t: r^2 linear in t meets both sections, and the quadratic
+    // term would be left to rounding.
+    const double t2Left = s4 - (stt > 0 ? sttt * sttt / stt : 0) - stt * stt / S.n;
+    fitmath::Cholesky<5> l;
+    // The factors of the first four unknowns do not depend on the fifth.
+    if (!l.Factor<0, 4>(S.a)) return 0;
+    const bool five = t2Left > 1e-9 * s4 && l.Factor<4, 5>(S.a);
+    if (five) l.Substitute<5>(b);
+    // A cone's r^2 = (r0 + k t)^2 grows with t^2 at k^2 >= 0; a negative
+    // quadratic term is a sphere or an ellipsoid about d, which meets any
+    // two circles on parallel planes seen from any side: it is held at 0.
+    // So is one whose r^2 falls below 0 at the points' middle (a surface of
+    // two sheets through two sections, no cone): seen near the axis of a
+    // cone probed as two sections, it left the direction without a score.
+    const double middleR2 = b[2] + b[0] * b[0] / 4 + b[1] * b[1] / 4;
+    if (five && b[4] >= 0 && std::isfinite(b[4]) && middleR2 > 0) return 5;
+    b = S.rhs;
+    l.Substitute<4>(b);
+    return 4;
+}
+
+// The view of the first `used` unknowns b of system S seen along d.
+View Scored(const ViewSystem& S, const std::array<double, 5>& b, int used, Vec3D d, Vec3D e1,
+            Vec3D e2) {
+    View view;
+    view.shape.d = d;
     double fitted = 0;
-    for (int j = 0; j < used; ++j)
-        fitted += b[j] * rhs[j];
-    const double ss = std::fmax(0.0, rho4 - fitted);
+    for (size_t j = 0; j < static_cast<size_t>(used); ++j)
+        fitted += b[j] * S.rhs[j];
+    const double ss = std::fmax(0.0, S.rho4 - fitted);
     const double u0 = b[0] / 2, v0 = b[1] / 2;
     const double r2 = b[2] + u0 * u0 + v0 * v0;
-    const double meanR2 = r2 + (used == 5 ? b[4] * stt / M.n : 0);
+    const double meanR2 = r2 + (used == 5 ? b[4] * S.a[3][3] / S.n : 0);
     if (!(r2 > 0 && meanR2 > 0) || !std::isfinite(ss) || !std::isfinite(fitted)) return view;
     view.score = ss / (4 * meanR2);
-    view.shape.c = u0 * e1v + v0 * e2v;
+    view.shape.c = u0 * e1 + v0 * e2;
     view.shape.r0 = std::sqrt(r2);
     view.shape.k = used >= 4 ? b[3] / (2 * view.shape.r0) : 0;
     return view;
+}
+
+// e1 and e2: unit, at right angles to d and to each other.
+View ViewAlong(const Moments& M, Vec3D d, Vec3D e1, Vec3D e2, bool cone) {
+    const ViewSystem S = SystemAlong(M, d, e1, e2);
+    std::array<double, 5> b = S.rhs;
+    const int used = cone ? SolveSection(S, b) : SolveCircle(S, b);
+    if (used == 0) {
+        View none;
+        none.shape.d = d;
+        return none;
+    }
+    return Scored(S, b, used, d, e1, e2);
 }
 
 View ViewAlong(const Moments& M, Vec3D dir, bool cone) {
@@ -390,15 +421,17 @@ constexpr Breadth kQuick{false, 12, 6};
 // and every minimum of it is followed down.
 constexpr Breadth kWide{true, std::numeric_limits<size_t>::max(), 6};
 
-// The directions to refine: the bottoms of the valleys of the score whose
-// lattice minima are best, of the lowest lattice points, and of the
-// principal axes.
-std::vector<View> ValleyBottoms(const Points& P, const Moments& M, bool cone, Breadth breadth) {
-    const Lattice& L = TheLattice(breadth.fine);
-    std::vector<View> views(L.dirs.size());
-    for (size_t i = 0; i < L.dirs.size(); ++i)
-        views[i] = ViewAlong(M, L.dirs[i], L.e1[i], L.e2[i], cone);
-    // A lattice minimum: no neighbour scores better (ties to the lower index).
+// Where the descents start: the views, each with the step its descent
+// starts at.
+struct Starts {
+    std::vector<View> views;
+    std::vector<double> steps;
+    void Add(const View& v, double step) { views.push_back(v), steps.push_back(step); }
+};
+
+// The lattice's best minima, best first, at most `most`: no neighbour
+// scores better (ties to the lower index).
+std::vector<size_t> LatticeMinima(const Lattice& L, const std::vector<View>& views, size_t most) {
     std::vector<size_t> minima;
     for (size_t i = 0; i < views.size(); ++i) {
         if (!std::isfinite(views[i].score)) continue;
@@ -412,48 +445,74 @@ std::vector<View> ValleyBottoms(const Points& P, const Moments& M, bool cone, Br
     }
     std::stable_sort(minima.begin(), minima.end(),
                      [&](size_t a, size_t b) { return views[a].score < views[b].score; });
-    minima.resize(std::min(minima.size(), breadth.minima));
-    std::vector<View> starts;
-    for (size_t i : minima)
-        starts.push_back(views[i]);
-    // The lowest lattice points are starts too, minima or not: the point
-    // nearest a valley narrower than the lattice can stand beside a lower
-    // one on the floor of a wide valley, and only its own descent finds the
-    // narrow one (the exact shape of a steep cone or of few points).
+    minima.resize(std::min(minima.size(), most));
+    return minima;
+}
+
+// The lowest lattice points, lowest first, at most `most` (ties to the
+// lower index).
+std::vector<size_t> LowestViews(const std::vector<View>& views, size_t most) {
     std::vector<size_t> lowest;
     for (size_t i = 0; i < views.size(); ++i)
         if (std::isfinite(views[i].score)) lowest.push_back(i);
-    const auto kept = static_cast<long>(std::min(lowest.size(), breadth.lowest));
+    const auto kept = static_cast<long>(std::min(lowest.size(), most));
     std::partial_sort(lowest.begin(), lowest.begin() + kept, lowest.end(), [&](size_t a, size_t b) {
         return views[a].score < views[b].score || (views[a].score == views[b].score && a < b);
     });
-    for (auto k = lowest.begin(); k != lowest.begin() + kept; ++k)
-        if (std::find(minima.begin(), minima.end(), *k) == minima.end())
-            starts.push_back(views[*k]);
-    std::vector<double> steps(starts.size(), 0.5 * L.spacing);
+    lowest.resize(static_cast<size_t>(kept));
+    return lowest;
+}
+
+// The starts the lattice gives: its best minima, and its lowest points,
+// minima or not: the point nearest a valley narrower than the lattice can
+// stand beside a lower one on the floor of a wide valley, and only its own
+// descent finds the narrow one (the exact shape of a steep cone or of few
+// points).
+void AddLatticeStarts(const Moments& M, bool cone, Breadth breadth, Starts& starts) {
+    const Lattice& L = TheLattice(breadth.fine);
+    std::vector<View> views(L.dirs.size());
+    for (size_t i = 0; i < L.dirs.size(); ++i)
+        views[i] = ViewAlong(M, L.dirs[i], L.e1[i], L.e2[i], cone);
+    const std::vector<size_t> minima = LatticeMinima(L, views, breadth.minima);
+    for (size_t i : minima)
+        starts.Add(views[i], 0.5 * L.spacing);
+    for (size_t i : LowestViews(views, breadth.lowest))
+        if (std::find(minima.begin(), minima.end(), i) == minima.end())
+            starts.Add(views[i], 0.5 * L.spacing);
+}
+
+// The starts the points' principal axes give. Points strung out along a
+// line (a thin cylinder or cone): the axis lies within a few times the
+// ratio of their width to their length of the line, in a valley about that
+// wide, narrower than the lattice sees; the line itself is followed down in
+// steps that see such a valley, and a finer grid about it gives starts too.
+void AddAxesStarts(const Points& P, const Moments& M, bool cone, double spacing, Starts& starts) {
     std::array<double, 3> spread{};
     const std::array<Vec3D, 3> axes = PrincipalAxes(P, &spread);
     for (Vec3D d : axes)
-        starts.push_back(ViewAlong(M, Upward(d), cone)), steps.push_back(0.5 * L.spacing);
-    // Points strung out along a line (a thin cylinder or cone): the axis
-    // lies within a few times the ratio of their width to their length of
-    // the line, in a valley about that wide, narrower than the lattice
-    // sees; a finer grid about the line gives its starts.
+        starts.Add(ViewAlong(M, Upward(d), cone), 0.5 * spacing);
     const double width = std::sqrt(std::fmax(spread[1], 0.0) / spread[2]);
-    // The line itself is followed down in steps that see such a valley.
-    if (width < kStrungOut) {
-        starts.push_back(ViewAlong(M, Upward(axes[2]), cone)), steps.push_back(width / 16);
-        for (const View& v : LineStarts(M, axes[2], width, cone))
-            starts.push_back(v), steps.push_back(width / 8);
-    }
+    if (!(width < kStrungOut)) return;
+    starts.Add(ViewAlong(M, Upward(axes[2]), cone), width / 16);
+    for (const View& v : LineStarts(M, axes[2], width, cone))
+        starts.Add(v, width / 8);
+}
+
+// The directions to refine: the bottoms of the valleys of the score whose
+// lattice minima are best, of the lowest lattice points, and of the
+// principal axes, each valley once.
+std::vector<View> ValleyBottoms(const Points& P, const Moments& M, bool cone, Breadth breadth) {
+    Starts starts;
+    AddLatticeStarts(M, cone, breadth, starts);
+    AddAxesStarts(P, M, cone, TheLattice(breadth.fine).spacing, starts);
     std::vector<View> bottoms;
-    for (size_t k = 0; k < starts.size(); ++k) {
-        const View& s = starts[k];
+    for (size_t k = 0; k < starts.views.size(); ++k) {
+        const View& s = starts.views[k];
         if (!std::isfinite(s.score)) continue;
-        const View b = Descend(M, s, steps[k], cone);
-        bool known = false;
-        for (const View& o : bottoms)
-            known = known || LineAngle(o.shape.d, b.shape.d) < 1e-5;
+        const View b = Descend(M, s, starts.steps[k], cone);
+        const bool known = std::any_of(bottoms.begin(), bottoms.end(), [&](const View& o) {
+            return LineAngle(o.shape.d, b.shape.d) < 1e-5;
+        });
         if (!known) bottoms.push_back(b);
     }
     return bottoms;
@@ -640,17 +699,15 @@ void SortShapes(std::vector<AxisShape>& shapes) {
 AxisShape StartOf(const Points& P, Vec3D d, Vec3D c, bool cone) {
     AxisShape s;
     s.d = d, s.c = c;
-    double n = 0, st = 0, sr = 0, stt = 0, str = 0;
+    fitmath::LineSums sums;
     for (const Vec3D& q : P.p) {
         const Deviation v = DeviationOf(s, q, 1);
-        n += 1, st += v.t, sr += v.rho, stt += v.t * v.t, str += v.t * v.rho;
+        sums.Add(v.t, v.rho);
     }
-    s.r0 = sr / n;
-    const double den = n * stt - st * st;
-    if (cone && den > 0) {
-        s.k = (n * str - st * sr) / den;
-        s.r0 = (sr - s.k * st) / n;
-    }
+    s.r0 = sums.y / sums.n;
+    if (!cone) return s;
+    if (const std::optional<fitmath::StraightLine> line = fitmath::FitLine(sums))
+        s.k = line->slope, s.r0 = line->intercept;
     return s;
 }
 
@@ -854,6 +911,62 @@ double GroupTilt(const Points& P, const std::vector<int>& group, int groups, Vec
     return worst;
 }
 
+// The points' heights along s, lowest first, each with its index in P.
+using Heights = std::vector<std::pair<double, size_t>>;
+
+Heights SortedHeights(const Points& P, const AxisShape& s) {
+    Heights h(P.p.size());
+    for (size_t i = 0; i < h.size(); ++i)
+        h[i] = {Dot(P.p[i] - s.c, s.d), i};
+    std::sort(h.begin(), h.end());
+    return h;
+}
+
+// The gaps between neighbouring heights (gap i after height i), the
+// largest first.
+std::vector<size_t> GapsWidestFirst(const Heights& h) {
+    std::vector<size_t> gaps(h.size() > 0 ? h.size() - 1 : 0);
+    for (size_t i = 0; i < gaps.size(); ++i)
+        gaps[i] = i;
+    std::stable_sort(gaps.begin(), gaps.end(), [&](size_t a, size_t b) {
+        return h[a + 1].first - h[a].first > h[b + 1].first - h[b].first;
+    });
+    return gaps;
+}
+
+// The heights cut at the gaps `at` (ascending) into groups: the widest
+// group over the narrowest gap, that gap, and how many groups hold three
+// points or more.
+struct HeightCut {
+    double ratio = 0, narrowest = 0;
+    size_t big = 0;
+};
+
+HeightCut CutAt(const Heights& h, const std::vector<size_t>& at) {
+    double narrowest = std::numeric_limits<double>::infinity(), widest = 0;
+    size_t first = 0, big = 0;
+    for (size_t g = 0; g <= at.size(); ++g) {
+        const size_t last = g < at.size() ? at[g] : h.size() - 1;
+        widest = std::fmax(widest, h[last].first - h[first].first);
+        if (g < at.size()) narrowest = std::fmin(narrowest, h[last + 1].first - h[last].first);
+        big += last - first + 1 >= 3 ? 1 : 0;
+        first = last + 1;
+    }
+    return {widest / narrowest, narrowest, big};
+}
+
+// Each point's group (0 the lowest) of the heights cut at `at`, in the
+// order of P.
+std::vector<int> GroupsOfCut(const Heights& h, const std::vector<size_t>& at) {
+    std::vector<int> g(h.size(), 0);
+    size_t k = 0;
+    for (size_t i = 0; i < h.size(); ++i) {
+        g[h[i].second] = static_cast<int>(k);
+        if (k < at.size() && i == at[k]) ++k;
+    }
+    return g;
+}
+
 // Points that lie as sections across the axis of s: their heights along it
 // fall into groups, each group narrower than the gaps that part it from the
 // others, two of them of three points or more, the planes of those within
@@ -861,47 +974,24 @@ double GroupTilt(const Points& P, const std::vector<int>& group, int groups, Vec
 // planes of the clearest such grouping (the one whose widest group is the
 // least share of its narrowest gap), or infinity when there is none.
 // `group` receives each point's group (0 the lowest), in the order of P.
-double SectionsAcross(const Points& P, const AxisShape& s, std::vector<int>& group,
-                      double maxTilt = kSectionTilt) {
+double SectionsAcross(const Points& P, const AxisShape& s, std::vector<int>& group) {
     const size_t n = P.p.size();
-    std::vector<std::pair<double, size_t>> h(n);
-    for (size_t i = 0; i < n; ++i)
-        h[i] = {Dot(P.p[i] - s.c, s.d), i};
-    std::sort(h.begin(), h.end());
+    const Heights h = SortedHeights(P, s);
     // Cuts at the largest gaps, fewest groups first.
-    std::vector<size_t> gaps(n > 0 ? n - 1 : 0);
-    for (size_t i = 0; i + 1 < n; ++i)
-        gaps[i] = i;
-    std::stable_sort(gaps.begin(), gaps.end(), [&](size_t a, size_t b) {
-        return h[a + 1].first - h[a].first > h[b + 1].first - h[b].first;
-    });
+    const std::vector<size_t> gaps = GapsWidestFirst(h);
     double clearest = std::numeric_limits<double>::infinity(), tilt = clearest;
     // Two points or so taken between the sections stand apart too.
     for (size_t cuts = 1; cuts <= n / 3 + 2 && cuts <= gaps.size(); ++cuts) {
         std::vector<size_t> at(gaps.begin(), gaps.begin() + static_cast<long>(cuts));
         std::sort(at.begin(), at.end());
-        double narrowest = std::numeric_limits<double>::infinity(), widest = 0;
-        size_t first = 0, big = 0;
-        for (size_t g = 0; g <= cuts; ++g) {
-            const size_t last = g < cuts ? at[g] : n - 1;
-            widest = std::fmax(widest, h[last].first - h[first].first);
-            if (g < cuts) narrowest = std::fmin(narrowest, h[last + 1].first - h[last].first);
-            big += last - first + 1 >= 3 ? 1 : 0;
-            first = last + 1;
-        }
-        const double ratio = widest / narrowest;
-        if (!(ratio < kSectionGap) || !(narrowest > kSectionsApart) || big < 2 ||
-            !(ratio < clearest))
+        const HeightCut cut = CutAt(h, at);
+        if (!(cut.ratio < kSectionGap) || !(cut.narrowest > kSectionsApart) || cut.big < 2 ||
+            !(cut.ratio < clearest))
             continue;
-        std::vector<int> g(n, 0);
-        size_t k = 0;
-        for (size_t i = 0; i < n; ++i) {
-            g[h[i].second] = static_cast<int>(k);
-            if (k < cuts && i == at[k]) ++k;
-        }
+        std::vector<int> g = GroupsOfCut(h, at);
         const double t = GroupTilt(P, g, static_cast<int>(cuts) + 1, s.d);
-        if (!(t <= maxTilt)) continue;
-        clearest = ratio, tilt = t;
+        if (!(t <= kSectionTilt)) continue;
+        clearest = cut.ratio, tilt = t;
         group = std::move(g);
     }
     return tilt;
@@ -935,11 +1025,18 @@ struct TakenOrder {
     bool runs = false, turns = false;
 };
 
-// `group`: each point's section, in the order of P (see SectionsAcross).
-TakenOrder OrderOf(const Points& P, const std::vector<int>& group) {
+// Each point's section by its number as taken (1..n; 0 unused), of the
+// sections `group` gives in the order of P.
+std::vector<int> ByNumber(const Points& P, const std::vector<int>& group) {
     std::vector<int> ofNumber(P.p.size() + 1, 0);
     for (size_t i = 0; i < P.p.size(); ++i)
         ofNumber[static_cast<size_t>(P.number[i])] = group[i];
+    return ofNumber;
+}
+
+// `group`: each point's section, in the order of P (see SectionsAcross).
+TakenOrder OrderOf(const Points& P, const std::vector<int>& group) {
+    const std::vector<int> ofNumber = ByNumber(P, group);
     int changes = 0, groups = 0;
     for (size_t k = 1; k <= P.p.size(); ++k) {
         groups = std::max(groups, ofNumber[k] + 1);
@@ -1266,10 +1363,10 @@ Naming NamedBy(const Points& P, const Grouping& g, const std::vector<const AxisS
 // others), the one the sections as probed name beyond doubt: in each way a
 // hand may have taken the touches (runs, or in turn) whose sections lie
 // across one of the shapes, their circles stand near that one shape and
-// clearly apart from every other. Where the circles of such sections stand
-// near none or near two, or name another in another way, or where no
-// sections lie across any, IllConditionedFit.
-const AxisShape& NamedBeyondDoubt(const Points& P, const std::vector<const AxisShape*>& shapes,
+// clearly apart from every other. None where the circles of such sections
+// stand near none or near two, or name another in another way, or where no
+// sections lie across any.
+const AxisShape* NamedBeyondDoubt(const Points& P, const std::vector<const AxisShape*>& shapes,
                                   double bound) {
     const AxisShape* named = nullptr;
     for (const Grouping& g : HandGroupings(P, shapes)) {
@@ -1277,11 +1374,10 @@ const AxisShape& NamedBeyondDoubt(const Points& P, const std::vector<const AxisS
                          [&](const AxisShape* s) { return LieAcross(P, g, *s); }))
             continue;
         const Naming say = NamedBy(P, g, shapes, bound);
-        if (say.kind != Naming::Names || (named && say.shape != named)) throw IllConditionedFit();
+        if (say.kind != Naming::Names || (named && say.shape != named)) return nullptr;
         named = say.shape;
     }
-    if (!named) throw IllConditionedFit();
-    return *named;
+    return named;
 }
 
 // The shape the circles of the sections of g make: its axis through the
@@ -1347,6 +1443,67 @@ bool SectionsNameAnother(const Points& P, const std::vector<const AxisShape*>& s
     return false;
 }
 
+// The shapes about as close as the best (`close`), best first, each
+// distinct one once: of shapes not distinct, the least sum of squares
+// stands for them. Points no more than the shape has parameters meet their
+// shapes exactly where a refinement comes to rest: one stopped on its way
+// is no shape of theirs. Further off, minima that meet the points within a
+// finished part's form: a few touches of a part with form may meet a
+// cylinder lying across it more closely than the part itself.
+struct CloseShapes {
+    std::vector<const AxisShape*> within, further;
+};
+
+CloseShapes CloseTo(const Points& P, const std::vector<AxisShape>& all, int np, double close,
+                    double bound) {
+    const int n = static_cast<int>(P.p.size());
+    CloseShapes out;
+    for (const AxisShape& s : all) {
+        if (n <= np && &s != &all[0] && !s.converged) continue;
+        auto apart = [&](const AxisShape* w) { return Apart(P, *w, s) > bound; };
+        if (!std::all_of(out.within.begin(), out.within.end(), apart) ||
+            !std::all_of(out.further.begin(), out.further.end(), apart))
+            continue;
+        if (s.rms <= close)
+            out.within.push_back(&s);
+        else if (s.rms <= kFormRms)
+            out.further.push_back(&s);
+    }
+    return out;
+}
+
+// The best alone meets the points about as closely: kept where the points
+// settle it, unless the sections as probed name one of the shapes further
+// off. Then the points are in doubt: that shape is never the result (it
+// meets them less closely than the best by far), and the best is not the
+// part's either.
+std::optional<AxisShape> LoneBest(const Points& P, const CloseShapes& close, bool cone,
+                                  double sigma, double bound) {
+    std::vector<const AxisShape*> shapes = close.within;
+    shapes.insert(shapes.end(), close.further.begin(), close.further.end());
+    if (shapes.size() > 1 && SectionsNameAnother(P, shapes, bound)) return std::nullopt;
+    const AxisShape& best = *close.within[0];
+    if (!Settled(P, best, cone, sigma)) return std::nullopt;
+    return best;
+}
+
+// Several shapes meet the points about as closely, or points no more than
+// the shape has parameters meet it exactly: the one the sections name
+// beyond doubt. A refinement stopped on its way down a valley ends at no
+// shape; and sections a fraction of a millimetre apart settle no axis: the
+// shape the sections name is judged at the largest scatter the points are
+// consistent with (one degree of freedom left may show almost none).
+std::optional<AxisShape> NamedAndSettled(const Points& P,
+                                         const std::vector<const AxisShape*>& within, bool cone,
+                                         double sigma, double bound) {
+    const int n = static_cast<int>(P.p.size()), np = cone ? 6 : 5;
+    const AxisShape* named = NamedBeyondDoubt(P, within, bound);
+    if (!named) return std::nullopt;
+    const double upper = n > np ? ScatterAllowed(sigma, n - np) : sigma;
+    if (!AtMinimum(*named) || !Settled(P, *named, cone, upper)) return std::nullopt;
+    return *named;
+}
+
 // The shape kept of those found (best first), judged:
 // - the least-squares shape, where no other that stands apart from it
 //   meets the points about as closely (AsClose) and the points settle it;
@@ -1354,175 +1511,209 @@ bool SectionsNameAnother(const Points& P, const std::vector<const AxisShape*>& s
 //   parameters meet it exactly, the one the sections as probed name beyond
 //   doubt (NamedBeyondDoubt), where the points settle it too. No shape
 //   that meets the points less closely than AsClose is ever kept.
-// IllConditionedFit where none of these names a shape.
-AxisShape Judge(const Points& P, const std::vector<AxisShape>& all, bool cone) {
+// None where none of these names a shape: the points do not determine it.
+std::optional<AxisShape> Judge(const Points& P, const std::vector<AxisShape>& all, bool cone) {
     const int n = static_cast<int>(P.p.size()), np = cone ? 6 : 5;
-    const AxisShape& best = all[0];
-    const double sigma = ScatterOf(best, n, np);
+    const double sigma = ScatterOf(all[0], n, np);
     const double bound = DistinctBound(sigma);
-    const double close = AsClose(best, n, np);
-    // The shapes about as close, best first, each distinct one once: of
-    // shapes not distinct, the least sum of squares stands for them.
-    // Points no more than the shape has parameters meet their shapes
-    // exactly where a refinement comes to rest: one stopped on its way is
-    // no shape of theirs.
-    // Further off, minima that meet the points within a finished part's
-    // form: a few touches of a part with form may meet a cylinder lying
-    // across it more closely than the part itself.
-    std::vector<const AxisShape*> within, further;
-    for (const AxisShape& s : all) {
-        if (n <= np && &s != &best && !s.converged) continue;
-        auto apart = [&](const AxisShape* w) { return Apart(P, *w, s) > bound; };
-        if (!std::all_of(within.begin(), within.end(), apart) ||
-            !std::all_of(further.begin(), further.end(), apart))
-            continue;
-        if (s.rms <= close)
-            within.push_back(&s);
-        else if (s.rms <= kFormRms)
-            further.push_back(&s);
-    }
+    const double close = AsClose(all[0], n, np);
+    CloseShapes shapes = CloseTo(P, all, np, close, bound);
     // A few touches: the shapes their sections lead to join the search's
     // (a shape the search missed is never left to another's sections).
     std::deque<AxisShape> store;
-    if (n <= kCirclesSearched || within.size() > 1)
-        AddShapesOfCircles(P, cone, close, bound, within, store);
-    if (within.size() == 1 && n > np) {
-        // Where the sections as probed name such a shape, the points are in
-        // doubt: it is never the result (it meets them less closely than
-        // the best by far), and the best is not the part's either.
-        std::vector<const AxisShape*> shapes = within;
-        shapes.insert(shapes.end(), further.begin(), further.end());
-        if (shapes.size() > 1 && SectionsNameAnother(P, shapes, bound)) throw IllConditionedFit();
-        if (!Settled(P, best, cone, sigma)) throw IllConditionedFit();
-        return best;
-    }
-    const AxisShape& named = NamedBeyondDoubt(P, within, bound);
-    // A refinement stopped on its way down a valley ends at no shape; and
-    // sections a fraction of a millimetre apart settle no axis: the shape
-    // the sections name is judged at the largest scatter the points are
-    // consistent with (one degree of freedom left may show almost none).
-    const double upper = n > np ? ScatterAllowed(sigma, n - np) : sigma;
-    if (!AtMinimum(named) || !Settled(P, named, cone, upper)) throw IllConditionedFit();
-    return named;
+    if (n <= kCirclesSearched || shapes.within.size() > 1)
+        AddShapesOfCircles(P, cone, close, bound, shapes.within, store);
+    if (shapes.within.size() == 1 && n > np) return LoneBest(P, shapes, cone, sigma, bound);
+    return NamedAndSettled(P, shapes.within, cone, sigma, bound);
 }
 
-// Turns s to run from the first section (the points taken with point 1)
-// towards the others; the point that stands for the second section, and
-// whether points 1..3 and 4..6 stand for two sections. Where the points lie
-// as sections across s and point 1's is the section at one end, its mean
-// height against the rest's tells the way. Else (section planes tilted on
-// a wide part reach into each other's heights, or the heights parted in a
-// way no section at an end holds point 1): point 1 stands for the first
-// section, with points 2 and 3 where they lie nearer its height than the
-// median height of points 4..n (probed with it, not in turn with other
-// sections), and their mean height against the median of the rest's tells
-// the way: medians stand in the middle of the other sections' points
-// whatever their share of each and however far one section's tilt reaches.
-void Orient(const Points& P, AxisShape& s, AxisFitChoice& choice) {
-    const size_t n = P.p.size();
-    std::vector<int> group;
-    const bool sections = std::isfinite(SectionsAcross(P, s, group));
-    // Heights along s that fall into sections no hand takes (neither runs
-    // nor in turn), or into none: the sections as taken, where their planes
-    // stand apart, tell the way. Where the heights fall into no sections,
-    // only sections of kTouchesOnPlane touches or more: a plane through
-    // three or four touches mixed from several sections can stand across
-    // the axis apart from the others as well as a section's.
-    const TakenOrder order = sections ? OrderOf(P, group) : TakenOrder{};
-    const TakenSections taken = order.runs || order.turns
-                                    ? TakenSections{}
-                                    : SectionsAsTaken(P, s, sections ? 2 : kTouchesOnPlane);
-    if (!taken.ofNumber.empty()) {
-        const std::vector<int>& of = taken.ofNumber;
-        double others = 0;
-        for (size_t g = 0; g < taken.at.size(); ++g)
-            if (static_cast<int>(g) != of[1]) others += taken.at[g];
-        others /= static_cast<double>(taken.at.size() - 1);
-        if (taken.at[static_cast<size_t>(of[1])] > others) s.d = -s.d, s.k = -s.k;
-        choice.secondSection = 4;
-        for (size_t k = 2; k <= n; ++k)
-            if (of[k] != of[1]) {
-                choice.secondSection = static_cast<int>(k);
-                break;
-            }
-        choice.triplesAsSections =
-            of[2] == of[1] && of[3] == of[1] && of[5] == of[4] && of[6] == of[4] && of[4] != of[1];
-        return;
-    }
-    std::vector<double> height(n + 1, 0);
-    for (size_t i = 0; i < n; ++i)
+// s turned to run the other way, its growth with it.
+void TurnRound(AxisShape& s) {
+    s.d = -s.d, s.k = -s.k;
+}
+
+// The first touch, in the order taken, of another section than touch 1's
+// (ofNumber: each touch's section by its number, 1..n); 4 when none.
+int FirstOfAnotherSection(const std::vector<int>& ofNumber) {
+    for (size_t k = 2; k < ofNumber.size(); ++k)
+        if (ofNumber[k] != ofNumber[1]) return static_cast<int>(k);
+    return 4;
+}
+
+// Touches 1..3 and 4..6 lie as two sections.
+bool TriplesApart(const std::vector<int>& of) {
+    return of.size() > 6 && of[2] == of[1] && of[3] == of[1] && of[5] == of[4] && of[6] == of[4] &&
+           of[4] != of[1];
+}
+
+double Mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double t : v)
+        sum += t;
+    return sum / static_cast<double>(v.size());
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// Each touch's height along s by its number as taken (1..n; 0 unused).
+std::vector<double> HeightsByNumber(const Points& P, const AxisShape& s) {
+    std::vector<double> height(P.p.size() + 1, 0);
+    for (size_t i = 0; i < P.p.size(); ++i)
         height[static_cast<size_t>(P.number[i])] = Dot(P.p[i] - s.c, s.d);
-    auto median = [](std::vector<double> v) {
-        if (v.empty()) return 0.0;
-        std::sort(v.begin(), v.end());
-        const size_t m = v.size() / 2;
-        return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-    };
-    const double laterMiddle = median(std::vector<double>(
+    return height;
+}
+
+// The sections as taken that tell the way: where the heights along s fall
+// into sections no hand takes (neither runs nor in turn), or into none,
+// and the planes of the sections as taken stand apart. Where the heights
+// fall into no sections, only sections of kTouchesOnPlane touches or more:
+// a plane through three or four touches mixed from several sections can
+// stand across the axis apart from the others as well as a section's.
+TakenSections SectionsToOrientBy(const Points& P, const AxisShape& s, bool sections,
+                                 const std::vector<int>& group) {
+    const TakenOrder order = sections ? OrderOf(P, group) : TakenOrder{};
+    if (order.runs || order.turns) return {};
+    return SectionsAsTaken(P, s, sections ? 2 : kTouchesOnPlane);
+}
+
+// Turns s by the sections as taken: from touch 1's plane towards the mean
+// of the others'.
+void OrientByTaken(const TakenSections& taken, AxisShape& s, AxisFitChoice& choice) {
+    const std::vector<int>& of = taken.ofNumber;
+    double others = 0;
+    for (size_t g = 0; g < taken.at.size(); ++g)
+        if (static_cast<int>(g) != of[1]) others += taken.at[g];
+    others /= static_cast<double>(taken.at.size() - 1);
+    if (taken.at[static_cast<size_t>(of[1])] > others) TurnRound(s);
+    choice.secondSection = FirstOfAnotherSection(of);
+    choice.triplesAsSections = TriplesApart(of);
+}
+
+// Touch 1's section as the heights guess it (0; the others 1): touch 1,
+// with touches 2 and 3 where they lie nearer its height than the median
+// height of touches 4..n (probed with it, not in turn with other sections).
+std::vector<int> FirstSectionGuess(const std::vector<double>& height) {
+    const size_t n = height.size() - 1;
+    const double laterMiddle = Median(std::vector<double>(
         height.begin() + std::min<long>(4, static_cast<long>(n) + 1), height.end()));
     std::vector<int> ofNumber(n + 1, 1);
     ofNumber[1] = 0;
     for (size_t k = 2; k <= 3 && n >= 6; ++k)
         if (std::fabs(height[k] - height[1]) < std::fabs(height[k] - laterMiddle)) ofNumber[k] = 0;
+    return ofNumber;
+}
+
+// The heights of the touches of touch 1's section and of the rest's.
+struct HeightsSplit {
     std::vector<double> first, rest;
-    auto split = [&] {
-        first.clear(), rest.clear();
-        for (size_t k = 1; k <= n; ++k)
-            (ofNumber[k] == ofNumber[1] ? first : rest).push_back(height[k]);
-    };
-    auto mean = [](const std::vector<double>& v) {
-        double sum = 0;
-        for (double t : v)
-            sum += t;
-        return sum / static_cast<double>(v.size());
-    };
-    split();
-    double own = mean(first), others = median(rest);
+};
+
+HeightsSplit SplitAtFirst(const std::vector<double>& height, const std::vector<int>& ofNumber) {
+    HeightsSplit out;
+    for (size_t k = 1; k < height.size(); ++k)
+        (ofNumber[k] == ofNumber[1] ? out.first : out.rest).push_back(height[k]);
+    return out;
+}
+
+// Touch 1's section is the lowest or the highest of them.
+bool FirstAtAnEnd(const std::vector<int>& ofNumber) {
+    const int last = *std::max_element(ofNumber.begin() + 1, ofNumber.end());
+    return ofNumber[1] == 0 || ofNumber[1] == last;
+}
+
+// Turns s by the heights: touch 1's section's mean height against the
+// median of the rest's (medians stand in the middle of the other sections'
+// points whatever their share of each and however far one section's tilt
+// reaches); where the points lie as sections across s and touch 1's is the
+// section at one end, its mean height against the rest's.
+void OrientByHeights(const Points& P, bool sections, const std::vector<int>& group, AxisShape& s,
+                     AxisFitChoice& choice) {
+    const std::vector<double> height = HeightsByNumber(P, s);
+    std::vector<int> ofNumber = FirstSectionGuess(height);
+    HeightsSplit split = SplitAtFirst(height, ofNumber);
+    double own = Mean(split.first), others = Median(split.rest);
     if (sections) {
-        int last = 0;
-        for (int g : group)
-            last = std::max(last, g);
-        for (size_t i = 0; i < n; ++i)
-            ofNumber[static_cast<size_t>(P.number[i])] = group[i];
-        if (ofNumber[1] == 0 || ofNumber[1] == last) {
-            split();
-            own = mean(first), others = mean(rest);
+        ofNumber = ByNumber(P, group);
+        if (FirstAtAnEnd(ofNumber)) {
+            split = SplitAtFirst(height, ofNumber);
+            own = Mean(split.first), others = Mean(split.rest);
         }
     }
-    if (!rest.empty() && own > others) s.d = -s.d, s.k = -s.k;
-    const int firstGroup = ofNumber[1];
-    choice.secondSection = 4;
-    for (size_t k = 1; k <= n && sections; ++k)
-        if (ofNumber[k] != firstGroup) {
-            choice.secondSection = static_cast<int>(k);
-            break;
-        }
-    const bool triples = n >= 6 && ofNumber[2] == ofNumber[1] && ofNumber[3] == ofNumber[1] &&
-                         ofNumber[5] == ofNumber[4] && ofNumber[6] == ofNumber[4] &&
-                         ofNumber[4] != ofNumber[1];
-    choice.triplesAsSections = sections ? triples : n == 6;
+    if (!split.rest.empty() && own > others) TurnRound(s);
+    choice.secondSection = sections ? FirstOfAnotherSection(ofNumber) : 4;
+    choice.triplesAsSections = sections ? TriplesApart(ofNumber) : P.p.size() == 6;
+}
+
+// Turns s to run from the first section (the points taken with point 1)
+// towards the others; the point that stands for the second section, and
+// whether points 1..3 and 4..6 stand for two sections. The sections as
+// taken tell the way where their planes stand apart and the heights along
+// s do not show the sections as a hand takes them (SectionsToOrientBy);
+// else the heights along s do (OrientByHeights): section planes tilted on a
+// wide part reach into each other's heights, or the heights are parted in
+// a way no section at an end holds point 1.
+void Orient(const Points& P, AxisShape& s, AxisFitChoice& choice) {
+    std::vector<int> group;
+    const bool sections = std::isfinite(SectionsAcross(P, s, group));
+    const TakenSections taken = SectionsToOrientBy(P, s, sections, group);
+    if (!taken.ofNumber.empty())
+        OrientByTaken(taken, s, choice);
+    else
+        OrientByHeights(P, sections, group, s, choice);
+}
+
+// The shape kept, or why there is none.
+struct Verdict {
+    AxisRefusal refusal = AxisRefusal::None;
+    AxisShape shape;
+};
+
+// A cone's half angle stands out of its standard error at the points'
+// scatter.
+bool AngleTold(const Points& P, const AxisShape& s) {
+    const int n = static_cast<int>(P.p.size());
+    const double e = AngleError(P, s, ScatterOf(s, n, 6));
+    return e >= 0 && std::fabs(std::atan(s.k)) > kConditionSigmas * e;
 }
 
 // The shape kept of those the search found, judged (see ChooseAxisFit).
-AxisShape Kept(const Points& P, const std::vector<AxisShape>& all, bool cone) {
-    const int n = static_cast<int>(P.p.size());
+Verdict Kept(const Points& P, const std::vector<AxisShape>& all, bool cone) {
     // No start led to any shape: the points leave it open.
-    if (all.empty()) throw IllConditionedFit();
+    if (all.empty()) return {AxisRefusal::Undetermined, {}};
     // Points the best shape does not follow were not all taken on one
     // surface: no shape of them is one.
-    if (!Follows(P, all[0]))
-        throw FloatError(cone ? "the cone does not follow its points"
-                              : "the cylinder does not follow its points");
-    AxisShape kept = Judge(P, all, cone);
-    if (!Follows(P, kept))
-        throw FloatError(cone ? "the cone does not follow its points"
-                              : "the cylinder does not follow its points");
-    if (cone) {
-        const double e = AngleError(P, kept, ScatterOf(kept, n, 6));
-        if (!(e >= 0 && std::fabs(std::atan(kept.k)) > kConditionSigmas * e))
-            throw FloatError("division by zero: equal radial distances");
-    }
-    return kept;
+    if (!Follows(P, all[0])) return {AxisRefusal::NotFollowed, {}};
+    const std::optional<AxisShape> kept = Judge(P, all, cone);
+    if (!kept) return {AxisRefusal::Undetermined, {}};
+    if (!Follows(P, *kept)) return {AxisRefusal::NotFollowed, {}};
+    if (cone && !AngleTold(P, *kept)) return {AxisRefusal::NoConeAngle, {}};
+    return {AxisRefusal::None, *kept};
+}
+
+// Points are refused only after the wide search too: their shape may lie
+// in a valley the quick one did not enter. What it is for is a lower
+// minimum: when it finds one, its shapes join the quick one's in `all` (it
+// may miss one of those: its lattice starts are others) and all are judged
+// again; else the refusal stands (the judgement's open choices are the
+// quick search's). Points no more than the shape has parameters meet
+// several shapes exactly: their sections alone decide, and no minimum is
+// lower.
+Verdict WidenedVerdict(const Points& P, bool cone, std::vector<AxisShape>& all,
+                       const Verdict& refused) {
+    if (static_cast<int>(P.p.size()) <= (cone ? 6 : 5)) return refused;
+    const std::vector<AxisShape> wide = Search(P, cone, kWide);
+    if (wide.empty() ||
+        (!all.empty() && (!(wide[0].rms < all[0].rms) || SameShape(P, all[0], wide[0]))))
+        return refused;
+    for (const AxisShape& s : wide)
+        if (!Known(P, all, s)) all.push_back(s);
+    SortShapes(all);
+    return Kept(P, all, cone);
 }
 
 // Points no more than the shape has parameters meet it exactly where a
@@ -1543,41 +1734,40 @@ void FollowBestOn(const Points& P, bool cone, std::vector<AxisShape>& all) {
 AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y,
                             std::span<const double> z, int n, bool cone) {
     const Points P = Load(x, y, z, n);
+    AxisFitChoice choice;
     // Points on one plane lie on a whole family of cylinders and cones.
-    if (OnOnePlane(P)) throw IllConditionedFit();
+    if (OnOnePlane(P)) {
+        choice.refusal = AxisRefusal::Undetermined;
+        return choice;
+    }
     // The quick search's shapes, judged about the points' centroid.
     std::vector<AxisShape> all = SearchAxisShapes(x, y, z, n, cone);
     for (AxisShape& s : all)
         s.c = s.c - P.m;
     FollowBestOn(P, cone, all);
-    AxisShape kept;
-    try {
-        kept = Kept(P, all, cone);
-    } catch (const FloatError&) {
-        // Points are refused only after the wide search too: their shape
-        // may lie in a valley the quick one did not enter. What it is for
-        // is a lower minimum: when it finds one, its shapes join the quick
-        // one's (it may miss one of those: its lattice starts are others)
-        // and all are judged again; else the refusal stands (the
-        // judgement's open choices are the quick search's). Points no more
-        // than the shape has parameters meet several shapes exactly: their
-        // sections alone decide, and no minimum is lower.
-        if (n <= (cone ? 6 : 5)) throw;
-        const std::vector<AxisShape> wide = Search(P, cone, kWide);
-        if (wide.empty() ||
-            (!all.empty() && (!(wide[0].rms < all[0].rms) || SameShape(P, all[0], wide[0]))))
-            throw;
-        for (const AxisShape& s : wide)
-            if (!Known(P, all, s)) all.push_back(s);
-        SortShapes(all);
-        kept = Kept(P, all, cone);
-    }
-    AxisFitChoice choice;
-    Orient(P, kept, choice);
-    choice.atMinimum = AtMinimum(kept);
-    kept.c = kept.c + P.m;
-    choice.shape = kept;
+    Verdict v = Kept(P, all, cone);
+    if (v.refusal != AxisRefusal::None) v = WidenedVerdict(P, cone, all, v);
+    choice.refusal = v.refusal;
+    if (v.refusal != AxisRefusal::None) return choice;
+    Orient(P, v.shape, choice);
+    choice.atMinimum = AtMinimum(v.shape);
+    v.shape.c = v.shape.c + P.m;
+    choice.shape = v.shape;
     return choice;
+}
+
+void RaiseRefusal(AxisRefusal refusal, bool cone) {
+    switch (refusal) {
+    case AxisRefusal::None:
+        return;
+    case AxisRefusal::Undetermined:
+        throw IllConditionedFit();
+    case AxisRefusal::NotFollowed:
+        throw FloatError(cone ? "the cone does not follow its points"
+                              : "the cylinder does not follow its points");
+    case AxisRefusal::NoConeAngle:
+        throw FloatError("division by zero: equal radial distances");
+    }
 }
 
 std::vector<AxisShape> SearchAxisShapes(std::span<const double> x, std::span<const double> y,

@@ -46,19 +46,20 @@
 //   way a hand may have taken the touches (runs, or in turn) whose sections
 //   lie across one of the shapes, the circles through the sections stand
 //   near that shape and clearly apart from every other. Where they name
-//   none, or another in another way, IllConditionedFit (the finish words
-//   its message). A shape meeting the points less closely than that is
-//   never the result: where the sections name one within a finished part's
-//   form (kFormRms), the least-squares shape is refused too. The shape
-//   handed on must be settled by the points at the largest scatter they
-//   are consistent with;
+//   none, or another in another way, the points are refused as
+//   undetermined (the finish words its message). A shape meeting the
+//   points less closely than that is never the result: where the sections
+//   name one within a finished part's form (kFormRms), the least-squares
+//   shape is refused too. The shape handed on must be settled by the
+//   points at the largest scatter they are consistent with;
 // - a shape that does not follow its points (a deviation beyond the bound
 //   the plane, circle and sphere fits hold their points to) was not taken
-//   on this surface: FloatError. A part's form stays far inside it and is
-//   reported as form;
+//   on this surface: refused as not followed. A part's form stays far
+//   inside it and is reported as form;
 // - a cone whose half angle the points cannot tell from zero is no cone:
-//   FloatError.
+//   refused as such.
 #include <array>
+#include <cstdint>
 #include <numbers>
 #include <span>
 #include <vector>
@@ -98,6 +99,26 @@ struct AxisShape {
     bool converged = false;
 };
 
+// Where point p stands about shape s: its axial coordinate t along s.d
+// from s.c and its distance r from the axis.
+struct AxisPlace {
+    double t = 0, r = 0;
+};
+
+inline AxisPlace PlaceAbout(const AxisShape& s, Vec3D p) {
+    const Vec3D w = p - s.c;
+    const double t = Dot(w, s.d);
+    return {t, std::sqrt(std::fmax(0.0, Dot(w, w) - t * t))};
+}
+
+// Why points give no shape.
+enum class AxisRefusal : uint8_t {
+    None,         // a shape is kept
+    Undetermined, // the points do not determine it
+    NotFollowed,  // the shape does not follow its points
+    NoConeAngle,  // a cone's half angle cannot be told from zero
+};
+
 struct AxisFitChoice {
     // The kept shape, its direction turned from the first section (the
     // points taken with point 1) towards the others.
@@ -113,14 +134,19 @@ struct AxisFitChoice {
     // The kept shape stands at the least sum of squares of the points, or
     // meets them within the resolution.
     bool atMinimum = true;
+    // Why no shape is kept; None: the fields above hold it.
+    AxisRefusal refusal = AxisRefusal::None;
 };
 
-// Fits a cylinder (or a cone) to points 1..n of x, y, z (see above).
-// Throws FloatError when the kept shape does not follow the points (or a
-// cone's angle cannot be told from zero), IllConditionedFit when the points
-// do not determine it.
+// Fits a cylinder (or a cone) to points 1..n of x, y, z (see above); the
+// refusal says when the points give none.
 AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y,
                             std::span<const double> z, int n, bool cone);
+
+// What a refusal raises to the finishes, whose error trap words it:
+// IllConditionedFit for points that do not determine the shape, FloatError
+// for the others; nothing for None.
+void RaiseRefusal(AxisRefusal refusal, bool cone);
 
 // The shapes of the quick search, best first: every start refined, equal
 // results merged. Points 1..n of x, y, z.

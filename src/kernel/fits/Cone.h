@@ -26,14 +26,7 @@ constexpr bool IsConePtCountOk(int count) {
     return count >= kConeMinPtCount && count <= kConeMaxPtCount;
 }
 
-// Limits the cone finish passes.
-constexpr double kConeTolerance = 1e-6;
-constexpr int16_t kConeCycleLimit = 1000;
-constexpr int16_t kConeLineSearchLimit = 30;
-
 struct ConeState {
-    double ConeTol = 0;
-    double ConeAxisLen = 0;                              // |P1 - P2|
     std::array<double, kFitPtLast + 1> ConeT{}, ConeR{}; // axial coordinate, radial distance
     double ConeSlope = 0, ConeIntercept = 0;             // profile line t = a r + b
     double ConeResSum = 0;                               // sum of (t - a r - b)^2
@@ -58,7 +51,6 @@ struct ConeState {
 // the points lie on a cylinder), IllConditionedFit when they do not
 // determine it.
 void FitCone(ConeState& st, std::span<const double> x, std::span<const double> y,
-             std::span<const double> z, double tolerance, int16_t cycleLimit,
-             int16_t lineSearchLimit, int16_t n);
+             std::span<const double> z, int16_t n);
 
 } // namespace kernel

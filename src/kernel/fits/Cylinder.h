@@ -33,11 +33,8 @@ inline double Dist(const Vec3D& a, const Vec3D& b) {
 
 // Working state and results of the cylinder module.
 struct CylinderState {
-    std::array<double, kFitPtLast + 1> CylPtDist{}; // distance of each point from the axis
-    double CylTol = 0;
-    // The points' distances from the axis found.
-    double CylDistMax = 0, CylDistMin = 0, CylDistSum = 0;
-    double CylSpread = 0; // largest minus smallest distance
+    // The largest and smallest distance of the points from the axis found.
+    double CylDistMax = 0, CylDistMin = 0;
 
     // Results read by the cylinder finish.
     double CylOutPtX = 0, CylOutPtY = 0, CylOutPtZ = 0;    // final P2, caller's frame
@@ -56,8 +53,7 @@ constexpr int16_t kAxisFitMaxPtCount = kFitPtLast - 2;
 
 // Fits the points at indices 1..n of x, y, z (caller's coordinates; the
 // spans must hold index n): the least-squares cylinder of all of them, as
-// ChooseAxisFit (AxisSearch.h) finds and judges it; the tolerance (1e-6
-// from the finish) is kept in st.CylTol. Results in st.CylOut*: the axis
+// ChooseAxisFit (AxisSearch.h) finds and judges it. Results in st.CylOut*: the axis
 // points where the axis meets the planes of points 1..3 and 4..6 when those
 // stand for two sections, else at the levels of the lowest and the highest
 // point; the direction from the first section towards the others; the
@@ -70,7 +66,7 @@ constexpr int16_t kAxisFitMaxPtCount = kFitPtLast - 2;
 // count outside 6..119 or spans too short.
 enum class CylinderFitEnd { LeastSquares, MayNotBeLeastSquares };
 CylinderFitEnd FitCylinder(CylinderState& st, std::span<const double> x, std::span<const double> y,
-                           std::span<const double> z, double tolerance, int16_t n = 6);
+                           std::span<const double> z, int16_t n = 6);
 
 // Throws SubscriptError naming `what` when a span holds no index n.
 void RequireFitPoints(std::span<const double> x, std::span<const double> y,

@@ -416,6 +416,26 @@ NewtonEnd IterateNewton(State& state, const NewtonRules& rules, Build&& build, A
         });
 }
 
+// The sums of a least-squares straight line y = slope x + intercept,
+// points added in turn.
+struct LineSums {
+    double n = 0, x = 0, y = 0, xx = 0, xy = 0;
+    void Add(double px, double py) { n += 1, x += px, y += py, xx += px * px, xy += px * py; }
+};
+
+struct StraightLine {
+    double slope = 0, intercept = 0;
+};
+
+// The line of the sums; none where the x do not spread (no positive
+// determinant).
+inline std::optional<StraightLine> FitLine(const LineSums& s) {
+    const double det = s.n * s.xx - s.x * s.x;
+    if (!(det > 0)) return std::nullopt;
+    const double slope = (s.n * s.xy - s.x * s.y) / det;
+    return StraightLine{slope, (s.y - slope * s.x) / s.n};
+}
+
 // Deviations of the points from a fitted shape.
 struct Residuals {
     double sumSq = 0, max = 0;
