@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/fits/FitMath.h"
+#include "platform/basic/Angles.h"
 
 namespace kernel {
 
@@ -146,6 +147,7 @@ struct View {
     AxisShape shape;
 };
 
+using platform::basic::DegToRad;
 using Sym5 = std::array<std::array<double, 5>, 5>;
 
 // The normal equations of that fit: rows (u, v, 1, t, t^2) against the
@@ -839,7 +841,7 @@ Uncertainty ErrorsOf(const Points& P, const AxisShape& s, bool cone, double sigm
 // and within kDirSettled per resolution step of scatter (at least
 // kDirSettled) in direction. Sections a fraction of a millimetre apart
 // settle no axis.
-constexpr double kDirSettled = 0.05 * std::numbers::pi / 180;
+constexpr double kDirSettled = DegToRad(0.05);
 
 bool Settled(const Points& P, const AxisShape& s, bool cone, double sigma) {
     const double at = std::fmax(sigma, fitmath::kResolution / std::sqrt(12.0));
@@ -865,7 +867,7 @@ double AsClose(const AxisShape& best, int n, int np) {
 // radians: a hand's touches a few tenths of a millimetre off their section
 // and its plane a few degrees off square tilt the plane of three touches
 // on a section of a few millimetres by up to some fifteen degrees.
-constexpr double kSectionTilt = 20 * std::numbers::pi / 180;
+constexpr double kSectionTilt = DegToRad(20);
 
 // Sections stand apart along the axis: the widest is less than this share
 // of the narrowest gap between them, and that gap is more than the form a
@@ -1229,12 +1231,12 @@ std::vector<Grouping> HandGroupings(const Points& P, const std::vector<const Axi
 // A hand's section stands within this of square to the axis, radians:
 // touches 1.5 mm off their level round a bore of 10 mm tilt the plane of
 // three by some 25 degrees.
-constexpr double kHandTilt = 40 * std::numbers::pi / 180;
+constexpr double kHandTilt = DegToRad(40);
 
 // A hand's section stands round the axis: no two of its touches next to
 // each other more than this apart, radians (three touches 120 deg apart,
 // each 25 deg off, leave 170 deg at most).
-constexpr double kAroundGap = 200 * std::numbers::pi / 180;
+constexpr double kAroundGap = DegToRad(200);
 
 // The touches grouped as g lie as sections across s: each section of three
 // touches or more on a plane within kHandTilt of square, and the heights of

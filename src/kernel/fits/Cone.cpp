@@ -1,7 +1,6 @@
 #include "kernel/fits/Cone.h"
 
 #include <cmath>
-#include <numbers>
 #include <optional>
 
 #include "kernel/KernelState.h"
@@ -23,7 +22,7 @@ float StoredRadians(double deg) {
 
 // Half-angle value of the profile slope a: atan(a) in degrees + 90.
 double HalfAngleDeg(double slope) {
-    return (180 / std::numbers::pi) * std::atan(slope) + 90;
+    return platform::basic::RadToDeg(std::atan(slope)) + 90;
 }
 
 // The profile of the points about the axis of s: each point's axial
