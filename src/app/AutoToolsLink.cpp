@@ -33,6 +33,7 @@
 #include "optics/ScaleCheck.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/basic/Units.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
@@ -268,7 +269,7 @@ autotools::ImageCalibration AutoToolsLink::Calibration() {
     // The lens keeps pixels per mm; the tools add pixel distances to the
     // stage reading, which is in inches while the work unit is inch.
     if (p_.kernel.WorkUnitIsInch()) {
-        constexpr double kMmPerInch = 25.4;
+        using platform::basic::kMmPerInch;
         c.ScaleLength *= kMmPerInch, c.ScaleLengthX *= kMmPerInch, c.ScaleLengthY *= kMmPerInch;
     }
     c.ScaleAngle = l.ScaleAngle;

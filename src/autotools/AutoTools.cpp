@@ -12,6 +12,7 @@
 #include "measuring/CommandCycle.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/basic/Units.h"
 #include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
@@ -114,7 +115,7 @@ struct CalcKind {
 };
 using RK = RecordKind;
 // Millimetres per inch: the lens settings are millimetres whatever the work unit.
-constexpr double kMmPerInch = 25.4;
+using platform::basic::kMmPerInch;
 
 constexpr ToolPoint kStage{};
 constexpr ToolPoint kLineStart{&TS::LineToolX1, &TS::LineToolY1};

@@ -27,6 +27,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
+#include "platform/prompt/UserPrompt.h"
 
 namespace codes = partprogram::codes;
 
@@ -135,6 +136,10 @@ void ArmByCode(CommandCycle& c, std::string_view code, int16_t HidePanel) {
 }
 
 } // namespace
+
+Outcome Outcome::Fault() {
+    return Fail(kMsgNoResult, platform::vbInformation, true);
+}
 
 bool Storable(const kernel::ElemRecord& r) {
     for (int i = 1; i <= 12; ++i)

@@ -15,14 +15,10 @@ namespace constructions {
 
 namespace {
 
-constexpr int16_t kMsgNoResult = 372;
 constexpr int16_t kMsgNoSection = 462;
 
 Outcome NoSection() {
     return Outcome::Fail(kMsgNoSection, platform::vbInformation);
-}
-Outcome Fault() {
-    return Outcome::Fail(kMsgNoResult, platform::vbInformation, true);
 }
 
 kernel::ElemRecord Circle(const Vec3& centre, const Vec3& normal, double diameter) {
@@ -39,7 +35,7 @@ Outcome TwoSpheres(const kernel::ElemRecord& one, const kernel::ElemRecord& two)
     if (d == 0 || s == 0) return NoSection();
     // Heron: the triangle of the two centres and a point of the circle.
     const double area2 = s * (s - r1) * (s - r2) * (s - d);
-    if (area2 < 0) return Fault(); // apart, or one inside the other
+    if (area2 < 0) return Outcome::Fault(); // apart, or one inside the other
     const double h = 2 * std::sqrt(area2) / d;
     // Signed distance from the first centre to the circle's plane along the
     // way to the second: negative when the plane lies behind the first.
@@ -72,7 +68,7 @@ Outcome AxisPlane(const kernel::ElemRecord& first, const kernel::ElemRecord& sec
     const Vec3 Q = q.point, A = Pos(solid), U = Unit(Dir(solid));
     if (solid.Type == "CY") return Outcome::Of(Circle(Q, U, solid.V7));
     const double W = Norm(Add(Q, A, -1));
-    if (!(W > 0)) return Fault(); // the plane through the cone's axis point
+    if (!(W > 0)) return Outcome::Fault(); // the plane through the cone's axis point
     const Vec3 u = Scale(Add(Q, A, -1), 1 / W);
     bool ahead = true;
     for (int i = 0; i < 3; ++i)
@@ -103,7 +99,7 @@ Outcome IntersectCircle(const kernel::ElemRecord& first, const kernel::ElemRecor
     else
         o = AxisPlane(first, second, second);
     for (const auto& r : o.push)
-        if (!Storable(r)) return Fault();
+        if (!Storable(r)) return Outcome::Fault();
     return o;
 }
 

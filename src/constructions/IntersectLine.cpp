@@ -14,7 +14,6 @@ namespace constructions {
 
 namespace {
 
-constexpr int16_t kMsgNoResult = 372;
 constexpr int16_t kMsgParallelPlanes = 550;
 // Sine of the angle between the normals below which the planes count as
 // parallel: normals stored as 32-bit floats cannot show a smaller angle.
@@ -48,7 +47,7 @@ Outcome IntersectLine(const kernel::ElemRecord& first, const kernel::ElemRecord&
     X[j] = (N1[i] * r2 - N2[i] * r1) / det;
     kernel::ElemRecord line = NewElem("LI", X, Scale(d, 1 / len));
     line.V7 = static_cast<float>(e1 > e2 ? e2 : e1);
-    if (!Storable(line)) return Outcome::Fail(kMsgNoResult, platform::vbInformation, true);
+    if (!Storable(line)) return Outcome::Fault();
     return Outcome::Of(line);
 }
 

@@ -16,14 +16,9 @@ namespace constructions {
 
 namespace {
 
-constexpr int16_t kMsgNoResult = 372;
 // In-plane cross product of the unit directions below which two lines are
 // taken as parallel.
 constexpr double kParallelCross = 0.0001;
-
-Outcome Fault() {
-    return Outcome::Fail(kMsgNoResult, platform::vbInformation, true);
-}
 
 struct P2 {
     double u = 0, v = 0;
@@ -115,12 +110,12 @@ Outcome MidLine(kernel::KernelState& ks, const kernel::ElemRecord& first,
                 const kernel::ElemRecord& second) {
     if (!kernel::IsAxisElem(first.Type) || !kernel::IsAxisElem(second.Type)) return Outcome::Fail();
     PlaneLine a = InPlane(ks, first), b = InPlane(ks, second);
-    if (!Normalise(a.d) || !Normalise(b.d)) return Fault();
+    if (!Normalise(a.d) || !Normalise(b.d)) return Outcome::Fault();
     const auto cross = static_cast<float>(a.d.u * b.d.v - a.d.v * b.d.u);
     P2 start, dir;
     const bool ok = std::fabs(cross) < kParallelCross ? Parallel(a, b, start, dir)
                                                       : Crossing(a, b, cross, start, dir);
-    if (!ok) return Fault();
+    if (!ok) return Outcome::Fault();
     float x, y, z, l, m, n;
     FromInPlane(ks.WorkPlane, start.u, start.v, x, y, z);
     FromInPlane(ks.WorkPlane, dir.u, dir.v, l, m, n);
@@ -128,11 +123,11 @@ Outcome MidLine(kernel::KernelState& ks, const kernel::ElemRecord& first,
         kernel::WorkToMachPoint(ks, x, y, z);
         kernel::WorkToMachDir(ks, l, m, n);
     } catch (const kernel::FloatError&) {
-        return Fault();
+        return Outcome::Fault();
     }
     kernel::ElemRecord line = NewElem("LI", {x, y, z}, {l, m, n});
     line.V7 = static_cast<float>((static_cast<double>(first.V7) + second.V7) / 2);
-    if (!Storable(line)) return Fault();
+    if (!Storable(line)) return Outcome::Fault();
     return Outcome::Of(line);
 }
 
@@ -149,7 +144,7 @@ Outcome MidPlane(const kernel::ElemRecord& first, const kernel::ElemRecord& seco
         const double c = Dot(d1, d2);
         const Vec3 u = Add(Scale(d1, c), d2, -1), w = Add(d1, d2, -c);
         const double du = Dot(d2, u), dw = Dot(d1, w);
-        if (du == 0 || dw == 0) return Fault();
+        if (du == 0 || dw == 0) return Outcome::Fault();
         const Vec3 Q2 = Add(P2v, d2, -Dot(Add(P2v, P1, -1), u) / du);
         const Vec3 Q1 = Add(P1, d1, -Dot(Add(P1, P2v, -1), w) / dw);
         M = Scale(Add(Q1, Q2), 0.5);
@@ -158,7 +153,7 @@ Outcome MidPlane(const kernel::ElemRecord& first, const kernel::ElemRecord& seco
         const Vec3 N1 = Dir(first), N2 = Dir(second);
         N = Dot(N1, N2) >= 0 ? Add(N1, N2) : Add(N1, N2, -1);
         const double n = Norm(N);
-        if (!(n > 0)) return Fault();
+        if (!(n > 0)) return Outcome::Fault();
         N = Scale(N, 1 / n);
         M = Add(P1, N, -Dot(Add(P1, P2v, -1), N) / 2);
     } else {
@@ -166,11 +161,11 @@ Outcome MidPlane(const kernel::ElemRecord& first, const kernel::ElemRecord& seco
         M = Scale(Add(P1, P2v), 0.5);
     }
     const double n = Norm(N);
-    if (!(n > 0) || !std::isfinite(n)) return Fault();
+    if (!(n > 0) || !std::isfinite(n)) return Outcome::Fault();
     kernel::ElemRecord plane = NewElem("PL", M, Scale(N, 1 / n));
     plane.V7 = plane.V4, plane.V8 = plane.V5, plane.V9 = plane.V6;
     kernel::PerpUnitVec(plane.V7, plane.V8, plane.V9);
-    if (!Storable(plane)) return Fault();
+    if (!Storable(plane)) return Outcome::Fault();
     return Outcome::Of(plane);
 }
 

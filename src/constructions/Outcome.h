@@ -37,6 +37,9 @@ struct Failure {
     bool operator==(const Failure&) const = default;
 };
 
+// The catalogue's "no result", which a construction that finds none shows.
+inline constexpr int16_t kMsgNoResult = 372;
+
 struct Outcome {
     std::vector<kernel::ElemRecord> push; // oldest first: the last one ends as record 1
     std::optional<Failure> failure;
@@ -46,6 +49,8 @@ struct Outcome {
         o.failure = Failure{message, style, beep};
         return o;
     }
+    // What the error trap of the arithmetic reports: a beep and "no result".
+    static Outcome Fault();
     static Outcome Of(kernel::ElemRecord r) {
         Outcome o;
         o.push.push_back(std::move(r));

@@ -17,8 +17,6 @@ namespace constructions {
 
 namespace {
 
-constexpr int16_t kMsgNoResult = 372;
-
 struct P2 {
     double a = 0, b = 0;
 };

@@ -14,7 +14,6 @@ namespace constructions {
 
 namespace {
 
-constexpr int16_t kMsgNoResult = 372;
 // The error heading, then what the error is.
 constexpr int16_t kMsgParallel = 363;
 constexpr int16_t kMsgLineAlongPlane = 1616;
@@ -25,22 +24,18 @@ bool IsLine(const std::string& t) {
 Outcome Missed() {
     return Outcome::Fail(kMsgNoResult, platform::vbInformation);
 }
-// What the error trap of the arithmetic reports: a beep and 372.
-Outcome Fault() {
-    return Outcome::Fail(kMsgNoResult, platform::vbInformation, true);
-}
 
 Outcome LineCylinder(const kernel::ElemRecord& cyl, const kernel::ElemRecord& line) {
     const Vec3 P = Pos(cyl), a = Dir(cyl), Q = Pos(line), d = Unit(Dir(line));
     const double r = cyl.V7 / 2.0, aa = Dot(a, a);
-    if (!(aa > 0)) return Fault();
+    if (!(aa > 0)) return Outcome::Fault();
     const Vec3 qp = Add(Q, P, -1);
     const double h = Dot(d, a) / aa, l = Dot(a, qp) / aa;
     const Vec3 w = Add(d, a, -h), e = Add(qp, a, -l);
     const double A = Dot(w, w), B = 2 * Dot(w, e), C = Dot(e, e) - r * r;
     const double D = B * B - 4 * A * C;
     if (D < 0) return Missed();
-    if (A == 0) return Fault(); // along the axis
+    if (A == 0) return Outcome::Fault(); // along the axis
     const double t = (-B - std::sqrt(D)) / (2 * A);
     return Outcome::Of(NewElem("PT", Add(Q, d, t)));
 }
@@ -49,7 +44,7 @@ Outcome LineCone(const kernel::ElemRecord& cone, const kernel::ElemRecord& line)
     const Vec3 P = Pos(cone), a = Dir(cone), Q = Pos(line), d = Unit(Dir(line));
     const double r = cone.V7 / 2.0, theta = cone.V8;
     const double tanHalf = std::tan(theta / 2);
-    if (tanHalf == 0) return Fault(); // no apex
+    if (tanHalf == 0) return Outcome::Fault(); // no apex
     // The apex; a negative angle puts it on the other side of P.
     const Vec3 V = Add(P, a, -r / tanHalf);
     const double c = std::cos(theta / 2), c2 = c * c;
@@ -60,7 +55,7 @@ Outcome LineCone(const kernel::ElemRecord& cone, const kernel::ElemRecord& line)
     const double C = aq * aq / c2 - Dot(q, q);
     const double D = B * B - 4 * A * C;
     if (D < 0) return Missed();
-    if (A == 0) return Fault(); // along a generator
+    if (A == 0) return Outcome::Fault(); // along a generator
     const double t1 = (-B + std::sqrt(D)) / (2 * A), t2 = (-B - std::sqrt(D)) / (2 * A);
     return Outcome::Of(NewElem("PT", Add(Q, d, std::min(t1, t2))));
 }
@@ -111,7 +106,7 @@ Outcome SpaceIntersect(const kernel::ElemRecord& first, const kernel::ElemRecord
         }
     }
     for (const auto& r : o.push)
-        if (!Storable(r)) return Fault();
+        if (!Storable(r)) return Outcome::Fault();
     return o;
 }
 

@@ -14,6 +14,7 @@
 #include "measuring/MeasuringSettings.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/basic/Units.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/StatusStore.h"
 
@@ -27,13 +28,7 @@ using measuring::CommandCycle;
 using measuring::CommandName;
 
 constexpr const char* kCrLf = "\r\n";
-constexpr double kMmPerInch = 25.4;
-
-// Millimetres held while the display is in inches (interface "O").
-bool InchHeldAsMm(const CommandCycle& c) {
-    auto& cycle = const_cast<CommandCycle&>(c);
-    return cycle.Kernel().Unit == "INCH" && cycle.Kernel().LinearCard == "O";
-}
+using platform::basic::kMmPerInch;
 
 // A typed diameter in the unit shown (inch unless `mm`), in millimetres when
 // it is a tip's; `noNumber` tells a text that is no number at all (message
@@ -48,6 +43,11 @@ std::optional<double> TypedTipMm(const std::string& text, bool mm, bool& noNumbe
 }
 
 } // namespace
+
+bool InchHeldAsMm(const CommandCycle& c) {
+    auto& cycle = const_cast<CommandCycle&>(c);
+    return cycle.Kernel().Unit == "INCH" && cycle.Kernel().LinearCard == "O";
+}
 
 void MakeIdle(CommandCycle& c) {
     auto& ks = c.Kernel();

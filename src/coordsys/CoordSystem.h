@@ -64,6 +64,10 @@ public:
     virtual void ClearPendingLines() = 0;
 };
 
+// Millimetres held while the display reads inches (the motorised stage,
+// interface "O"): lengths shown are the held ones divided by the inch.
+bool InchHeldAsMm(const measuring::CommandCycle& c);
+
 // The measuring state idle, no point expected (511, 552, 411).
 void MakeIdle(measuring::CommandCycle& c);
 

@@ -6,12 +6,13 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/basic/Units.h"
 #include "programlines/ProgramLines.h"
 
 namespace coordsys {
 namespace {
 
-constexpr double kMmPerInch = 25.4;
+using platform::basic::kMmPerInch;
 
 // The rows are laid out in the machine system. The layout is the one files
 // have always had (a file without one of its fields is set aside); the mark

@@ -20,6 +20,7 @@
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/basic/Units.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/StatusStore.h"
@@ -35,7 +36,7 @@ using measuring::CommandName;
 using measuring::FinishRun;
 
 constexpr const char* kCrLf = "\r\n";
-constexpr double kMmPerInch = 25.4;
+using platform::basic::kMmPerInch;
 
 // Arms a ball or circle command for `count` points.
 void Arm(CommandCycle& c, std::string_view code, int count, CommandName title) {
@@ -111,8 +112,7 @@ bool FitBall(CommandCycle& c, FinishRun& run, int count, float& x, float& y, flo
 
 // Values of the log: divided by 25.4 where millimetres are held for an inch display.
 double Shown(const CommandCycle& c, double v) {
-    auto& ks = const_cast<CommandCycle&>(c).Kernel();
-    return ks.Unit == "INCH" && ks.LinearCard == "O" ? v / kMmPerInch : v;
+    return InchHeldAsMm(c) ? v / kMmPerInch : v;
 }
 
 std::string Pad(CommandCycle& c, double v) {

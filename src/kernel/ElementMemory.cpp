@@ -5,6 +5,7 @@
 #include "kernel/KernelState.h"
 #include "kernel/Transforms.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/basic/Units.h"
 #include "platform/files/Files.h"
 #include "programlines/ProgramLines.h"
 
@@ -12,7 +13,7 @@ namespace kernel {
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
+using platform::basic::kMmPerInch;
 
 // Both tables, every element number's row, and nothing that an existing file
 // already has: run at every open, so a file that lost rows gets them back.

@@ -5,6 +5,7 @@
 
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/Units.h"
 #include "platform/profile/Profile.h"
 
 namespace codes = partprogram::codes;
@@ -31,7 +32,7 @@ constexpr Code kSecond[] = {{2, "X"},  {20, "Y"}, {21, "Z"}, {22, "I"}, {23, "J"
 constexpr Code kThird[] = {{3, "LC"},  {31, "LS"}, {32, "LL"}, {33, "SC"}, {34, "SS"}, {35, "SL"},
                            {42, "CA"}, {43, "WA"}, {44, "PA"}, {45, "VT"}, {46, "NN"}};
 
-constexpr double kMmPerInch = 25.4;
+using platform::basic::kMmPerInch;
 
 // A number in plain decimal digits, without the exponent form that the
 // general number text uses for very small or large values.

@@ -10,6 +10,7 @@
 #include "kernel/Transforms.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/basic/Units.h"
 #include "platform/db/Database.h"
 #include "programlines/CommandCodes.h"
 #include "programlines/StepParameters.h"
@@ -18,7 +19,7 @@ namespace keyin {
 namespace b = platform::basic;
 
 namespace {
-constexpr double kMmPerInch = 25.4;
+using platform::basic::kMmPerInch;
 } // namespace
 
 std::optional<double> ReadEditNumber(std::string_view text) {

@@ -16,6 +16,7 @@
 #include "platform/basic/Angles.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/basic/Units.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/ShellState.h"
@@ -202,7 +203,7 @@ void ScaleCommand::StoreComputed(CommandCycle& c, const ScaleResult& computed) {
     // is inch; the lens keeps pixels per mm.
     ScaleResult r = computed;
     if (c.Kernel().WorkUnitIsInch()) {
-        constexpr double kMmPerInch = 25.4;
+        using platform::basic::kMmPerInch;
         r.ScaleLength /= kMmPerInch, r.ScaleLengthX /= kMmPerInch, r.ScaleLengthY /= kMmPerInch;
     }
     if (!StoreResult(r, x, y)) return;

@@ -146,7 +146,7 @@ constexpr std::array kTable = std::array{
     On(S::CircleTouches, Measured(c::kSpaceLine, Fam::Element, Arms::PointOrLine, K::Line)),
     On(S::TwoTouches, Measured(c::kStepLine, Fam::Element, Arms::SurfaceGroup, K::Line)),
     // A captured curve's steps arm nothing: their points went into the curve.
-    On(S::DrawnCurve,
+    On(S::CurveTouches,
        Passes(c::kCurveCapture, Fam::Element, Arms::Construction, true, F::StoreReport)),
     ImageElement(c::kImageLineTool, Fam::Element, K::Line),
     ImageElement(c::kImageArcTool, Fam::Element, K::Arc),
@@ -211,7 +211,7 @@ constexpr std::array kTable = std::array{
     ProbeStep(c::kCrossLineAlign, Fam::Probe, false, F::None),
     On(S::TwoCircles, Passes(c::kImageOrgSet, Fam::Probe, Arms::Own, true, F::Nothing, true)),
     Passes(c::kProbeTip, Fam::Probe, Arms::Own, true),
-    On(S::SphereTouches, ProbeStep(c::kOrgBallCal, Fam::Probe, true, F::Nothing)),
+    On(S::FourBallTouches, ProbeStep(c::kOrgBallCal, Fam::Probe, true, F::Nothing)),
     // Coordinate systems, and the run's lines that stand among them.
     AtOnce(c::kWorkPlane, Fam::System),
     Flow(c::kTipSelect, Fam::System, true),

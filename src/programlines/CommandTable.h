@@ -87,6 +87,7 @@ enum class Sample : uint8_t {
     CircleTouches,   // eight touches round a circle across the XY plane
     SphereTouches,   // touches over the upper half of a sphere
     BallTouches,     // a tip's touches round the reference sphere
+    FourBallTouches, // four touches on a sphere: three round its equator, one on its pole
     CylinderTouches, // touches in three sections of a cylinder standing on the XY plane
     ConeTouches,     // touches in three sections of a cone standing on the XY plane
     Point,           // a point taken
@@ -97,7 +98,8 @@ enum class Sample : uint8_t {
     SphereAndPlane,  // a sphere and a plane through its centre
     LineAndPlane,    // a line and a plane it crosses
     TwoCircles,      // the same circle measured twice, a little apart
-    DrawnCurve,      // a curve of the drawing (no touches: the curve's own state)
+    CurveTouches,    // touches round a ring, taken into a curve as it is captured
+    DrawnCurve,      // a curve of the drawing, captured through touches round a ring
 };
 
 struct CommandEntry {
