@@ -86,12 +86,14 @@ void Trap(CommandCycle& c, FinishRun& run) {
     c.ShowMessage(372, platform::vbInformation);
 }
 
-// Sphere through the points (four exactly, more by least squares); false,
-// the operator told, when the fit failed or gave no real sphere.
-bool FitBall(CommandCycle& c, FinishRun& run, int count, float& x, float& y, float& z, float& d) {
+// Sphere through the points: through four exactly where `throughFour`,
+// else by least squares; false, the operator told, when the fit failed or
+// gave no real sphere.
+bool FitBall(CommandCycle& c, FinishRun& run, bool throughFour, float& x, float& y, float& z,
+             float& d) {
     int16_t flag = 0;
     try {
-        if (count == 4)
+        if (throughFour)
             kernel::FitSphereFourPointsQuiet(c.Kernel(), x, y, z, d, flag);
         else
             kernel::FitSphereQuiet(c.Kernel(), x, y, z, d, flag);
