@@ -52,7 +52,6 @@ STILL_UNCALLED = {
     "image::frmIMAGE::Overlay",
     "imagetools::DrawSurface::Point",
     "imagetools::Silhouette::Binary",
-    "kernel::items::PlotNextMeasuElem",
     "lights::RingPicture::Picture",
     "lights::probehead::TeachLine",
     "motion::MoveZCorrected",

@@ -66,6 +66,9 @@ public:
     void RedrawAfterCoordCommand() override;
     // The unit switch: plot extents and window reset, the pass, a redraw.
     void ResetPlotAndRedraw() override;
+    // The step after each result report: with a drawing file open, the
+    // drawing's next element becomes the view's selection.
+    void PlotNextMeasuElem();
     // The element numbered `elemNo` becomes the view's selection (the
     // recall dialog's OK); numbers outside the view's index select nothing.
     void SelectGraph(int16_t elemNo) override;
