@@ -106,6 +106,7 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
         return motionLink_.MoveStageTo(x, y, motorType);
     };
     reportLink_.StepDone = [this] { programLink_.Run().StepDone = -1; };
+    reportLink_.PlotNext = [this] { view3dLink_.PlotNextMeasuElem(); };
     // A command the table and its finish disagree on would measure without
     // teaching, or run under another family's rules: no start.
     if (const auto faults = p_.finishTable.WiringFaults(); !faults.empty()) {

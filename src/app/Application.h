@@ -78,36 +78,15 @@ public:
     void MakeDeferredWindows() {
         if (simulatorDeferred_) ShowSimulatorWindow();
     }
-    // One tick of the polling loop (the measuring window's first timer).
-    void PollOnce() { mainLink_.PollOnce(); }
     // Set when EndProgram ran.
     bool ProgramEnded() const { return p_.ended; }
-    // A command started by its code, as the menus start it.
-    bool StartCommand(const std::string& code, int16_t hidePanel) {
-        return commandLink_.StartCommand(code, hidePanel);
-    }
 
     shell::ShellState& State() { return p_.state; }
-    shell::StatusBarModel& StatusBar() { return p_.statusBar; }
     shell::MDIFormType* MainWindow() { return main_.get(); }
     counters::frmCounter* CounterWindow() { return p_.w.counter; }
     ReaderLink& Reader() { return readerLink_; }
-    counters::CounterRuntime& Counters() { return p_.counters; }
-    kernel::KernelState& Kernel() { return p_.kernel; }
     // The shared state of every link.
     AppParts& Parts() { return p_; }
-    measuring::CommandCycle& Cycle() { return *p_.cycle; }
-    CoordLink& Coord() { return coordLink_; }
-    SurfaceGroupLink& SurfaceGroup() { return surfaceGroupLink_; }
-    ImageLink& Image() { return imageLink_; }
-    ProgramLink& Program() { return programLink_; }
-    AutoToolsLink& AutoTools() { return autoToolsLink_; }
-    MotionLink& Motion() { return motionLink_; }
-    DevCurveLink& DevCurve() { return devCurveLink_; }
-    LightsLink& Lights() { return lightsLink_; }
-    CncLink& Cnc() { return cncLink_; }
-    ProbeHeadLink& ProbeHead() { return probeHeadLink_; }
-    DxfLink& Dxf() { return dxfLink_; }
 
 private:
     AppParts p_;

@@ -105,10 +105,6 @@ public:
     // said in a message. Nothing moves when a limit typed is no number.
     void FocusBetweenLimits(const std::function<double()>& read,
                             focus::FocusReadingState& s) override;
-    // Simulated seconds between the auto focus's frames: the machine's time
-    // stands during each jog and goes on by this much at each frame (0:
-    // the time runs as it does).
-    void SetFramePace(double seconds) { framePace_ = seconds; }
     // The focus window's corners into [SYSTEM] FocusX1 .. FocusY2.
     void SaveFocusArea() override;
     // Tool command 12 opens the focus indicator window (true: handled); any
@@ -195,6 +191,9 @@ private:
     MotionSeam& motion_;
     LightsSeam& lights_;
     View3DSeam& view3d_;
+    // Simulated seconds between the auto focus's frames: the machine's time
+    // stands during each jog and goes on by this much at each frame (0:
+    // the time runs as it does).
     double framePace_ = 0;
     int32_t afCalType_ = 0; // the focus method of the last focus record
     QPointer<optics::frmFocus> focusWin_;

@@ -28,7 +28,6 @@ public:
     // The menu command: message 1437 after a construction or a coordinate
     // command, else the window (brought forward when it is open).
     void mnuDevCurve_Click();
-    preview::frmDevCu* Window() { return window_; }
 
     // --- preview::DevCurveSource
     int32_t Get_MeasuNo() override;

@@ -19,11 +19,15 @@ namespace shell {
 class MDIFormType;
 }
 
+struct AppReach;
 namespace app {
 
 struct AppParts;
 
 class DxfLink : public DxfSeam {
+    // The tests look inside through tests/support/AppReach.h.
+    friend struct ::AppReach;
+
 public:
     DxfLink(AppParts& parts, ProgramSeam& program) : p_(parts), program_(program) {}
     // The tools, which call this view too.
@@ -51,7 +55,6 @@ public:
     // in camera pixels while teaching.
     void TeachingSwitched(bool teaching) override;
 
-    drawfiles::glDxfDisplay* View() { return view_; }
     // The lens list dialog, modal, to choose a lens from.
     std::function<void()> ShowLensList;
     // The toolbar's "Exit".

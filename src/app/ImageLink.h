@@ -129,7 +129,6 @@ public:
     // "temp101.bmp" in the program folder.
     void mnuTwainSelect_Click();
     void mnuCapture_Click();
-    platform::devices::SimScanner& Scanner() { return *scanner_; }
     int16_t MarkMode() override;
     // The reticle's colour from the colour dialog (the cross-line popup).
     void ChooseCrossLineColour();

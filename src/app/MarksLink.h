@@ -47,8 +47,6 @@ public:
     int32_t SaveMarkedBitmap(const std::string& name,
                              const std::function<int32_t(const std::string&)>& cardSave) override;
 
-    // Once attached to a window.
-    marks::MarkDatabase& Database() { return *db_; }
     // The text-mark and line-mark settings dialogs, shown before the mark
     // mode starts: they set the caption and looks of new marks.
     std::function<void()> AskMarkText;

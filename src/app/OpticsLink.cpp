@@ -178,10 +178,6 @@ void OpticsLink::ShowVideoSettings() {
     videoSettings_->activateWindow();
 }
 
-optics::OpticsState& OpticsLink::State() {
-    return p_.optics;
-}
-
 void OpticsLink::Connect() {
     scale_->Register(p_.finishTable);
     p_.cycle->AddChangeListener([this] {

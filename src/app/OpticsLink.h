@@ -62,7 +62,6 @@ public:
     void TakeLensScale(int16_t n) override;
 
     optics::ScaleCommand& Scale() override { return *scale_; }
-    optics::OpticsState& State();
     // What the edge-detection settings dialog stores into and reads from.
     optics::EdgeSetHost EdgeSetHost() override;
     // The tool-button editor's call: the dialog for a tool type (1 line ..

@@ -117,7 +117,11 @@ public:
     }
     // The spreadsheet output of each report (the workbook link).
     std::function<void(const report::ReportValues&)> ExcelOutput;
-    void PlotNextMeasuElem() override {}
+    // The 3-D view's step after each report (set by the application).
+    std::function<void()> PlotNext;
+    void PlotNextMeasuElem() override {
+        if (PlotNext) PlotNext();
+    }
     void AddDistanceMark(const std::array<float, 3>& p, const std::array<float, 3>& q,
                          float distance) override {}
     // The run's step reported (set by the program link).

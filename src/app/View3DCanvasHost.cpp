@@ -30,6 +30,7 @@
 #include "kernel/ElementMemory.h"
 #include "kernel/Recall.h"
 #include "kernel/Transforms.h"
+#include "kernel/items/AngleDistItems.h"
 #include "measuring/LogPrintout.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
@@ -114,6 +115,51 @@ void View3DLink::SelectGraph(int16_t elemNo) {
     if (elemNo < 0 || elemNo > view3d::kGraphElemLast) return;
     p_.graph.store.SelectElem(elemNo);
     ReDraw();
+}
+
+namespace {
+// The graph-mode step over the view's drawing and the command cycle's
+// measure number: the step's numbers are written back where the view keeps
+// them (the report holds the ring number it stepped from already).
+class GraphSteps : public kernel::items::GraphStepHost {
+public:
+    GraphSteps(view3d::GraphStore& store, measuring::CommandCycle& cycle,
+               const kernel::items::GraphStepState& st, View3DSeam& view)
+        : store_(store), cycle_(cycle), st_(st), view_(view) {}
+    bool GraphFileLoaded() override { return store_.GraphFileLoaded == -1; }
+    int32_t Get_MeasuNo() override { return cycle_.Get_MeasuNo(); }
+    void SelectGraphElem(int16_t stepNo) override {
+        // The drawing's list holds no more steps than the view holds elements.
+        if (stepNo < 1 || stepNo > view3d::kGraphElemLast) return;
+        store_.GraphMeasuNo = st_.GraphMeasuNo;
+        store_.GraphStepNo = stepNo;
+        store_.GraphStepList[static_cast<size_t>(stepNo)] = stepNo;
+        view_.SelectGraph(stepNo);
+    }
+
+private:
+    view3d::GraphStore& store_;
+    measuring::CommandCycle& cycle_;
+    const kernel::items::GraphStepState& st_;
+    View3DSeam& view_;
+};
+} // namespace
+
+void View3DLink::PlotNextMeasuElem() {
+    if (!p_.cycle) return;
+    view3d::GraphStore& s = p_.graph.store;
+    // The drawing already stands at the element this report is for: a curve
+    // steps it as its first point is taken, and a replayed tolerance line
+    // reports the element once more. It is not stepped past again.
+    const int16_t reported =
+        static_cast<int16_t>(measuring::CommandCycle::RingSlot(p_.cycle->Get_MeasuNo()) - 1);
+    if (s.GraphStepNo >= 1 && s.GraphStepNo <= view3d::kGraphElemLast &&
+        s.GraphMeasuNo == reported &&
+        s.GraphStepList[static_cast<size_t>(s.GraphStepNo)] == reported)
+        return;
+    kernel::items::GraphStepState st{p_.cycle->State().MeasuRingNo, s.GraphMeasuNo, s.GraphStepNo};
+    GraphSteps steps(s, *p_.cycle, st, *this);
+    kernel::items::PlotNextMeasuElem(st, steps);
 }
 
 void View3DLink::RecallGraphElem(int16_t elemNo) {

@@ -24,11 +24,15 @@ namespace constructions {
 struct CurveShape;
 }
 
+struct AppReach;
 namespace app {
 
 struct AppParts;
 
 class View3DLink : public view3d::Dx7Host, public view3d::GraphOpenHost, public View3DSeam {
+    // The tests look inside through tests/support/AppReach.h.
+    friend struct ::AppReach;
+
 public:
     View3DLink(AppParts& parts, std::function<kernel::ElementMemory*()> memory,
                ProgramSeam& program, ReportSeam& report);
@@ -62,8 +66,9 @@ public:
     void RedrawAfterCoordCommand() override;
     // The unit switch: plot extents and window reset, the pass, a redraw.
     void ResetPlotAndRedraw() override;
-    // The element number of the element table's current row.
-    int16_t ElemTableRow() const { return tableRow_; }
+    // The step after each result report: with a drawing file open, the
+    // drawing's next element becomes the view's selection.
+    void PlotNextMeasuElem();
     // The element numbered `elemNo` becomes the view's selection (the
     // recall dialog's OK); numbers outside the view's index select nothing.
     void SelectGraph(int16_t elemNo) override;
@@ -165,6 +170,7 @@ private:
     // [SYSTEM] DrawMeasuResult, read once a run: 0 not read, 1 on, -1 off.
     int drawMeasuResult_ = 0;
     // The element table's current row (rows in element-number order).
+    // The element number of the element table's current row.
     int16_t tableRow_ = 1;
 };
 

@@ -52,15 +52,4 @@ CoordChoiceDialog::CoordChoiceDialog(const Layout& layout, QWidget* parent) : QD
     connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int CoordChoiceDialog::Chosen() const {
-    for (size_t i = 0; i < Options.size(); ++i)
-        if (Options[i]->isChecked()) return static_cast<int>(i);
-    return -1;
-}
-
-void CoordChoiceDialog::Choose(int index) {
-    if (index >= 0 && index < static_cast<int>(Options.size()))
-        Options[static_cast<size_t>(index)]->setChecked(true);
-}
-
 } // namespace coordsys

@@ -34,10 +34,6 @@ public:
     };
     CoordChoiceDialog(const Layout& layout, QWidget* parent = nullptr);
 
-    // 0-based index of the option set (-1 none); setting one clears the others.
-    int Chosen() const;
-    void Choose(int index);
-
     std::vector<QRadioButton*> Options;
     QLineEdit* Text1 = nullptr;
     QLabel* Label = nullptr;

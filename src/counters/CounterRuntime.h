@@ -45,15 +45,13 @@ public:
     // running across the change (on its pseudo-terminals) when the new
     // letter is a serial one too; it is started or ended as the letter asks.
     void ReSetup();
-    // The simulated serial box, when one runs.
-    platform::simdevices::SerialBoxSim* Box() { return box_.get(); }
     // The simulated serial CNC box ("W"), when one runs.
     platform::simdevices::CncBoxSim* CncBox() { return cncBox_.get(); }
     // The simulated machine's clock (a test may pace it).
     platform::sim::PacedClock& MachineClock() { return clock_; }
 
 private:
-    // The tests' hand on the simulated counter cards.
+    // The tests' hand on the simulated counter cards and serial box.
     friend struct CounterRuntimeReach;
 
     // Starts (or ends) the box simulator the letter needs.

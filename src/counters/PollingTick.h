@@ -49,16 +49,6 @@ public:
     virtual void DrawCrossLine(float x, float y, float z) {}
 };
 
-// A measuring window with no command: the tick only shows the stage. For a
-// program whose measuring window does not take points yet.
-class NoCommandLink : public MeasuringWindowLink {
-public:
-    double RemainingPoints() const override { return 0; }
-    void SetRemainingPoints(int32_t) override {}
-    bool WaitingForPoints() const override { return false; }
-    void SetPointCountLabel(int32_t) override {}
-};
-
 // The counter windows' three position displays.
 class CounterDisplay {
 public:

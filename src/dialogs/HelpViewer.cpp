@@ -57,12 +57,10 @@ bool HelpViewer::Open(const fs::path& file, const std::string& keyword) {
     browser_->setHtml(html);
     const QString title = browser_->documentTitle();
     setWindowTitle(title.isEmpty() ? QStringLiteral("Help") : title);
-    keyword_.clear();
     // Anchors are the index keywords; an unknown keyword shows the contents.
     const QString anchor = QString::fromStdString(keyword);
     if (!anchor.isEmpty() && html.contains(QStringLiteral("name=\"%1\"").arg(anchor))) {
         browser_->scrollToAnchor(anchor);
-        keyword_ = keyword;
     } else {
         browser_->moveCursor(QTextCursor::Start);
     }

@@ -13,7 +13,6 @@ namespace platform {
 class UserPrompt;
 }
 
-struct HelpReach;
 namespace dialogs {
 
 // The file the help-file setting names: the name in the program folder
@@ -23,8 +22,6 @@ std::filesystem::path FindHelpFile(const std::filesystem::path& folder, const st
 
 class HelpViewer : public QWidget {
     Q_OBJECT
-    // The tests look inside through tests/support/HelpReach.h.
-    friend struct ::HelpReach;
 
 public:
     explicit HelpViewer(QWidget* parent = nullptr);
@@ -35,7 +32,6 @@ public:
 
 private:
     QTextBrowser* browser_ = nullptr;
-    std::string keyword_;
 };
 
 // Opens the help file `name` of the program folder in the one help window of

@@ -40,9 +40,6 @@ public:
     // set as chosen; false after Cancel, leaving both as they were.
     bool Ask(imagetools::Silhouette& region, bool& white);
 
-    // The two-level picture as last drawn.
-    const QImage& Preview() const { return preview_; }
-
     void HScroll1_Change();
 
 private:

@@ -32,6 +32,7 @@ class EdgeGroupHost;
 class SurfaceGroupHost;
 } // namespace commands
 
+struct CycleReach;
 namespace measuring {
 
 class MeasuringHost;
@@ -209,6 +210,9 @@ public:
 };
 
 class CommandCycle : public counters::MeasuringWindowLink, public kernel::PointCountDisplay {
+    // The tests look inside through tests/support/CycleParts.h.
+    friend struct ::CycleReach;
+
 public:
     CommandCycle(counters::CounterContext& ctx, shell::ShellState& shell,
                  shell::StatusBarModel& statusBar, MeasuringHost& host);
@@ -218,7 +222,6 @@ public:
     shell::ShellState& Shell() { return shell_; }
     shell::StatusBarModel& StatusBar() { return bar_; }
     MeasuringHost& Host() { return *host_; }
-    void SetHost(MeasuringHost& host) { host_ = &host; }
     // The hosts of the edge and the surface command groups, declared by the
     // commands library and handed over by the application; the cycle keeps
     // them for those groups and never calls them. Without one, its group

@@ -723,30 +723,12 @@ void frmVEMM::Panel3D29_Click() {
         if (RetryState* r = Retry()) RetryStep(*r);
 }
 
-int16_t frmVEMM::Get_TOL() const {
-    return cycle_ ? cycle_->Get_TOL() : tol_;
-}
-
 void frmVEMM::Set_TOL(int16_t value) {
     if (cycle_) {
         cycle_->Set_TOL(value);
         return;
     }
-    tol_ = value;
     bar_.Set_StatusBar("TOL_V", value != 0 ? "ON" : "OFF");
-}
-
-int32_t frmVEMM::Get_MeasuNo() const {
-    return cycle_ ? cycle_->Get_MeasuNo() : measuNo_;
-}
-
-void frmVEMM::Set_MeasuNo(int32_t n) {
-    if (cycle_) {
-        cycle_->Set_MeasuNo(n);
-        return;
-    }
-    measuNo_ = n;
-    bar_.Set_StatusBar("MeasuNo_V", std::to_string(n));
 }
 
 void frmVEMM::Redraw() {

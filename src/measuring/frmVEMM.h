@@ -139,11 +139,7 @@ public:
     const std::string& StartDir() const { return startDir_; }
 
     // Tolerance switch: 1 on, 0 off; also shown in the status panel "TOL_V".
-    int16_t Get_TOL() const;
     void Set_TOL(int16_t value);
-    // Measure number, shown in the status panel "MeasuNo_V".
-    int32_t Get_MeasuNo() const;
-    void Set_MeasuNo(int32_t n);
 
     // Captions and enabled states from the model.
     void Redraw();
@@ -368,8 +364,6 @@ private:
     CommandCycle* cycle_ = nullptr;
     int16_t initialGoHome_ = 0;
     std::string startDir_;
-    int16_t tol_ = 0;
-    int32_t measuNo_ = 0;
     int16_t repeatLoaded_ = 0;
 };
 

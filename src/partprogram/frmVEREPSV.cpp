@@ -1,6 +1,5 @@
 #include "partprogram/frmVEREPSV.h"
 
-#include "partprogram/FolderLists.h"
 #include "programlines/ProgramFile.h"
 
 namespace partprogram {
@@ -9,11 +8,6 @@ namespace {
 // The runtime's number for a file that could not be written.
 constexpr int kErrPathFileAccess = 75;
 } // namespace
-
-std::vector<std::string> frmVEREPSV::File1() const {
-    auto listing = ListFolder(DirPath);
-    return listing ? listing->programs : std::vector<std::string>{};
-}
 
 bool frmVEREPSV::Command1_Click(const std::vector<std::string>& lines) {
     if (!Command1Enabled()) return false;

@@ -16,8 +16,6 @@ public:
     std::filesystem::path DirPath; // the folder the file goes into
     std::string Text1 = "*.REP";   // the file name
 
-    // The program files of the folder (".REP" in any case), sorted by name.
-    std::vector<std::string> File1() const;
     // Save is enabled for a name of at least 5 characters that holds no
     // wildcard: the start text "*.REP" is the list's filter, not a name.
     static bool NameCanBeSaved(const std::string& name) {

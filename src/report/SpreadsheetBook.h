@@ -15,6 +15,7 @@
 #include "shell/ErrorReports.h"
 
 class QWidget;
+struct SpreadsheetBookReach;
 
 namespace platform {
 class SheetWindow;
@@ -23,6 +24,9 @@ class SheetWindow;
 namespace report {
 
 class SpreadsheetBook : public shell::SpreadsheetAutomation {
+    // The tests look inside through tests/support/SpreadsheetBookReach.h.
+    friend struct ::SpreadsheetBookReach;
+
 public:
     // `path`: the workbook file. A file of that name left by an earlier run
     // is never overwritten: this run then writes "name (2).xlsx", "name
@@ -50,10 +54,7 @@ public:
                 const SpreadsheetSettings& set, bool& linkOn,
                 const std::function<void(const std::string&)>& onError);
 
-    platform::Sheet& Sheet() { return sheet_; }
     SpreadsheetOutState& State() { return st_; }
-    const std::string& Path() const { return path_; }
-    platform::SheetWindow* Window() const { return window_.get(); }
     // Places the sheet's window before it first shows.
     std::function<void(QWidget&)> PlaceWindow;
 

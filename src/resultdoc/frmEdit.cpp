@@ -720,11 +720,6 @@ void frmEdit::ChangeInTolON() {
     ChangeInTolON(static_cast<int16_t>(doc_.ResultLineTotals[3]), doc_.ResultLineTotals[4]);
 }
 
-const QImage& frmEdit::Surface() {
-    LayOutPending();
-    return surface_;
-}
-
 void frmEdit::LayOutSoon() {
     // The scroll bar reaches the new lines at once.
     if (vscEdit && !scrolling_) {

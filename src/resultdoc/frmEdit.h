@@ -196,9 +196,6 @@ public:
     int16_t OutlineRecallBusy = 0;
     int16_t LastViewIndex = 0;
 
-    // The surface the page was last painted on, laid out first when lines
-    // were added since.
-    const QImage& Surface();
     // Icon pair of a block: (image, selected image) indexes of the image
     // list, (0, 0) for none.
     std::pair<int, int> IconsOf(const ResultRecord& record) const;

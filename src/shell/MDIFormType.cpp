@@ -572,10 +572,6 @@ void MDIFormType::Set_StatusBar(const std::string& key, const std::string& value
     bar_.Set_StatusBar(key, value);
 }
 
-std::string MDIFormType::Get_StatusBar(const std::string& key) const {
-    return bar_.Get_StatusBar(key);
-}
-
 void MDIFormType::LoadFrame(int versionMajor, int versionMinor) {
     const std::string& ini = state_.IniFileName;
     state_.VersionText = MakeVersionText(versionMajor, versionMinor);

@@ -53,7 +53,6 @@ public:
 
     // Mode store (the status bar's panels).
     void Set_StatusBar(const std::string& key, const std::string& value);
-    std::string Get_StatusBar(const std::string& key) const;
 
     // The close box and the exit command; see ExitSequence.h.
     void MDIForm_QueryUnload(bool& cancel, int unloadMode);
@@ -145,9 +144,6 @@ public:
 
     // The spreadsheet application used by the "Excel" button; none by default.
     void SetSpreadsheet(SpreadsheetAutomation* automation) { spreadsheet_ = automation; }
-
-    // The program has been ended: the close box no longer asks.
-    bool Ended() const { return ended_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -67,10 +67,6 @@ void StartTrace::Enable(int argc, char** argv) {
     if (enabled) Mark("main entered");
 }
 
-bool StartTrace::Enabled() {
-    return enabled;
-}
-
 void StartTrace::Mark(const std::string& step) {
     if (!enabled) return;
     const double now = SinceProcessStart();

@@ -13,7 +13,6 @@ class StartTrace {
 public:
     // Turns the trace on when `--trace-start` is among the arguments.
     static void Enable(int argc, char** argv);
-    static bool Enabled();
     // One line for a step that has just ended.
     static void Mark(const std::string& step);
     // Marks the first paint of `window` once it has been painted.

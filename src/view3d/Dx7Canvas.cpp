@@ -235,7 +235,6 @@ void Dx7Canvas::ReDrawDx7() {
         scene_.Render(spare_);
         std::swap(picture_, spare_);
         host_.AddOverlay(picture_);
-        ++redraws_;
     } catch (...) {
         // A failed render leaves the last picture; later redraws run.
     }
@@ -487,10 +486,6 @@ Dx7ElemColor::Dx7ElemColor(Dx7Canvas& canvas, Dx7Host& host, QWidget* parent)
               static_cast<uint32_t>(c.blue()) << 16;
         return true;
     };
-}
-
-QWidget* Dx7ElemColor::Box(int index) const {
-    return index >= 1 && index <= 25 ? boxes_[index] : nullptr;
 }
 
 void Dx7ElemColor::ClickBox(int index) {

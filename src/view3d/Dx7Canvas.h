@@ -114,7 +114,6 @@ public:
     const CanvasLine* Band() const { return band_; }
     bool BandShown() const { return bandShown_; }
     // The drawing surface (OpenGL or raster) with its paint counts.
-    CanvasSurface& Surface() const { return *surface_; }
     bool RedrawBusy() const { return busy_; }
     uint32_t ClearColor = 0xFFFFFF;
 
@@ -149,7 +148,6 @@ private:
     bool bandShown_ = false;
     bool busy_ = false;
     bool resizing_ = false;
-    int redraws_ = 0;
     bool mouseIsDown_ = false;
     int mouseButton_ = 0;
     int lastX_ = 0, lastY_ = 0;
@@ -162,7 +160,6 @@ public:
     Dx7ElemColor(Dx7Canvas& canvas, Dx7Host& host, QWidget* parent = nullptr);
     // Chooses a colour; the test replaces the system's colour dialog.
     std::function<bool(uint32_t& rgb)> ChooseColour;
-    QWidget* Box(int index) const;
     void ClickBox(int index);
     void SetLight(int value);
     void Ok();

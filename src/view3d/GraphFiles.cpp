@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kernel/ElemRecord.h"
 #include "platform/basic/CheckedNumber.h"
 
 namespace view3d {
@@ -42,7 +43,7 @@ std::string WriteVgr(const GraphStore& store, const DrawingFrame& frame) {
         std::array<float, 12> d = r->D;
         const bool curve = r->Kind == kCU;
         if (curve) d[6] = static_cast<float>(r->CurvePtCount);
-        out += "\"" + KindCode(r->Kind) + "\"";
+        out += "\"" + kernel::ElemTypeOfKind(r->Kind) + "\"";
         for (float v : d)
             num(v);
         out += "\r\n";

@@ -5,18 +5,6 @@
 
 namespace view3d {
 
-std::string KindCode(int16_t kind) {
-    static const char* const codes[] = {"PT", "LI", "PL", "CI", "SP", "CY", "CO", "EL", "CU"};
-    if (kind >= 1 && kind <= 9) return codes[kind - 1];
-    return "AR";
-}
-
-int16_t KindOfCode(const std::string& code) {
-    for (int16_t k = 1; k <= 10; ++k)
-        if (KindCode(k) == code) return k;
-    return 0;
-}
-
 void GraphElemRecord::ClearLists() {
     SegCount = 0;
     TriCount = 0;

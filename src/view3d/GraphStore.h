@@ -31,12 +31,9 @@ struct GraphCurvePt {
     float X = 0, Y = 0, Z = 0;
 };
 
+// The kinds, numbered as the element records' type codes are
+// (kernel::ElemTypeOfKind).
 enum GraphKind : int16_t { kPT = 1, kLI, kPL, kCI, kSP, kCY, kCO, kEL, kCU, kAR };
-
-// Two-letter code of a kind number ("AR" for any number outside 1..9), and
-// the kind number of a code (0 for an unknown code).
-std::string KindCode(int16_t kind);
-int16_t KindOfCode(const std::string& code);
 
 struct GraphElemRecord {
     int16_t Kind = 0;

@@ -54,7 +54,7 @@ TEST_F(AppFixture, MainWindowHoldsTheChildWindowsInTheirOrder) {
     for (const auto& s : ui.shown)
         ADD_FAILURE() << "box: " << s.text;
     shell::MDIFormType* main = application->MainWindow();
-    EXPECT_EQ(main->Get_StatusBar("RUN_V"), "text 279");
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("RUN_V"), "text 279");
     // The measuring window shows the program folder; there is no drive to strip.
     const std::string folder = platform::files::ProgramFolder().string();
     EXPECT_EQ(
@@ -63,16 +63,16 @@ TEST_F(AppFixture, MainWindowHoldsTheChildWindowsInTheirOrder) {
     EXPECT_EQ(
         MeasuringWindowOf(*application)->findChild<QLabel*>("Panel3D37")->text().toStdString(),
         folder);
-    EXPECT_EQ(application->Counters().State().LinearCard, "B");
+    EXPECT_EQ(AppReach::Counters(*application).State().LinearCard, "B");
 }
 
 TEST_F(AppFixture, ToleranceSwitchShowsInTheStatusBar) {
     shell::MDIFormType* main = application->MainWindow();
     main->StatusBar1_PanelClick("TOL");
-    EXPECT_EQ(main->Get_StatusBar("TOL_V"), "ON");
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("TOL_V"), "ON");
     EXPECT_EQ(ResultDocumentOf(*application)->ResultViewType, 3);
     main->StatusBar1_PanelClick("TOL");
-    EXPECT_EQ(main->Get_StatusBar("TOL_V"), "OFF");
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("TOL_V"), "OFF");
     EXPECT_EQ(ResultDocumentOf(*application)->ResultViewType, 1);
 }
 
@@ -109,7 +109,7 @@ TEST_F(AppFixture, ExitCommandNoKeepsEverythingYesUnloadsAndEnds) {
 
 TEST_F(AppFixture, CloseBoxWhileTeachingWarnsAndKeepsTheProgram) {
     shell::MDIFormType* main = application->MainWindow();
-    application->StatusBar().SetRunMode(shell::RunMode::Teaching, "text 384");
+    AppReach::StatusBar(*application).SetRunMode(shell::RunMode::Teaching, "text 384");
     ui.answers.push_back(platform::vbYes);
     EXPECT_FALSE(main->close());
     EXPECT_FALSE(application->ProgramEnded());
@@ -121,11 +121,11 @@ TEST_F(AppFixture, CloseBoxWhileTeachingWarnsAndKeepsTheProgram) {
 TEST_F(AppFixture, PollingLoopShowsTheStageInTheCounterWindow) {
     counters::frmCounter* counter = application->CounterWindow();
     ASSERT_NE(counter, nullptr);
-    platform::sim::SimMachine& machine = application->Counters().Machine();
+    platform::sim::SimMachine& machine = AppReach::Counters(*application).Machine();
     const platform::sim::Vec3 start = machine.Position();
     // The axes were zeroed at load: a move of 12.5 mm in X reads 12.5.
     machine.SetPosition({start.x + 12.5, start.y, start.z - 2});
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     EXPECT_EQ(counter->DispX_Axis->text().trimmed().toStdString(), "12.5000");
     EXPECT_EQ(counter->DispY_Axis->text().trimmed().toStdString(), "0.0000");
     EXPECT_EQ(counter->DispZ_Axis->text().trimmed().toStdString(), "-2.0000");

@@ -89,7 +89,7 @@ TEST_F(ApproachSide, FourTouchesOnFormLiftedStraightOffThenBackedOffKeepTheirSid
         const auto touches = FourTouches(bore, rng);
         const Vec3 dir = touches.back().second;
         Vec3 lifted{};
-        const int before = application->Cycle().Get_MeasuNo();
+        const int before = AppReach::Cycle(*application).Get_MeasuNo();
         const size_t boxes = ui.shown.size();
         ProbeFromMenuInTurn("mPRG141", touches, [&](int i) -> std::optional<Vec3> {
             if (i == 0) {
@@ -107,11 +107,11 @@ TEST_F(ApproachSide, FourTouchesOnFormLiftedStraightOffThenBackedOffKeepTheirSid
         // The lifted probe told no side: the circle waited, saying so.
         ASSERT_GE(waitPrompts.size(), 2u) << name;
         EXPECT_EQ(waitPrompts[1], measuring::kApproachTellsNoSide) << name;
-        if (waitPrompts.size() > 2 || application->Cycle().Get_MeasuNo() == before) {
+        if (waitPrompts.size() > 2 || AppReach::Cycle(*application).Get_MeasuNo() == before) {
             ++waiting;
             continue;
         }
-        const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
+        const kernel::ElemRecord& r = AppReach::Kernel(*application).ElemStack[1];
         ASSERT_EQ(r.Type, "CI") << name;
         // The truth: a bore between its width and its length, a boss between
         // its axes; the other side lies a tip diameter (2 mm) beyond.
@@ -159,7 +159,7 @@ TEST_F(ApproachSide, TheWaitSaysToBackTheProbeOffTowardsItsSide) {
         << hints[1];
     // Once the wait is over the strip says nothing more.
     EXPECT_FALSE(hint->isVisible());
-    const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord& r = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(r.Type, "CI");
     EXPECT_NEAR(r.V7, 20.15, 0.25);
     for (const auto& box : ui.shown)

@@ -96,7 +96,7 @@ TEST_F(ApproachInProgram, CircleWithTheApproachPointTouchedWhileTheWaitWindowIsO
     counters::frmSimulator* window = SimulatorHand::Find();
     ASSERT_NE(window, nullptr);
     SimulatorHand hand(*window, Machine());
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     cycle.State().ProbeDia = 2; // the simulated tip
     int measureNo = 1;
     for (const Case& c : cases) {
@@ -155,7 +155,7 @@ TEST_F(ApproachInProgram, CircleWithTheApproachPointTouchedWhileTheWaitWindowIsO
                     approach = c.approach(hand);
                 });
         }
-        const auto& stack = application->Kernel().ElemStack;
+        const auto& stack = AppReach::Kernel(*application).ElemStack;
         // Done once the wait window has closed and the circle was reported.
         ASSERT_TRUE(steps.Run([&] { return !WaitWindow() && cycle.Get_MeasuNo() > measureNo; }))
             << "waiting for " << steps.Waiting();
@@ -166,8 +166,8 @@ TEST_F(ApproachInProgram, CircleWithTheApproachPointTouchedWhileTheWaitWindowIsO
         // The approach point in the slot after the command's points, on the
         // zeroed scales (the finish projects it with the points onto the
         // work plane, so its height is not kept).
-        const auto& slot = application->Kernel().PointBuf[static_cast<size_t>(points + 1)];
-        EXPECT_TRUE(application->Counters().State().ApproachPointTaken);
+        const auto& slot = AppReach::Kernel(*application).PointBuf[static_cast<size_t>(points + 1)];
+        EXPECT_TRUE(AppReach::Counters(*application).State().ApproachPointTaken);
         EXPECT_NEAR(slot.V1, approach.x - zero.x, 2e-3);
         EXPECT_NEAR(slot.V2, approach.y - zero.y, 2e-3);
 

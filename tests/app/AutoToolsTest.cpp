@@ -65,7 +65,7 @@ TEST_F(ToolProgram, CircleToolOnTheBoreGivesItsTrueCentreAndDiameter) {
     EXPECT_TRUE(Quick(42)->isEnabled());
     EXPECT_TRUE(Quick(43)->isEnabled());
     QuickClick(22); // the circle tool
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
+    EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "141");
     DragOnImage({220, 240}, {420, 240}); // a ring of radii 50 and 100 about the bore
     ASSERT_EQ(Window().Tools.CircleToolState, 0);
     QuickClick(37);
@@ -91,28 +91,28 @@ TEST_F(ToolProgram, TriggersOfTheCountersRunPassesOfTheBoxOfSeveralPasses) {
     // Two places along the plate's left edge, a trigger at each: one pass each.
     for (double y : {100.0, 115.0}) {
         Machine().SetPosition({50.2, y, 30});
-        EXPECT_TRUE(application->Cycle().ToolCalculationPending());
-        application->Cycle().PassTriggerToTool();
+        EXPECT_TRUE(AppReach::Cycle(*application).ToolCalculationPending());
+        AppReach::Cycle(*application).PassTriggerToTool();
     }
-    EXPECT_EQ(application->AutoTools().GroupCount(), 2);
+    EXPECT_EQ(AppReach::AutoTools(*application).GroupCount(), 2);
     QuickClick(37);
     ASSERT_EQ(Newest().Type, "LI");
     EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
     // The line covers both passes: 15 mm apart plus a box's height.
     EXPECT_GT(Newest().V7, 15);
-    EXPECT_EQ(application->AutoTools().GroupCount(), 0); // the fit took them
+    EXPECT_EQ(AppReach::AutoTools(*application).GroupCount(), 0); // the fit took them
 }
 
 TEST_F(ToolProgram, TaughtCircleToolLeavesItsMoveLineAndRecordInTheProgram) {
     StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
     ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     Machine().SetPosition({100.3, 79.8, 30});
     QuickClick(22);
     DragOnImage({220, 240}, {420, 240});
     QuickClick(37);
     ASSERT_EQ(Newest().Type, "CI");
-    const std::vector<std::string>& lines = application->Program().Program().Lines();
+    const std::vector<std::string>& lines = AppReach::Program(*application).Program().Lines();
     const Vec3 at = Machine().Position();
     auto four = [](double v) { return platform::basic::Format(v, "0000.0000", '.'); };
     const std::string move = "G01 X" + four(static_cast<float>(at.x - zero.x)) + " Y" +
@@ -140,7 +140,7 @@ TEST_F(ToolProgram, DoubleRectangleOnThePadAndFieldToolOnTheSlot) {
     StartCalibrated();
     Machine().SetPosition({128.2, 12.9, 30});
     QuickClick(42);
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "126");
+    EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "126");
     PlaceDoubleRectangleOnThePad();
     QuickClick(37);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
@@ -148,7 +148,7 @@ TEST_F(ToolProgram, DoubleRectangleOnThePadAndFieldToolOnTheSlot) {
 
     Machine().SetPosition({88.3, 13.8, 30});
     QuickClick(43);
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "127");
+    EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "127");
     LayFieldOnSlot(*this);
     QuickClick(37);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
@@ -162,11 +162,11 @@ TEST_F(ToolProgram, CountButtonCountsTheBlobsOfThePane) {
     StartCalibrated();
     const platform::sim::BackLitPane& pane = *truth::PaneNamed(Machine().Workpiece(), "blobsBlack");
     ArmCountOver(pane);
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "114");
+    EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "114");
     QuickClick(37);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
     ASSERT_GT(pane.blobs.size(), 1u);
-    EXPECT_EQ(AutoToolsReach::SilhouetteCount(*application->AutoTools().Engine()),
+    EXPECT_EQ(AutoToolsReach::SilhouetteCount(*AppReach::AutoTools(*application).Engine()),
               static_cast<int>(pane.blobs.size()));
 }
 
@@ -281,7 +281,7 @@ TEST_F(ToolProgram, ArcToolOnAQuarterOfTheBossAndTwoSectorsAsPasses) {
     QuickClick(36);
     drawQuarter(from2, 3 * imagetools::kPi / 2);
     QuickClick(36);
-    EXPECT_EQ(application->AutoTools().GroupCount(), 2);
+    EXPECT_EQ(AppReach::AutoTools(*application).GroupCount(), 2);
     QuickClick(37);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
     const kernel::ElemRecord& b = Newest();
@@ -374,14 +374,14 @@ TEST_F(ToolProgram, TaughtCircleToolGivesTheGoldenLinesOfEachRepeatMode) {
         StartCalibrated(std::string("[SYSTEM]\n") + c.settings + "[IMAGE]\nmin_ave_diffAP=8\n");
         Machine().SetPosition({zero.x - 1.5, zero.y + 30, zero.z});
         ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("learn"));
-        ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+        ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
         QuickClick(22);
         DragOnImage({240, 240}, {400, 240}); // radii 40 and 80 about (320, 240)
         QuickClick(37);
         EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
         ASSERT_EQ(Newest().Type, "CI");
         std::vector<std::string> want = c.lines;
-        const std::vector<std::string>& lines = application->Program().Program().Lines();
+        const std::vector<std::string>& lines = AppReach::Program(*application).Program().Lines();
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_EQ(lines[0].rfind("#141", 0), 0u) << lines[0];
         if (want[0].back() == 'R') {
@@ -393,9 +393,9 @@ TEST_F(ToolProgram, TaughtCircleToolGivesTheGoldenLinesOfEachRepeatMode) {
             ASSERT_TRUE(y != std::string::npos && r != std::string::npos) << move;
             EXPECT_NEAR(std::stod(move.substr(5, y - 5)), 0, 0.005) << move;
             EXPECT_NEAR(std::stod(move.substr(y + 2, r - y - 2)), 30, 0.005) << move;
-            EXPECT_EQ(
-                move.substr(r + 2),
-                autotools::MoveNumber(80 / application->AutoTools().Calibration().ScaleLength));
+            EXPECT_EQ(move.substr(r + 2),
+                      autotools::MoveNumber(
+                          80 / AppReach::AutoTools(*application).Calibration().ScaleLength));
             EXPECT_EQ(lines[2], want[1]);
         } else {
             EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), want);

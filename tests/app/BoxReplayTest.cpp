@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "CounterCardsReach.h"
 #include "ImageProgram.h"
 #include "ImageWindowReach.h"
 #include "MenuClicks.h"
@@ -47,19 +48,21 @@ struct BoxReplay : ImageProgramFixture {
     virtual int SaveSpeed() const { return 10; }
     void SetUp() override {
         StartCalibrated(BoxSettings(SaveSpeed()));
-        AppReach::SetHandTicks(application->Program());
-        ASSERT_NE(application->Counters().Box(), nullptr);
+        AppReach::SetHandTicks(AppReach::Program(*application));
+        ASSERT_NE(counters::CounterRuntimeReach::Box(AppReach::Counters(*application)), nullptr);
         // The box counts from its origin, which it has not been asked to
         // move: the program's stage positions are the simulated ones.
         ASSERT_EQ(Box().Origin(), (std::array<int64_t, 3>{0, 0, 0}));
         zero = {0, 0, 0};
     }
-    platform::simdevices::SerialBoxSim& Box() { return *application->Counters().Box(); }
+    platform::simdevices::SerialBoxSim& Box() {
+        return *counters::CounterRuntimeReach::Box(AppReach::Counters(*application));
+    }
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    app::ProgramLink& Program() { return application->Program(); }
+    app::ProgramLink& Program() { return AppReach::Program(*application); }
     void Ticks(int n) {
         for (int i = 0; i < n; ++i)
-            application->PollOnce();
+            AppReach::PollOnce(*application);
     }
     QPoint PixelAt(double x, double y) {
         const auto p = Camera().PixelOf(x, y, Machine().Position());
@@ -140,7 +143,7 @@ TEST_F(BoxReplay, ToolsTaughtWithTheDefaultsReplayFromAnotherPlace) {
     ASSERT_EQ(Window().Repeat().mode, 1);
     ASSERT_EQ(Window().Repeat().autoPlace, 1);
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     Machine().SetPosition({100.3, 79.8, 30});
     Ticks(2);
     QuickClick(22);
@@ -159,7 +162,7 @@ TEST_F(BoxReplay, ToolsTaughtWithTheDefaultsReplayFromAnotherPlace) {
     ASSERT_NE(ci, lines.end());
     EXPECT_EQ(*ci, "[CI 320.000 240.000 50.000 100.000]");
 
-    auto& stack = application->Kernel().ElemStack;
+    auto& stack = AppReach::Kernel(*application).ElemStack;
     stack[1] = stack[2] = {};
     Machine().SetPosition({96.3, 75.8, 30});
     ASSERT_TRUE(Replay(lines, 50, 61));
@@ -220,15 +223,15 @@ TEST_F(SlowBoxReplay, StoppedMoveEndsTheRun) {
         ChooseMenuItem(*Main(), Main()->MenuItem("mnuOcardStop2"));
     });
     watch.start();
-    const int32_t before = application->Cycle().Get_MeasuNo();
+    const int32_t before = AppReach::Cycle(*application).Get_MeasuNo();
     EXPECT_TRUE(Replay(lines));
     watch.stop();
     EXPECT_TRUE(stopped);
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), before); // nothing measured
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), before); // nothing measured
     EXPECT_EQ(TakeBoxes(ui), "");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            application->PollOnce();
+            AppReach::PollOnce(*application);
             return !Machine().Moving();
         },
         60000));
@@ -263,7 +266,7 @@ TEST_F(BoxReplay, BoxPassesAndArcPlacedAboutWhereTheStageArrived) {
     const std::vector<std::string> lines = EndTeaching();
     ExpectCutMoves(lines, {"[BX ", "[AR "});
 
-    auto& stack = application->Kernel().ElemStack;
+    auto& stack = AppReach::Kernel(*application).ElemStack;
     stack[1] = stack[2] = {};
     Machine().SetPosition({120, 60, 30});
     ASSERT_TRUE(Replay(lines));
@@ -297,7 +300,7 @@ TEST_F(BoxReplay, FieldAndDoubleRectanglePlacedAboutWhereTheStageArrived) {
     const std::vector<std::string> lines = EndTeaching();
     ExpectCutMoves(lines, {"[OB ", "[DR "});
 
-    auto& stack = application->Kernel().ElemStack;
+    auto& stack = AppReach::Kernel(*application).ElemStack;
     for (int i = 1; i <= 10; ++i)
         stack[i] = {};
     Machine().SetPosition({95, 20, 30});

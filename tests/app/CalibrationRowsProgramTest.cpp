@@ -41,7 +41,7 @@ struct CalibrationRows : ImageProgramFixture {
     void ArmScaleCalibration() {
         ::ArmScaleCalibration(*application->MainWindow(), ui);
         if (HasFatalFailure()) return;
-        ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116");
+        ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "116");
     }
     // Where the camera shows the part's circle: its outline mapped point by
     // point and fitted, so the field's radial error is in the truth as well.
@@ -80,17 +80,17 @@ TEST_F(CalibrationRows, EachPlateCircleRunIsARowWithItsTruePixelCentreAndRadius)
     const double z = Camera().focusZ;
     const platform::sim::Vec3 at[4] = {
         {m.cx - 10, m.cy, z}, {m.cx + 10, m.cy, z}, {m.cx, m.cy - 8, z}, {m.cx, m.cy + 8, z}};
-    const auto& rows = application->Kernel().PointBuf;
+    const auto& rows = AppReach::Kernel(*application).PointBuf;
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
         Machine().SetPosition(at[k]);
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         const PixelCircle truth = TrueCircle(m, at[k]);
         const QPoint centre(static_cast<int>(std::lround(truth.cx)),
                             static_cast<int>(std::lround(truth.cy)));
         const QPoint half(static_cast<int>(std::lround(1.5 * truth.r)), 0);
         QuickClick(22);
-        ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116");
+        ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "116");
         DragOnImage(centre - half, centre + half);
         QuickClick(37);
         if (k == 3) break; // the last Calculate ends the calibration
@@ -104,7 +104,7 @@ TEST_F(CalibrationRows, EachPlateCircleRunIsARowWithItsTruePixelCentreAndRadius)
             EXPECT_NEAR(p.V6, truth.r, 0.3);
         }
     }
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
+    EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "999");
 }
 
 // The field rescaling run over a field that grows towards its corners
@@ -131,9 +131,9 @@ TEST_F(CalibrationRows, NineRescalingCirclesGetTheFieldsTrueRadialFactors) {
                                    bore.cy + places[i][1] * corner[1], 30};
     };
     Machine().SetPosition(at(0));
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     ChooseMenuItem(*main, main->MenuItem("mnuImageScreenCalibration"));
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "117");
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "117");
     QuickClick(33); // the circle search, clicked 3 px inside the rim
     const auto rim = Camera().PixelOf(bore.cx, bore.cy - bore.diameter / 2 + 0.375, at(0));
     QTest::mouseClick(
@@ -142,12 +142,12 @@ TEST_F(CalibrationRows, NineRescalingCirclesGetTheFieldsTrueRadialFactors) {
     QuickClick(36);
     for (int i = 1; i < 9; ++i) {
         Machine().SetPosition(at(i));
-        application->PollOnce();
-        application->AutoTools().Engine()->TimeTools_Timer();
+        AppReach::PollOnce(*application);
+        AppReach::AutoTools(*application).Engine()->TimeTools_Timer();
         QuickClick(36);
     }
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-    const optics::RescaleState& table = AppReach::Optics(*application).State().Rescale;
+    const optics::RescaleState& table = application->Parts().optics.Rescale;
     ASSERT_EQ(table.RescaleCount, 9);
     const PixelCircle first = TrueCircle(bore.cx, bore.cy, bore.diameter, at(0));
     for (int i = 0; i < 9; ++i) {

@@ -64,11 +64,11 @@ struct CncBoxProgram : ProgramFixture {
     void WaitForRunEnd() {
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                application->Program().Timer1_Timer();
+                AppReach::Program(*application).Timer1_Timer();
                 return !Replaying(*application);
             },
             60000))
-            << "the run did not end; line " << application->Program().RepeatLineNo();
+            << "the run did not end; line " << AppReach::Program(*application).RepeatLineNo();
     }
 
     void BeforeStart() override {
@@ -82,14 +82,14 @@ struct CncBoxProgram : ProgramFixture {
         counters::frmSimulator* window = SimulatorHand::Find();
         ASSERT_NE(window, nullptr);
         hand = std::make_unique<SimulatorHand>(*window, Machine());
-        application->Cycle().State().ProbeDia = 2; // the simulated tip
+        AppReach::Cycle(*application).State().ProbeDia = 2; // the simulated tip
         // Backing off from the last touch gives the approach point.
-        application->Cycle().State().AutoDummy = true;
-        AppReach::SetHandTicks(application->Program());
-        ASSERT_NE(application->Counters().CncBox(), nullptr);
-        ASSERT_TRUE(application->Cnc().Active());
+        AppReach::Cycle(*application).State().AutoDummy = true;
+        AppReach::SetHandTicks(AppReach::Program(*application));
+        ASSERT_NE(AppReach::Counters(*application).CncBox(), nullptr);
+        ASSERT_TRUE(AppReach::Cnc(*application).Active());
     }
-    platform::simdevices::CncBoxSim& Box() { return *application->Counters().CncBox(); }
+    platform::simdevices::CncBoxSim& Box() { return *AppReach::Counters(*application).CncBox(); }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
     int PointsLeft() { return VemmPanel(Vemm(), "pnlPointCount")->text().toInt(); }
@@ -112,9 +112,9 @@ struct CncBoxProgram : ProgramFixture {
     void CircleKeyAndThreeTouches(const std::function<void(const char*)>& touch) {
         Key("0304");
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return application->Cycle().State().CurMeasuCode == "141"; }, 60000));
+            [&] { return AppReach::Cycle(*application).State().CurMeasuCode == "141"; }, 60000));
         ASSERT_EQ(PointsLeft(), 3);
-        const int measureNo = application->Cycle().Get_MeasuNo();
+        const int measureNo = AppReach::Cycle(*application).Get_MeasuNo();
         OperatorSteps steps;
         static const char* towards[] = {"+X", "+Y", "-X"};
         for (int i = 0; i < 3; ++i)
@@ -122,7 +122,10 @@ struct CncBoxProgram : ProgramFixture {
                 std::string("touch toward ") + towards[i], [&, i] { return PointsLeft() == 3 - i; },
                 [&, i] { touch(towards[i]); });
         ASSERT_TRUE(steps.Run(
-            [&] { return !Shown("frmVEDUMMY") && application->Cycle().Get_MeasuNo() > measureNo; },
+            [&] {
+                return !Shown("frmVEDUMMY") &&
+                       AppReach::Cycle(*application).Get_MeasuNo() > measureNo;
+            },
             20000))
             << "waiting for " << steps.Waiting();
     }
@@ -131,7 +134,7 @@ struct CncBoxProgram : ProgramFixture {
     // off by at most half a count per axis; three such points put the
     // circle within a few micrometres of the part.
     void ExpectBore1(const Vec3& bore) {
-        const auto& stack = application->Kernel().ElemStack;
+        const auto& stack = AppReach::Kernel(*application).ElemStack;
         ASSERT_EQ(stack[1].Type, "CI");
         EXPECT_NEAR(stack[1].V1, bore.x, 2e-3);
         EXPECT_NEAR(stack[1].V2, bore.y, 2e-3);
@@ -180,8 +183,8 @@ TEST_F(CncBoxProgram, CountersFollowTheBoxAndItsStartUpCommandsWentOnce) {
 
     // The keypad's circle key arms a circle with its default three points.
     Key("0304");
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return application->Cycle().State().CurMeasuCode == "141"; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return AppReach::Cycle(*application).State().CurMeasuCode == "141"; }, 60000));
     EXPECT_EQ(PointsLeft(), 3);
     for (const auto& s : ui.shown)
         ADD_FAILURE() << "box: " << s.text;
@@ -227,20 +230,20 @@ TEST_F(CncBoxProgram, AnAlarmOfTheBoxEndsTheRun) {
                                          {"G09", "G09", "#999"}));
     OpenFromRunButton(Vemm(), "cnchome.rep");
     if (HasFatalFailure()) return;
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
     // The home search under way, the box raises its alarm.
     for (int i = 0; i < 200 && Box().Count("HOME") == 0; ++i) {
-        application->Program().Timer1_Timer();
+        AppReach::Program(*application).Timer1_Timer();
         QTest::qWait(5);
     }
     ASSERT_EQ(Box().Count("HOME"), 1);
     Box().alarmBits = 0x40;
     ASSERT_TRUE(QTest::qWaitFor([&] { return ShownCount(757) > 0; }, 60000));
     Box().alarmBits = 0;
-    application->Program().Timer1_Timer();
-    EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
-    EXPECT_EQ(application->StatusBar().Get_StatusBar("RUN_V"), Msg(396));
-    EXPECT_FALSE(application->Cnc().Driver().RepCMDNow);
+    AppReach::Program(*application).Timer1_Timer();
+    EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Ended);
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("RUN_V"), Msg(396));
+    EXPECT_FALSE(AppReach::Cnc(*application).Driver().RepCMDNow);
     // The second home line never ran.
     EXPECT_EQ(Box().Count("HOME"), 1);
     EXPECT_EQ(ui.shown.front().title, "STAT MESSAGE");
@@ -254,7 +257,7 @@ TEST_F(CncBoxProgram, BoreByTheCircleKeyAndThreeTouchesMatchesThePart) {
     const Vec3 bore{100, 80, -5};
     ProbeBoreByKeys(bore);
     if (HasFatalFailure()) return;
-    EXPECT_TRUE(application->Counters().State().ApproachPointTaken);
+    EXPECT_TRUE(AppReach::Counters(*application).State().ApproachPointTaken);
 
     ExpectBore1(bore);
 }
@@ -299,13 +302,13 @@ TEST_F(CncBoxProgram, TaughtProbingStepsReplayToTheirOverTravelPointsAndTheirTou
     const Vec3 bore{100, 80, -5};
     Main()->show();
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     ProbeBoreByKeys(bore);
     if (HasFatalFailure()) return;
     ui.answers.push_back(platform::vbNo); // teaching ends unsaved
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
-    std::vector<std::string> lines = application->Program().Program().Lines();
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Ended);
+    std::vector<std::string> lines = AppReach::Program(*application).Program().Lines();
     std::string all;
     for (const std::string& l : lines)
         all += l + "\n";
@@ -322,7 +325,7 @@ TEST_F(CncBoxProgram, TaughtProbingStepsReplayToTheirOverTravelPointsAndTheirTou
 
     // Replayed from the bore's middle, the box drives each probing step.
     hand->MoveOver(bore);
-    const int measureNo = application->Cycle().Get_MeasuNo();
+    const int measureNo = AppReach::Cycle(*application).Get_MeasuNo();
     const int sentBefore = Box().Count("ABSS");
     OpenSaved(*application, lines, "CNCBORE.REP");
     if (HasFatalFailure()) return;
@@ -330,11 +333,11 @@ TEST_F(CncBoxProgram, TaughtProbingStepsReplayToTheirOverTravelPointsAndTheirTou
     if (HasFatalFailure()) return;
     // Approach and over-travel point of each step.
     EXPECT_EQ(Box().Count("ABSS") - sentBefore, 6);
-    EXPECT_EQ(application->Cnc().Driver().TouchPts, 0);
+    EXPECT_EQ(AppReach::Cnc(*application).Driver().TouchPts, 0);
     std::string sent;
     for (const auto& l : Box().Lines())
         if (l.compare(1, 4, "STAT") != 0) sent += l + "\n";
-    ASSERT_GT(application->Cycle().Get_MeasuNo(), measureNo) << all << sent;
+    ASSERT_GT(AppReach::Cycle(*application).Get_MeasuNo(), measureNo) << all << sent;
     ExpectBore1(bore);
 }
 
@@ -357,7 +360,7 @@ TEST_F(CncBoxProgram, AProbingLineWithoutADirectionIsSaidAndTheRunGoesOn) {
     EXPECT_EQ(ui.shown.front().text, Msg(1833) + "\r\n\"" + probe + "\"");
     EXPECT_EQ(Box().Count("ABSS"), moves);
     EXPECT_EQ(Box().Count("HOME"), homes + 1);
-    EXPECT_EQ(application->Cnc().Driver().TouchPts, 0);
+    EXPECT_EQ(AppReach::Cnc(*application).Driver().TouchPts, 0);
 }
 
 TEST_F(CncBoxProgram, ConsoleFromTheMachineMenuDrivesTheBox) {
@@ -426,7 +429,7 @@ TEST_F(CncBoxProgram, ConsoleFromTheMachineMenuDrivesTheBox) {
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown.front().text, Msg(1380));
     EXPECT_TRUE(Main()->isVisible());
-    EXPECT_TRUE(application->Cnc().Active());
+    EXPECT_TRUE(AppReach::Cnc(*application).Active());
 }
 
 TEST_F(CncBoxProgram, ASilentOrLateBoxAtTheEndOfARunIsSaidAloudAndTheProgramGoesOn) {
@@ -472,10 +475,10 @@ TEST_F(CncBoxProgram, ASilentOrLateBoxAtTheEndOfARunIsSaidAloudAndTheProgramGoes
             << counter->DispX_Axis->text().toStdString();
         Key("0304");
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return application->Cycle().State().CurMeasuCode == "141"; }, 60000));
+            [&] { return AppReach::Cycle(*application).State().CurMeasuCode == "141"; }, 60000));
         QTest::mouseClick(VemmButton(Vemm(), "cmdQuit"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return application->Cycle().State().CurMeasuCode != "141"; }, 60000));
+            [&] { return AppReach::Cycle(*application).State().CurMeasuCode != "141"; }, 60000));
     }
 }
 
@@ -506,12 +509,12 @@ TEST_F(CncBoxProgram, AFrameWithABadChecksumIsDroppedAloneAndTheCountersGoOnFoll
     const size_t sum = badLine.size() - 3; // last checksum digit, before CR LF
     badLine[sum] = badLine[sum] == '0' ? '1' : '0';
     CncBoxSimReach::SendRaw(Box(), badLine + StatLine(good));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return application->Cycle().State().CurMeasuCode == "141"; }, 60000))
-        << application->Cycle().State().CurMeasuCode;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return AppReach::Cycle(*application).State().CurMeasuCode == "141"; }, 60000))
+        << AppReach::Cycle(*application).State().CurMeasuCode;
     EXPECT_EQ(PointsLeft(), 3);
     EXPECT_TRUE(CountersAt(b));
-    EXPECT_EQ(application->Cnc().Driver().LastStatus, 0);
+    EXPECT_EQ(AppReach::Cnc(*application).Driver().LastStatus, 0);
     for (const auto& s : ui.shown)
         ADD_FAILURE() << "box: " << s.text;
 }
@@ -554,7 +557,7 @@ TEST_F(CncBoxDamagedSettings, KeysKeepTheirDefaultsAndAreToldOnceWithTheFile) {
     }
     for (const auto& s : ui.shown)
         EXPECT_EQ(s.text.find("Overflow"), std::string::npos) << s.text;
-    const motion::cncbox::frmCNC& d = application->Cnc().Driver();
+    const motion::cncbox::frmCNC& d = AppReach::Cnc(*application).Driver();
     EXPECT_EQ(d.JosSpeed, 150);
     EXPECT_EQ(d.ACCTime, 100);
     EXPECT_EQ(d.LimitXp, 999999);
@@ -592,7 +595,7 @@ TEST_F(CncBoxLineHeld, TheLineHeldElsewhereIsSaidOnceAndLeftAlone) {
                                  ->findChild<QTimer*>("Timer1"))); // on a box that never opened
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown.front().text, "Error 8005 = Port already open");
-    EXPECT_FALSE(application->Cnc().Active());
+    EXPECT_FALSE(AppReach::Cnc(*application).Active());
     QAction* console = application->MainWindow()->MenuItem("mnuCNCConsole");
     ASSERT_NE(console, nullptr);
     EXPECT_FALSE(console->isEnabled());

@@ -20,7 +20,7 @@ struct CommandEntryOnController : MotorisedStageFixture {
     void SetUp() override {
         MotorisedStageFixture::SetUp();
         ShowFrame();
-        ASSERT_TRUE(application->Motion().ControllerOpen());
+        ASSERT_TRUE(AppReach::Motion(*application).ControllerOpen());
     }
     void Enter(const std::string& line) {
         QLineEdit* entry = VemmEntry(MeasuringWindowOf(*application));
@@ -42,7 +42,7 @@ TEST_F(CommandEntryOnController, TypedMoveLineDrivesTheStageThere) {
     // 12 mm right and 7.5 mm on at the height the stage stands, typed in the
     // coordinates the counters show.
     counters::frmCounter* counter = application->CounterWindow();
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     const double x = counter->DispX_Axis->text().toDouble() + 12;
     const double y = counter->DispY_Axis->text().toDouble() + 7.5;
     const double z = counter->DispZ_Axis->text().toDouble();
@@ -51,7 +51,7 @@ TEST_F(CommandEntryOnController, TypedMoveLineDrivesTheStageThere) {
     EXPECT_TRUE(VemmEntry(MeasuringWindowOf(*application))->text().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            application->PollOnce();
+            AppReach::PollOnce(*application);
             const Vec3 p = Machine().Position();
             return std::hypot(p.x - to.x, p.y - to.y, p.z - to.z) < 0.002 && !Machine().Moving();
         },

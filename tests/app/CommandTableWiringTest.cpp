@@ -458,7 +458,7 @@ TEST_F(CommandTableWiring, EveryTaughtStepReplays) {
         const std::string code(e.code);
         ui.shown.clear();
         // The step header alone, run as a line typed or run from the list.
-        application->Program().RunRepeatLine("#" + code);
+        AppReach::Program(*application).RunRepeatLine("#" + code);
         for (const auto& box : ui.shown)
             EXPECT_EQ(box.text.find(kNotArmed), std::string::npos)
                 << "command " << code << ": taught, but its step does not replay: " << box.text;

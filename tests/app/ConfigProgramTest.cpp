@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "AppReach.h"
+#include "CounterCardsReach.h"
 #include "FileFaults.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
@@ -51,7 +52,7 @@ struct ConfigProgram : ProgramFixture {
             Set(key, value);
     }
     shell::MDIFormType& Main() { return *application->MainWindow(); }
-    counters::CounterState& Counters() { return application->Counters().State(); }
+    counters::CounterState& Counters() { return AppReach::Counters(*application).State(); }
     config::frmVECONFIG* Config() { return Main().findChild<config::frmVECONFIG*>(); }
 
     // System > CONFIG and the access code typed with Enter.
@@ -101,7 +102,7 @@ struct ConfigProgram : ProgramFixture {
     // Ticks until the counters read the stage where it stands.
     void Follow() {
         for (int i = 0; i < 40; ++i) {
-            application->PollOnce();
+            AppReach::PollOnce(*application);
             QCoreApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -190,7 +191,7 @@ struct ConfigOnBoxD : ConfigProgram {
         Follow();
         const Vec3 at = Machine().LatchedPosition();
         const auto& cs = Counters();
-        const auto& r = application->Kernel().ElemStack[1];
+        const auto& r = AppReach::Kernel(*application).ElemStack[1];
         ASSERT_EQ(r.Type, "PT");
         EXPECT_NEAR(r.V1, at.x - cs.PosiOffsetX, 2e-3);
         EXPECT_NEAR(r.V2, at.y - cs.PosiOffsetY, 2e-3);
@@ -200,7 +201,7 @@ struct ConfigOnBoxD : ConfigProgram {
 };
 
 TEST_F(ConfigOnBoxD, NewLineAndCrossPointApplyAndSurviveARestart) {
-    ASSERT_NE(application->Counters().Box(), nullptr);
+    ASSERT_NE(counters::CounterRuntimeReach::Box(AppReach::Counters(*application)), nullptr);
     // The box's simulator goes on on its pseudo-terminal, which the port
     // opens again with the new line settings.
     auto expectLine = [this] {
@@ -208,11 +209,14 @@ TEST_F(ConfigOnBoxD, NewLineAndCrossPointApplyAndSurviveARestart) {
         EXPECT_TRUE(c1.PortOpen);
         EXPECT_EQ(c1.PortNumber, 3);
         EXPECT_EQ(c1.Settings.rfind("19200,", 0), 0u) << c1.Settings;
-        ASSERT_NE(application->Counters().Box(), nullptr);
+        ASSERT_NE(counters::CounterRuntimeReach::Box(AppReach::Counters(*application)), nullptr);
         ASSERT_TRUE(c1.Line);
-        EXPECT_EQ(c1.Line->DeviceName(), application->Counters().Box()->MainDevice());
+        EXPECT_EQ(
+            c1.Line->DeviceName(),
+            counters::CounterRuntimeReach::Box(AppReach::Counters(*application))->MainDevice());
     };
-    const platform::simdevices::SerialBoxSim* box = application->Counters().Box();
+    const platform::simdevices::SerialBoxSim* box =
+        counters::CounterRuntimeReach::Box(AppReach::Counters(*application));
     config::frmVECONFIG* d = OpenConfig("ZEBO");
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->cboBaudRate->isVisible());
@@ -227,7 +231,7 @@ TEST_F(ConfigOnBoxD, NewLineAndCrossPointApplyAndSurviveARestart) {
     EXPECT_EQ(Setting("PortNo"), "3");
     EXPECT_EQ(ImageWindowOf(*application)->Reticle.Line2.X1, 300);
     EXPECT_FALSE(MeasuringWindowOf(*application)->PollingOn()); // as it was found
-    EXPECT_EQ(application->Counters().Box(), box);
+    EXPECT_EQ(counters::CounterRuntimeReach::Box(AppReach::Counters(*application)), box);
     {
         SCOPED_TRACE("new line");
         expectLine();
@@ -283,8 +287,10 @@ TEST_F(ConfigOnBoxD, RecordLayoutOutsideTheRecordIsRefused) {
     EXPECT_FALSE(d->pnl3dStriSet->isVisible());
     EXPECT_EQ(Setting("ZLeng"), "12");
     EXPECT_EQ(Counters().ZLeng, 12);
-    ASSERT_NE(application->Counters().Box(), nullptr);
-    EXPECT_EQ(application->Counters().Box()->Options().layout.zLen, 12);
+    ASSERT_NE(counters::CounterRuntimeReach::Box(AppReach::Counters(*application)), nullptr);
+    EXPECT_EQ(
+        counters::CounterRuntimeReach::Box(AppReach::Counters(*application))->Options().layout.zLen,
+        12);
     QTest::mouseClick(d->Command3D2, Qt::LeftButton);
     ExpectTouchedPoint();
 }
@@ -387,7 +393,7 @@ TEST_F(ConfigTables, PerAxisTableBeyondAScaleErrorIsNotSaved) {
     EXPECT_TRUE(d->pnl3dComp->isVisible());
     EXPECT_EQ(Cell(*d, 2, 0), "90000");
     EXPECT_EQ(ProgramFile("COMP.SET"), before);
-    EXPECT_EQ(application->Counters().Context().comp.CompTable[1][1], 0);
+    EXPECT_EQ(AppReach::Counters(*application).Context().comp.CompTable[1][1], 0);
 }
 
 TEST_F(ConfigTables, CoordinateTableTakesItsColumnCountAndTheGridShowsItsNodes) {
@@ -405,13 +411,13 @@ TEST_F(ConfigTables, CoordinateTableTakesItsColumnCountAndTheGridShowsItsNodes) 
     QTest::mouseClick(d->cmd3dCompOK, Qt::LeftButton);
     const std::string file = ProgramFile("COMP2.SET");
     EXPECT_EQ(file.substr(0, file.find('\r')), ",000010.00000,000020.00000, , ");
-    EXPECT_FLOAT_EQ(application->Counters().Context().comp.CompGridX[2][2], 100.01f);
+    EXPECT_FLOAT_EQ(AppReach::Counters(*application).Context().comp.CompGridX[2][2], 100.01f);
 
     Pick(d->cboComp, 3);
     QTest::mouseClick(d->cmd3DCoordCompXY, Qt::LeftButton);
     EXPECT_EQ(d->grdComp->rowCount(), 1230);
     EXPECT_EQ(Cell(*d, 0, 4), "X Calibrate");
-    const counters::KorrNode& n = application->Counters().Context().comp.KorrErrGrid[36];
+    const counters::KorrNode& n = AppReach::Counters(*application).Context().comp.KorrErrGrid[36];
     EXPECT_EQ(Cell(*d, 36, 2), platform::basic::CStr(n.X));
     EXPECT_EQ(Cell(*d, 36, 4), platform::basic::CStr(n.X + n.DX));
     // Read-only: typing changes nothing.
@@ -463,7 +469,7 @@ TEST_F(ConfigTables, TableBeyondAScaleErrorOpensWithItsRowsToMend) {
     EXPECT_EQ(ui.shown[0].text, TableNotUsed(1880) +
                                     (platform::files::ProgramFolder() / "COMP.SET").string() +
                                     ", line 1, field 1: \"-900000.0000\"");
-    auto& comp = application->Counters().Context().comp;
+    auto& comp = AppReach::Counters(*application).Context().comp;
     EXPECT_EQ(comp.CompTable[1][1], 0);
     ASSERT_TRUE(d->pnl3dComp->isVisible());
     // The cells show the values, not the fields' text.
@@ -482,7 +488,7 @@ TEST_F(ConfigTables, TableBeyondAScaleErrorOpensWithItsRowsToMend) {
 }
 
 TEST_F(ConfigTables, DamagedTableRefusedAndFailedSaveKeepsFileAndTable) {
-    auto& comp = application->Counters().Context().comp;
+    auto& comp = AppReach::Counters(*application).Context().comp;
     comp.CompTable[2][1] = 7;
     WriteCompSet({{5, "000001.00000,abc         ,000000.00000,000000.00000,000000.00000,"
                       "000000.00000"}});
@@ -530,7 +536,7 @@ TEST_F(ConfigProgram, InchFromTheSystemSettingsSwitchesBothWindowsAndSurvivesARe
     counters::frmCounter* counter = application->CounterWindow();
     ASSERT_NE(counter, nullptr);
     EXPECT_TRUE(counter->OptINCH->isChecked());
-    EXPECT_EQ(application->Counters().Context().ks.Unit, "INCH");
+    EXPECT_EQ(AppReach::Counters(*application).Context().ks.Unit, "INCH");
     auto unitShown = [this] {
         return std::make_pair(
             Main().findChild<QLabel*>("UnitPanel")->text().toStdString(),
@@ -548,7 +554,7 @@ TEST_F(ConfigProgram, InchFromTheSystemSettingsSwitchesBothWindowsAndSurvivesARe
     // After a restart in inch the same move reads the same.
     Restart();
     zero = Machine().Position();
-    EXPECT_EQ(application->Counters().Context().ks.Unit, "INCH");
+    EXPECT_EQ(AppReach::Counters(*application).Context().ks.Unit, "INCH");
     EXPECT_EQ(unitShown(), std::make_pair(std::string("INCH"), std::string("INCH")));
     Machine().SetPosition({zero.x + 25.4, zero.y + 50.8, zero.z});
     Follow();
@@ -604,7 +610,7 @@ struct ConfigKeeps : ConfigProgram {
 TEST_F(ConfigKeeps, OkKeepsTheMemoSwitchThePollingAndMillimetreFactors) {
     ShowFrame();
     QTest::mouseClick(application->CounterWindow()->OptINCH, Qt::LeftButton);
-    ASSERT_EQ(application->Counters().Context().ks.Unit, "INCH");
+    ASSERT_EQ(AppReach::Counters(*application).Context().ks.Unit, "INCH");
     MeasuringWindowOf(*application)->SetPolling(true);
     config::frmVECONFIG* d = OpenConfig("ZEBO");
     ASSERT_NE(d, nullptr);
@@ -667,7 +673,7 @@ struct ConfigOnBoxH : ConfigProgram {
 // The counters show the stage wherever it goes: the box's readings less
 // the software zero move with the stage.
 TEST_F(ConfigOnBoxH, CountersFollowTheStage) {
-    ASSERT_NE(application->Counters().Box(), nullptr);
+    ASSERT_NE(counters::CounterRuntimeReach::Box(AppReach::Counters(*application)), nullptr);
     ShowFrame();
     auto shown = [this] {
         const auto& cs = Counters();
@@ -694,7 +700,7 @@ struct ConfigOnBoxHWrongLength : ConfigProgram {
 // A record length that is not the box's drops every record: the counters
 // cannot follow, and the operator is told so once, naming the length.
 TEST_F(ConfigOnBoxHWrongLength, RecordsThatDoNotMatchAreReportedOnce) {
-    ASSERT_NE(application->Counters().Box(), nullptr);
+    ASSERT_NE(counters::CounterRuntimeReach::Box(AppReach::Counters(*application)), nullptr);
     ShowFrame();
     const float before = Counters().CurPosiX;
     Machine().SetPosition({zero.x + 12.5, zero.y, zero.z});

@@ -33,7 +33,7 @@ namespace {
 using platform::basic::kPi;
 
 struct CoordAlignProgram : ProgramFixture {
-    kernel::KernelState& Ks() { return application->Kernel(); }
+    kernel::KernelState& Ks() { return AppReach::Kernel(*application); }
     void Probe(const char* item, const std::vector<std::pair<Vec3, Vec3>>& touches) {
         ProbeFromMenu(item, touches);
     }
@@ -64,7 +64,7 @@ struct CoordAlignProgram : ProgramFixture {
     // The counters' three readings with the stage at `p`.
     Vec3 CountersAt(Vec3 p) {
         Machine().SetPosition(p);
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         counters::frmCounter* c = application->CounterWindow();
         return {c->DispX_Axis->text().toDouble(), c->DispY_Axis->text().toDouble(),
                 c->DispZ_Axis->text().toDouble()};
@@ -219,7 +219,7 @@ TEST_F(CoordAlignProgram, RecallWindowLeavesNoPointOfTheCommandBefore) {
     EXPECT_FALSE(VemmButton(vemm, "Command3D4")->isEnabled());
     for (int press = 0; press < 2; ++press)
         QTest::mouseClick(vemm->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
-    EXPECT_EQ(application->Cycle().Model().pnlPointCount, 0);
+    EXPECT_EQ(AppReach::Cycle(*application).Model().pnlPointCount, 0);
 }
 
 // On a fresh start the alignment keys of the toolbar find the element stack
@@ -308,17 +308,17 @@ TEST_F(CoordAlignProgram, AxisKeyOnAnUprightAxisIsRefusedAndChangesNothing) {
         const Vec3 over{bore.cx + 20, bore.cy + 5, 10};
         const Vec3 shown = CountersAt(over);
 
-        const std::string log = application->Cycle().Model().Text1;
+        const std::string log = AppReach::Cycle(*application).Model().Text1;
         main.ToolbarButton("Axis")->trigger();
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1974));
         EXPECT_EQ(coordsys::WorkFrame(Ks()), before);
         // The log says why, not that the axes were aligned, and the command
         // waits for no further element.
-        const std::string& now = application->Cycle().Model().Text1;
+        const std::string& now = AppReach::Cycle(*application).Model().Text1;
         ASSERT_TRUE(now.starts_with(log)) << now;
         EXPECT_EQ(now.substr(log.size()), shell::GetMsgText(1974) + "\r\n");
-        EXPECT_EQ(application->Cycle().Model().pnlPointCount, 0);
+        EXPECT_EQ(AppReach::Cycle(*application).Model().pnlPointCount, 0);
         const Vec3 after = CountersAt(over);
         EXPECT_NEAR(after.x, shown.x, 1e-4);
         EXPECT_NEAR(after.y, shown.y, 1e-4);

@@ -39,7 +39,7 @@ struct CoordButtons : ProgramFixture {
 };
 
 TEST_F(CoordButtons, StoreResetRecallByTheButtons) {
-    auto& ks = application->Kernel();
+    auto& ks = AppReach::Kernel(*application);
     const coordsys::Frame tilted{10, 20, 30, 0, 0.6f, 0.8f, 1, 0, 0};
     coordsys::PutWorkFrame(ks, tilted);
 
@@ -93,7 +93,7 @@ TEST_F(CoordButtons, StoreResetRecallByTheButtons) {
 namespace {
 
 TEST_F(CoordButtons, PlaneAlignmentButtonTakesTheNewestPlaneAndKeepsTheSystemInMemory) {
-    auto& ks = application->Kernel();
+    auto& ks = AppReach::Kernel(*application);
     kernel::ElemRecord plane;
     plane.Type = "PL";
     plane.V1 = 5, plane.V2 = 6, plane.V3 = 7;

@@ -45,8 +45,8 @@ using platform::basic::kPi;
 struct CoordProgram : ProgramFixture {
     shell::MDIFormType* Main() { return application->MainWindow(); }
     measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
-    kernel::KernelState& Ks() { return application->Kernel(); }
-    std::string Log() { return application->Cycle().Model().Text1; }
+    kernel::KernelState& Ks() { return AppReach::Kernel(*application); }
+    std::string Log() { return AppReach::Cycle(*application).Model().Text1; }
     void PressKey(const std::string& key) {
         auto* bar = Main()->findChild<QToolBar*>("Toolbar1");
         QWidget* button = bar->widgetForAction(Main()->ToolbarButton(key));
@@ -87,7 +87,7 @@ std::string Trimmed(const std::string& s) {
 // both kept on tip 1.
 void CoordProgram::CalibrateOnSphere() {
     const auto& sphere = *truth::SphereNamed(Machine().Workpiece(), "sphere1");
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "415");
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "415");
     EXPECT_EQ(Vemm()->findChild<QLabel*>("Panel3D12")->text().toStdString(),
               shell::GetMsgText(457));
     const std::pair<double, double> at[] = {{0, 0}, {90, 10}, {180, 0}, {270, 20}, {45, 80}};
@@ -98,9 +98,10 @@ void CoordProgram::CalibrateOnSphere() {
         Touch({sphere.centre.x + r * d.x, sphere.centre.y + r * d.y, sphere.centre.z + r * d.z},
               {-d.x, -d.y, -d.z});
     }
-    EXPECT_NEAR(application->Cycle().State().ProbeDia, Machine().Probe().tipDiameter, 1e-3);
+    EXPECT_NEAR(AppReach::Cycle(*application).State().ProbeDia, Machine().Probe().tipDiameter,
+                1e-3);
     EXPECT_EQ(Vemm()->findChild<QLabel*>("pnlProbeDimeter")->text(), "2.000");
-    const auto& cs = application->Counters().State();
+    const auto& cs = AppReach::Counters(*application).State();
     EXPECT_NEAR(cs.PosiOffsetX, sphere.centre.x - zero.x, 1e-3);
     EXPECT_NEAR(cs.PosiOffsetY, sphere.centre.y - zero.y, 1e-3);
     EXPECT_NEAR(cs.PosiOffsetZ, sphere.centre.z - zero.z, 1e-3);
@@ -141,7 +142,7 @@ TEST_F(CoordProgram, ProbeButtonOfTheMeasuringWindowCalibratesOnTheReferenceSphe
     const int beeps = ui.beeps;
     QTest::mouseClick(button, Qt::RightButton);
     EXPECT_EQ(ui.beeps, beeps + 2);
-    EXPECT_NE(application->Cycle().State().CurMeasuCode, "415");
+    EXPECT_NE(AppReach::Cycle(*application).State().CurMeasuCode, "415");
     QTest::mouseClick(button, Qt::LeftButton);
     CalibrateOnSphere();
 }
@@ -154,7 +155,7 @@ TEST_F(CoordProgram, ArbitraryOriginFromTheMenuAlongAxisOne) {
         Click(w, "Command28"); // OK
     });
     Main()->MenuItem("mnuSTORG")->trigger();
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "532");
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "532");
     Touch({140, 115, 10}, {0, 0, -1});
     const Vec3 at = Machine().LatchedPosition();
     ASSERT_GT(std::fabs(at.y - zero.y), 1);
@@ -192,14 +193,14 @@ TEST_F(CoordProgram, RotationPlaneAndResetThroughTheirWindows) {
     });
     ClickPanel("Panel3D28");
     EXPECT_EQ(Ks().WorkPlane, 4) << Log();
-    EXPECT_EQ(Main()->Get_StatusBar("RefPL_V"), shell::GetMsgText(300));
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("RefPL_V"), shell::GetMsgText(300));
 
-    application->Counters().State().PosiOffsetX = 3;
+    AppReach::Counters(*application).State().PosiOffsetX = 3;
     Main()->MenuItem("mnuPRG514")->trigger();
     EXPECT_EQ(coordsys::WorkFrame(Ks()), coordsys::Frame{});
     EXPECT_EQ(Ks().WorkPlane, 1);
-    EXPECT_EQ(Main()->Get_StatusBar("RefPL_V"), "X-Y");
-    EXPECT_EQ(application->Counters().State().PosiOffsetX, 0);
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("RefPL_V"), "X-Y");
+    EXPECT_EQ(AppReach::Counters(*application).State().PosiOffsetX, 0);
     EXPECT_TRUE(application->CounterWindow()->OptMCS->isChecked());
     ExpectNoBox();
 }
@@ -208,7 +209,7 @@ TEST_F(CoordProgram, RotationPlaneAndResetThroughTheirWindows) {
 // its OK does not turn the taught rotation into a display switch.
 TEST_F(CoordProgram, TaughtRotationSurvivesADisplaySwitchBeforeItsOk) {
     Main()->MenuItem("learn")->trigger();
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     Main()->MenuItem("mnuROTATEAXIS")->trigger();
     auto* rotate = Main()->findChild<QWidget*>("frmVECDRT");
     ASSERT_TRUE(rotate && rotate->isVisible());
@@ -220,7 +221,7 @@ TEST_F(CoordProgram, TaughtRotationSurvivesADisplaySwitchBeforeItsOk) {
     rotate->findChild<QLineEdit*>("Text1")->setText("30");
     Click(*rotate, "Command1");
     std::string lastHeader, all;
-    for (const auto& l : application->Program().Program().Lines()) {
+    for (const auto& l : AppReach::Program(*application).Program().Lines()) {
         if (!l.empty() && l[0] == '#') lastHeader = l;
         all += l + "|";
     }
@@ -230,7 +231,7 @@ TEST_F(CoordProgram, TaughtRotationSurvivesADisplaySwitchBeforeItsOk) {
 // The probe-diameter panel: the keypad offers the diameter, OK takes the
 // typed one onto the current tip's row.
 TEST_F(CoordProgram, ProbeDiameterTypedOnItsKeypad) {
-    application->Cycle().State().ProbeDia = 2;
+    AppReach::Cycle(*application).State().ProbeDia = 2;
     WhenModal("Form4", [](QWidget& w) {
         auto* box = w.findChild<QLineEdit*>("Text1");
         EXPECT_EQ(box->text(), "2");
@@ -238,7 +239,7 @@ TEST_F(CoordProgram, ProbeDiameterTypedOnItsKeypad) {
         Click(w, "Command1");
     });
     ClickPanel("Panel3D26");
-    EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 1.5f);
+    EXPECT_FLOAT_EQ(AppReach::Cycle(*application).State().ProbeDia, 1.5f);
     EXPECT_EQ(Vemm()->findChild<QLabel*>("pnlProbeDimeter")->text(), "1.500");
     coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 2);
     EXPECT_EQ(tips.Row(1)->D, 1.5);
@@ -287,7 +288,7 @@ TEST_F(CoordProgram, LengthDialogsShowAndNameTheOperatorsUnit) {
 // is refused with the box that says the range; the diameter, the tip's row
 // and the result document stay as they were.
 TEST_F(CoordProgram, ProbeDiameterOutOfRangeIsRefused) {
-    application->Cycle().State().ProbeDia = 2;
+    AppReach::Cycle(*application).State().ProbeDia = 2;
     coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 2);
     const double rowD = tips.Row(1)->D;
     const size_t records = AppReach::Reports(*application).Document().ResultRecords.size();
@@ -311,7 +312,7 @@ TEST_F(CoordProgram, ProbeDiameterOutOfRangeIsRefused) {
         ClickPanel("Panel3D26");
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].text, k.message);
-        EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 2);
+        EXPECT_FLOAT_EQ(AppReach::Cycle(*application).State().ProbeDia, 2);
         EXPECT_EQ(Vemm()->findChild<QLabel*>("pnlProbeDimeter")->text(),
                   "2.000"); // the held diameter
         coordsys::TipTable now(platform::files::ProgramFolder() / "TIPDATA.db", 2);
@@ -330,7 +331,7 @@ TEST_F(CoordProgram, TipChangeAmidAClickedCircleKeepsOnlyTheMoveAndReplays) {
     coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 2);
     const coordsys::TipRow tip1 = *tips.Row(1);
     ASSERT_TRUE(tips.Put(2, {5, -3, 10, 1}));
-    auto& program = application->Program().Program();
+    auto& program = AppReach::Program(*application).Program();
     auto chooseTip = [&](int key) {
         WhenModal("frmVEPBNO", [key](QWidget& w) {
             auto& d = static_cast<keyin::frmVEPBNO&>(w);
@@ -342,27 +343,28 @@ TEST_F(CoordProgram, TipChangeAmidAClickedCircleKeepsOnlyTheMoveAndReplays) {
         Main()->StatusBar1_PanelClick("Tip");
     };
     auto expectTip2 = [&] {
-        const auto& cs = application->Counters().State();
-        EXPECT_EQ(Main()->Get_StatusBar("Tip_V"), "2");
+        const auto& cs = AppReach::Counters(*application).State();
+        EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("Tip_V"), "2");
         EXPECT_NEAR(cs.PosiOffsetX, tip1.X + 5, 1e-6);
         EXPECT_NEAR(cs.PosiOffsetY, tip1.Y - 3, 1e-6);
         EXPECT_NEAR(cs.PosiOffsetZ, tip1.Z + 10, 1e-6);
-        EXPECT_EQ(application->Cycle().State().ProbeDia, 1);
+        EXPECT_EQ(AppReach::Cycle(*application).State().ProbeDia, 1);
     };
     Main()->show();
     // Points by click taught with the stage's absolute place ("G01 ... PT").
     image::frmIMAGE& image = *ImageWindowOf(*application);
     ImageWindowReach::SetRepeat(image, {0, image.Repeat().autoPlace});
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
 
     const platform::sim::VCylinder& gauge = *truth::Bore(Machine().Workpiece(), "gauge");
     Machine().SetPosition({gauge.cx, gauge.cy, 30});
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "141");
-    const auto px = application->Image().Camera().PixelOf(gauge.cx + gauge.diameter / 2, gauge.cy,
-                                                          Machine().Position());
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "141");
+    const auto px = AppReach::Image(*application)
+                        .Camera()
+                        .PixelOf(gauge.cx + gauge.diameter / 2, gauge.cy, Machine().Position());
     QTest::mouseClick(
         ImageWindowOf(*application), Qt::LeftButton, {},
         QPoint(static_cast<int>(std::lround(px.u)), static_cast<int>(std::lround(px.v))));
@@ -379,42 +381,42 @@ TEST_F(CoordProgram, TipChangeAmidAClickedCircleKeepsOnlyTheMoveAndReplays) {
     EXPECT_EQ(lines[before], waiting[0]);
     EXPECT_EQ(lines[before + 1], "#512.2");
     EXPECT_TRUE(program.Pending().empty());
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");      // the circle still waits
-    QTest::mouseClick(VemmButton(Vemm(), "cmdQuit"), Qt::LeftButton); // and is given up
+    EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "141"); // the circle still waits
+    QTest::mouseClick(VemmButton(Vemm(), "cmdQuit"), Qt::LeftButton);     // and is given up
 
     ui.answers.push_back(platform::vbNo); // teaching ends unsaved
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Ended);
     lines = program.Lines();
     lines.push_back("#999");
     ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "TIPSTEP.REP", lines));
     ui.shown.clear();
 
     chooseTip(1);
-    ASSERT_EQ(Main()->Get_StatusBar("Tip_V"), "1");
-    AppReach::SetHandTicks(application->Program());
+    ASSERT_EQ(AppReach::StatusBar(*application).Get_StatusBar("Tip_V"), "1");
+    AppReach::SetHandTicks(AppReach::Program(*application));
     OpenFromRunButton(Vemm(), "TIPSTEP.REP");
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
     // The move waits, ticked again and again, until the operator brings
     // the stage to the taught place; then the tip step follows at once.
     const auto to = partprogram::ReadMoveXY(waiting[0]);
     ASSERT_TRUE(to);
     auto tick = [&] {
-        application->PollOnce();
-        application->Program().Timer1_Timer();
+        AppReach::PollOnce(*application);
+        AppReach::Program(*application).Timer1_Timer();
     };
     Machine().SetPosition({gauge.cx + 4, gauge.cy, 30});
     for (int i = 0; i < 3; ++i)
         tick();
-    EXPECT_EQ(application->Program().RepeatLineNo(), 0);
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
-    EXPECT_EQ(Main()->Get_StatusBar("Tip_V"), "1");
-    const auto& cs = application->Counters().State();
+    EXPECT_EQ(AppReach::Program(*application).RepeatLineNo(), 0);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("Tip_V"), "1");
+    const auto& cs = AppReach::Counters(*application).State();
     Machine().SetPosition({to->x + zero.x + cs.PosiOffsetX, to->y + zero.y + cs.PosiOffsetY, 30});
-    for (int i = 0; i < 10 && application->StatusBar().GetRunMode() == shell::RunMode::Replaying;
-         ++i)
+    for (int i = 0;
+         i < 10 && AppReach::StatusBar(*application).GetRunMode() == shell::RunMode::Replaying; ++i)
         tick();
-    EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    EXPECT_NE(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
     expectTip2();
     ExpectNoBox();
 }

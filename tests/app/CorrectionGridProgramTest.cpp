@@ -64,7 +64,7 @@ struct CorrectionGrid : ProgramFixture {
         for (double x : xs)
             for (double y : ys) {
                 Machine().SetPosition({x, y, zero.z});
-                application->PollOnce();
+                AppReach::PollOnce(*application);
                 const double rx = x - zero.x, ry = y - zero.y;
                 const bool corrected = correct && InsideGrid(rx, ry);
                 const double shownX = std::stod(counter->DispX_Axis->text().toStdString());
@@ -96,7 +96,7 @@ struct RefusedCorrectionGrid : CorrectionGrid {
 
 TEST_F(CorrectionGrid, WholeTravelReadsWithoutABoxAndTellsTheGridsEdgeOnce) {
     ASSERT_TRUE(ui.shown.empty()) << ui.shown[0].text;
-    ASSERT_TRUE(application->Counters().Context().comp.GridInForce);
+    ASSERT_TRUE(AppReach::Counters(*application).Context().comp.GridInForce);
     SweepTheStage(true);
     EXPECT_EQ(OutsideLines(), 1);
     // The line names where the stage left the grid.
@@ -110,7 +110,7 @@ TEST_F(RefusedCorrectionGrid, RefusedGridCorrectsNothingAndShowsNothingMore) {
     EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1472) + "\r\n" + home.file("KORR.ERR").string() +
                                     ", line 9, field 1: \"nan\"");
     ui.shown.clear();
-    EXPECT_FALSE(application->Counters().Context().comp.GridInForce);
+    EXPECT_FALSE(AppReach::Counters(*application).Context().comp.GridInForce);
     SweepTheStage(false);
     EXPECT_EQ(OutsideLines(), 0);
 }

@@ -51,7 +51,7 @@ TEST_F(CurveProgram, ThirtyTouchesRoundABoreMakeACurveOnItsWall) {
     const auto* bore = truth::Bore(Machine().Workpiece(), "bore1");
     ASSERT_NE(bore, nullptr);
     const double tip = 1; // the probe tip's radius
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     measuring::frmVEMM* vemm = MeasuringWindowOf(*application);
 
     PressKey("Curve");
@@ -67,7 +67,7 @@ TEST_F(CurveProgram, ThirtyTouchesRoundABoreMakeACurveOnItsWall) {
     EXPECT_EQ(cycle.Model().pnlNonLimitPointCount, 30);
     Press(VemmButton(vemm, "cmd3dCal"));
 
-    const kernel::ElemRecord& cu = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord& cu = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(cu.Type, "CU");
     EXPECT_FLOAT_EQ(cu.V7, 30);
     const int16_t no = cu.RingNo;
@@ -75,7 +75,7 @@ TEST_F(CurveProgram, ThirtyTouchesRoundABoreMakeACurveOnItsWall) {
 
     // The rows: thirty, in capture order, each on the wall (the tip's centre
     // one tip radius inside it) at the touch height.
-    kernel::ElementMemory* memo = application->Program().Memory();
+    kernel::ElementMemory* memo = AppReach::Program(*application).Memory();
     ASSERT_NE(memo, nullptr);
     const std::vector<constructions::CurvePoint> rows =
         constructions::CurvePointRows(memo->db()).Read(no);

@@ -47,10 +47,10 @@ struct CurveDrawing : ProgramFixture {
         bore = truth::Bore(Machine().Workpiece(), "bore1");
         ASSERT_NE(bore, nullptr);
         path = (platform::files::ProgramFolder() / "curve.vgr").string();
-        application->Cycle().State().ProbeDia = 2;
+        AppReach::Cycle(*application).State().ProbeDia = 2;
     }
     view3d::GraphStore& Store() { return AppReach::View3D(*application).Window().Scene().store; }
-    kernel::KernelState& Ks() { return application->Kernel(); }
+    kernel::KernelState& Ks() { return AppReach::Kernel(*application); }
     measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
     void PressKey(const std::string& key) {
         shell::MDIFormType* main = application->MainWindow();
@@ -72,7 +72,7 @@ struct CurveDrawing : ProgramFixture {
     // The curve key, touches at the angles, the calculate button.
     void CaptureCurve(const std::vector<double>& degrees) {
         PressKey("Curve");
-        ASSERT_EQ(application->Cycle().State().CurMeasuCode, "124");
+        ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "124");
         for (double d : degrees)
             TouchWall(d);
         Press(VemmButton(Vemm(), "cmd3dCal"));
@@ -84,16 +84,15 @@ struct CurveDrawing : ProgramFixture {
             d.push_back(-12.0 * k);
         return d;
     }
-    // The circle command on the bore (the wait window answered at the
-    // axis), then the origin button: the work origin at its centre.
-    void OriginOnTheBore() {
+    // The circle command on the bore, the wait window answered at the axis.
+    void CircleOnTheBore() {
         application->MainWindow()->MenuItem("mPRG141")->trigger();
         QTimer hand;
         hand.setInterval(1);
         QObject::connect(&hand, &QTimer::timeout, [&] {
             if (QWidget* w = Shown("frmVEDUMMY")) {
                 Machine().SetPosition({bore->cx, bore->cy, -5});
-                application->PollOnce();
+                AppReach::PollOnce(*application);
                 w->findChild<QPushButton*>("Command3D2")->click();
             }
         });
@@ -101,6 +100,11 @@ struct CurveDrawing : ProgramFixture {
         for (double d : {30.0, 150.0, 270.0})
             TouchWall(d);
         ASSERT_EQ(Ks().ElemStack[1].Type, "CI");
+    }
+    // The circle on the bore, then the origin button: the work origin at its
+    // centre.
+    void OriginOnTheBore() {
+        CircleOnTheBore();
         Click(Vemm()->findChild<QPushButton*>("Command3D6"));
     }
     void ChooseFile() {
@@ -205,6 +209,37 @@ TEST_F(CurveDrawing, CapturedCurveComesBackFromTheDrawingAsCoverAndAdded) {
         ADD_FAILURE() << "box: " << box.text;
 }
 
+// With a drawing file open, each element reported steps the drawing on: the
+// next element becomes the view's selection, the one just measured where the
+// drawing and the measure numbers run alike. Without one, the steps stand.
+TEST_F(CurveDrawing, EachReportStepsAnOpenDrawingToItsNextElement) {
+    NewDrawing();
+    CircleOnTheBore();
+    CircleOnTheBore();
+    EXPECT_EQ(Store().GraphStepNo, 0);
+    ASSERT_EQ(Store().GraphedCount(), 2);
+    ChooseFile();
+    application->MainWindow()->MenuItem("mnuGraphfile")->trigger();
+    NewDrawing();
+    Open(false);
+    ASSERT_EQ(Store().GraphFileLoaded, -1);
+    const int16_t listed = Store().GraphStepNo;
+    ASSERT_EQ(listed, 2);
+    for (int16_t step = listed + 1; step <= listed + 2; ++step) {
+        CircleOnTheBore();
+        EXPECT_EQ(Store().GraphStepNo, step);
+        EXPECT_EQ(Store().GraphStepList[static_cast<size_t>(step)], step);
+        EXPECT_EQ(Store().SelGraphIdx, step);
+        ASSERT_NE(Store().Rec(step), nullptr);
+        EXPECT_EQ(Store().Rec(step)->Selected, -1);
+        EXPECT_EQ(Ks().ElemStack[1].RingNo, step);
+        // The ring slot before the next measure number's: the element measured.
+        EXPECT_EQ(Store().GraphMeasuNo, step);
+    }
+    for (const auto& box : ui.shown)
+        ADD_FAILURE() << "box: " << box.text;
+}
+
 // With a drawing open, a curve point taken back leaves the curve without it:
 // rows, element and 3-D record hold the kept points, and the drawing lists
 // the curve once.
@@ -215,7 +250,7 @@ TEST_F(CurveDrawing, APointTakenBackWhileADrawingIsOpen) {
     for (double d : {0.0, 40.0, 80.0, 120.0})
         TouchWall(d);
     Press(VemmButton(Vemm(), "Command3D4")); // the touch at 120 taken back
-    EXPECT_EQ(application->Cycle().Model().pnlNonLimitPointCount, 3);
+    EXPECT_EQ(AppReach::Cycle(*application).Model().pnlNonLimitPointCount, 3);
     for (double d : {160.0, 200.0})
         TouchWall(d);
     Press(VemmButton(Vemm(), "cmd3dCal"));
@@ -250,7 +285,7 @@ TEST_F(CurveDrawing, CurvePointsByAngleLieOnTheTrueWall) {
     QAction* item = application->MainWindow()->MenuItem("mPRG118");
     ASSERT_TRUE(item->isVisible());
     ASSERT_TRUE(item->isEnabled());
-    const int32_t first = application->Cycle().Get_MeasuNo();
+    const int32_t first = AppReach::Cycle(*application).Get_MeasuNo();
 
     OperatorSteps steps;
     steps.Then(
@@ -284,7 +319,7 @@ TEST_F(CurveDrawing, CurvePointsByAngleLieOnTheTrueWall) {
         EXPECT_NEAR(row->D[2], 0 + Ks().WcsOrgZ, 1e-4); // in the work X-Y plane
     }
     EXPECT_EQ(k, 14);
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), first + 14);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), first + 14);
     for (const auto& box : ui.shown)
         ADD_FAILURE() << "box: " << box.text;
 }
@@ -293,7 +328,7 @@ TEST_F(CurveDrawing, CurvePointsByAngleLieOnTheTrueWall) {
 // the end angle, naming what to put right; no point is taken.
 TEST_F(CurveDrawing, CurveDialogRefusalsTakeNoPoint) {
     CurveDrawingReopened();
-    const int32_t first = application->Cycle().Get_MeasuNo();
+    const int32_t first = AppReach::Cycle(*application).Get_MeasuNo();
     OperatorSteps steps;
     auto fill = [](const char* start, const char* pitch) {
         QWidget* d = Shown("frmCurveMeasu");
@@ -318,5 +353,5 @@ TEST_F(CurveDrawing, CurveDialogRefusalsTakeNoPoint) {
     ASSERT_EQ(ui.shown.size(), 2u);
     EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(984) + "\r\nSTART Angle");
     EXPECT_EQ(ui.shown[1].text, shell::GetMsgText(1584));
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), first);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), first);
 }

@@ -94,7 +94,7 @@ TEST_F(CylinderSections, FurtherTouchesEnterTheCylinderAndATouchOffItRefusesIt) 
     for (const auto& t : TouchesAround(boss->cx, boss->cy, 15, 3, {30, 150, 270}))
         six.push_back(t);
     ProbeFromMenu("mPRG171", six);
-    const kernel::ElemRecord first = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord first = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(first.Type, "CY");
     EXPECT_NEAR(first.V7, boss->diameter, 3e-3);
 
@@ -103,10 +103,10 @@ TEST_F(CylinderSections, FurtherTouchesEnterTheCylinderAndATouchOffItRefusesIt) 
     eight.push_back(TouchesAround(boss->cx, boss->cy, 15, 5.5, {75})[0]);
     eight.push_back(TouchesAround(boss->cx, boss->cy, 15, 1.5, {200})[0]);
     ProbeFromMenu("mPRG171", eight, {}, {}, [&] { TypeCount(2); }); // "8"
-    EXPECT_EQ(application->Kernel().MeasuPtCount, 8);
-    const kernel::ElemRecord& second = application->Kernel().ElemStack[1];
+    EXPECT_EQ(AppReach::Kernel(*application).MeasuPtCount, 8);
+    const kernel::ElemRecord& second = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(second.Type, "CY");
-    EXPECT_EQ(application->Kernel().ElemStack[2].Type, "CY");
+    EXPECT_EQ(AppReach::Kernel(*application).ElemStack[2].Type, "CY");
     EXPECT_NEAR(second.V7, boss->diameter, 3e-3);
     EXPECT_LT(second.V8, 1e-3); // the form of eight touches of a true boss
     for (const auto& box : ui.shown)
@@ -117,7 +117,7 @@ TEST_F(CylinderSections, FurtherTouchesEnterTheCylinderAndATouchOffItRefusesIt) 
     ProbeFromMenu("mPRG171", eight, {}, {}, [&] { TypeCount(2); });
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text.rfind(shell::GetMsgText(372), 0), 0u) << ui.shown[0].text;
-    EXPECT_EQ(application->Kernel().ElemStack[2].Type, "CY"); // nothing pushed
+    EXPECT_EQ(AppReach::Kernel(*application).ElemStack[2].Type, "CY"); // nothing pushed
 }
 
 namespace {
@@ -179,7 +179,7 @@ TEST_F(CylinderSections, HandProbedBoresAndBossGiveTheirDiameterInEitherOrder) {
                     ++refused;
                 }
                 if (ui.shown.size() > before) continue;
-                const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
+                const kernel::ElemRecord& r = AppReach::Kernel(*application).ElemStack[1];
                 ASSERT_EQ(r.Type, "CY") << name;
                 EXPECT_NEAR(r.V7, f.cyl->diameter, 1e-3) << name;
                 // The axis stands upright, through the feature's centre.
@@ -221,7 +221,7 @@ TEST_P(UnevenCylinderSections, GiveThePartOrARefusal) {
                 ++refused;
                 continue;
             }
-            const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
+            const kernel::ElemRecord& r = AppReach::Kernel(*application).ElemStack[1];
             ASSERT_EQ(r.Type, "CY") << name;
             EXPECT_NEAR(r.V7, cyl->diameter, 1e-3) << name;
             worst = std::max(worst, std::fabs(r.V7 - cyl->diameter));
@@ -253,7 +253,7 @@ TEST_F(CylinderSections, ConeOfSixTouchesInTurnIsThePartOrRefused) {
         const size_t before = ui.shown.size();
         ProbeFromMenu("mPRG181", six);
         if (ui.shown.size() > before) continue;
-        const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
+        const kernel::ElemRecord& r = AppReach::Kernel(*application).ElemStack[1];
         ASSERT_EQ(r.Type, "CO") << "layout " << layout;
         const double deg = r.V8 * 180 / std::numbers::pi;
         EXPECT_NEAR(std::min(deg, 360 - deg), cone->apexAngleDeg, 0.05) << "layout " << layout;
@@ -270,9 +270,9 @@ TEST_F(CylinderSections, DistanceOfTwoBoresIsThatOfTheirCentres) {
     std::mt19937 rng(116);
     for (int layout = 0; layout < 5; ++layout) {
         ProbeFromMenu("mPRG171", HandSections(bore1->cx, bore1->cy, 0, -5, -15, false, rng));
-        ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CY");
+        ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CY");
         ProbeFromMenu("mPRG171", HandSections(bore2->cx, bore2->cy, 0, -4, -16, true, rng));
-        ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CY");
+        ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CY");
         application->MainWindow()->ToolbarButton("Dist")->trigger();
         EXPECT_NEAR(AppReach::Reports(*application).State().LastMeasuDist,
                     std::hypot(bore2->cx - bore1->cx, bore2->cy - bore1->cy), 2e-3)
@@ -312,7 +312,7 @@ TEST_F(CylinderSections, ConeOfTwoSectionsOfSixKeepsItsIncludedAngle) {
             });
             for (size_t i = before; i < ui.shown.size(); ++i)
                 ADD_FAILURE() << name << ": box " << ui.shown[i].text;
-            const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
+            const kernel::ElemRecord& r = AppReach::Kernel(*application).ElemStack[1];
             ASSERT_EQ(r.Type, "CO") << name;
             const double deg = r.V8 * 180 / std::numbers::pi;
             EXPECT_NEAR(deg, narrowFirst ? cone->apexAngleDeg : 360 - cone->apexAngleDeg, 0.05)
@@ -328,7 +328,7 @@ TEST_F(CylinderSections, BoreOfTwoSectionsOfThreeShowsItsDiameterWithoutABox) {
     ProbeFromMenu("mPRG171", six);
     for (const auto& box : ui.shown)
         ADD_FAILURE() << "box: " << box.text;
-    const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord& r = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(r.Type, "CY");
     EXPECT_NEAR(r.V7, bore->diameter, 1e-4);
     const std::string log = VemmLog(MeasuringWindowOf(*application))->toPlainText().toStdString();
@@ -375,7 +375,7 @@ TEST_F(CylinderSections, ABoreKeepsItsSideAndAnApproachAmongItsTouchesWaitsForAn
                 if (lifted) EXPECT_EQ(waitPrompts[1], measuring::kApproachTellsNoSide) << name;
                 for (size_t k = before; k < ui.shown.size(); ++k)
                     ADD_FAILURE() << name << ": box " << ui.shown[k].text;
-                const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
+                const kernel::ElemRecord& r = AppReach::Kernel(*application).ElemStack[1];
                 ASSERT_EQ(r.Type, "CY") << name;
                 EXPECT_NEAR(r.V7, bore->diameter, 1e-3) << name;
             }
@@ -417,7 +417,7 @@ TEST_F(CylinderSections, ConeDiameterKeepsItsProbeSideWhereverTheApproachStands)
                 ProbeFromMenu("mPRG181", six, approach);
                 for (size_t k = before; k < ui.shown.size(); ++k)
                     ADD_FAILURE() << name << ": box " << ui.shown[k].text;
-                const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
+                const kernel::ElemRecord& r = AppReach::Kernel(*application).ElemStack[1];
                 ASSERT_EQ(r.Type, "CO") << name;
                 const double z6 = six[5].first.z;
                 const double truth =
@@ -548,7 +548,7 @@ TEST_P(CarelessSixTouches, GiveThePartOrARefusal) {
             ++refused;
             continue;
         }
-        const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
+        const kernel::ElemRecord& r = AppReach::Kernel(*application).ElemStack[1];
         ASSERT_EQ(r.Type, cone ? "CO" : "CY") << name;
         if (cone) {
             const double deg = r.V8 * 180 / std::numbers::pi;

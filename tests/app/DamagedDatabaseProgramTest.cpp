@@ -175,19 +175,19 @@ TEST_P(DamagedDatabase, IsSetAsideWithOneMessageAndANewOneServes) {
     const bool tips = std::string(GetParam().file) == "TIPDATA.db";
     const std::string tipHoldsNone = std::string(measuring::kTipHoldsNoCalibrationText) + " 1";
     if (tips) {
-        application->Cycle().State().ProbeDia = 0;
+        AppReach::Cycle(*application).State().ProbeDia = 0;
         ChooseTip(1);
         // The new table's tips have the diameter of the settings, and hold
         // no calibration: the choice says so.
-        EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 2);
+        EXPECT_FLOAT_EQ(AppReach::Cycle(*application).State().ProbeDia, 2);
         EXPECT_EQ(MeasuringWindowOf(*application)->findChild<QLabel*>("pnlProbeDimeter")->text(),
                   "2.000");
-        EXPECT_EQ(application->MainWindow()->Get_StatusBar("Tip_V"), "1");
+        EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("Tip_V"), "1");
         ASSERT_EQ(ui.shown.size(), 2u);
         EXPECT_EQ(ui.shown[1].text, tipHoldsNone);
         ui.shown.pop_back();
     } else {
-        auto& ks = application->Kernel();
+        auto& ks = AppReach::Kernel(*application);
         const coordsys::Frame tilted{10, 20, 30, 0, 0.6f, 0.8f, 1, 0, 0};
         coordsys::PutWorkFrame(ks, tilted);
         StoreOrRecall("Command3D9", 3);
@@ -240,7 +240,7 @@ struct LostCalibration : ProgramFixture, ::testing::WithParamInterface<Harm> {
         PutCalibratedTip2(File());
         Harmed(File(), GetParam());
     }
-    kernel::KernelState& Ks() { return application->Kernel(); }
+    kernel::KernelState& Ks() { return AppReach::Kernel(*application); }
     void ChooseTip(int key) { ChooseTipOn(*application, key); }
     std::string Diameter() {
         return MeasuringWindowOf(*application)
@@ -265,7 +265,7 @@ TEST_P(LostCalibration, TipsOfATableLaidOutAnewMeasureNothingUntilCalibrated) {
     ShowFrame();
     const std::string holdsNone = std::string(measuring::kTipHoldsNoCalibrationText) + " 2";
     const std::string notMeasured = std::string(measuring::kTipNotCalibratedText) + " 2";
-    auto& cs = application->Counters().State();
+    auto& cs = AppReach::Counters(*application).State();
     ChooseTip(2);
     // The set-aside box says the calibrations are gone; the choice says
     // the tip holds none. Its values are the new table's, not tip 2's.
@@ -277,7 +277,7 @@ TEST_P(LostCalibration, TipsOfATableLaidOutAnewMeasureNothingUntilCalibrated) {
               std::string::npos)
         << ui.shown[0].text;
     EXPECT_EQ(ui.shown[1].text, holdsNone);
-    EXPECT_EQ(application->MainWindow()->Get_StatusBar("Tip_V"), "2");
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("Tip_V"), "2");
     EXPECT_EQ(Diameter(), "2.000");
     EXPECT_EQ(cs.PosiOffsetX, 0);
     ui.shown.clear();
@@ -294,7 +294,7 @@ TEST_P(LostCalibration, TipsOfATableLaidOutAnewMeasureNothingUntilCalibrated) {
     // A point and a bore measured with it: refused each time, nothing on
     // the stack, no measure number spent; the command waits for its points
     // again (the bore's fourth touch already counts for the next try).
-    const int32_t measureNo = application->Cycle().Get_MeasuNo();
+    const int32_t measureNo = AppReach::Cycle(*application).Get_MeasuNo();
     const std::string stackTop = Ks().ElemStack[1].Type;
     application->MainWindow()->MenuItem("mPRG111")->trigger();
     Touch({120, 100, 10}, {0, 0, -1});
@@ -303,8 +303,8 @@ TEST_P(LostCalibration, TipsOfATableLaidOutAnewMeasureNothingUntilCalibrated) {
     for (const auto& box : ui.shown)
         EXPECT_EQ(box.text, notMeasured);
     EXPECT_EQ(Ks().ElemStack[1].Type, stackTop);
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), measureNo);
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), measureNo);
+    EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "141");
     EXPECT_GT(VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text().toInt(), 0);
     ui.shown.clear();
 
@@ -319,7 +319,7 @@ TEST_P(LostCalibration, TipsOfATableLaidOutAnewMeasureNothingUntilCalibrated) {
     // calibration, and the bore measures as the part has it.
     const auto& sphere = *truth::SphereNamed(Machine().Workpiece(), "sphere1");
     application->MainWindow()->MenuItem("mnuPrg415")->trigger();
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "415");
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "415");
     TouchSphere(*this, sphere.centre, {{0, 0}, {90, 10}, {180, 0}, {270, 20}, {45, 80}});
     EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
     {
@@ -372,11 +372,11 @@ TEST_F(FirstTipTable, OnlyTheMasterTipMeasuresUntilTheOthersAreCalibrated) {
     ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
     EXPECT_EQ(ui.shown[0].text, std::string(measuring::kTipHoldsNoCalibrationText) + " 2");
     ui.shown.clear();
-    const int32_t measureNo = application->Cycle().Get_MeasuNo();
+    const int32_t measureNo = AppReach::Cycle(*application).Get_MeasuNo();
     ProbeBore();
     ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
     EXPECT_EQ(ui.shown[0].text, std::string(measuring::kTipNotCalibratedText) + " 2");
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), measureNo);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), measureNo);
     ui.shown.clear();
     ChooseTip(1);
     EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
@@ -406,8 +406,8 @@ struct AppendedBytes : ProgramFixture {
 
 TEST_F(AppendedBytes, TablesKeepTheirRows) {
     ChooseTipOn(*application, 2);
-    const auto& cs = application->Counters().State();
-    EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 1.5f);
+    const auto& cs = AppReach::Counters(*application).State();
+    EXPECT_FLOAT_EQ(AppReach::Cycle(*application).State().ProbeDia, 1.5f);
     EXPECT_FLOAT_EQ(cs.PosiOffsetX, 5);
     EXPECT_FLOAT_EQ(cs.PosiOffsetZ, -10);
     auto* recall = MeasuringWindowOf(*application)->findChild<QPushButton*>("Command3D10");
@@ -420,7 +420,7 @@ TEST_F(AppendedBytes, TablesKeepTheirRows) {
     for (QPushButton* key : shown->Digit)
         if (key->text() == "3") QTest::mouseClick(key, Qt::LeftButton);
     QTest::mouseClick(shown->Command1, Qt::LeftButton);
-    EXPECT_EQ(coordsys::WorkFrame(application->Kernel()), stored);
+    EXPECT_EQ(coordsys::WorkFrame(AppReach::Kernel(*application)), stored);
     EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
     const auto folder = platform::files::ProgramFolder();
     EXPECT_FALSE(std::filesystem::exists(folder / "TIPDATA (damaged).db"));
@@ -446,7 +446,7 @@ TEST_F(ElementMemoryFolder, IsSetAsideAndTheStoreGoesToANewMemory) {
     const auto file = platform::files::ProgramFolder() / "Elemmemo.db";
     application->MainWindow()->MenuItem("mPRG111")->trigger();
     Touch({120, 100, 10}, {0, 0, -1});
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "PT");
     const auto operatorHand = AnswerShown<dialogs::Form10>([&](dialogs::Form10& keypad) {
         keypad.cm3DNum[1]->click();
         keypad.cm3DNum[2]->click();

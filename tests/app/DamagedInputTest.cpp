@@ -165,7 +165,7 @@ TEST_P(DamagedStart, ProgramStartsAndRuns) {
     }
 
     // No table from a damaged file is in force: readings are the stage's own.
-    const counters::CompTables& comp = application->Counters().Context().comp;
+    const counters::CompTables& comp = AppReach::Counters(*application).Context().comp;
     for (const auto& row : comp.CompTable)
         for (float v : row)
             EXPECT_EQ(v, 0.0f);
@@ -175,14 +175,14 @@ TEST_P(DamagedStart, ProgramStartsAndRuns) {
     }
     counters::frmCounter* counter = application->CounterWindow();
     Machine().SetPosition({zero.x + 12.5, zero.y, zero.z - 2});
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     EXPECT_EQ(counter->DispX_Axis->text().trimmed().toStdString(), "12.5000");
     EXPECT_EQ(counter->DispZ_Axis->text().trimmed().toStdString(), "-2.0000");
 
     // Keys that did not convert hold their defaults: the counters read the
     // card at the address the CONFIG window shows.
     EXPECT_TRUE(counter->OptMM->isChecked());
-    EXPECT_EQ(application->Counters().Context().cs.B_Type_ADDRESS, 0x287);
+    EXPECT_EQ(AppReach::Counters(*application).Context().cs.B_Type_ADDRESS, 0x287);
     resultdoc::frmEdit* edit = ResultDocumentOf(*application);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->hColor[1], 16777215u);

@@ -67,16 +67,16 @@ struct DevCurveProgram : ProgramFixture {
         if (!item || !item->isEnabled()) return nullptr;
         item->trigger();
         QCoreApplication::processEvents();
-        return application->DevCurve().Window();
+        return AppReach::Window(AppReach::DevCurve(*application));
     }
     void CloseWindow() {
-        if (auto* w = application->DevCurve().Window()) {
+        if (auto* w = AppReach::Window(AppReach::DevCurve(*application))) {
             w->close();
             QCoreApplication::processEvents();
         }
     }
     void Click(preview::frmDevCu* w, const char* key) {
-        QAction* a = w->Button(key);
+        QAction* a = w->DevToolbar->findChild<QAction*>(key);
         ASSERT_TRUE(a && a->isEnabled()) << key;
         QWidget* button = w->DevToolbar->widgetForAction(a);
         ASSERT_TRUE(button) << key;
@@ -84,7 +84,7 @@ struct DevCurveProgram : ProgramFixture {
     }
     const resultdoc::ResultRecord& NewestRecord() {
         const auto& doc = AppReach::Reports(*application).Document();
-        const int32_t m = application->Cycle().Get_MeasuNo() - 1;
+        const int32_t m = AppReach::Cycle(*application).Get_MeasuNo() - 1;
         const int16_t slot = static_cast<int16_t>(m % 500 == 0 ? 500 : m % 500);
         return doc.ResultRecords.at(static_cast<size_t>(doc.ResultTextNos[slot]));
     }
@@ -117,7 +117,7 @@ struct DevCurveProgram : ProgramFixture {
     }
     // Each point's dot and number drawn where its magnified position lies.
     void ExpectDotsAndNumbers(preview::frmDevCu* w) {
-        preview::DevCurve& dc = AppReach::Curve(application->DevCurve());
+        preview::DevCurve& dc = AppReach::Curve(AppReach::DevCurve(*application));
         for (int i = 1; i <= dc.DevDevPts.Count(); ++i) {
             float dx, dy, dz;
             const auto& c = dc.DevDevPts.Cols[size_t(i)];
@@ -143,11 +143,11 @@ TEST_F(DevCurveProgram, BoreThroughTheMenuWithZoomMagAndPointer) {
     Points("141", 8);
     const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     ProbeFromMenu("mPRG141", Inside(bore.cx, bore.cy, -5, {5, 50, 95, 140, 185, 230, 275, 320}));
-    const kernel::ElemRecord circle = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord circle = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(circle.Type, "CI");
     preview::frmDevCu* w = OpenFromMenu();
     ASSERT_TRUE(w && w->isVisible());
-    preview::DevCurve& dc = AppReach::Curve(application->DevCurve());
+    preview::DevCurve& dc = AppReach::Curve(AppReach::DevCurve(*application));
     EXPECT_EQ(dc.DevElemKind, "CI");
     ASSERT_EQ(dc.DevDevPts.Count(), 8);
     EXPECT_EQ(w->Panel[7]->text().toStdString(),
@@ -236,13 +236,13 @@ TEST_F(DevCurveProgram, LineArcAndTheConstructionGuard) {
     for (double x : {70.0, 120.0, 170.0, 220.0})
         edge.push_back({{x, plate.min.y - 5, -5}, {0, 1, 0}});
     ProbeFromMenu("mPRG121", edge);
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "LI");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "LI");
     preview::frmDevCu* w = OpenFromMenu();
     ASSERT_TRUE(w);
-    EXPECT_EQ(AppReach::Curve(application->DevCurve()).DevElemKind, "LI");
-    EXPECT_EQ(AppReach::Curve(application->DevCurve()).DevDevPts.Count(), 4);
+    EXPECT_EQ(AppReach::Curve(AppReach::DevCurve(*application)).DevElemKind, "LI");
+    EXPECT_EQ(AppReach::Curve(AppReach::DevCurve(*application)).DevDevPts.Count(), 4);
     // Measured from left to right: the numbers run 1 to 4.
-    EXPECT_EQ(AppReach::Curve(application->DevCurve()).DevOrder,
+    EXPECT_EQ(AppReach::Curve(AppReach::DevCurve(*application)).DevOrder,
               (std::vector<int16_t>{0, 1, 2, 3, 4}));
     ExpectDotsAndNumbers(w);
     CloseWindow();
@@ -250,12 +250,14 @@ TEST_F(DevCurveProgram, LineArcAndTheConstructionGuard) {
     const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     Points("145", 4);
     ProbeFromMenu("mnuPrg145", Inside(bore.cx, bore.cy, -5, {10, 40, 70, 100}));
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "AR");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "AR");
     w = OpenFromMenu();
     ASSERT_TRUE(w);
-    EXPECT_EQ(AppReach::Curve(application->DevCurve()).DevElemKind, "AR");
-    EXPECT_NEAR(AppReach::Curve(application->DevCurve()).arc_angle_start, 10 * kPi / 180, 0.02);
-    EXPECT_NEAR(AppReach::Curve(application->DevCurve()).arc_angle_end, 100 * kPi / 180, 0.02);
+    EXPECT_EQ(AppReach::Curve(AppReach::DevCurve(*application)).DevElemKind, "AR");
+    EXPECT_NEAR(AppReach::Curve(AppReach::DevCurve(*application)).arc_angle_start, 10 * kPi / 180,
+                0.02);
+    EXPECT_NEAR(AppReach::Curve(AppReach::DevCurve(*application)).arc_angle_end, 100 * kPi / 180,
+                0.02);
     ExpectDotsAndNumbers(w);
     EXPECT_TRUE(w->Panel[8]->text().startsWith("A:90."));
     CloseWindow();
@@ -268,12 +270,12 @@ TEST_F(DevCurveProgram, LineArcAndTheConstructionGuard) {
     ASSERT_TRUE(dist && dist->isEnabled());
     QTest::mouseClick(dist, Qt::LeftButton);
     QCoreApplication::processEvents();
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "215");
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "215");
     ui.shown.clear();
     application->MainWindow()->MenuItem("mnuDevCurve")->trigger();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, Msg(1437));
-    EXPECT_EQ(application->DevCurve().Window(), nullptr);
+    EXPECT_EQ(AppReach::Window(AppReach::DevCurve(*application)), nullptr);
 }
 
 // A circle probed round the elliptic boss: the band of the extreme radii
@@ -290,10 +292,10 @@ TEST_F(DevCurveProgram, CircleOnTheEllipticBossShowsItsSemiAxesInTheBand) {
             {{e->cx + far * c, e->cy + far * s, (e->zBottom + e->zTop) / 2}, {-c, -s, 0}});
     }
     ProbeFromMenu("mPRG141", rays);
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CI");
     preview::frmDevCu* w = OpenFromMenu();
     ASSERT_TRUE(w);
-    const preview::DevCurve& dc = AppReach::Curve(application->DevCurve());
+    const preview::DevCurve& dc = AppReach::Curve(AppReach::DevCurve(*application));
     // At magnification 5 the innermost points are carried past the centre;
     // "Zoom All" draws the deviations at their true size.
     ShowFrame();
@@ -315,7 +317,7 @@ TEST_F(DevCurveProgram, PreviewPrintSaveAndOpen) {
     ProbeFromMenu("mPRG141", Inside(bore.cx, bore.cy, -5, {0, 60, 120, 180, 240, 300}));
     preview::frmDevCu* w = OpenFromMenu();
     ASSERT_TRUE(w);
-    preview::DevCurve& dc = AppReach::Curve(application->DevCurve());
+    preview::DevCurve& dc = AppReach::Curve(AppReach::DevCurve(*application));
     const float scale = dc.DevScale;
 
     Click(w, "SetTools");
@@ -324,7 +326,7 @@ TEST_F(DevCurveProgram, PreviewPrintSaveAndOpen) {
     w->TitleSetting->Text[4]->setText("  Works Ltd ");
     w->TitleSetting->Text[6]->setText("A-42");
     QTest::mouseClick(w->TitleSetting->cmdOK, Qt::LeftButton);
-    EXPECT_EQ(AppReach::Title(application->DevCurve()).TitleCompany, "Works Ltd");
+    EXPECT_EQ(AppReach::Title(AppReach::DevCurve(*application)).TitleCompany, "Works Ltd");
     // Opened again it shows the entries; Cancel keeps them.
     Click(w, "SetTools");
     QCoreApplication::processEvents();
@@ -332,7 +334,7 @@ TEST_F(DevCurveProgram, PreviewPrintSaveAndOpen) {
     EXPECT_EQ(w->TitleSetting->Text[1]->text(), "Flange 7");
     w->TitleSetting->Text[1]->setText("changed");
     QTest::mouseClick(w->TitleSetting->cmdCancel, Qt::LeftButton);
-    EXPECT_EQ(AppReach::Title(application->DevCurve()).TitleName, "Flange 7");
+    EXPECT_EQ(AppReach::Title(AppReach::DevCurve(*application)).TitleName, "Flange 7");
 
     Click(w, "PreviewTools");
     ASSERT_TRUE(w->Preview && w->Preview->isVisible());
@@ -384,7 +386,7 @@ TEST_F(DevCurveProgram, PreviewPrintSaveAndOpen) {
     EXPECT_EQ(dc.PictORprinter, &w->DevPicture->Surface);
 
     // A logo that is no picture: the print is given up with the reason.
-    AppReach::Title(application->DevCurve()).TitleIconFile = pdf;
+    AppReach::Title(AppReach::DevCurve(*application)).TitleIconFile = pdf;
     ui.shown.clear();
     hand = AnswerShown<preview::DevPrintDialog>([&](preview::DevPrintDialog& d) {
         d.cboPrinter->setCurrentIndex(d.cboPrinter->count() - 1);
@@ -397,7 +399,7 @@ TEST_F(DevCurveProgram, PreviewPrintSaveAndOpen) {
     EXPECT_NE(ui.shown[0].text.find("cannot be read as a picture"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(pdf + "2"));
     EXPECT_EQ(dc.DevOutputMode, 1);
-    AppReach::Title(application->DevCurve()).TitleIconFile.clear();
+    AppReach::Title(AppReach::DevCurve(*application)).TitleIconFile.clear();
 
     // Save as ".wmf": a bitmap all the same; open it again.
     const std::string saved = (platform::files::ProgramFolder() / "curve.wmf").string();
@@ -464,10 +466,10 @@ TEST_F(DevCurveProgram, SpatialElementsTurnWithTheScrollBars) {
         ProbeFromMenu(e.item, e.touches);
         // The report leaves the item to lines, circles and arcs.
         EXPECT_FALSE(application->MainWindow()->MenuItem("mnuDevCurve")->isEnabled());
-        application->DevCurve().mnuDevCurve_Click();
-        preview::frmDevCu* w = application->DevCurve().Window();
+        AppReach::DevCurve(*application).mnuDevCurve_Click();
+        preview::frmDevCu* w = AppReach::Window(AppReach::DevCurve(*application));
         ASSERT_TRUE(w);
-        preview::DevCurve& dc = AppReach::Curve(application->DevCurve());
+        preview::DevCurve& dc = AppReach::Curve(AppReach::DevCurve(*application));
         EXPECT_EQ(dc.DevElemKind, e.kind);
         EXPECT_EQ(dc.DevDevPts.Count(), int(e.touches.size()));
         ASSERT_TRUE(w->DevHScroll->isVisible());

@@ -342,8 +342,8 @@ TEST_F(GerberDrawingExport, SevenElementsSavedInEveryTypeReadBackAsMeasured) {
     // face is told as left out.
     ui.shown.clear();
     ChooseFileFromMenu(*Main(), Main()->MenuItem("mnuOpenDXFOn"), "part.DXF", false);
-    ASSERT_NE(application->Dxf().View(), nullptr);
-    const drawfiles::DxfScene& scene = application->Dxf().View()->Scene();
+    ASSERT_NE(AppReach::View(AppReach::Dxf(*application)), nullptr);
+    const drawfiles::DxfScene& scene = AppReach::View(AppReach::Dxf(*application))->Scene();
     ASSERT_EQ(scene.EntityCount(), 1 + 1 + 1 + 10 + 6 + 6);
     const auto& seen = scene.Entities();
     EXPECT_EQ(seen[0].Type, "PT");
@@ -403,8 +403,8 @@ TEST_F(DrawingExport, DxfLeavesOutCirclesItsReaderWouldRefuse) {
     EXPECT_EQ(ents[0].name, "LINE");
     ui.shown.clear();
     ChooseFileFromMenu(*Main(), Main()->MenuItem("mnuOpenDXFOn"), "leftout.DXF", false);
-    ASSERT_NE(application->Dxf().View(), nullptr);
-    EXPECT_EQ(application->Dxf().View()->Scene().EntityCount(), 1);
+    ASSERT_NE(AppReach::View(AppReach::Dxf(*application)), nullptr);
+    EXPECT_EQ(AppReach::View(AppReach::Dxf(*application))->Scene().EntityCount(), 1);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
 }
 
@@ -595,7 +595,7 @@ TEST_F(DrawingExport, MeasuredElementsSavedAsDxfReadBackAtThePartsGeometry) {
     // The distance of the two bores, recalled by their numbers.
     auto* bar = Main()->findChild<QToolBar*>("Toolbar1");
     UserClick(bar->widgetForAction(Main()->ToolbarButton("Dist")));
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "215");
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "215");
     Click(VemmButton(MeasuringWindowOf(*application), "cmdRecall"));
     auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
     ASSERT_NE(recall, nullptr);
@@ -708,8 +708,8 @@ TEST_F(DrawingExport, MeasuredElementsSavedAsDxfReadBackAtThePartsGeometry) {
     // In the program's own DXF view: the line and the two bores where they
     // were measured, the face told as left out.
     ChooseFileFromMenu(*Main(), Main()->MenuItem("mnuOpenDXFOn"), "measured.DXF", false);
-    ASSERT_NE(application->Dxf().View(), nullptr);
-    const auto& seen = application->Dxf().View()->Scene().Entities();
+    ASSERT_NE(AppReach::View(AppReach::Dxf(*application)), nullptr);
+    const auto& seen = AppReach::View(AppReach::Dxf(*application))->Scene().Entities();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_NEAR(seen[0].V_(2), plateFront, tol);
     EXPECT_NEAR(seen[1].V_(1), bore1->cx - zero.x, tol);

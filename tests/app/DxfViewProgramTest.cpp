@@ -24,6 +24,7 @@
 
 #include "AppReach.h"
 #include "CameraTruth.h"
+#include "CounterCardsReach.h"
 #include "FileDialogHand.h"
 #include "LensDialogHand.h"
 #include "MenuClicks.h"
@@ -146,7 +147,7 @@ struct DxfView : MotorisedStageFixture {
         ChooseFileFromMenu(Main(), Main().MenuItem("mnuOpenDXFOn"),
                            std::filesystem::path(path).filename().string(), false);
     }
-    drawfiles::glDxfDisplay& View() { return *application->Dxf().View(); }
+    drawfiles::glDxfDisplay& View() { return *AppReach::View(AppReach::Dxf(*application)); }
     drawfiles::DxfScene& Scene() { return View().Scene(); }
     QWidget& Surface() { return *View().picGLctl; }
     // The widget point (from the top-left corner) where the drawing point lies.
@@ -207,7 +208,8 @@ struct DxfView : MotorisedStageFixture {
     // The view's "Exit": the camera window is back, another drawing can be opened.
     void CloseView() {
         ClickButton("Exit");
-        ASSERT_TRUE(QTest::qWaitFor([this] { return application->Dxf().View() == nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return AppReach::View(AppReach::Dxf(*application)) == nullptr; }));
     }
     void QuickPanelButton(int index) { UserClickQuickButton(&Main(), index); }
     // Drags the drawing until the point (x, y) of the view lies in the middle.
@@ -244,8 +246,8 @@ struct DxfTeachOnController : DxfView {
     }
     void SetUp() override {
         DxfView::SetUp();
-        AppReach::SetHandTicks(application->Program());
-        ASSERT_TRUE(application->Motion().ControllerOpen());
+        AppReach::SetHandTicks(AppReach::Program(*application));
+        ASSERT_TRUE(AppReach::Motion(*application).ControllerOpen());
     }
 };
 
@@ -257,9 +259,9 @@ struct DxfTeachOnController : DxfView {
 TEST_F(DxfView, OpensFittedStandsInForTheStageAndGivesItBackOnClose) {
     const std::string path = WritePartDrawing();
     Open(path);
-    ASSERT_NE(application->Dxf().View(), nullptr);
-    ASSERT_TRUE(application->Dxf().DxfSimulate());
-    EXPECT_EQ(application->StatusBar().Get_StatusBar("RUN_V"), "Simulate");
+    ASSERT_NE(AppReach::View(AppReach::Dxf(*application)), nullptr);
+    ASSERT_TRUE(AppReach::Dxf(*application).DxfSimulate());
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("RUN_V"), "Simulate");
     EXPECT_TRUE(View().isVisible());
     EXPECT_FALSE(ImageWindowOf(*application)->parentWidget()->isVisible());
     EXPECT_FALSE(Main().MenuItem("mnuImage")->isEnabled());
@@ -302,7 +304,7 @@ TEST_F(DxfView, OpensFittedStandsInForTheStageAndGivesItBackOnClose) {
     EXPECT_EQ(blue, 2);
 
     // The counters read the view centre.
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     counters::frmCounter& counter = *application->CounterWindow();
     EXPECT_NEAR(ShownValue(counter.DispX_Axis), Scene().glCenterX, 0.001);
     EXPECT_NEAR(ShownValue(counter.DispY_Axis), Scene().glCenterY, 0.001);
@@ -319,7 +321,7 @@ TEST_F(DxfView, OpensFittedStandsInForTheStageAndGivesItBackOnClose) {
     QTest::mouseRelease(&Surface(), Qt::LeftButton, {}, to);
     EXPECT_NEAR(Scene().glCenterX, x0 - 60 * unit, 2 * unit);
     EXPECT_NEAR(Scene().glCenterY, y0 + 40 * unit, 2 * unit);
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     EXPECT_NEAR(ShownValue(counter.DispX_Axis), Scene().glCenterX, 0.001);
     EXPECT_NEAR(ShownValue(counter.DispY_Axis), Scene().glCenterY, 0.001);
 
@@ -328,12 +330,13 @@ TEST_F(DxfView, OpensFittedStandsInForTheStageAndGivesItBackOnClose) {
     ASSERT_NE(sub, nullptr);
     sub->close();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(application->Dxf().DxfSimulate());
-    EXPECT_EQ(application->Dxf().View(), nullptr);
+    EXPECT_FALSE(AppReach::Dxf(*application).DxfSimulate());
+    EXPECT_EQ(AppReach::View(AppReach::Dxf(*application)), nullptr);
     EXPECT_TRUE(ImageWindowOf(*application)->parentWidget()->isVisible());
     EXPECT_TRUE(Main().MenuItem("mnuImage")->isEnabled());
-    EXPECT_EQ(application->StatusBar().Get_StatusBar("RUN_V"), application->Parts().msg(279));
-    application->PollOnce();
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("RUN_V"),
+              application->Parts().msg(279));
+    AppReach::PollOnce(*application);
     EXPECT_NEAR(ShownValue(counter.DispX_Axis), Machine().Position().x - zero.x, 0.001);
 }
 
@@ -342,7 +345,7 @@ TEST_F(DxfView, OpensFittedStandsInForTheStageAndGivesItBackOnClose) {
 // is in force again, and the counters show work coordinates as before.
 TEST_F(DxfView, ClosingGivesBackTheWorkSystemInForceBefore) {
     const std::string path = WritePartDrawing();
-    kernel::KernelState& ks = application->Kernel();
+    kernel::KernelState& ks = AppReach::Kernel(*application);
     counters::frmCounter& counter = *application->CounterWindow();
     // The origin moved along axis 1 to a point probed on the plate's top.
     WhenModal("Form7", [](QWidget& w) {
@@ -357,16 +360,16 @@ TEST_F(DxfView, ClosingGivesBackTheWorkSystemInForceBefore) {
     const std::array<float, 9> work = {ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ, ks.WcsZL, ks.WcsZM,
                                        ks.WcsZN,   ks.WcsXL,   ks.WcsXM,   ks.WcsXN};
     Machine().SetPosition({120, 90, 10});
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     const std::string shown = counter.DispX_Axis->text().toStdString();
     ASSERT_NEAR(ShownValue(counter.DispX_Axis), 120 - zero.x - ks.WcsOrgX, 0.001);
 
     for (const bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox ? "close box" : "Exit");
         Open(path);
-        ASSERT_TRUE(application->Dxf().DxfSimulate());
+        ASSERT_TRUE(AppReach::Dxf(*application).DxfSimulate());
         // On the drawing: the view's centre in machine coordinates.
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         EXPECT_TRUE(counter.OptMCS->isChecked());
         EXPECT_NEAR(ShownValue(counter.DispX_Axis), Scene().glCenterX, 0.001);
         if (closeBox) {
@@ -377,12 +380,12 @@ TEST_F(DxfView, ClosingGivesBackTheWorkSystemInForceBefore) {
         } else {
             ASSERT_NO_FATAL_FAILURE(CloseView());
         }
-        ASSERT_FALSE(application->Dxf().DxfSimulate());
+        ASSERT_FALSE(AppReach::Dxf(*application).DxfSimulate());
         const std::array<float, 9> now = {ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ, ks.WcsZL, ks.WcsZM,
                                           ks.WcsZN,   ks.WcsXL,   ks.WcsXM,   ks.WcsXN};
         EXPECT_EQ(now, work);
         EXPECT_TRUE(counter.OptWCS->isChecked());
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         EXPECT_EQ(counter.DispX_Axis->text().toStdString(), shown);
     }
 }
@@ -393,16 +396,16 @@ TEST_F(DxfView, ClosingGivesBackTheWorkSystemInForceBefore) {
 // never compensated for the tip.
 TEST_F(DxfView, PressesOnDrawnPointsAreTheCirclesPoints) {
     Open(WritePartDrawing());
-    ASSERT_TRUE(application->Dxf().DxfSimulate());
+    ASSERT_TRUE(AppReach::Dxf(*application).DxfSimulate());
     ChooseMenuItem(Main(), Main().MenuItem("mPRG141"));
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "141");
-    application->Cycle().State().ProbeDia = 2.0f; // a 2 mm tip in use
-    application->Counters().State().ProbeTouched = true;
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "141");
+    AppReach::Cycle(*application).State().ProbeDia = 2.0f; // a 2 mm tip in use
+    AppReach::Counters(*application).State().ProbeTouched = true;
     // The view's window maximised and the drawing fitted to it again.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(View().parentWidget())) sub->showMaximized();
     QCoreApplication::processEvents();
     ClickButton("ZoomAll");
-    const int points = application->Kernel().MeasuPtCount;
+    const int points = AppReach::Kernel(*application).MeasuPtCount;
     ASSERT_GE(points, 3);
     ASSERT_LE(points, kRimPoints);
     for (int i = 0; i < points; ++i) {
@@ -413,10 +416,10 @@ TEST_F(DxfView, PressesOnDrawnPointsAreTheCirclesPoints) {
         QTest::mouseClick(&Surface(), Qt::LeftButton, {}, p);
         EXPECT_EQ(Scene().SelectedEnt, kFirstRimPoint + i)
             << p.x() << "," << p.y() << " picked " << Scene().PickedEnt << " down "
-            << Scene().MouseIsDown << " left " << application->Cycle().RemainingPoints();
+            << Scene().MouseIsDown << " left " << AppReach::Cycle(*application).RemainingPoints();
     }
     const auto* bore = truth::Bore(Machine().Workpiece(), "bore1");
-    const kernel::ElemRecord& c = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord& c = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(c.Type, "CI");
     // The points are the drawing's, written to six decimals.
     EXPECT_NEAR(c.V1, bore->cx - zero.x, 1e-4);
@@ -445,8 +448,8 @@ TEST_F(DxfView, RefusedFileLeavesTheCameraWindow) {
     std::ofstream(path, std::ios::binary) << "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nCIRCLE\r\n10\r"
                                              "\n1e999\r\n20\r\n0\r\n40\r\n1\r\n0\r\nENDSEC\r\n";
     Open(path.string());
-    EXPECT_FALSE(application->Dxf().DxfSimulate());
-    EXPECT_EQ(application->Dxf().View(), nullptr);
+    EXPECT_FALSE(AppReach::Dxf(*application).DxfSimulate());
+    EXPECT_EQ(AppReach::View(AppReach::Dxf(*application)), nullptr);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_NE(ui.shown[0].text.find(application->Parts().msg(1388)), std::string::npos);
     EXPECT_NE(ui.shown[0].text.find(application->Parts().msg(1865)), std::string::npos);
@@ -538,7 +541,7 @@ TEST_F(DxfView, OpensDrawingsOfOtherProgramsAndTellsWhatItLeavesOut) {
         EXPECT_EQ(Scene().EntityCount(), 0);
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].text, Msg(1871));
-        EXPECT_TRUE(application->Dxf().DxfSimulate());
+        EXPECT_TRUE(AppReach::Dxf(*application).DxfSimulate());
         CloseView();
     }
 }
@@ -555,7 +558,7 @@ TEST_F(DxfView, ValueBeyondReachIsRefusedWithItsLine) {
     };
     write("1E37");
     Open(path.string());
-    EXPECT_FALSE(application->Dxf().DxfSimulate());
+    EXPECT_FALSE(AppReach::Dxf(*application).DxfSimulate());
     ASSERT_EQ(ui.shown.size(), 1u);
     for (const std::string& part : {Msg(1874), path.string(), std::string("line 8: \"1E37\"")})
         EXPECT_NE(ui.shown[0].text.find(part), std::string::npos) << ui.shown[0].text;
@@ -563,7 +566,7 @@ TEST_F(DxfView, ValueBeyondReachIsRefusedWithItsLine) {
     ui.shown.clear();
     write("12.5");
     Open(path.string());
-    ASSERT_TRUE(application->Dxf().DxfSimulate());
+    ASSERT_TRUE(AppReach::Dxf(*application).DxfSimulate());
     ASSERT_EQ(Scene().EntityCount(), 1);
     write("1E38");
     ChooseMenuItem(Main(), Main().MenuItem("learn"));
@@ -592,7 +595,7 @@ TEST_F(DxfView, DrawsOnlyVisibleLayersAndNamesTheOthers) {
     d.layer = "OFF";
     d.Arc(10, 8, 6, 0, 180);
     Open(d.Write("LAYERS.DXF"));
-    ASSERT_TRUE(application->Dxf().DxfSimulate());
+    ASSERT_TRUE(AppReach::Dxf(*application).DxfSimulate());
     ASSERT_EQ(Scene().EntityCount(), 2);
     EXPECT_EQ(Scene().Entities()[0].Type, "LI");
     EXPECT_EQ(Scene().Entities()[1].Type, "CI");
@@ -621,7 +624,7 @@ TEST_F(DxfView, DrawsOnlyVisibleLayersAndNamesTheOthers) {
 // nothing, one on the part's circle teaches its step.
 TEST_F(DxfTeachOnController, OnlyModelSpaceIsDrawnAndTaught) {
     Machine().SetPosition({120, 90, 30});
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     const std::string sheet = "doc.layers.add('Maße').freeze()\n"
                               "msp.add_line((0, 0), (20, 0))\n"
                               "msp.add_circle((10, 8), 3)\n"
@@ -631,7 +634,7 @@ TEST_F(DxfTeachOnController, OnlyModelSpaceIsDrawnAndTaught) {
                               "psp.add_line((0, -10), (40, -10))\n"
                               "psp.add_circle((30, 8), 3)\n"
                               "psp.add_text('PART 7')\n";
-    const auto& program = application->Program().Program();
+    const auto& program = AppReach::Program(*application).Program();
     auto programSize = [&] { return program.Lines().size() + program.Pending().size(); };
     for (const char* version : {"R12", "R2000", "R2018"}) {
         SCOPED_TRACE(version);
@@ -647,7 +650,7 @@ TEST_F(DxfTeachOnController, OnlyModelSpaceIsDrawnAndTaught) {
         }
         ui.shown.clear();
         Open(path);
-        ASSERT_TRUE(application->Dxf().DxfSimulate());
+        ASSERT_TRUE(AppReach::Dxf(*application).DxfSimulate());
         ASSERT_EQ(Scene().EntityCount(), 2);
         EXPECT_EQ(Scene().Entities()[0].Type, "LI");
         EXPECT_EQ(Scene().Entities()[1].Type, "CI");
@@ -678,19 +681,19 @@ TEST_F(DxfTeachOnController, OnlyModelSpaceIsDrawnAndTaught) {
             return std::pair<double, double>{l.V_(1) + x * ax + y * bx, l.V_(2) + x * ay + y * by};
         };
         QuickPanelButton(33); // the circle search tool
-        const int32_t measured = application->Cycle().Get_MeasuNo();
+        const int32_t measured = AppReach::Cycle(*application).Get_MeasuNo();
         const size_t steps = programSize();
         const auto [px, py] = pixels(33, 8); // on the paper-space circle
         BringToMiddle(px, py);
         DoubleClick(At(px, py));
-        EXPECT_EQ(application->Cycle().Get_MeasuNo(), measured);
+        EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), measured);
         EXPECT_EQ(programSize(), steps);
         EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
         const auto [mx, my] = pixels(13, 8); // on the part's circle
         BringToMiddle(mx, my);
         DoubleClick(At(mx, my));
-        EXPECT_EQ(application->Cycle().Get_MeasuNo(), measured + 1);
-        const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+        EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), measured + 1);
+        const kernel::ElemRecord& e = AppReach::Kernel(*application).ElemStack[1];
         ASSERT_EQ(e.Type, "CI");
         EXPECT_NEAR(e.V1, 10, 1e-4);
         EXPECT_NEAR(e.V2, 8, 1e-4);
@@ -699,7 +702,7 @@ TEST_F(DxfTeachOnController, OnlyModelSpaceIsDrawnAndTaught) {
 
         ui.answers.push_back(platform::vbNo); // the taught program is not saved
         CloseView();
-        ASSERT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+        ASSERT_NE(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     }
 }
 
@@ -715,14 +718,14 @@ TEST_F(DxfView, FarDrawingIsFittedOnItsMiddle) {
     d.Line(x0 + 10, y0 + 10, x0, y0 + 10);
     d.Line(x0, y0 + 10, x0, y0);
     Open(d.Write("FARSQUARE.DXF"));
-    ASSERT_TRUE(application->Dxf().DxfSimulate());
+    ASSERT_TRUE(AppReach::Dxf(*application).DxfSimulate());
     const double mx = x0 + 5, my = y0 + 5;
     counters::frmCounter& counter = *application->CounterWindow();
     auto expectOnTheMiddle = [&] {
         ExpectFitted();
         EXPECT_NEAR(Scene().glCenterX, mx, 0.01);
         EXPECT_NEAR(Scene().glCenterY, my, 0.01);
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         EXPECT_NEAR(ShownValue(counter.DispX_Axis), mx, 0.01);
         EXPECT_NEAR(ShownValue(counter.DispY_Axis), my, 0.01);
         // The blue cross hair runs through the middle: a pixel of the view is
@@ -761,19 +764,19 @@ TEST_F(DxfView, FarDrawingIsFittedOnItsMiddle) {
 TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCamera) {
     // The camera at its working height over the part when the drawing opens.
     Machine().SetPosition({120, 90, 30});
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     Open(WritePartDrawing());
-    ASSERT_TRUE(application->Dxf().DxfSimulate());
+    ASSERT_TRUE(AppReach::Dxf(*application).DxfSimulate());
     ChooseMenuItem(Main(), Main().MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     EXPECT_EQ(Scene().Mode, "SimLearn");
-    EXPECT_EQ(application->StatusBar().Get_StatusBar("RUN_V"), "SimLearn");
-    const auto& program = application->Program().Program();
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("RUN_V"), "SimLearn");
+    const auto& program = AppReach::Program(*application).Program();
     ASSERT_FALSE(program.Lines().empty());
-    const int16_t lens = AppReach::Optics(*application).State().Lens.ScaleNo, lensNo = lens;
+    const int16_t lens = application->Parts().optics.Lens.ScaleNo, lensNo = lens;
     ASSERT_GE(lens, 1);
     EXPECT_EQ(program.Lines().back(), "#116.S " + std::to_string(lens));
-    const double scale = AppReach::Optics(*application).State().Lens.ScaleLength;
+    const double scale = application->Parts().optics.Lens.ScaleLength;
     ASSERT_GT(scale, 0);
 
     const Vec3 zero = Origin();
@@ -791,7 +794,7 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
         const double mx = e.V_(1) + e.V_(4) * e.V_(7) / 2, my = e.V_(2) + e.V_(5) * e.V_(7) / 2;
         BringToMiddle(mx, my);
         DoubleClick(At(mx, my));
-        const kernel::ElemRecord& l = application->Kernel().ElemStack[1];
+        const kernel::ElemRecord& l = AppReach::Kernel(*application).ElemStack[1];
         ASSERT_EQ(l.Type, "LI");
         EXPECT_NEAR(l.V2, plate->min.y - zero.y, 1e-4);
         EXPECT_NEAR(std::abs(l.V4), 1, 1e-6);
@@ -805,7 +808,7 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
         const drawfiles::DxfEntityRecord& e = Scene().Entities()[kBore2 - 1];
         BringToMiddle(e.V_(1), e.V_(2));
         DoubleClick(At(e.V_(1) + e.V_(7) / 2, e.V_(2)));
-        const kernel::ElemRecord& c = application->Kernel().ElemStack[1];
+        const kernel::ElemRecord& c = AppReach::Kernel(*application).ElemStack[1];
         ASSERT_EQ(c.Type, "CI");
         EXPECT_NEAR(c.V1, bore2->cx - zero.x, 1e-4);
         EXPECT_NEAR(c.V2, bore2->cy - zero.y, 1e-4);
@@ -822,7 +825,7 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
         // The middle of the arc: half its sweep on from the start.
         const double a = std::atan2(e.V_(8), e.V_(7)) + e.V_(11) / 2;
         DoubleClick(At(e.V_(1) + e.V_(10) / 2 * std::cos(a), e.V_(2) + e.V_(10) / 2 * std::sin(a)));
-        const kernel::ElemRecord& c = application->Kernel().ElemStack[1];
+        const kernel::ElemRecord& c = AppReach::Kernel(*application).ElemStack[1];
         ASSERT_EQ(c.Type, "AR");
         EXPECT_NEAR(c.V1, boss->cx - zero.x, 1e-4);
         EXPECT_NEAR(c.V2, boss->cy - zero.y, 1e-4);
@@ -857,8 +860,8 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
     ASSERT_NE(sub, nullptr);
     sub->close();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(application->Dxf().DxfSimulate());
-    EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    EXPECT_FALSE(AppReach::Dxf(*application).DxfSimulate());
+    EXPECT_NE(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     EXPECT_EQ(Main().MenuItem("learn")->text().toStdString(), application->Parts().msg(420));
 
     // The taught program replayed on the camera, started away from the part:
@@ -875,7 +878,7 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
             "the lens step", [] { return true; },
             [&] {
                 for (int i = 0; i < 5 && !picked && Replaying(*application); ++i)
-                    application->Program().Timer1_Timer();
+                    AppReach::Program(*application).Timer1_Timer();
             });
         lens.Then(
             "lens list", [] { return ShownLensDialog() != nullptr; },
@@ -888,15 +891,15 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
         ASSERT_TRUE(lens.Run([] { return ShownLensDialog() == nullptr; })) << lens.Waiting();
         TakeBoxes(ui);
     }
-    platform::sim::SimCamera& camera = application->Image().Camera();
+    platform::sim::SimCamera& camera = AppReach::Image(*application).Camera();
     // Pixels of the true point (x, y) where the stage now stands.
     auto pixel = [&](double x, double y) { return camera.PixelOf(x, y, Machine().Position()); };
     // Ticks until the run has measured one more element; false at its end.
     auto nextElement = [&] {
-        const int32_t no = application->Cycle().Get_MeasuNo();
+        const int32_t no = AppReach::Cycle(*application).Get_MeasuNo();
         for (int i = 0; i < 200 && Replaying(*application); ++i) {
-            application->Program().Timer1_Timer();
-            if (application->Cycle().Get_MeasuNo() > no) return true;
+            AppReach::Program(*application).Timer1_Timer();
+            if (AppReach::Cycle(*application).Get_MeasuNo() > no) return true;
         }
         return false;
     };
@@ -906,7 +909,7 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
     // Lengths and places within 10 um (a twelfth of a pixel at the shipped
     // 1X scale), as the camera tools reach on the sharp part.
     constexpr double kMm = 0.010;
-    const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord& e = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_TRUE(nextElement()) << TakeBoxes(ui);
     {
         SCOPED_TRACE("the plate's front edge");
@@ -970,11 +973,11 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
 // choose, and teaches nothing; with the tool chosen it teaches the step.
 TEST_F(DxfTeachOnController, DoubleClickWithoutItsSearchToolSaysWhichToChoose) {
     Machine().SetPosition({120, 90, 30});
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     Open(WritePartDrawing());
     ChooseMenuItem(Main(), Main().MenuItem("learn"));
     ASSERT_EQ(Scene().Mode, "SimLearn");
-    const auto& program = application->Program().Program();
+    const auto& program = AppReach::Program(*application).Program();
     auto taught = [&] { return program.Lines().size() + program.Pending().size(); };
     // Where a double-click meets the line and bore 2, each brought to the
     // middle of the view first.
@@ -1031,7 +1034,7 @@ TEST_F(DxfTeachOnController, DoubleClickWithoutItsSearchToolSaysWhichToChoose) {
     DoubleClick(at);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
     EXPECT_GT(taught(), before);
-    EXPECT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    EXPECT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CI");
 }
 
 namespace {
@@ -1041,8 +1044,8 @@ struct DxfViewOnController : MotorisedStageFixture {
     void SetUp() override {
         MotorisedStageFixture::SetUp();
         ShowFrame();
-        AppReach::SetHandTicks(application->Program());
-        ASSERT_TRUE(application->Motion().ControllerOpen());
+        AppReach::SetHandTicks(AppReach::Program(*application));
+        ASSERT_TRUE(AppReach::Motion(*application).ControllerOpen());
     }
 };
 
@@ -1069,8 +1072,8 @@ TEST_F(DxfViewOnController, NothingMovesTheMachineWhileTheViewIsOpen) {
     std::ofstream(path, std::ios::binary) << d.File();
     shell::MDIFormType& main = *application->MainWindow();
     ChooseFileFromMenu(main, main.MenuItem("mnuOpenDXFOn"), "L.DXF", false);
-    ASSERT_TRUE(application->Dxf().DxfSimulate());
-    auto& controller = application->Motion().Controller();
+    ASSERT_TRUE(AppReach::Dxf(*application).DxfSimulate());
+    auto& controller = AppReach::Motion(*application).Controller();
     const Vec3 stage = Machine().Position();
     SimMotionLibReach::ClearReceived(controller);
 
@@ -1080,8 +1083,8 @@ TEST_F(DxfViewOnController, NothingMovesTheMachineWhileTheViewIsOpen) {
                "X+0012.000, Y+0010.000, Z-0001.000",
                "G13 X0020.000 Y0030.000 Z0004.000"},
               "DXF.REP");
-    application->Program().Timer1_Timer();
-    const drawfiles::DxfScene& s = application->Dxf().View()->Scene();
+    AppReach::Program(*application).Timer1_Timer();
+    const drawfiles::DxfScene& s = AppReach::View(AppReach::Dxf(*application))->Scene();
     EXPECT_FLOAT_EQ(s.glCenterX, 12.5f);
     EXPECT_FLOAT_EQ(s.glCenterY, 7.25f);
     EXPECT_FLOAT_EQ(s.glCenterZ, 3.0f);
@@ -1093,7 +1096,7 @@ TEST_F(DxfViewOnController, NothingMovesTheMachineWhileTheViewIsOpen) {
 
     // The home search from the machine menu's window.
     ChooseMenuItem(main, main.MenuItem("mnuFIX"));
-    motion::frmEdgeIndex& home = application->Motion().HomeWindow();
+    motion::frmEdgeIndex& home = AppReach::Motion(*application).HomeWindow();
     QTest::mouseClick(home.cmdGo, Qt::LeftButton);
     EXPECT_NE(TakeBoxes(ui).find(application->Parts().msg(1868)), std::string::npos);
     QTest::mouseClick(home.cmdStop, Qt::LeftButton);
@@ -1104,9 +1107,9 @@ TEST_F(DxfViewOnController, NothingMovesTheMachineWhileTheViewIsOpen) {
     ASSERT_NE(stickX, nullptr);
     QTest::keyClick(stickX, Qt::Key_End);
     for (int i = 0; i < 3; ++i)
-        application->Motion().Timer2_Timer();
+        AppReach::Motion(*application).Timer2_Timer();
     QTest::keyClick(stickX, Qt::Key_Home);
-    application->Motion().Timer2_Timer();
+    AppReach::Motion(*application).Timer2_Timer();
     QTest::qWait(50);
 
     std::string sent;
@@ -1130,10 +1133,12 @@ struct DxfViewOnBox : MotorisedStageFixture {
     void SetUp() override {
         MotorisedStageFixture::SetUp();
         ShowFrame();
-        AppReach::SetHandTicks(application->Program());
-        ASSERT_NE(application->Counters().Box(), nullptr);
+        AppReach::SetHandTicks(AppReach::Program(*application));
+        ASSERT_NE(counters::CounterRuntimeReach::Box(AppReach::Counters(*application)), nullptr);
     }
-    platform::simdevices::SerialBoxSim& Box() { return *application->Counters().Box(); }
+    platform::simdevices::SerialBoxSim& Box() {
+        return *counters::CounterRuntimeReach::Box(AppReach::Counters(*application));
+    }
 };
 
 // The codes of the box frames in `traffic` (a frame opens with the start
@@ -1164,10 +1169,10 @@ TEST_F(DxfViewOnBox, NothingMovesTheBoxWhileTheViewIsOpen) {
     std::ofstream(platform::files::ProgramFolder() / "L.DXF", std::ios::binary) << d.File();
     shell::MDIFormType& main = *application->MainWindow();
     ChooseFileFromMenu(main, main.MenuItem("mnuOpenDXFOn"), "L.DXF", false);
-    ASSERT_TRUE(application->Dxf().DxfSimulate());
+    ASSERT_TRUE(AppReach::Dxf(*application).DxfSimulate());
     const Vec3 stage = Machine().Position();
     for (int i = 0; i < 3; ++i)
-        application->PollOnce();
+        AppReach::PollOnce(*application);
     const size_t before = Box().Received().size();
 
     OpenSaved(*application,
@@ -1177,17 +1182,17 @@ TEST_F(DxfViewOnBox, NothingMovesTheBoxWhileTheViewIsOpen) {
                "G13 X0020.000 Y0030.000 Z0004.000"},
               "BOX.REP");
     ASSERT_TRUE(TickToEnd(*application, 50));
-    const drawfiles::DxfScene& s = application->Dxf().View()->Scene();
+    const drawfiles::DxfScene& s = AppReach::View(AppReach::Dxf(*application))->Scene();
     EXPECT_FLOAT_EQ(s.glCenterX, 20.0f);
     EXPECT_FLOAT_EQ(s.glCenterY, 30.0f);
     EXPECT_NE(TakeBoxes(ui).find(application->Parts().msg(1867)), std::string::npos);
 
     // The box's home return says why it does nothing, and the work system
     // set up on the drawing stays.
-    application->Kernel().WcsOrgX = 5;
+    AppReach::Kernel(*application).WcsOrgX = 5;
     ChooseMenuItem(main, main.MenuItem("mnuOcardHome2"));
     EXPECT_NE(TakeBoxes(ui).find(application->Parts().msg(1868)), std::string::npos);
-    EXPECT_EQ(application->Kernel().WcsOrgX, 5);
+    EXPECT_EQ(AppReach::Kernel(*application).WcsOrgX, 5);
     auto* quick = main.findChild<quickpanel::frmVEQUICK*>();
     ASSERT_NE(quick, nullptr);
     QTest::mouseClick(quick->Option2, Qt::LeftButton);
@@ -1195,10 +1200,10 @@ TEST_F(DxfViewOnBox, NothingMovesTheBoxWhileTheViewIsOpen) {
     auto jog = [&] {
         QTest::mousePress(quick->cmdMove[0], Qt::LeftButton);
         for (int i = 0; i < 3; ++i)
-            application->PollOnce();
+            AppReach::PollOnce(*application);
         QTest::mouseRelease(quick->cmdMove[0], Qt::LeftButton);
         for (int i = 0; i < 3; ++i)
-            application->PollOnce();
+            AppReach::PollOnce(*application);
     };
     jog();
 
@@ -1209,11 +1214,12 @@ TEST_F(DxfViewOnBox, NothingMovesTheBoxWhileTheViewIsOpen) {
     EXPECT_NEAR(now.z, stage.z, 1e-9);
 
     // With the view closed the same jog reaches the box.
-    auto* sub = qobject_cast<QMdiSubWindow*>(application->Dxf().View()->parentWidget());
+    auto* sub =
+        qobject_cast<QMdiSubWindow*>(AppReach::View(AppReach::Dxf(*application))->parentWidget());
     ASSERT_NE(sub, nullptr);
     sub->close();
     QCoreApplication::processEvents();
-    ASSERT_FALSE(application->Dxf().DxfSimulate());
+    ASSERT_FALSE(AppReach::Dxf(*application).DxfSimulate());
     const size_t closed = Box().Received().size();
     jog();
     EXPECT_EQ(BoxMoveCodes(Box().Received().substr(closed)), "195 "); // the press
@@ -1233,15 +1239,15 @@ TEST_F(DxfViewOnBox, AJogHeldWhenTheViewOpensStopsAtItsRelease) {
     const Vec3 start = Machine().Position();
     QTest::mousePress(quick->cmdMove[0], Qt::LeftButton);
     for (int i = 0; i < 3; ++i)
-        application->PollOnce();
+        AppReach::PollOnce(*application);
     // The stage jogs.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Machine().Position().x > start.x; }, 60000));
 
     ChooseFileFromMenu(main, main.MenuItem("mnuOpenDXFOn"), "L.DXF", false);
-    ASSERT_TRUE(application->Dxf().DxfSimulate());
+    ASSERT_TRUE(AppReach::Dxf(*application).DxfSimulate());
     QTest::mouseRelease(quick->cmdMove[0], Qt::LeftButton);
     for (int i = 0; i < 3; ++i)
-        application->PollOnce();
+        AppReach::PollOnce(*application);
     const double released = Machine().Position().x;
     QTest::qWait(100);
     EXPECT_NEAR(Machine().Position().x, released, 1e-9) << "the stage jogs on";

@@ -17,20 +17,20 @@ struct EdgeInProgram : ProgramFixture {};
 } // namespace
 
 TEST_F(EdgeInProgram, EdgeAxisFollowsTheApproachAndReachesTheReport) {
-    application->Cycle().State().ProbeDia = 2;
+    AppReach::Cycle(*application).State().ProbeDia = 2;
     auto axis = AppReach::Reports(*application).EndFaceAxis();
     EXPECT_TRUE(axis.Option3D1 && !axis.Option3D2 && !axis.Option3D3);
     // The operator backs the probe off and takes the position in the wait window.
     const auto operatorHand = AnswerWaitWindowAtBackOff();
-    ASSERT_TRUE(application->StartCommand("112", 1));
+    ASSERT_TRUE(AppReach::StartCommand(*application, "112", 1));
     Touch({120, 100, 6}, {0, 0, -1}); // the plate's top face, Z = 0
-    const auto& r = application->Kernel().ElemStack[1];
+    const auto& r = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(r.Type, "PT");
     EXPECT_NEAR(r.V3, 0 - zero.z, 2e-3);
     axis = AppReach::Reports(*application).EndFaceAxis();
     EXPECT_TRUE(axis.Option3D3 && !axis.Option3D1 && !axis.Option3D2);
     Touch({100, 35, -10}, {0, 1, 0}); // the front face, Y = 40
-    EXPECT_NEAR(application->Kernel().ElemStack[1].V2, 40 - zero.y, 2e-3);
+    EXPECT_NEAR(AppReach::Kernel(*application).ElemStack[1].V2, 40 - zero.y, 2e-3);
     axis = AppReach::Reports(*application).EndFaceAxis();
     EXPECT_TRUE(axis.Option3D2 && !axis.Option3D1 && !axis.Option3D3);
     for (const auto& s : ui.shown)
@@ -39,8 +39,8 @@ TEST_F(EdgeInProgram, EdgeAxisFollowsTheApproachAndReachesTheReport) {
 
 TEST_F(EdgeInProgram, QuitDuringAnOpenCountReturnsToIdle) {
     application->State().FixedPointCount = false;
-    ASSERT_TRUE(application->StartCommand("141", 1));
-    auto& cycle = application->Cycle();
+    ASSERT_TRUE(AppReach::StartCommand(*application, "141", 1));
+    auto& cycle = AppReach::Cycle(*application);
     cycle.Model().pnlNonLimitPointCount = 4;
     application->State().AutoToolKind = 1;
     if (ImageWindowOf(*application)) ImageWindowOf(*application)->SetMeasureMode(3);
@@ -54,16 +54,16 @@ TEST_F(EdgeInProgram, QuitDuringAnOpenCountReturnsToIdle) {
         EXPECT_EQ(ImageWindowReach::MeasureMode(*ImageWindowOf(*application)), 0);
     }
     // The next probe touch is no point.
-    const auto before = application->Kernel().ElemStack;
+    const auto before = AppReach::Kernel(*application).ElemStack;
     Touch({120, 100, 6}, {0, 0, -1});
-    EXPECT_TRUE(application->Kernel().ElemStack == before);
+    EXPECT_TRUE(AppReach::Kernel(*application).ElemStack == before);
     EXPECT_EQ(cycle.Model().pnlPointCount, 0);
 }
 
 TEST_F(EdgeInProgram, PickingAnotherKindRefitsTheAutomaticMeasurement) {
     application->State().FixedPointCount = false;
-    ASSERT_TRUE(application->StartCommand("998", 1));
-    auto& cycle = application->Cycle();
+    ASSERT_TRUE(AppReach::StartCommand(*application, "998", 1));
+    auto& cycle = AppReach::Cycle(*application);
     ASSERT_TRUE(cycle.IsAutoCommand());
     for (double x : {80.0, 120.0, 160.0, 200.0})
         Touch({x, 100, 6}, {0, 0, -1}); // along the plate's top face
@@ -71,7 +71,7 @@ TEST_F(EdgeInProgram, PickingAnotherKindRefitsTheAutomaticMeasurement) {
     // one the probe would tell the line no side.
     Machine().SetPosition({200, 95, 6});
     VemmButton(MeasuringWindowOf(*application), "cmd3dCal")->click();
-    const auto& stack = application->Kernel().ElemStack;
+    const auto& stack = AppReach::Kernel(*application).ElemStack;
     ASSERT_EQ(stack[1].Type, "LI");
     const int32_t next = cycle.Get_MeasuNo();
     const int16_t ring = stack[1].RingNo;

@@ -41,7 +41,7 @@ TEST_F(EllipseProgram, ProbedBossHasItsTrueAxesAndNoFormError) {
                 {{e->cx + far * c, e->cy + far * s, (e->zBottom + e->zTop) / 2}, {-c, -s, 0}});
         }
         ProbeFromMenu("mPRG151", rays);
-        const kernel::ElemRecord& r = application->Kernel().ElemStack[1];
+        const kernel::ElemRecord& r = AppReach::Kernel(*application).ElemStack[1];
         ASSERT_EQ(r.Type, "EL");
         EXPECT_NEAR(r.V1, e->cx - zero.x, 3e-3);
         EXPECT_NEAR(r.V2, e->cy - zero.y, 3e-3);

@@ -72,8 +72,8 @@ TEST_F(FocusProgram, AutoFocusFindsTheSharpPlaneAsTextureAndAsProfile) {
                     "[CNC]\nDMC_SPEED=400000\nGearRatioX=1\nGearRatioY=1\nGearRatioZ=1\n"
                     "MoveACX=20000000\nMoveACY=20000000\nMoveACZ=20000000\nFocusSpeed=2000\n"
                     "FocusSpeedFinesearch=400\nAutoFocusDist=1\nAutoFocusDistFinesearch=0.2\n");
-    ASSERT_TRUE(application->Motion().ControllerOpen());
-    application->AutoTools().SetFramePace(0.05);
+    ASSERT_TRUE(AppReach::Motion(*application).ControllerOpen());
+    AppReach::SetFramePace(AppReach::AutoTools(*application), 0.05);
     const double sharp = Camera().focusZ;
     const int before = FrameFolders();
     struct Case {
@@ -201,7 +201,7 @@ TEST_F(HandFocus, ImageWindowHintsFollowTheHandThroughFocus) {
     ASSERT_TRUE(w.cmdFocus->isVisible());
     QTest::mouseClick(w.cmdFocus, Qt::LeftButton);
     ASSERT_TRUE(w.FocusIndicatorOn());
-    EXPECT_EQ(w.cmdFocus->text().toStdString(), application->Image().GetMsgText(1806));
+    EXPECT_EQ(w.cmdFocus->text().toStdString(), AppReach::Image(*application).GetMsgText(1806));
     ASSERT_TRUE(w.LineF->isVisible());
     CountTicksOf(w.Timer1);
     std::set<std::string> climbing, falling;
@@ -236,7 +236,7 @@ TEST_F(HandFocus, ImageWindowHintsFollowTheHandThroughFocus) {
     QuickClick(20);
     EXPECT_FALSE(w.FocusIndicatorOn());
     EXPECT_FALSE(w.Timer1->isActive());
-    EXPECT_EQ(w.cmdFocus->text().toStdString(), application->Image().GetMsgText(1805));
+    EXPECT_EQ(w.cmdFocus->text().toStdString(), AppReach::Image(*application).GetMsgText(1805));
 }
 
 // The image window's edge start on the whole picture: the analysis finds the
@@ -279,10 +279,10 @@ TEST_F(FocusProgram, FocusStartMeasuresAlongTheEdgeItFindsInTheWholePicture) {
 // gives it back its velocity mode.
 TEST_F(FocusProgram, FocusButtonClimbsTheCncBoxThroughFocusAndStopsIt) {
     StartCalibrated("[SYSTEM]\nRepeatMode=0\nLinearCard=W\nFocusType=1\n");
-    ASSERT_NE(application->Counters().CncBox(), nullptr);
-    ASSERT_TRUE(application->Cnc().Active());
+    ASSERT_NE(AppReach::Counters(*application).CncBox(), nullptr);
+    ASSERT_TRUE(AppReach::Cnc(*application).Active());
     MeasuringWindowOf(*application)->SetPolling(true);
-    platform::simdevices::CncBoxSim& box = *application->Counters().CncBox();
+    platform::simdevices::CncBoxSim& box = *AppReach::Counters(*application).CncBox();
     const double start = Camera().focusZ - 1;
     Machine().SetPosition({140, 100, start});
     // The operator starts once the counters show where the stage stands:
@@ -343,15 +343,15 @@ TEST_F(FocusProgram, FocusBetweenLimitsRefusesALimitThatIsNoNumber) {
         ChooseMenuItem(*application->MainWindow(),
                        application->MainWindow()->MenuItem("mnuFocusLimits"));
         ASSERT_EQ(ui.shown.size(), c.asked + 1) << c.typed.front();
-        EXPECT_EQ(ui.shown[0].text, application->Image().GetMsgText(1809));
+        EXPECT_EQ(ui.shown[0].text, AppReach::Image(*application).GetMsgText(1809));
         if (c.asked == 2) {
-            EXPECT_EQ(ui.shown[1].text, application->Image().GetMsgText(1810));
+            EXPECT_EQ(ui.shown[1].text, AppReach::Image(*application).GetMsgText(1810));
         }
-        EXPECT_EQ(ui.shown.back().text, application->Image().GetMsgText(1812));
+        EXPECT_EQ(ui.shown.back().text, AppReach::Image(*application).GetMsgText(1812));
         EXPECT_NEAR(Machine().Position().z, at.z, 1e-9);
         EXPECT_FALSE(Machine().Moving());
         EXPECT_FALSE(w.FocusIndicatorOn());
-        EXPECT_EQ(w.cmdFocus->text().toStdString(), application->Image().GetMsgText(1805));
+        EXPECT_EQ(w.cmdFocus->text().toStdString(), AppReach::Image(*application).GetMsgText(1805));
     }
 }
 
@@ -361,5 +361,5 @@ TEST_F(FocusProgram, FocusBetweenLimitsNeedsTheSerialMotionBox) {
     ChooseMenuItem(*application->MainWindow(),
                    application->MainWindow()->MenuItem("mnuFocusLimits"));
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, application->Image().GetMsgText(1813));
+    EXPECT_EQ(ui.shown[0].text, AppReach::Image(*application).GetMsgText(1813));
 }

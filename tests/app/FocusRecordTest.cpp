@@ -35,7 +35,7 @@ const std::string kController = std::string("[SYSTEM]\nRepeatMode=0\n") + kQuick
 
 struct FocusRecord : ImageProgramFixture {
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    app::ProgramLink& Program() { return application->Program(); }
+    app::ProgramLink& Program() { return AppReach::Program(*application); }
     bool Replaying() { return ::Replaying(*application); }
     std::string Boxes() { return TakeBoxes(ui); }
     std::string focusBoxes; // the boxes the taught auto focus put up
@@ -47,15 +47,15 @@ struct FocusRecord : ImageProgramFixture {
     // at a load of 20) until the fine phase's sharpest frame lies at an end.
     void StartOnController() {
         StartCalibrated(kController);
-        ASSERT_TRUE(application->Motion().ControllerOpen());
-        application->AutoTools().SetFramePace(0.05);
+        ASSERT_TRUE(AppReach::Motion(*application).ControllerOpen());
+        AppReach::SetFramePace(AppReach::AutoTools(*application), 0.05);
     }
     // Teaches the quick panel's auto focus (texture rating) with the stage
     // at `at`; the taught lines. Without `quickKey` the focus runs behind
     // the key's rating dialog, as a controller set up but not open reaches it.
     std::vector<std::string> TeachAutoFocus(platform::sim::Vec3 at, bool quickKey = true) {
         ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+        EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
         Machine().SetPosition(at);
         if (quickKey)
             FocusFromQuickPanel(1);
@@ -64,7 +64,7 @@ struct FocusRecord : ImageProgramFixture {
         focusBoxes = Boxes();
         ui.answers.push_back(platform::vbNo); // not saved: the program stays in the list
         ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+        EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Ended);
         Boxes(); // the save question
         return Program().Program().Lines();
     }
@@ -84,7 +84,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 TEST_F(FocusRecord, TaughtAutoFocusReplaysAndFocusesOnTheRaisedPart) {
     ASSERT_NO_FATAL_FAILURE(StartOnController());
-    AppReach::SetHandTicks(application->Program());
+    AppReach::SetHandTicks(AppReach::Program(*application));
     // Bore 1's right wall in the focus window, 0.3 mm above the sharp plane.
     const double sharp = Camera().focusZ;
     const std::vector<std::string> lines = TeachAutoFocus({110, 80, sharp + 0.3});
@@ -109,14 +109,14 @@ TEST_F(FocusRecord, TaughtAutoFocusReplaysAndFocusesOnTheRaisedPart) {
     EXPECT_EQ(Boxes(), "");
     EXPECT_NEAR(Machine().Position().z, sharp + 0.45, kFineStep);
     EXPECT_NEAR(Machine().Position().x, 110, 0.002);
-    EXPECT_EQ(application->AutoTools().Engine()->State().ToolFocusDone, -1);
+    EXPECT_EQ(AppReach::AutoTools(*application).Engine()->State().ToolFocusDone, -1);
 }
 
 // Without the motion controller the sweep is refused with its reason alone
 // (Z stays) and the record keeps the window's corners only.
 TEST_F(FocusRecord, WithoutTheControllerTheRecordHasTheCornersOnly) {
     StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
-    AppReach::SetHandTicks(application->Program());
+    AppReach::SetHandTicks(AppReach::Program(*application));
     const std::vector<std::string> lines = TeachAutoFocus({110, 80, 30.3}, false);
     // Nothing was looked at: the reason, not "no edge found" (1505).
     EXPECT_EQ(focusBoxes,
@@ -131,7 +131,7 @@ TEST_F(FocusRecord, WithoutTheControllerTheRecordHasTheCornersOnly) {
 // and why: a speed beyond the 16-bit range the record's integers are read in.
 TEST_F(FocusRecord, FocusLineWithASpeedBeyondItsRangeIsRefusedBeforeTheRun) {
     StartCalibrated(kController);
-    AppReach::SetHandTicks(application->Program());
+    AppReach::SetHandTicks(AppReach::Program(*application));
     Machine().SetPosition({110, 80, Camera().focusZ + 0.2});
     const double z = Machine().Position().z;
     ASSERT_TRUE(partprogram::SaveProgram(

@@ -30,7 +30,7 @@ struct FreezeProgram : ImageProgramFixture {
 TEST_F(FreezeProgram, FreezeHoldsThePictureShowsTheMarksMenuAndLiveLetsItGo) {
     Start("[SYSTEM]\nMarkFuncControl=1.0\n");
     Main().show();
-    platform::sim::SimCamera& camera = application->Image().Camera();
+    platform::sim::SimCamera& camera = AppReach::Image(*application).Camera();
     const std::string live = shell::GetMsgText(731), frozen = shell::GetMsgText(730);
     // The caption as the menu shows it, set off from the version.
     const std::string suffix = "   " + QString::fromStdString(live).remove('&').toStdString();
@@ -43,14 +43,14 @@ TEST_F(FreezeProgram, FreezeHoldsThePictureShowsTheMarksMenuAndLiveLetsItGo) {
     EXPECT_EQ(Title(), title + suffix);
     EXPECT_TRUE(MarksShown());
     EXPECT_EQ(ImageWindowOf(*application)->MarkMode, -1);
-    EXPECT_EQ(application->Image().Iv4().calls.back(), "IV4StopGrab()");
+    EXPECT_EQ(AppReach::Image(*application).Iv4().calls.back(), "IV4StopGrab()");
     // The picture stays as it was while the stage moves.
     const std::vector<uint8_t> held = camera.Frame();
     const auto at = Machine().Position();
     Machine().SetPosition({at.x + 3, at.y, at.z});
     for (int i = 0; i < 3; ++i) {
         ImageWindowOf(*application)->repaint();
-        application->PollOnce();
+        AppReach::PollOnce(*application);
     }
     EXPECT_EQ(camera.Frame(), held);
 
@@ -65,7 +65,7 @@ TEST_F(FreezeProgram, FreezeHoldsThePictureShowsTheMarksMenuAndLiveLetsItGo) {
     // while the polling goes on.
     Choose("mnuFREEZE");
     for (int i = 0; i < 3; ++i)
-        application->PollOnce();
+        AppReach::PollOnce(*application);
     EXPECT_EQ(Title(), title + suffix);
     Choose("mnuFREEZE");
     EXPECT_EQ(Title(), title);
@@ -74,7 +74,7 @@ TEST_F(FreezeProgram, FreezeHoldsThePictureShowsTheMarksMenuAndLiveLetsItGo) {
 TEST_F(FreezeProgram, WithoutMarkFunctionsTheMarksMenuStaysHiddenAndAFailedStopIsTold) {
     Start("[SYSTEM]\nMarkFuncControl=2\n");
     Main().show();
-    application->Image().Iv4().codes["IV4StopGrab"] = -34;
+    AppReach::Image(*application).Iv4().codes["IV4StopGrab"] = -34;
     Choose("mnuFREEZE");
     // The card's message, and the state changes all the same.
     const std::string told = shell::GetMsgText(1416);

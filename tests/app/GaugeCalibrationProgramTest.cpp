@@ -127,7 +127,7 @@ struct GaugeProgram : ImageProgramFixture {
         PickLens(*application->MainWindow(), n);
         Camera().SetStep(n - 1);
         MeasureGauge(bore);
-        const kernel::ElemRecord& c = application->Kernel().ElemStack[1];
+        const kernel::ElemRecord& c = AppReach::Kernel(*application).ElemStack[1];
         EXPECT_EQ(c.Type, "CI");
         return {c.V1, c.V2};
     }
@@ -166,16 +166,16 @@ TEST_F(GaugeProgram, MagnificationsTwoOneThreeLeaveTheTrueCentreShifts) {
     Click(table->findChild<QPushButton*>("cmdOK"));
     EXPECT_EQ(Shown("frmGaugeConcentric"), nullptr);
 
-    const auto& gauge = AppReach::Gauge(application->AutoTools());
+    const auto& gauge = AppReach::Gauge(AppReach::AutoTools(*application));
     EXPECT_EQ(gauge.scale_cmdok_number, 3);
-    const int32_t measured = application->Cycle().Get_MeasuNo();
+    const int32_t measured = AppReach::Cycle(*application).Get_MeasuNo();
     for (int mag : {2, 1, 3}) {
         SCOPED_TRACE(mag);
         Choose(mag);
         if (HasFatalFailure()) return;
         ASSERT_EQ(gauge.index_status_gaugeConcircle, 1);
         // Measured with that magnification's own scale.
-        EXPECT_NEAR(AppReach::Optics(*application).State().Lens.ScaleLength,
+        EXPECT_NEAR(application->Parts().optics.Lens.ScaleLength,
                     (std::fabs(truth::CurrentStep(Camera()).scaleX) +
                      std::fabs(truth::CurrentStep(Camera()).scaleY)) /
                         2,
@@ -184,12 +184,11 @@ TEST_F(GaugeProgram, MagnificationsTwoOneThreeLeaveTheTrueCentreShifts) {
         EXPECT_EQ(Boxes(), "");
     }
     // No element came of the gauge circles; the run is over and lens 1 back.
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), measured);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), measured);
     EXPECT_EQ(gauge.index_status_gaugeConcircle, 0);
     EXPECT_EQ(gauge.scale_cmdok_number, 0);
     EXPECT_EQ(Shown("frmScaleConcentric"), nullptr);
-    EXPECT_NEAR(AppReach::Optics(*application).State().Lens.ScaleLengthX,
-                Camera().Steps()[0].scaleX, 1e-6);
+    EXPECT_NEAR(application->Parts().optics.Lens.ScaleLengthX, Camera().Steps()[0].scaleX, 1e-6);
 
     // Each magnification's shift against magnification 1.
     ExpectTrueOffsets();
@@ -204,7 +203,7 @@ TEST_F(GaugeProgram, InInchTheOffsetsAreStoredInMillimetres) {
     counters::frmCounter* counter = application->CounterWindow();
     QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
                       QPoint(8, counter->OptINCH->height() / 2));
-    ASSERT_TRUE(application->Kernel().WorkUnitIsInch());
+    ASSERT_TRUE(AppReach::Kernel(*application).WorkUnitIsInch());
     const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "gauge");
     Machine().SetPosition({bore.cx, bore.cy, Camera().focusZ});
     Calibrate({2, 1, 3}, bore);
@@ -253,17 +252,18 @@ TEST_F(GaugeProgram, AScaleCalibrationHoldingACircleEndsWhenTheGaugeStarts) {
     const double scale1 = Stored("ScaleLength1"), scaleX1 = Stored("ScaleLengthX1");
     ArmScaleCalibration(*application->MainWindow(), ui);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116");
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "116");
     MeasureGauge(bore);
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116") << "the calibration holds a circle";
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "116")
+        << "the calibration holds a circle";
     Boxes();
 
     Calibrate({2, 1, 3}, bore);
     if (HasFatalFailure()) return;
-    const auto& gauge = AppReach::Gauge(application->AutoTools());
+    const auto& gauge = AppReach::Gauge(AppReach::AutoTools(*application));
     EXPECT_EQ(gauge.index_status_gaugeConcircle, 0);
     EXPECT_EQ(gauge.scale_cmdok_number, 0);
-    EXPECT_NE(application->Cycle().State().CurMeasuCode, "116");
+    EXPECT_NE(AppReach::Cycle(*application).State().CurMeasuCode, "116");
     ExpectTrueOffsets();
     EXPECT_EQ(Stored("ScaleLength1"), scale1);
     EXPECT_EQ(Stored("ScaleLengthX1"), scaleX1);

@@ -43,20 +43,26 @@ struct HeldLinesOnTheStage : MotorisedStageFixture {
         MeasuringWindowOf(*application)->findChild<QTimer*>("Timer2")->stop();
     }
     shell::MDIFormType& Main() { return *application->MainWindow(); }
-    const std::vector<std::string>& Taught() { return application->Program().Program().Lines(); }
-    const std::vector<std::string>& Held() { return application->Program().Program().Pending(); }
-    platform::simdevices::ProbeHeadSim& Head() { return *AppReach::Sim(application->ProbeHead()); }
+    const std::vector<std::string>& Taught() {
+        return AppReach::Program(*application).Program().Lines();
+    }
+    const std::vector<std::string>& Held() {
+        return AppReach::Program(*application).Program().Pending();
+    }
+    platform::simdevices::ProbeHeadSim& Head() {
+        return *AppReach::Sim(AppReach::ProbeHead(*application));
+    }
     // The stage driven by hand to `at`, and the joystick's button 4 pressed
     // and let go there: the position is taught as a move.
     void RecordPosition(const Vec3& at) {
         Machine().SetPosition(at);
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         QPushButton* four = SimulatorWindowOf(*application)->findChild<QPushButton*>("JoyButton4");
         ASSERT_NE(four, nullptr);
         QTest::mousePress(four, Qt::LeftButton);
         // The tick waits for the button's release.
         QTimer::singleShot(0, four, [four] { QTest::mouseRelease(four, Qt::LeftButton); });
-        application->Motion().Timer2_Timer();
+        AppReach::Motion(*application).Timer2_Timer();
         ASSERT_FALSE(four->isDown());
     }
     // Machine > Probe Head...: the head turned to (a, b) from its lists,
@@ -87,7 +93,7 @@ struct HeldLinesOnTheStage : MotorisedStageFixture {
 
 TEST_F(HeldLinesOnTheStage, AnAbandonedCommandKeepsItsMovesAndHeadTurnAndTheReplayMakesThem) {
     ChooseMenuItem(Main(), Main().MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     const size_t before = Taught().size();
 
     // A circle armed, its first point taken where the stage stands; a move
@@ -125,12 +131,12 @@ TEST_F(HeldLinesOnTheStage, AnAbandonedCommandKeepsItsMovesAndHeadTurnAndTheRepl
     ASSERT_EQ(Head().A(), 0);
     ui.shown.clear();
     OpenSaved(*application, program, "HELD.REP");
-    AppReach::SetHandTicks(application->Program());
+    AppReach::SetHandTicks(AppReach::Program(*application));
     // The head's reply comes through its window's timer: the run ticks
     // until it has ended.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            application->Program().Timer1_Timer();
+            AppReach::Program(*application).Timer1_Timer();
             return !Replaying(*application);
         },
         60000));

@@ -57,11 +57,11 @@ struct HoleListProgram : MotorisedStageFixture {
         MotorisedStageFixture::SetUp();
         hand = ShowWithSimulatorHand(*application);
         ASSERT_NE(hand, nullptr);
-        AppReach::SetHandTicks(application->Program());
+        AppReach::SetHandTicks(AppReach::Program(*application));
     }
     void TearDown() override { filefaults::Clear(); }
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    app::ProgramLink& Program() { return application->Program(); }
+    app::ProgramLink& Program() { return AppReach::Program(*application); }
     std::string Message(int n) { return shell::GetMsgText(static_cast<int16_t>(n), &ui); }
     fs::path Folder() { return platform::files::ProgramFolder(); }
     std::string Bytes(const fs::path& f) {
@@ -98,7 +98,7 @@ TEST_F(HoleListProgram, ShippedDrillFileConvertedAndReplayedMeasuresEveryHole) {
     ASSERT_TRUE(program);
     ASSERT_EQ(program->size(), 16u);
     EXPECT_EQ(program->back(), "#999");
-    const double pxPerMm = application->AutoTools().Calibration().ScaleLength;
+    const double pxPerMm = AppReach::AutoTools(*application).Calibration().ScaleLength;
     ASSERT_GT(pxPerMm, 1);
     for (size_t i = 0; i < 5; ++i) {
         const Hole& h = kHoles[i];
@@ -136,7 +136,7 @@ TEST_F(HoleListProgram, ShippedDrillFileConvertedAndReplayedMeasuresEveryHole) {
         Tick();
         ASSERT_TRUE(QuickButton(37)->isEnabled());
         Click(QuickButton(37));
-        const kernel::ElemRecord c = application->Kernel().ElemStack[1];
+        const kernel::ElemRecord c = AppReach::Kernel(*application).ElemStack[1];
         ASSERT_EQ(c.Type, "CI");
         EXPECT_NEAR(c.V1, bore->cx, kTol);
         EXPECT_NEAR(c.V2, bore->cy, kTol);
@@ -144,7 +144,7 @@ TEST_F(HoleListProgram, ShippedDrillFileConvertedAndReplayedMeasuresEveryHole) {
     }
     ASSERT_TRUE(TickToEnd(*application, 30));
     EXPECT_EQ(TakeBoxes(ui), "");
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), 6);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), 6);
 }
 
 TEST_F(HoleListProgram, DamagedListsAreRefusedWholeAndTheInputKept) {

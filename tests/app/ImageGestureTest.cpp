@@ -33,7 +33,7 @@ struct ImageGestures : ProgramFixture {
         Main()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Main()));
     }
-    const kernel::KernelState& Ks() { return application->Kernel(); }
+    const kernel::KernelState& Ks() { return AppReach::Kernel(*application); }
 };
 
 } // namespace
@@ -41,7 +41,8 @@ struct ImageGestures : ProgramFixture {
 // The circle reticle: its marker follows the mouse over the image.
 TEST_F(ImageGestures, CircleReticleMarkerFollowsTheMouse) {
     Show();
-    QLabel* select = Main()->StatusPanelLabel(application->StatusBar().IndexOf("Select_P"));
+    QLabel* select =
+        Main()->StatusPanelLabel(AppReach::StatusBar(*application).IndexOf("Select_P"));
     ASSERT_NE(select, nullptr);
     QTest::mouseClick(select, Qt::LeftButton);
     ASSERT_TRUE(Window().shpMousePointer.Visible);

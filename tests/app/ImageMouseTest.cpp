@@ -54,7 +54,7 @@ struct ImageMouse : ProgramFixture {
     }
     image::frmIMAGE& Window() { return *ImageWindowOf(*application); }
     imagetools::ToolSet& Tools() { return Window().Tools; }
-    platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
+    platform::sim::SimCamera& Camera() { return AppReach::Image(*application).Camera(); }
     void Show() {
         shell::MDIFormType* main = application->MainWindow();
         main->show();
@@ -93,7 +93,7 @@ struct ImageMouse : ProgramFixture {
         Machine().SetPosition({bore.cx + 0.6, bore.cy - 0.4, 30});
         const Vec3 stage = Machine().Position();
         const platform::sim::ZoomStep& z = truth::CurrentStep(Camera());
-        const int points = application->Kernel().MeasuPtCount;
+        const int points = AppReach::Kernel(*application).MeasuPtCount;
         ASSERT_GE(points, 3);
         for (int i = 0; i < points; ++i) {
             const double a = 2 * M_PI * i / points;
@@ -107,11 +107,11 @@ struct ImageMouse : ProgramFixture {
                                stage, tx, ty);
             const double bound = CalibrationBound(click);
             const kernel::ElemRecord& p =
-                application->Kernel().PointBuf[static_cast<size_t>(i + 1)];
+                AppReach::Kernel(*application).PointBuf[static_cast<size_t>(i + 1)];
             EXPECT_NEAR(p.V1, tx - zero.x, bound) << i;
             EXPECT_NEAR(p.V2, ty - zero.y, bound) << i;
         }
-        const kernel::ElemRecord& c = application->Kernel().ElemStack[1];
+        const kernel::ElemRecord& c = AppReach::Kernel(*application).ElemStack[1];
         ASSERT_EQ(c.Type, "CI");
         // Clicks land on whole pixels: up to 0.71 px off the rim, 0.09 mm;
         // and the calibration's error across the bore's 80 px.
@@ -126,7 +126,7 @@ struct ImageMouse : ProgramFixture {
         EXPECT_EQ(Window().EditEleArray[0].kind, 3);
         // Drawn at the lens's overall pixels per mm.
         EXPECT_NEAR(Window().EditEleArray[0].v[2],
-                    c.V7 / 2 * AppReach::Optics(*application).State().Lens.ScaleLength, 1e-3);
+                    c.V7 / 2 * application->Parts().optics.Lens.ScaleLength, 1e-3);
     }
 };
 
@@ -180,7 +180,7 @@ TEST_F(ImageMouse, PointsByClickMeasureTheBoreAndTheFinishedCircleIsDrawn) {
     Show();
     shell::MDIFormType* main = application->MainWindow();
     // The reticle panel: a circle reticle, clicks on the image take points.
-    QLabel* select = main->StatusPanelLabel(application->StatusBar().IndexOf("Select_P"));
+    QLabel* select = main->StatusPanelLabel(AppReach::StatusBar(*application).IndexOf("Select_P"));
     ASSERT_NE(select, nullptr);
     QTest::mouseClick(select, Qt::LeftButton);
     ASSERT_EQ(ImageWindowReach::MeasureMode(Window()), 1011);
@@ -197,7 +197,7 @@ TEST_F(ImageMouse, PointsByClickMeasureTheBoreAndTheFinishedCircleIsDrawn) {
 TEST_F(ImageMouse, CircleFromTheElementMenuTakesItsPointsFromClicks) {
     Show();
     ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("mPRG141"));
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "141");
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "141");
     ASSERT_EQ(application->State().AutoToolKind, 0);
     ClickTheBore();
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
@@ -218,7 +218,7 @@ TEST_F(ImageMouse, PointToolClickedWithoutADragTakesTheClickedPoint) {
     const QPoint click(static_cast<int>(std::lround(px.u)), static_cast<int>(std::lround(px.v)));
     QTest::mouseClick(&Window(), Qt::LeftButton, {}, click);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-    const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord& e = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(e.Type, "PT");
     double tx = 0, ty = 0;
     Camera().MachineOf({static_cast<double>(click.x()), static_cast<double>(click.y())}, stage, tx,
@@ -278,16 +278,16 @@ TEST_F(ImageMouse, DoubleClickRunsOrCalculatesTheTools) {
     ASSERT_TRUE(run->isEnabled());
     QTest::mouseDClick(&Window(), Qt::LeftButton, {}, QPoint(600, 40));
     QTest::mouseRelease(&Window(), Qt::LeftButton, {}, QPoint(600, 40));
-    const int16_t passes = application->AutoTools().GroupCount();
+    const int16_t passes = AppReach::AutoTools(*application).GroupCount();
     EXPECT_GT(passes, 0);
-    EXPECT_EQ(application->Kernel().ElemStack[1].Type, "");
+    EXPECT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "");
     QTest::mouseDClick(&Window(), Qt::LeftButton, {}, QPoint(600, 40));
     QTest::mouseRelease(&Window(), Qt::LeftButton, {}, QPoint(600, 40));
-    EXPECT_EQ(application->AutoTools().GroupCount(), 2 * passes);
+    EXPECT_EQ(AppReach::AutoTools(*application).GroupCount(), 2 * passes);
     QuickButton(37);
     ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "LI");
-    EXPECT_NEAR(application->Kernel().ElemStack[1].V1, 50 - zero.x, bound);
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "LI");
+    EXPECT_NEAR(AppReach::Kernel(*application).ElemStack[1].V1, 50 - zero.x, bound);
 
     // The point tool takes the run button away: a double click calculates.
     ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("mPRG111"));
@@ -298,7 +298,7 @@ TEST_F(ImageMouse, DoubleClickRunsOrCalculatesTheTools) {
     QTest::mouseDClick(&Window(), Qt::LeftButton, {}, QPoint(600, 40));
     QTest::mouseRelease(&Window(), Qt::LeftButton, {}, QPoint(600, 40));
     ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-    const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord& e = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(e.Type, "PT");
     EXPECT_NEAR(e.V1, 50 - zero.x, bound);
     EXPECT_NEAR(e.V2, 100 - zero.y, bound);
@@ -332,7 +332,7 @@ TEST_F(ImageMouse, CrossLinePopupTurnsAndColoursTheCross) {
     shell::MDIFormType* main = application->MainWindow();
     ChooseMenuItem(*main, main->MenuItem("mPRG111"));
     QTest::mouseClick(&Window(), Qt::LeftButton, {}, QPoint(420, 300));
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "PT");
     view3d::GraphStore& store = AppReach::View3D(*application).Window().Scene().store;
     ASSERT_GT(store.VertexCount, 0);
 
@@ -372,7 +372,7 @@ TEST_F(ImageMouse, CrossLinePopupTurnsAndColoursTheCross) {
     }
     const double turn = 10 * 3.14159265358979 / 180;
     EXPECT_NEAR(Window().CrossAngle, turn, 1e-6);
-    const kernel::KernelState& k = application->Kernel();
+    const kernel::KernelState& k = AppReach::Kernel(*application);
     EXPECT_NEAR(k.WcsXL, std::cos(turn), 1e-5);
     EXPECT_NEAR(std::abs(k.WcsXM), std::sin(turn), 1e-5);
     EXPECT_TRUE(application->CounterWindow()->OptWCS->isChecked());
@@ -381,7 +381,7 @@ TEST_F(ImageMouse, CrossLinePopupTurnsAndColoursTheCross) {
         for (int32_t i = 1; i <= store.VertexCount; ++i) {
             const view3d::GraphVertex& m = store.VertsMC[static_cast<size_t>(i)];
             float x = m.X, y = -m.Y, z = m.Z;
-            kernel::MachToWorkPoint(application->Kernel(), x, y, z);
+            kernel::MachToWorkPoint(AppReach::Kernel(*application), x, y, z);
             EXPECT_NEAR(store.VertsWC[static_cast<size_t>(i)].X, x, 1e-3) << i;
             EXPECT_NEAR(store.VertsWC[static_cast<size_t>(i)].Y, -y, 1e-3) << i;
         }
@@ -442,11 +442,11 @@ TEST_F(ImageMouse, RotationOkTurnsTheCountersOnlyByTheTypedAngle) {
     Show();
     counters::frmCounter* counter = application->CounterWindow();
     auto reading = [&] {
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         return std::pair{counter->DispX_Axis->text().trimmed().toStdString(),
                          counter->DispY_Axis->text().trimmed().toStdString()};
     };
-    const kernel::KernelState& k = application->Kernel();
+    const kernel::KernelState& k = AppReach::Kernel(*application);
     ASSERT_EQ(k.WcsXL, 1);
     ASSERT_EQ(k.WcsXM, 0);
     ASSERT_EQ(k.WcsOrgX, 0);
@@ -645,12 +645,12 @@ TEST_F(ImageMouse, PointByClickWhileTeachingAddsItsLearnLines) {
     Show();
     shell::MDIFormType* main = application->MainWindow();
     ChooseMenuItem(*main, main->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     ChooseMenuItem(*main, main->MenuItem("mPRG111"));
     QTest::mouseClick(&Window(), Qt::LeftButton, {}, QPoint(420, 300));
-    const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord& e = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(e.Type, "PT");
-    const std::vector<std::string>& lines = application->Program().Program().Lines();
+    const std::vector<std::string>& lines = AppReach::Program(*application).Program().Lines();
     // The stage line (RepeatMode 1 of the shipped settings) and the point
     // record, at the point the click measured (work coordinates).
     char x[32], y[32];
@@ -667,7 +667,7 @@ namespace {
 struct ImageJog : MotorisedStageFixture {
     void BeforeStart() override { QuickController(); }
     bool Received(const std::string& c) {
-        for (const auto& r : application->Motion().Controller().Received())
+        for (const auto& r : AppReach::Motion(*application).Controller().Received())
             if (r == c) return true;
         return false;
     }
@@ -696,7 +696,7 @@ TEST_F(ImageJog, DragSendsTheJogWithDirectionPointersAndTheReleaseStops) {
     auto speed = [](int16_t s, double f, int32_t m) {
         return std::to_string(std::lround(s * f * m));
     };
-    SimMotionLibReach::ClearReceived(application->Motion().Controller());
+    SimMotionLibReach::ClearReceived(AppReach::Motion(*application).Controller());
     QTest::mousePress(image, Qt::LeftButton, {}, QPoint(320, 240));
     EXPECT_EQ(image->CustomCursor, "im_panhv.cur");
     EXPECT_EQ(image->cursor().shape(), Qt::BitmapCursor);
@@ -710,7 +710,7 @@ TEST_F(ImageJog, DragSendsTheJogWithDirectionPointersAndTheReleaseStops) {
         {{200, 330}, "im_panSW.cur", -120 / 640.0, -90 / 480.0},
     };
     for (const Step& s : steps) {
-        SimMotionLibReach::ClearReceived(application->Motion().Controller());
+        SimMotionLibReach::ClearReceived(AppReach::Motion(*application).Controller());
         QTest::mouseMove(image, s.to);
         EXPECT_EQ(image->CustomCursor, s.cursor);
         EXPECT_TRUE(Received("JG" + speed(sign[0], s.fx, max[0]) + "," +
@@ -718,7 +718,7 @@ TEST_F(ImageJog, DragSendsTheJogWithDirectionPointersAndTheReleaseStops) {
             << s.cursor;
         EXPECT_TRUE(Received("BGXY")) << s.cursor;
     }
-    SimMotionLibReach::ClearReceived(application->Motion().Controller());
+    SimMotionLibReach::ClearReceived(AppReach::Motion(*application).Controller());
     QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(200, 330));
     EXPECT_TRUE(Received("STXYZ"));
     EXPECT_NE(image->cursor().shape(), Qt::BitmapCursor);

@@ -51,7 +51,7 @@ struct ImageOriginProgram : ProgramFixture {
     kernel::ElemRecord ProbeCircle(const platform::sim::VCylinder& bore, double z,
                                    int32_t& number) {
         const Vec3 inBore{bore.cx, bore.cy, z};
-        auto& cycle = application->Cycle();
+        auto& cycle = AppReach::Cycle(*application);
         ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
         EXPECT_EQ(cycle.State().CurMeasuCode, "141");
         const int points = PointsLeft();
@@ -69,7 +69,7 @@ struct ImageOriginProgram : ProgramFixture {
         const int32_t first = number;
         EXPECT_TRUE(steps.Run([&] { return !Shown("frmVEDUMMY") && cycle.Get_MeasuNo() > first; }))
             << "waiting for " << steps.Waiting();
-        return application->Kernel().ElemStack[1];
+        return AppReach::Kernel(*application).ElemStack[1];
     }
     // Image Org Set from the probe menu fed with the probed and the camera
     // circle's numbers; done when tip 30, the camera, is current.
@@ -78,7 +78,8 @@ struct ImageOriginProgram : ProgramFixture {
         ImageOriginSteps(org, *Main(), probed, camera, [](keyin::frmRecallCircle& d) {
             QTest::mouseClick(d.scmdOK, Qt::LeftButton);
         });
-        const bool done = org.Run([&] { return Main()->Get_StatusBar("Tip_V") == "30"; });
+        const bool done = org.Run(
+            [&] { return AppReach::StatusBar(*application).Get_StatusBar("Tip_V") == "30"; });
         for (const auto& box : ui.shown)
             ADD_FAILURE() << "box: " << box.text;
         ASSERT_TRUE(done) << "waiting for " << org.Waiting();
@@ -94,7 +95,7 @@ struct ImageOriginProgram : ProgramFixture {
 
 TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffset) {
     const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
 
     // The probed circle. The live video costs much in a debug build: the
     // image window stays minimised while the probe works.
@@ -110,7 +111,7 @@ TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffs
     hand->SetPosition({bore.cx + 0.7, bore.cy - 0.4, 30});
     const Vec3 stage = Machine().Position();
     const platform::sim::PixelPoint centre =
-        application->Image().Camera().PixelOf(bore.cx, bore.cy, stage);
+        AppReach::Image(*application).Camera().PixelOf(bore.cx, bore.cy, stage);
     const QPoint c(static_cast<int>(std::lround(centre.u)),
                    static_cast<int>(std::lround(centre.v)));
     Quick(22);
@@ -123,7 +124,7 @@ TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffs
     ASSERT_EQ(w->Tools.CircleToolState, 0);
     Quick(37);
     ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-    const kernel::ElemRecord camera = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord camera = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(camera.Type, "CI");
     const int32_t second = cycle.Get_MeasuNo() - 1;
     ASSERT_GT(second, first);
@@ -141,7 +142,7 @@ TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffs
     EXPECT_NEAR(probed.V2, bore.cy - zero.y, touch);
     EXPECT_NEAR(camera.V1, bore.cx - zero.x, tool);
     EXPECT_NEAR(camera.V2, bore.cy - zero.y, tool);
-    const auto& cs = application->Counters().State();
+    const auto& cs = AppReach::Counters(*application).State();
     // The camera and the tip see the bore at one place: no offset but the
     // tips' own.
     EXPECT_NEAR(cs.PosiOffsetX, tip1.X + (camera.V1 - probed.V1), 1e-5);
@@ -155,7 +156,7 @@ TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffs
     EXPECT_NEAR(row30.Y, 0, tool + touch);
     EXPECT_NEAR(row30.Z, -tip1.Z, 1e-6);
     EXPECT_EQ(row30.D, 0);
-    EXPECT_EQ(Main()->Get_StatusBar("Tip_V"), "30");
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("Tip_V"), "30");
     EXPECT_EQ(cycle.State().ProbeDia, 0);
 }
 
@@ -164,7 +165,7 @@ TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffs
 // the clicks' rounding to whole pixels.
 TEST_F(ImageOriginProgram, RingGaugeProbedAndClickedOnTheImageGivesTheCamerasTrueOffset) {
     const platform::sim::VCylinder& gauge = *truth::Bore(Machine().Workpiece(), "gauge");
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     auto* sub = qobject_cast<QMdiSubWindow*>(ImageWindowOf(*application)->parentWidget());
     if (sub) sub->showMinimized();
     int32_t first = 0;
@@ -178,20 +179,21 @@ TEST_F(ImageOriginProgram, RingGaugeProbedAndClickedOnTheImageGivesTheCamerasTru
     hand->SetPosition({gauge.cx + 0.3, gauge.cy - 0.2, 30});
     const Vec3 stage = Machine().Position();
     ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
-    const int clicks = application->Kernel().MeasuPtCount;
+    const int clicks = AppReach::Kernel(*application).MeasuPtCount;
     ASSERT_GE(clicks, 3);
     image::frmIMAGE* w = ImageWindowOf(*application);
     for (int i = 0; i < clicks; ++i) {
         const double a = 2 * 3.14159265358979 * i / clicks;
-        const auto px = application->Image().Camera().PixelOf(
-            gauge.cx + gauge.diameter / 2 * std::cos(a),
-            gauge.cy + gauge.diameter / 2 * std::sin(a), stage);
+        const auto px = AppReach::Image(*application)
+                            .Camera()
+                            .PixelOf(gauge.cx + gauge.diameter / 2 * std::cos(a),
+                                     gauge.cy + gauge.diameter / 2 * std::sin(a), stage);
         const QPoint click(static_cast<int>(std::lround(px.u)),
                            static_cast<int>(std::lround(px.v)));
         QTest::mouseClick(w, Qt::LeftButton, {}, click);
     }
     ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-    const kernel::ElemRecord camera = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord camera = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(camera.Type, "CI");
     const int32_t second = cycle.Get_MeasuNo() - 1;
 

@@ -40,9 +40,9 @@ const char* kLensIni = "[SCALE]\nScaleNo=1\nScaleLength1=8\nScaleLengthX1=8\nSca
 
 TEST_F(ImageProgram, LiveFrameMovesWithTheStageByTheTrueScaleAndRotation) {
     Start(kLensIni);
-    EXPECT_EQ(application->MainWindow()->Get_StatusBar("Mag_V"), "1X");
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("Mag_V"), "1X");
     EXPECT_EQ(Window().CaptureSource(), 1);
-    EXPECT_TRUE(SimIv4Reach::Grabbing(application->Image().Iv4()));
+    EXPECT_TRUE(SimIv4Reach::Grabbing(AppReach::Image(*application).Iv4()));
     const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     // Bore 1 in the upper left quarter, clear of the reticle; then moved.
     for (Vec3 at : {Vec3{120, 65, 30}, Vec3{121.5, 64.3, 30}}) {
@@ -126,22 +126,22 @@ TEST_F(ImageProgram, StillPictureAndTheSensorFallback) {
         const QImage shown = Window().Composite();
         EXPECT_EQ(shown.pixel(300, 140), bmp.pixel(300, 140));
         EXPECT_EQ(shown.pixel(10, 10), bmp.pixel(10, 10));
-        EXPECT_TRUE(application->Image().Iv4().calls.empty());
+        EXPECT_TRUE(AppReach::Image(*application).Iv4().calls.empty());
         application.reset();
     }
 }
 
 TEST_F(ImageProgram, CardErrorShowsItsMessageAndTheExitClosesTheCard) {
-    Start("", [](app::Application& a) { a.Image().Iv4().codes["IV4Open"] = -33; });
-    const std::string text = application->Image().GetMsgText(1415);
+    Start("", [](app::Application& a) { AppReach::Image(a).Iv4().codes["IV4Open"] = -33; });
+    const std::string text = AppReach::Image(*application).GetMsgText(1415);
     ASSERT_FALSE(text.empty());
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, text);
-    EXPECT_TRUE(SimIv4Reach::Grabbing(application->Image().Iv4())); // the set-up went on
+    EXPECT_TRUE(SimIv4Reach::Grabbing(AppReach::Image(*application).Iv4())); // the set-up went on
     ui.answers.push_back(platform::vbYes);
     application->MainWindow()->OVER_Click();
     ASSERT_TRUE(application->ProgramEnded());
-    EXPECT_EQ(application->Image().Iv4().calls.back(), "IV4Close()");
+    EXPECT_EQ(AppReach::Image(*application).Iv4().calls.back(), "IV4Close()");
 }
 
 // The IV4 card lays its video under the image window: when the operator
@@ -152,7 +152,7 @@ TEST_F(ImageProgram, CardOverlayFollowsTheWindowMovedInTheFrame) {
     auto* frame = qobject_cast<QMdiSubWindow*>(Window().parentWidget());
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(application->MainWindow()));
-    std::vector<std::string>& calls = application->Image().Iv4().calls;
+    std::vector<std::string>& calls = AppReach::Image(*application).Iv4().calls;
     calls.clear();
     frame->move(frame->x() + 40, frame->y() + 25);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !calls.empty(); }));

@@ -38,7 +38,7 @@ struct JoystickStage : MotorisedStageFixture {
     template <class W> W* Sim(const char* name) {
         return SimulatorWindowOf(*application)->findChild<W*>(name);
     }
-    void FireJoystickTimer() { application->Motion().Timer2_Timer(); }
+    void FireJoystickTimer() { AppReach::Motion(*application).Timer2_Timer(); }
     // The hand lets the stick go: a click on its knob.
     void LetGo(QSlider* s) {
         QStyleOptionSlider opt;
@@ -52,7 +52,7 @@ struct JoystickStage : MotorisedStageFixture {
         QTest::mouseClick(s, Qt::LeftButton, {}, knob.center());
     }
     bool Received(const std::string& c) {
-        for (const auto& r : application->Motion().Controller().Received())
+        for (const auto& r : AppReach::Motion(*application).Controller().Received())
             if (r == c) return true;
         return false;
     }
@@ -71,7 +71,7 @@ TEST_F(JoystickStage, StickJogsTheStageAndTheCountersFollow) {
     QSlider* x = Sim<QSlider>("StickX");
     ASSERT_NE(x, nullptr);
     const Vec3 start = Machine().Position();
-    SimMotionLibReach::ClearReceived(application->Motion().Controller());
+    SimMotionLibReach::ClearReceived(AppReach::Motion(*application).Controller());
     QTest::keyClick(x, Qt::Key_End); // pushed fully right
     FireJoystickTimer();
     EXPECT_TRUE(Received("JG147500"));
@@ -85,7 +85,7 @@ TEST_F(JoystickStage, StickJogsTheStageAndTheCountersFollow) {
     const Vec3 p = Machine().Position();
     EXPECT_NEAR(p.y, start.y, 0.0005);
     EXPECT_NEAR(p.z, start.z, 0.0005);
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     EXPECT_NEAR(application->CounterWindow()->DispX_Axis->text().trimmed().toDouble(), p.x,
                 0.0011); // within one count of the true position
     EXPECT_TRUE(Boxes().empty());
@@ -101,7 +101,7 @@ TEST_F(JoystickStage, ButtonTwoStopsWithTheWarningAndAStickPluggedOutSays1547) {
     FireJoystickTimer();
     QTest::mouseRelease(two, Qt::LeftButton);
     EXPECT_FALSE(Machine().Moving());
-    EXPECT_EQ(application->Motion().State().MotionAbort, -1);
+    EXPECT_EQ(AppReach::Motion(*application).State().MotionAbort, -1);
     EXPECT_EQ(Boxes(), std::vector<std::string>{shell::GetMsgText(1504)});
     LetGo(y);
     ui.shown.clear();
@@ -109,7 +109,7 @@ TEST_F(JoystickStage, ButtonTwoStopsWithTheWarningAndAStickPluggedOutSays1547) {
     QTest::mouseClick(Sim<QCheckBox>("JoyConnected"), Qt::LeftButton);
     QTimer* t2 = MeasuringWindowOf(*application)->findChild<QTimer*>("Timer2");
     t2->start();
-    SimMotionLibReach::ClearReceived(application->Motion().Controller());
+    SimMotionLibReach::ClearReceived(AppReach::Motion(*application).Controller());
     FireJoystickTimer();
     EXPECT_EQ(Boxes(), std::vector<std::string>{shell::GetMsgText(1547)});
     EXPECT_FALSE(t2->isActive());
@@ -130,7 +130,7 @@ TEST_F(JoystickStage, AWarningBoxOpenedWhileButtonTwoIsHeldLetsTheButtonGo) {
     QApplication::sendEvent(two->window(), &blocked);
     EXPECT_FALSE(two->isDown());
     ui.shown.clear();
-    SimMotionLibReach::ClearReceived(application->Motion().Controller());
+    SimMotionLibReach::ClearReceived(AppReach::Motion(*application).Controller());
     FireJoystickTimer();
     EXPECT_TRUE(Boxes().empty());
     EXPECT_FALSE(Received("ST"));

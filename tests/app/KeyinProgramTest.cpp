@@ -26,6 +26,7 @@
 #include "PartTruth.h"
 #include "PdfText.h"
 #include "ProgramFixture.h"
+#include "SpreadsheetBookReach.h"
 #include "UserClicks.h"
 #include "WindowHand.h"
 #include "WorkbookReader.h"
@@ -58,9 +59,9 @@ struct TypedElements : ProgramFixture {
         CopyShippedSettings();
         ProgramFixture::SetUp();
         ShowFrame();
-        AppReach::SetHandTicks(application->Program());
+        AppReach::SetHandTicks(AppReach::Program(*application));
         // The work system: origin (10, 20, 0), X axis turned 30 degrees.
-        auto& ks = application->Kernel();
+        auto& ks = AppReach::Kernel(*application);
         ks.WcsOrgX = 10, ks.WcsOrgY = 20, ks.WcsOrgZ = 0;
         ks.WcsXL = static_cast<float>(std::cos(std::numbers::pi / 6));
         ks.WcsXM = static_cast<float>(std::sin(std::numbers::pi / 6));
@@ -69,8 +70,8 @@ struct TypedElements : ProgramFixture {
                                                      application->State().IniFileName);
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    app::ProgramLink& Program() { return application->Program(); }
-    kernel::KernelState& Ks() { return application->Kernel(); }
+    app::ProgramLink& Program() { return AppReach::Program(*application); }
+    kernel::KernelState& Ks() { return AppReach::Kernel(*application); }
     std::string Message(int n) { return shell::GetMsgText(static_cast<int16_t>(n), &ui); }
     static std::array<double, 2> Mach(double x, double y) {
         return {10 + x * std::cos(std::numbers::pi / 6) - y * std::sin(std::numbers::pi / 6),
@@ -91,16 +92,16 @@ struct TypedElements : ProgramFixture {
         const auto file = platform::files::ProgramFolder() / "TYPED.REP";
         ASSERT_TRUE(partprogram::SaveProgram(file, lines));
         ASSERT_TRUE(Program().OpenSelectedRepeat(file));
-        for (int tick = 0; tick < 20 && application->Cycle().State().RepeatActive; ++tick)
+        for (int tick = 0; tick < 20 && AppReach::Cycle(*application).State().RepeatActive; ++tick)
             Program().Timer1_Timer();
-        EXPECT_FALSE(application->Cycle().State().RepeatActive);
+        EXPECT_FALSE(AppReach::Cycle(*application).State().RepeatActive);
     }
     // A circle typed from the element menu while teaching, then replayed:
     // the typed record, its taught lines and the replayed record.
     void TypeCircleAndReplay(std::vector<const char*> typed, kernel::ElemRecord* circle,
                              std::vector<std::string>* lines, kernel::ElemRecord* replayed) {
         ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-        ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+        ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
         KeyIn([this] { ChooseMenuItem(*Main(), Main()->MenuItem("mPRG149")); },
               [&typed](OperatorSteps& s) {
                   s.Then(
@@ -125,7 +126,7 @@ struct TypedElements : ProgramFixture {
     // in the wait window. The circle's record.
     kernel::ElemRecord ProbeBore(const platform::sim::VCylinder& bore) {
         ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
-        EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
+        EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "141");
         QTimer hand;
         hand.setInterval(1);
         QObject::connect(&hand, &QTimer::timeout, [&] {
@@ -156,9 +157,9 @@ struct TypedElements : ProgramFixture {
 } // namespace
 
 TEST_F(TypedElements, TypedTaughtReportedRecalledAndReplayed) {
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     // The work system is stored under no address: the operator is told.
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, Message(1597));
@@ -306,7 +307,7 @@ TEST_F(TypedElements, ACommaDecimalMarkIsTaughtAsAPoint) {
 // Cancel names no key-in as done and leaves nothing armed, whichever kind;
 // a refused OK names the first field that holds no number.
 TEST_F(TypedElements, CancelLeavesNoTitleAndTheRefusalNamesTheField) {
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     struct Case {
         const char* item;
         std::vector<const char*> typed; // then OK, refused
@@ -348,7 +349,7 @@ TEST_F(TypedElements, CancelLeavesNoTitleAndTheRefusalNamesTheField) {
 // OK selects the element in the 3-D view. A double click on a block of the
 // result document's outline hands that element to the armed command.
 TEST_F(TypedElements, RecallDialogOffersWhatHoldsAndOutlineBlocksAreRecalled) {
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     std::vector<int16_t> circles;
     for (const char* x : {"10", "30"}) {
         KeyIn([this] { ChooseMenuItem(*Main(), Main()->MenuItem("mPRG149")); },
@@ -400,7 +401,7 @@ TEST_F(TypedElements, RecallDialogOffersWhatHoldsAndOutlineBlocksAreRecalled) {
                       QPoint(8, recall->Option3D2->height() / 2));
     ASSERT_TRUE(recall->Option3D2->isChecked());
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     Main()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
     recall->activateWindow();
@@ -503,7 +504,7 @@ TEST_F(TypedElements, TypedCircleReplaysAsTypedWithACommaAndInInchesOnTheMotoris
 // numbers; the dialog shows each in the turned work system and the display
 // unit; the image-origin command's dialog shows both circle centres.
 TEST_F(TypedElements, ProbedBoresRecalledByTheStackKeyAndByNumber) {
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     const auto& part = Machine().Workpiece();
     const platform::sim::VCylinder& b1 = *truth::Bore(part, "bore1");
     const platform::sim::VCylinder& b2 = *truth::Bore(part, "bore2");
@@ -593,7 +594,7 @@ TEST_F(TypedElements, ProbedBoresRecalledByTheStackKeyAndByNumber) {
 TEST_F(TypedElements, TheMotorisedHeadTakesOnlyTip30) {
     platform::profile::WritePrivateProfileString("Probe", "ProbeType", "1",
                                                  application->State().IniFileName);
-    const std::string before = application->StatusBar().Get_StatusBar("Tip_V");
+    const std::string before = AppReach::StatusBar(*application).Get_StatusBar("Tip_V");
     Click(MeasuringWindowOf(*application)->findChild<QWidget*>("Panel3D27"));
     auto* tip = qobject_cast<keyin::frmVEPBNO*>(Shown("frmVEPBNO"));
     ASSERT_NE(tip, nullptr);
@@ -603,13 +604,13 @@ TEST_F(TypedElements, TheMotorisedHeadTakesOnlyTip30) {
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, "Tip No. must be 30");
     EXPECT_TRUE(tip->isVisible());
-    EXPECT_EQ(application->StatusBar().Get_StatusBar("Tip_V"), before);
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("Tip_V"), before);
     Click(tip->SSCommand[12]);
     for (int k : {3, 10}) // "30"
         Click(tip->SSCommand[static_cast<size_t>(k)]);
     Click(tip->scmdOK);
     EXPECT_FALSE(Shown("frmVEPBNO"));
-    EXPECT_EQ(application->StatusBar().Get_StatusBar("Tip_V"), "30");
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("Tip_V"), "30");
     // A new machine's camera row: no image origin set has written it yet.
     ASSERT_EQ(ui.shown.size(), 2u);
     EXPECT_EQ(ui.shown[1].text, std::string(measuring::kTipHoldsNoCalibrationText) + " 30");
@@ -636,7 +637,7 @@ TEST_F(TypedElements, EveryCatalogueSaysWhyTheRecallTakesNothing) {
 // element memory, the result document, the log or the workbook. One circle
 // in range first gives the workbook a row of numbers to stay as it is.
 TEST_F(TypedElements, OutOfRangeValuesAreRefusedAndNothingIsStored) {
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     Main()->Toolbar1_ButtonClick("Excel");
     auto* orientation = Main()->findChild<dialogs::frmExcelSet*>("frmExcelSet");
     ASSERT_NE(orientation, nullptr);
@@ -670,7 +671,7 @@ TEST_F(TypedElements, OutOfRangeValuesAreRefusedAndNothingIsStored) {
           });
     ASSERT_EQ(Ks().ElemStack[1].Type, "CI");
     ASSERT_TRUE(ui.shown.empty());
-    const Workbook first = ReadWorkbook(book->Path());
+    const Workbook first = ReadWorkbook(SpreadsheetBookReach::Path(*book));
     ASSERT_TRUE(first.ok) << first.error;
     ASSERT_FALSE(first.cells.empty());
     for (const auto& [rc, cell] : first.cells)
@@ -683,7 +684,7 @@ TEST_F(TypedElements, OutOfRangeValuesAreRefusedAndNothingIsStored) {
     const std::string logBefore = cycle.Model().Text1;
     const int32_t measureNo = cycle.Get_MeasuNo();
     const size_t records = AppReach::Reports(*application).Document().ResultRecords.size();
-    const auto cellsBefore = book->Sheet().Cells();
+    const auto cellsBefore = SpreadsheetBookReach::Sheet(*book).Cells();
     auto reach = [this](int n) { return platform::basic::Replace(Message(n), "%1", "2000"); };
     struct Case {
         const char* name;
@@ -718,12 +719,12 @@ TEST_F(TypedElements, OutOfRangeValuesAreRefusedAndNothingIsStored) {
         EXPECT_EQ(cycle.Model().Text1, logBefore);
         EXPECT_EQ(cycle.Get_MeasuNo(), measureNo);
         EXPECT_EQ(AppReach::Reports(*application).Document().ResultRecords.size(), records);
-        EXPECT_EQ(book->Sheet().Cells(), cellsBefore);
+        EXPECT_EQ(SpreadsheetBookReach::Sheet(*book).Cells(), cellsBefore);
         kernel::ElementMemory memo;
         const auto row = memo.Read(measuring::CommandCycle::RingSlot(measureNo));
         EXPECT_TRUE(!row || row->Symbol.empty()) << row->Symbol;
     }
-    const Workbook last = ReadWorkbook(book->Path());
+    const Workbook last = ReadWorkbook(SpreadsheetBookReach::Path(*book));
     ASSERT_TRUE(last.ok) << last.error;
     EXPECT_EQ(DumpCells(last), DumpCells(first));
 }
@@ -751,7 +752,7 @@ TEST_F(TypedElements, DistanceKeyReportsTheBoresDistanceIntoThePrintoutAndTheWor
 
     QAction* dist = Main()->ToolbarButton("Dist");
     UserClick(Main()->findChild<QToolBar*>("Toolbar1")->widgetForAction(dist));
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "215");
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "215");
     // The two newest elements typed on the keyboard, each taken with Return
     // (the dialog closes after each element; the recall key brings it back).
     for (const char* position : {"2", "1"}) {
@@ -810,7 +811,7 @@ TEST_F(TypedElements, DistanceKeyReportsTheBoresDistanceIntoThePrintoutAndTheWor
     EXPECT_NE(printed.find(squeeze(rec->Name)), std::string::npos) << rec->Name;
 
     // The workbook: a row per report, every cell a number.
-    const Workbook book = ReadWorkbook(application->Parts().book->Path());
+    const Workbook book = ReadWorkbook(SpreadsheetBookReach::Path(*application->Parts().book));
     ASSERT_TRUE(book.ok) << book.error;
     ASSERT_FALSE(book.cells.empty());
     bool distance = false;

@@ -101,14 +101,14 @@ TEST_F(LanguageProgram, ChineseCaptionsAreDrawnInTheInstalledFontAndOthersFillEv
     EXPECT_GT(captions, 30);
     // Status texts from the catalogue, in the status bar's font.
     for (const shell::KeyedMessage& p : shell::StatusLoadMessages()) {
-        const std::string text = application->StatusBar().Get_StatusBar(p.name);
+        const std::string text = AppReach::StatusBar(*application).Get_StatusBar(p.name);
         EXPECT_EQ(text, SourceLine("VEMOC.MSG", p.message)) << p.name;
         const DrawnText d = Draw(QString::fromStdString(text), Main().statusBar()->font());
         EXPECT_EQ(d.missing, 0) << p.name;
         EXPECT_TRUE(d.families.contains(kChineseFont)) << p.name;
     }
-    EXPECT_TRUE(
-        HasHanCharacters(QString::fromStdString(application->StatusBar().Get_StatusBar("RUN"))));
+    EXPECT_TRUE(HasHanCharacters(
+        QString::fromStdString(AppReach::StatusBar(*application).Get_StatusBar("RUN"))));
 
     // Others: English texts, none empty. A calculation with no tool drawn
     // says so.

@@ -43,14 +43,14 @@ struct LensChangerProgram : ImageProgramFixture {
     // until `done` holds (at most `ticks`).
     bool TickUntil(const std::function<bool()>& done, int ticks = 500, double period = 0.01) {
         for (int i = 0; i < ticks; ++i) {
-            application->PollOnce();
+            AppReach::PollOnce(*application);
             if (done()) return true;
             now += period;
             QTest::qWait(1); // the line carries the bytes
         }
         return done();
     }
-    std::string Mag() { return application->MainWindow()->Get_StatusBar("Mag_V"); }
+    std::string Mag() { return AppReach::StatusBar(*application).Get_StatusBar("Mag_V"); }
     QPoint Pixel(double x, double y) {
         const auto p = Camera().PixelOf(x, y, Machine().Position());
         return {static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))};
@@ -69,7 +69,7 @@ TEST_F(LensChangerProgram, TurnedLensIsFollowedAndASilentChangerToldOnce) {
     ASSERT_NE(lens, nullptr);
     ASSERT_NE(on, nullptr);
     ASSERT_TRUE(lens->isVisible());
-    const optics::LensCalibration& cal = AppReach::Optics(*application).State().Lens;
+    const optics::LensCalibration& cal = application->Parts().optics.Lens;
     ASSERT_TRUE(TickUntil([&] { return cal.LensNo == 1; }));
     EXPECT_EQ(Mag(), "1X");
 
@@ -87,7 +87,7 @@ TEST_F(LensChangerProgram, TurnedLensIsFollowedAndASilentChangerToldOnce) {
     // millimetre: the circle tool dragged a tenth wider than it.
     const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore2");
     Machine().SetPosition({bore.cx + 0.3, bore.cy - 0.2, 30});
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     const double r = bore.diameter / 2;
     QuickClick(22);
     DragOnImage(Pixel(bore.cx - 1.1 * r, bore.cy), Pixel(bore.cx + 1.1 * r, bore.cy));
@@ -109,7 +109,7 @@ TEST_F(LensChangerProgram, TurnedLensIsFollowedAndASilentChangerToldOnce) {
     QTest::mouseClick(on, Qt::LeftButton);
     ASSERT_FALSE(on->isChecked());
     for (int i = 0; i < 150; ++i) {
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         now += 0.1;
     }
     ASSERT_EQ(ui.shown.size(), 1u);

@@ -32,13 +32,13 @@ struct LightProgram : ProgramFixture {
         auto* bar = Main()->findChild<QToolBar*>("Toolbar1");
         return bar->widgetForAction(Main()->ToolbarButton(key));
     }
-    platform::simdevices::LightSim& Sim() { return *AppReach::Sim(application->Lights()); }
+    platform::simdevices::LightSim& Sim() { return *AppReach::Sim(AppReach::Lights(*application)); }
     std::string Ini(const char* section, const char* key) {
         return platform::profile::GetPrivateProfileString(section, key, "", 32,
                                                           application->State().IniFileName);
     }
     double FrameMean() {
-        const std::vector<uint8_t>& f = application->Image().Camera().Frame();
+        const std::vector<uint8_t>& f = AppReach::Image(*application).Camera().Frame();
         double sum = 0;
         for (uint8_t v : f)
             sum += v;
@@ -141,7 +141,8 @@ TEST_F(LightProgram, SwitchedOnInThePortDialogTheSlidersLightTheFrameAndComeBack
     const size_t before = Sim().Received().size();
     OpenSaved(*application, {"R02 5 120 0 85 0 0 0", "#999"}, "LIGHTS.REP");
     TickToEnd(*application, 20);
-    EXPECT_FALSE(Replaying(*application)) << TakeBoxes(ui) << application->Program().RepeatLineNo();
+    EXPECT_FALSE(Replaying(*application))
+        << TakeBoxes(ui) << AppReach::Program(*application).RepeatLineNo();
     EXPECT_EQ(Sim().Levels(), (std::array<int, 6>{120, 200, 85, 0, 0, 0}));
     // Highest channel first: 85 ("U") on 3, then 120 ("x") on 1.
     EXPECT_EQ(Sim().Received().substr(before, 6), "3U\r1x\r");
@@ -171,7 +172,7 @@ struct TaughtLights : ImageProgramFixture {
         QTest::mouseClick(KeyButton("Light"), Qt::LeftButton);
         ASSERT_TRUE(seen);
     }
-    platform::simdevices::LightSim& Sim() { return *AppReach::Sim(application->Lights()); }
+    platform::simdevices::LightSim& Sim() { return *AppReach::Sim(AppReach::Lights(*application)); }
 };
 
 } // namespace
@@ -182,7 +183,7 @@ TEST_F(TaughtLights, LevelsChangedWhileTeachingAreReplayedBeforeTheTool) {
     ASSERT_EQ(Sim().Levels()[0], 100);
     ASSERT_EQ(Sim().Levels()[1], 60);
     ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     Machine().SetPosition({100.3, 79.8, 30});
     OnLightWindow([](lights::LEDSet& w) {
         QScrollBar* slider = w.HScroll[1];
@@ -193,7 +194,7 @@ TEST_F(TaughtLights, LevelsChangedWhileTeachingAreReplayedBeforeTheTool) {
     DragOnImage({220, 240}, {420, 240});
     QuickClick(37);
     ASSERT_EQ(Newest().Type, "CI");
-    const std::vector<std::string> lines = application->Program().Program().Lines();
+    const std::vector<std::string> lines = AppReach::Program(*application).Program().Lines();
     std::string all;
     for (const std::string& l : lines)
         all += l + "\n";

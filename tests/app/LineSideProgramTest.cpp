@@ -46,10 +46,10 @@ struct SquaredAxes : ProgramFixture {
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
-    kernel::KernelState& Ks() { return application->Kernel(); }
-    app::ProgramLink& Program() { return application->Program(); }
-    shell::RunMode Mode() { return application->StatusBar().GetRunMode(); }
-    std::string Log() { return application->Cycle().Model().Text1; }
+    kernel::KernelState& Ks() { return AppReach::Kernel(*application); }
+    app::ProgramLink& Program() { return AppReach::Program(*application); }
+    shell::RunMode Mode() { return AppReach::StatusBar(*application).GetRunMode(); }
+    std::string Log() { return AppReach::Cycle(*application).Model().Text1; }
 
     // The work axes turned about Z by `degrees` on the rotation window.
     void TurnWorkAxes(const char* degrees) {
@@ -107,14 +107,14 @@ struct SquaredAxes : ProgramFixture {
     // each measuring step waits for from `touches`, in turn; ends when the
     // run does.
     void RunProgram(const char* name, std::deque<Touches> touches) {
-        application->Cycle().State().ProbeDia = 2;
+        AppReach::Cycle(*application).State().ProbeDia = 2;
         AppReach::SetHandTicks(Program());
         VemmButton(Vemm(), "cmdQuit")->click();
         OpenFromRunButton(Vemm(), name);
         if (HasFatalFailure()) return;
         const auto hand = AnswerWaitWindowAtBackOff();
         for (int i = 0; i < 300 && Mode() == shell::RunMode::Replaying; ++i) {
-            auto& c = application->Cycle();
+            auto& c = AppReach::Cycle(*application);
             const bool waits = c.State().StepReady != -1 && c.Model().pnlPointCount > 0;
             const std::string& code = c.State().CurMeasuCode;
             if (waits && (code == "131" || code == "141") && !touches.empty()) {
@@ -127,7 +127,7 @@ struct SquaredAxes : ProgramFixture {
                 QCoreApplication::processEvents();
                 continue;
             }
-            application->PollOnce();
+            AppReach::PollOnce(*application);
             Program().Timer1_Timer();
         }
         ASSERT_NE(Mode(), shell::RunMode::Replaying);
@@ -237,7 +237,7 @@ TEST_F(SquaredAxes, AlignmentOnTheOriginIsRefusedTaughtAndReplayedAlike) {
     const std::string added = Log().substr(std::min(logBefore.size(), Log().size()));
     EXPECT_NE(added.find(why), std::string::npos) << added;
     EXPECT_EQ(added.find(shell::GetMsgText(280)), std::string::npos) << added;
-    EXPECT_EQ(application->Cycle().Model().pnlPointCount, 0);
+    EXPECT_EQ(AppReach::Cycle(*application).Model().pnlPointCount, 0);
 
     ProbeFromMenu("mPRG141", Boss1());
     const Vec3 taughtBoss = NewestInWork();
@@ -268,7 +268,7 @@ TEST_F(SquaredAxes, AlignmentOnTheOriginIsRefusedTaughtAndReplayedAlike) {
     ASSERT_GT(stepLine, 0) << Joined(lines);
     ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "HELD.REP", held));
     ChooseMenuItem(*Main(), Main()->MenuItem("mnuPRG514"));
-    const int32_t measured = application->Cycle().Get_MeasuNo();
+    const int32_t measured = AppReach::Cycle(*application).Get_MeasuNo();
     RunProgram("HELD.REP", {Top(), Bore1()});
     EXPECT_EQ(Mode(), shell::RunMode::Ended);
     ASSERT_EQ(ui.shown.size(), 1u);
@@ -278,5 +278,6 @@ TEST_F(SquaredAxes, AlignmentOnTheOriginIsRefusedTaughtAndReplayedAlike) {
         << box << "\n"
         << Joined(held);
     EXPECT_NE(box.find(why), std::string::npos) << box;
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), measured + 2); // plane and bore, not the boss
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(),
+              measured + 2); // plane and bore, not the boss
 }

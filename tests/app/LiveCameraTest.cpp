@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "AppReach.h"
+#include "CanvasReach.h"
 #include "ProgramFixture.h"
 #include "image/frmIMAGE.h"
 #include "view3d/CanvasControls.h"
@@ -38,7 +39,7 @@ TEST_F(LiveCamera, ImageShowsEveryFrameWhileTheThreeDViewIsOpen) {
     view3d::Dx7Canvas& view = AppReach::View3D(*application).Window();
     ASSERT_TRUE(view.isVisible());
     if (std::getenv("TAV_VIEW_OPENGL")) {
-        ASSERT_TRUE(view.Surface().IsOpenGL());
+        ASSERT_TRUE(CanvasReach::Surface(view).IsOpenGL());
     }
     image::frmIMAGE* image = ImageWindowOf(*application);
     ASSERT_TRUE(image && image->isVisible());
@@ -47,7 +48,7 @@ TEST_F(LiveCamera, ImageShowsEveryFrameWhileTheThreeDViewIsOpen) {
 
     // The simulated camera keeps its last frame: its render, slow in a
     // sanitised build, is not what this counts.
-    platform::sim::SimCamera& camera = application->Image().Camera();
+    platform::sim::SimCamera& camera = AppReach::Image(*application).Camera();
     camera.frozen = true;
     PaintCount count;
     image->installEventFilter(&count);
@@ -63,5 +64,5 @@ TEST_F(LiveCamera, ImageShowsEveryFrameWhileTheThreeDViewIsOpen) {
     EXPECT_LE(count.paints, periods + 5) << "in " << periods << " video periods";
     EXPECT_EQ(frame->windowHandle()->surfaceType(), QSurface::RasterSurface);
     // The 3-D view still shows its picture.
-    EXPECT_GT(view.Surface().ScenePaints, 0);
+    EXPECT_GT(CanvasReach::Surface(view).ScenePaints, 0);
 }

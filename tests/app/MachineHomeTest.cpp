@@ -48,7 +48,9 @@ struct HomeStage : MotorisedStageFixture {
         ShowFrame();
     }
     QAction* Item(const char* name) { return application->MainWindow()->MenuItem(name); }
-    platform::devices::SimMotionLib& Controller() { return application->Motion().Controller(); }
+    platform::devices::SimMotionLib& Controller() {
+        return AppReach::Motion(*application).Controller();
+    }
     // The operator picks a tab of the window by its caption.
     void ShowTab(QWidget& w, const QString& caption) {
         auto* tabs = w.findChild<QTabWidget*>();
@@ -102,7 +104,7 @@ TEST_F(HomeStage, StartSearchesTheIndexMarksOfAllThreeAxes) {
 
 TEST_F(HomeStage, WindowShowsTheSwitchesAndItsStopEndsASearch) {
     ChooseMenuItem(*application->MainWindow(), Item("mnuFIX"));
-    motion::frmEdgeIndex& w = application->Motion().HomeWindow();
+    motion::frmEdgeIndex& w = AppReach::Motion(*application).HomeWindow();
     ASSERT_TRUE(w.isVisible());
     // Away from the travel ends no limit switch is pressed: both lamps lit.
     ShowTab(w, "Signal");
@@ -117,7 +119,7 @@ TEST_F(HomeStage, WindowShowsTheSwitchesAndItsStopEndsASearch) {
     QTest::mouseClick(w.Checky, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(w.Checkz, Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_FALSE(w.Checky->isChecked());
-    application->Motion().State().HomeSP[0] = 5000;
+    AppReach::Motion(*application).State().HomeSP[0] = 5000;
     const Vec3 start = Machine().Position();
     Vec3 atStop{};
     double stopTook = 0; // seconds on the machine's own clock
@@ -156,7 +158,7 @@ TEST_F(HomeStage, WindowShowsTheSwitchesAndItsStopEndsASearch) {
 
 TEST_F(HomeStage, SoftLimitsStopTheStageAtThem) {
     ChooseMenuItem(*application->MainWindow(), Item("mnuFIX"));
-    motion::frmEdgeIndex& w = application->Motion().HomeWindow();
+    motion::frmEdgeIndex& w = AppReach::Motion(*application).HomeWindow();
     w.txtsoftlimR[0]->setText("");
     QTest::keyClicks(w.txtsoftlimR[0], "-5");
     w.txtsoftlimF[0]->setText("");
@@ -207,7 +209,7 @@ TEST_F(ZoomHomeStage, HomeSendsTheWHomeSpeedBeforeItsJog) {
     ShowFrame();
     auto* quick = application->MainWindow()->findChild<quickpanel::frmVEQUICK*>();
     ASSERT_NE(quick, nullptr);
-    platform::devices::SimMotionLib& controller = application->Motion().Controller();
+    platform::devices::SimMotionLib& controller = AppReach::Motion(*application).Controller();
     SimMotionLibReach::ClearReceived(controller);
     quick->Command2->click();
     const auto& r = controller.Received();
@@ -220,7 +222,7 @@ TEST_F(ZoomHomeStage, HomeSendsTheWHomeSpeedBeforeItsJog) {
     ASSERT_NE(jog, r.end()) << all;
     EXPECT_LT(speed, jog);
     EXPECT_EQ(std::find(r.begin(), speed, "BGW"), speed); // nothing moved before it
-    EXPECT_EQ(application->Motion().State().HomeSP[3], 100000);
+    EXPECT_EQ(AppReach::Motion(*application).State().HomeSP[3], 100000);
     EXPECT_EQ(quick->PreZoomNo, 99);
     EXPECT_TRUE(ui.shown.empty()) << (ui.shown.empty() ? "" : ui.shown[0].text);
 }

@@ -15,7 +15,7 @@ TEST_F(ProgramFixture, MachineMenuWithoutAMotorisedStageStaysOutOfTheBar) {
     shell::MDIFormType* main = application->MainWindow();
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-    ASSERT_EQ(application->Counters().State().LinearCard, "B");
+    ASSERT_EQ(AppReach::Counters(*application).State().LinearCard, "B");
     EXPECT_FALSE(main->MenuItem("mnuOcard2")->isVisible());
     EXPECT_FALSE(main->MenuItem("mnuFIX")->isVisible());
     // Only the machine settings and the velocity plot may be left to show it.

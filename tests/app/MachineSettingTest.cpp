@@ -48,7 +48,9 @@ struct SettingsStage : ProgramFixture {
             set("CNC", k, "1");
     }
     QAction* Item(const char* name) { return application->MainWindow()->MenuItem(name); }
-    platform::devices::SimMotionLib& Controller() { return application->Motion().Controller(); }
+    platform::devices::SimMotionLib& Controller() {
+        return AppReach::Motion(*application).Controller();
+    }
     motion::frmMachineSetting* Shown() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* s = qobject_cast<motion::frmMachineSetting*>(w))
@@ -85,7 +87,7 @@ struct SettingsStage : ProgramFixture {
 TEST_F(SettingsStage, AccessCodeOpensTheSettingsAndOkSendsTheVectorSpeed) {
     application->MainWindow()->show();
     // The set-up took the settings: the moves read its speed.
-    EXPECT_EQ(application->Motion().State().DMC_SPEED, 400000);
+    EXPECT_EQ(AppReach::Motion(*application).State().DMC_SPEED, 400000);
     // A wrong code and Cancel open nothing, and say nothing.
     for (const char* entry : {"nope", ""})
         EXPECT_EQ(OpenSettings(entry), nullptr) << entry;
@@ -117,13 +119,13 @@ TEST_F(SettingsStage, AccessCodeOpensTheSettingsAndOkSendsTheVectorSpeed) {
     EXPECT_TRUE(Sent("IT1,1,1")); // the stepper's smoothing
     EXPECT_EQ(Shown(), nullptr);
     EXPECT_EQ(Stored("DMC_SPEED"), "50000");
-    EXPECT_EQ(application->Motion().State().DMC_SPEED, 50000);
+    EXPECT_EQ(AppReach::Motion(*application).State().DMC_SPEED, 50000);
 
     // The next move runs at it: 10 mm along X alone goes at 50000 counts/s.
     SimMotionLibReach::ClearReceived(Controller());
     const platform::sim::Vec3 p = Machine().Position();
     float x = static_cast<float>(p.x + 10), y = static_cast<float>(p.y);
-    ASSERT_TRUE(application->Motion().MoveStageTo(x, y, 1));
+    ASSERT_TRUE(AppReach::Motion(*application).MoveStageTo(x, y, 1));
     std::string sp;
     for (const auto& r : Controller().Received())
         if (r.rfind("SP", 0) == 0 && sp.empty()) sp = r;
@@ -195,7 +197,7 @@ TEST_F(SettingsStage, AfterTheGearTestAMoveEndsWhereTheCountersSay) {
     QTest::mouseClick(w->cmdCheckPGearRatio, Qt::LeftButton);
     ASSERT_EQ(Boxes().size(), 2u);
     QTest::mouseClick(w->cmdok, Qt::LeftButton);
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     counters::frmCounter* counter = application->CounterWindow();
     auto shown = [](QLabel* l) { return l->text().trimmed().toDouble(); };
     const double x0 = shown(counter->DispX_Axis), y0 = shown(counter->DispY_Axis);
@@ -217,7 +219,7 @@ TEST_F(SettingsStage, AfterTheGearTestAMoveEndsWhereTheCountersSay) {
     EXPECT_NEAR(p.x - start.x, 10, 0.0015);
     EXPECT_NEAR(p.y - start.y, -4, 0.0015);
     EXPECT_NEAR(p.z, start.z, 0.0005);
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     EXPECT_NEAR(shown(counter->DispX_Axis), x0 + 10, 0.001);
     EXPECT_NEAR(shown(counter->DispY_Axis), y0 - 4, 0.001);
 }
@@ -236,17 +238,17 @@ TEST_F(SettingsStage, CurveAtItsLastPointAndGearTestBothSayFinished) {
              auto* bar = main->findChild<QToolBar*>("Toolbar1");
              ASSERT_NE(bar, nullptr);
              QTest::mouseClick(bar->widgetForAction(main->ToolbarButton("Curve")), Qt::LeftButton);
-             ASSERT_EQ(application->Cycle().State().CurMeasuCode, "124");
+             ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "124");
              QPushButton* take = VemmButton(MeasuringWindowOf(*application), "cmdPointInput");
              const platform::sim::Vec3 at = Machine().Position();
              for (int k = 1; k <= 499; ++k) {
                  Machine().SetPosition({at.x + 0.01 * k, at.y, at.z});
-                 application->PollOnce();
+                 AppReach::PollOnce(*application);
                  QTest::mouseClick(take, Qt::LeftButton);
              }
              // The curve was closed with all its points, from the first
              // stage position to the last.
-             const kernel::ElemRecord& curve = application->Kernel().ElemStack[1];
+             const kernel::ElemRecord& curve = AppReach::Kernel(*application).ElemStack[1];
              EXPECT_EQ(curve.Type, "CU");
              EXPECT_EQ(curve.V7, 499);
              EXPECT_NEAR(curve.V1 - curve.V4, 4.98, 1e-3);

@@ -73,7 +73,7 @@ struct MainMenus : ProgramFixture {
     void MoveX(double x) {
         const Vec3 p = Machine().Position();
         Machine().SetPosition({x, p.y, p.z});
-        application->PollOnce();
+        AppReach::PollOnce(*application);
     }
 };
 
@@ -105,22 +105,22 @@ struct ZeroSetCa220 : MainMenus {
 // ends, and the clearing is switched off, once the count lies within 50.
 TEST_F(ZeroSetCa220, ZeroSetXClearsAtTheIndexMarkAndEndsWithinFiftyCounts) {
     ShowFrame();
-    auto& card = CounterRuntimeReach::SimLibs(application->Counters()).capciisa;
+    auto& card = CounterRuntimeReach::SimLibs(AppReach::Counters(*application)).capciisa;
     const int64_t index = card.indexCount[0];
     MoveX(XAtCount(index, -2000));
     EXPECT_FALSE(Main().MenuItem("mnu_ZeroSetZ")->isVisible());
     ChooseMenuItem(Main(), Main().MenuItem("mnu_ZeroSetX"));
     EXPECT_TRUE(SimCa220Reach::ZeroPassArmed(card, 0));
-    EXPECT_EQ(application->Counters().State().CA220ZeroPendingX, -1);
+    EXPECT_EQ(AppReach::Counters(*application).State().CA220ZeroPendingX, -1);
 
     MoveX(XAtCount(index, 51)); // past the mark: the counter now counts from it
-    EXPECT_EQ(application->Counters().State().CA220Counts[0], 51);
-    EXPECT_EQ(application->Counters().State().CA220ZeroPendingX, -1);
+    EXPECT_EQ(AppReach::Counters(*application).State().CA220Counts[0], 51);
+    EXPECT_EQ(AppReach::Counters(*application).State().CA220ZeroPendingX, -1);
     EXPECT_TRUE(SimCa220Reach::ZeroPassArmed(card, 0));
 
     MoveX(XAtCount(index, 30));
-    EXPECT_EQ(application->Counters().State().CA220Counts[0], 30);
-    EXPECT_EQ(application->Counters().State().CA220ZeroPendingX, 0);
+    EXPECT_EQ(AppReach::Counters(*application).State().CA220Counts[0], 30);
+    EXPECT_EQ(AppReach::Counters(*application).State().CA220ZeroPendingX, 0);
     EXPECT_FALSE(SimCa220Reach::ZeroPassArmed(card, 0));
     EXPECT_FALSE(SimCa220Reach::ZeroPassArmed(card, 1));
 }
@@ -129,7 +129,7 @@ TEST_F(ZeroSetCa220, ZeroSetXClearsAtTheIndexMarkAndEndsWithinFiftyCounts) {
 // it on the way out.
 TEST_F(ZeroSetCa220, ShutDownClosesTheCard) {
     ShowFrame();
-    auto& card = CounterRuntimeReach::SimLibs(application->Counters()).capciisa;
+    auto& card = CounterRuntimeReach::SimLibs(AppReach::Counters(*application)).capciisa;
     ASSERT_TRUE(SimCa220Reach::Open(card));
     ui.answers.push_back(platform::vbYes);
     EXPECT_TRUE(Main().close());
@@ -145,8 +145,8 @@ TEST_F(ZeroSetLsi, ZeroSetXClearsTheCounterWhereTheStageIsAndShowsItInRed) {
     ShowFrame();
     MoveX(Machine().Position().x + 12.5);
     ChooseMenuItem(Main(), Main().MenuItem("mnu_ZeroSetX"));
-    application->PollOnce();
-    auto& card = CounterRuntimeReach::SimLibs(application->Counters()).lsi3113;
+    AppReach::PollOnce(*application);
+    auto& card = CounterRuntimeReach::SimLibs(AppReach::Counters(*application)).lsi3113;
     EXPECT_EQ(SimLsi3113Reach::HardHoming(card, 0), 4);
     EXPECT_EQ(SimLsi3113Reach::HardHoming(card, 1), 0);
     int32_t count = -1;
@@ -165,7 +165,7 @@ TEST_F(MainMenus, NodeMenuAsksBeforeNewAndRemoveAndPrintStopsWithoutItsPicture) 
     ShowFrame();
     ResultDocumentOf(*application)->showNormal();
     ProbePointOnThePlate();
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "PT");
     QTreeWidget* outline = ResultDocumentOf(*application)->tvOutLine;
     const int nodes = outline->topLevelItemCount();
     ASSERT_GT(nodes, 0);
@@ -213,11 +213,11 @@ TEST_F(MainMenus, RecallKeyGivesTheArmedDistanceTheNewestElements) {
     const Vec3 a{plate.min.x + 10, y, z}, b{plate.min.x + 47.5, y + 20, z};
     for (const Vec3& at : {a, b}) {
         ProbeFromMenu("mPRG111", {{at, {0, 0, -1}}});
-        ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
+        ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "PT");
     }
     auto* bar = Main().findChild<QToolBar*>("Toolbar1");
     QTest::mouseClick(bar->widgetForAction(Main().ToolbarButton("Dist")), Qt::LeftButton);
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "215");
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "215");
     QAction* ra = Main().ToolbarButton("RA");
     ASSERT_TRUE(ra->isEnabled());
     QTest::mouseClick(bar->widgetForAction(ra), Qt::LeftButton);
@@ -278,9 +278,9 @@ TEST_P(DeviceItems, ShowWhereTheSettingsMakeThemUsable) {
     }
     if (row.scanner) {
         ASSERT_TRUE(scanner->isEnabled());
-        const int scans = application->Image().Scanner().scans;
+        const int scans = AppReach::Scanner(AppReach::Image(*application)).scans;
         QTest::mouseClick(bar->widgetForAction(scanner), Qt::LeftButton);
-        EXPECT_EQ(application->Image().Scanner().scans, scans + 1);
+        EXPECT_EQ(AppReach::Scanner(AppReach::Image(*application)).scans, scans + 1);
     }
 }
 
@@ -312,7 +312,7 @@ TEST_F(MainMenus, NodeMenuPrintPutsTheViewAndTheResultsOnThePage) {
     ShowFrame();
     ResultDocumentOf(*application)->showNormal();
     ProbePointOnThePlate();
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "PT");
     const auto folder = platform::files::ProgramFolder();
     std::filesystem::remove(folder / "corva.bmp");
     std::filesystem::remove(folder / "ResultPrint.pdf");
@@ -354,9 +354,10 @@ TEST_P(FBoxKey, SendsTheSetUpToTheLinesOfItsAxes) {
     QAction* key = main.ToolbarButton("cmd3dSC112");
     ASSERT_TRUE(key->isVisible());
     ASSERT_TRUE(key->isEnabled());
-    platform::simdevices::SerialBoxSim* box = application->Counters().Box();
+    platform::simdevices::SerialBoxSim* box =
+        counters::CounterRuntimeReach::Box(AppReach::Counters(*application));
     ASSERT_NE(box, nullptr);
-    counters::CounterState& cs = application->Counters().State();
+    counters::CounterState& cs = AppReach::Counters(*application).State();
     const std::vector<std::string> secondBefore = cs.Comm2.Sent;
     QTest::mouseClick(main.findChild<QToolBar*>("Toolbar1")->widgetForAction(key), Qt::LeftButton);
     const std::string setUp = "CS\r\nSXY\r\n";

@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -29,7 +30,6 @@
 #include <vector>
 
 #include "AppReach.h"
-#include "CanvasReach.h"
 #include "ImageWindowReach.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
@@ -73,6 +73,22 @@ struct Seen {
     }
 };
 
+// Counts the paints of the widget it watches: the 3-D view's canvas paints
+// each time the view draws its picture anew.
+struct PaintCount : QObject {
+    int paints = 0;
+    QPointer<QWidget> watched;
+    void Watch(QWidget* w) {
+        if (!w || w == watched) return;
+        w->installEventFilter(this);
+        watched = w;
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 // An item's row: what it must show ("view:" and the like match any
 // change of that kind), what the operator does before and after it.
 struct Row {
@@ -105,14 +121,16 @@ struct MainWindowWalk : ProgramFixture {
     }
     std::vector<std::string> Panels() {
         std::vector<std::string> texts;
-        const shell::StatusBarModel& bar = application->StatusBar();
+        const shell::StatusBarModel& bar = AppReach::StatusBar(*application);
         for (int i = 0; i < shell::StatusBarModel::kPanelCount; ++i)
             texts.push_back(bar.Panel(i).key + "=" + bar.Panel(i).text);
         return texts;
     }
+    PaintCount viewPaints;
     std::string ViewState() {
         view3d::Dx7Canvas& v = View();
-        return std::to_string(CanvasReach::RedrawCount(v)) + " " + std::to_string(v.MousePickMode) +
+        viewPaints.Watch(v.Canvas());
+        return std::to_string(viewPaints.paints) + " " + std::to_string(v.MousePickMode) +
                std::to_string(v.MouseZoomMode) + std::to_string(v.MouseRotateMode) +
                std::to_string(v.MouseMoveMode) + std::to_string(v.MouseSelectMode);
     }
@@ -149,7 +167,7 @@ struct MainWindowWalk : ProgramFixture {
                 VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text(),
                 item->text(),
                 item->isChecked(),
-                application->Cycle().State().CurMeasuCode,
+                AppReach::Cycle(*application).State().CurMeasuCode,
                 ui.shown.size()};
     }
     // What changed since `b`, in the walk's words; changes nothing itself.
@@ -172,7 +190,7 @@ struct MainWindowWalk : ProgramFixture {
                 "points:" +
                 VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text().toStdString());
         if (item->text() != b.caption || item->isChecked() != b.ticked) what.push_back("item:");
-        const std::string now = application->Cycle().State().CurMeasuCode;
+        const std::string now = AppReach::Cycle(*application).State().CurMeasuCode;
         if (now != b.armed) what.push_back("armed:" + now);
         return what;
     }
@@ -402,10 +420,11 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
                            [this] { Main().MenuItem("mnuEditShow")->trigger(); }};
     // The camera's offset put back to none: its row in the tip table.
     rows["mnuClearOffset"].before = [this] {
-        application->Coord().Tips()->Put(coordsys::kOpticalTipNo, {0.5, -0.25, 1, 0});
+        AppReach::Coord(*application).Tips()->Put(coordsys::kOpticalTipNo, {0.5, -0.25, 1, 0});
     };
     rows["mnuClearOffset"].done = [this] {
-        return application->Coord().Tips()->Row(coordsys::kOpticalTipNo) == coordsys::TipRow{};
+        return AppReach::Coord(*application).Tips()->Row(coordsys::kOpticalTipNo) ==
+               coordsys::TipRow{};
     };
     // The image probe switched on ("ON"), then off again.
     auto probeKey = [this] {
@@ -450,7 +469,7 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
     ProbeFromMenu("mPRG111", {{{(plate.min.x + plate.max.x) / 2, (plate.min.y + plate.max.y) / 2,
                                 plate.max.z + 3},
                                {0, 0, -1}}});
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "PT");
     QTreeWidget* outline = ResultDocumentOf(*application)->tvOutLine;
     ASSERT_GT(outline->topLevelItemCount(), 0);
     outline->setCurrentItem(outline->topLevelItem(outline->topLevelItemCount() - 1));

@@ -48,12 +48,12 @@ struct MarksProgram : ImageProgramFixture {
     marks::MarkEditor& Editor() { return AppReach::Editor(Marks()); }
     size_t RowsOf(marks::MarkTable t) {
         std::vector<marks::ShapeRow> rows;
-        EXPECT_TRUE(Marks().Database().Shapes(t, rows));
+        EXPECT_TRUE(AppReach::Database(Marks()).Shapes(t, rows));
         return rows.size();
     }
     marks::MarkRecord RowOf(marks::MarkTable t) {
         std::vector<marks::ShapeRow> rows;
-        EXPECT_TRUE(Marks().Database().Shapes(t, rows));
+        EXPECT_TRUE(AppReach::Database(Marks()).Shapes(t, rows));
         return rows.empty() ? marks::MarkRecord{} : rows.front().mark;
     }
     void Hover(QPoint p) { QTest::mouseMove(&Window(), p); }
@@ -101,7 +101,7 @@ TEST_F(MarksProgram, OperatorMarksTheFrozenPictureAndSavesItMarked) {
     StartFrozen();
     const std::filesystem::path db = platform::files::ProgramFolder() / "marker.db";
     ASSERT_TRUE(std::filesystem::exists(db));
-    EXPECT_EQ(MarkRowCount(Marks().Database()), 0);
+    EXPECT_EQ(MarkRowCount(AppReach::Database(Marks())), 0);
     ASSERT_TRUE(Blank(Window().Overlay()));
     const QRgb back = Window().Overlay().pixel(0, 0);
 
@@ -119,7 +119,7 @@ TEST_F(MarksProgram, OperatorMarksTheFrozenPictureAndSavesItMarked) {
     EXPECT_TRUE(text->isVisible());
     EXPECT_EQ(text->text(), " Burr ");
     EXPECT_EQ(text->pos(), QPoint(60, 60));
-    EXPECT_EQ(MarkRowCount(Marks().Database()), 1);
+    EXPECT_EQ(MarkRowCount(AppReach::Database(Marks())), 1);
 
     // A line, a rectangle and a distance mark, each dragged out.
     LineMarks();
@@ -169,7 +169,7 @@ TEST_F(MarksProgram, OperatorMarksTheFrozenPictureAndSavesItMarked) {
     EXPECT_FALSE(value->isVisible());
     RightClick({175, 155});
     EXPECT_EQ(RowsOf(marks::MarkTable::Line), 0u);
-    EXPECT_EQ(MarkRowCount(Marks().Database()), 2); // the text and the rectangle
+    EXPECT_EQ(MarkRowCount(AppReach::Database(Marks())), 2); // the text and the rectangle
 
     // The overlay a measurement left on the picture goes into the bitmap too.
     Window().EditEleArray.push_back({5, {50, 450, 250, 450, 4.0f}});
@@ -191,7 +191,7 @@ TEST_F(MarksProgram, OperatorMarksTheFrozenPictureAndSavesItMarked) {
     EXPECT_FALSE(ColourNear(picture, {175, 155}, red)); // the deleted line is not there
     EXPECT_FALSE(ColourNear(picture, {150, 400}, red)); // nor the distance mark
     // Consumed: no rows, no overlay, no labels, nothing drawn on the window.
-    EXPECT_EQ(MarkRowCount(Marks().Database()), 0);
+    EXPECT_EQ(MarkRowCount(AppReach::Database(Marks())), 0);
     EXPECT_TRUE(Window().EditEleArray.empty());
     EXPECT_FALSE(text->isVisible());
     EXPECT_TRUE(Blank(Window().Overlay()));
@@ -206,10 +206,10 @@ TEST_F(MarksProgram, OperatorMarksTheFrozenPictureAndSavesItMarked) {
     // Clear All empties the picture and the database.
     LineMarks();
     DragAlong({{20, 20}, {60, 40}, {100, 60}});
-    ASSERT_EQ(MarkRowCount(Marks().Database()), 1);
+    ASSERT_EQ(MarkRowCount(AppReach::Database(Marks())), 1);
     ASSERT_FALSE(Blank(Window().Overlay()));
     Choose("mnuClearAll");
-    EXPECT_EQ(MarkRowCount(Marks().Database()), 0);
+    EXPECT_EQ(MarkRowCount(AppReach::Database(Marks())), 0);
     EXPECT_TRUE(Blank(Window().Overlay()));
     EXPECT_EQ(Editor().SelMarkId, 0);
 }
@@ -219,7 +219,7 @@ TEST_F(MarksProgram, SaveThatCannotBeWrittenIsToldAndKeepsTheMarks) {
     const std::filesystem::path folder = platform::files::ProgramFolder();
     Choose("mnuSelect");
     DragAlong({{300, 300}, {350, 340}, {400, 380}});
-    ASSERT_EQ(MarkRowCount(Marks().Database()), 1);
+    ASSERT_EQ(MarkRowCount(AppReach::Database(Marks())), 1);
     // The card's frame goes to a temporary folder elsewhere; the program
     // folder is read-only.
     char frames[] = "/tmp/marks-frame-XXXXXX";
@@ -233,14 +233,14 @@ TEST_F(MarksProgram, SaveThatCannotBeWrittenIsToldAndKeepsTheMarks) {
     ASSERT_FALSE(ui.shown.empty());
     EXPECT_EQ(ui.shown.back().text.rfind(shell::GetMsgText(1944), 0), 0u) << LastBox();
     EXPECT_EQ(EntriesIn(folder), entries); // neither the picture nor a temporary file
-    EXPECT_EQ(MarkRowCount(Marks().Database()), 1);
+    EXPECT_EQ(MarkRowCount(AppReach::Database(Marks())), 1);
     EXPECT_FALSE(Blank(Window().Overlay())); // still on the picture
     // The marks stay usable: the next save writes them.
     ChooseFileFromMenu(Main(), Main().MenuItem("mnuImageSave"), "fine.bmp", true);
     QImage picture(QString::fromStdString((folder / "fine.bmp").string()));
     ASSERT_FALSE(picture.isNull());
     EXPECT_TRUE(IsColour(picture, {350, 300}, qRgb(255, 0, 0)));
-    EXPECT_EQ(MarkRowCount(Marks().Database()), 0);
+    EXPECT_EQ(MarkRowCount(AppReach::Database(Marks())), 0);
 }
 
 TEST_F(MarksProgram, DamagedMarksDatabaseIsToldOnceAndReplaced) {

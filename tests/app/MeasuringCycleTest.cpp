@@ -26,6 +26,7 @@
 #include "PdfText.h"
 #include "ProgramFixture.h"
 #include "RunButtonFile.h"
+#include "SpreadsheetBookReach.h"
 #include "UserClicks.h"
 #include "WindowHand.h"
 #include "WorkbookReader.h"
@@ -65,17 +66,17 @@ std::vector<std::string> CancellingDialogs(const std::function<void()>& during) 
 } // namespace
 
 TEST_F(RunningProgram, PointFromTheMenuTouchedOnce) {
-    auto& cs = application->Counters().State();
+    auto& cs = AppReach::Counters(*application).State();
     cs.PosiOffsetX = 10, cs.PosiOffsetY = 20, cs.PosiOffsetZ = 1;
     application->MainWindow()->MenuItem("mPRG111")->trigger();
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     EXPECT_EQ(cycle.State().CurMeasuCode, "111");
     EXPECT_EQ(
         MeasuringWindowOf(*application)->findChild<QLabel*>("Panel3D12")->text().toStdString(),
         shell::GetMsgText(461));
     Touch({120, 100, 10}, {0, 0, -1});
     const Vec3 at = Machine().LatchedPosition();
-    const auto& r = application->Kernel().ElemStack[1];
+    const auto& r = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(r.Type, "PT");
     EXPECT_NEAR(r.V1, at.x - zero.x - 10, 1e-3);
     EXPECT_NEAR(r.V2, at.y - zero.y - 20, 1e-3);
@@ -84,7 +85,7 @@ TEST_F(RunningProgram, PointFromTheMenuTouchedOnce) {
     // Reported: measure number 1 (the new drawing) in ring slot 1, with the
     // touched point in its block, and the next measurement numbered 2.
     EXPECT_EQ(r.RingNo, 1);
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), 2);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), 2);
     const auto& doc = AppReach::Reports(*application).Document();
     const int16_t block = doc.ResultTextNos[1];
     ASSERT_GE(block, 1);
@@ -97,17 +98,17 @@ TEST_F(RunningProgram, PointFromTheMenuTouchedOnce) {
 }
 
 TEST_F(RunningProgram, LineFromTheToolbarAlongThePlateEdge) {
-    application->Cycle().State().ProbeDia = 2;
+    AppReach::Cycle(*application).State().ProbeDia = 2;
     application->MainWindow()->Toolbar1_ButtonClick("Line");
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     ASSERT_EQ(cycle.State().CurMeasuCode, "121");
-    EXPECT_EQ(application->Kernel().MeasuPtCount, 2);
+    EXPECT_EQ(AppReach::Kernel(*application).MeasuPtCount, 2);
     // The wait window: the probe backed off the face, its position taken.
     const auto operatorHand = AnswerWaitWindow({200, 35, -10});
     Touch({80, 35, -10}, {0, 1, 0});
     Touch({200, 35, -10}, {0, 1, 0});
     EXPECT_EQ(waitsAnswered, 1);
-    const auto& r = application->Kernel().ElemStack[1];
+    const auto& r = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(r.Type, "LI");
     EXPECT_NEAR(r.V4, 1, 1e-6);
     EXPECT_NEAR(r.V5, 0, 1e-5);
@@ -130,8 +131,8 @@ TEST_F(RunningProgram, QuitLeavesNothingForDeleteLast) {
     ASSERT_TRUE(VemmButton(vemm, "Command3D4")->isEnabled());
     QTest::mouseClick(vemm->findChild<QPushButton*>("cmdQuit"), Qt::LeftButton);
     EXPECT_FALSE(VemmButton(vemm, "Command3D4")->isEnabled());
-    EXPECT_EQ(application->Cycle().Model().pnlPointCount, 0);
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
+    EXPECT_EQ(AppReach::Cycle(*application).Model().pnlPointCount, 0);
+    EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "999");
 }
 
 // With ProgStartClear the new drawing comes with a chosen program: opening
@@ -143,7 +144,7 @@ TEST_F(RunningProgram, ProgramChoiceCancelledKeepsTheMeasurement) {
     Touch({120, 100, 10}, {0, 0, -1});
     measuring::frmVEMM* vemm = MeasuringWindowOf(*application);
     QTest::mouseClick(vemm->findChild<QPushButton*>("cmdQuit"), Qt::LeftButton);
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     ASSERT_EQ(cycle.Get_MeasuNo(), 2);
     const auto* outline = ResultDocumentOf(*application)->tvOutLine;
     const int nodes = outline->topLevelItemCount();
@@ -192,14 +193,14 @@ TEST_F(RunningProgram, FirstTakePointRecordsThePoint) {
         SCOPED_TRACE(c.before);
         ASSERT_NO_FATAL_FAILURE(c.open());
         Click(VemmPicture(vemm, 2)); // Point
-        ASSERT_EQ(application->Cycle().State().CurMeasuCode, "111");
+        ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "111");
         x += 5;
         Machine().SetPosition({x, 90, 10});
-        application->PollOnce();
-        const int32_t measuNo = application->Cycle().Get_MeasuNo();
+        AppReach::PollOnce(*application);
+        const int32_t measuNo = AppReach::Cycle(*application).Get_MeasuNo();
         UserClick(VemmButton(vemm, "cmdPointInput"));
-        EXPECT_EQ(application->Cycle().Get_MeasuNo(), measuNo + 1);
-        const auto& r = application->Kernel().ElemStack[1];
+        EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), measuNo + 1);
+        const auto& r = AppReach::Kernel(*application).ElemStack[1];
         ASSERT_EQ(r.Type, "PT");
         EXPECT_NEAR(r.V1, x - zero.x, 1e-3);
         EXPECT_NEAR(r.V2, 90 - zero.y, 1e-3);
@@ -225,19 +226,19 @@ TEST_F(RunningProgram, SpreadsheetRowsPrintoutAndUnitSwitch) {
     orientation->Command1->click();
     report::SpreadsheetBook* book = application->Parts().book.get();
     ASSERT_NE(book, nullptr);
-    book->Sheet().Activate(5, 3); // the operator picks C5 in the sheet window
+    SpreadsheetBookReach::Sheet(*book).Activate(5, 3); // the operator picks C5 in the sheet window
 
     const Vec3 places[] = {{120, 100, 10}, {135, 100, 10}, {150, 110, 10}};
     std::vector<Vec3> touched;
     for (const Vec3& at : places) {
         VemmEntry(vemm)->setText("#111/XYZ");
         QTest::keyClick(VemmEntry(vemm), Qt::Key_Return);
-        ASSERT_EQ(application->Cycle().State().CurMeasuCode, "111");
+        ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "111");
         Touch(at, {0, 0, -1});
         const Vec3 p = Machine().LatchedPosition();
         touched.push_back({p.x - zero.x, p.y - zero.y, p.z - zero.z});
     }
-    const Workbook saved = ReadWorkbook(book->Path());
+    const Workbook saved = ReadWorkbook(SpreadsheetBookReach::Path(*book));
     ASSERT_TRUE(saved.ok) << saved.error;
     for (int i = 0; i < 3; ++i) {
         // Reported as absolute values ([SYSTEM] SetABS 1 by default).
@@ -255,7 +256,7 @@ TEST_F(RunningProgram, SpreadsheetRowsPrintoutAndUnitSwitch) {
     // Tolerance mode on puts its heading on the result log; the log's
     // printout reads back.
     QTest::mouseClick(vemm->findChild<QLabel*>("Panel3D24"), Qt::LeftButton);
-    const std::string log = application->Cycle().Model().Text1;
+    const std::string log = AppReach::Cycle(*application).Model().Text1;
     ASSERT_EQ(log.rfind(shell::GetMsgText(391) + "\r\n---", 0), 0u) << log;
     ASSERT_TRUE(VemmButton(vemm, "Command3D13")->isEnabled());
     const auto pdf = home.file("log.pdf");
@@ -266,20 +267,20 @@ TEST_F(RunningProgram, SpreadsheetRowsPrintoutAndUnitSwitch) {
     EXPECT_NE(printed.find(std::string(76, '-')), std::string::npos) << printed;
 
     // Inches and back: the stack, the axis factors and the display follow.
-    auto& cs = application->Counters().State();
+    auto& cs = AppReach::Counters(*application).State();
     const float xFactor = cs.Xoffset;
-    const float x = application->Kernel().ElemStack[1].V1;
+    const float x = AppReach::Kernel(*application).ElemStack[1].V1;
     QTest::mouseClick(VemmPanel(vemm, "Unit"), Qt::LeftButton);
     EXPECT_EQ(VemmPanel(vemm, "Unit")->text(), "INCH");
     EXPECT_EQ(main->findChild<QLabel*>("UnitPanel")->text(), "INCH");
     EXPECT_FLOAT_EQ(cs.Xoffset, static_cast<float>(xFactor / 25.4));
-    EXPECT_NEAR(application->Kernel().ElemStack[1].V1, x / 25.4, 1e-5);
+    EXPECT_NEAR(AppReach::Kernel(*application).ElemStack[1].V1, x / 25.4, 1e-5);
     EXPECT_EQ(cs.DecimalFmt, "   0.00000  ");
     QTest::mouseClick(vemm->findChild<QLabel*>("Panel3D21"), Qt::LeftButton);
     EXPECT_EQ(VemmPanel(vemm, "Unit")->text(), "mm");
     EXPECT_EQ(main->findChild<QLabel*>("UnitPanel")->text(), "mm");
     EXPECT_FLOAT_EQ(cs.Xoffset, xFactor);
-    EXPECT_NEAR(application->Kernel().ElemStack[1].V1, x, 1e-4);
+    EXPECT_NEAR(AppReach::Kernel(*application).ElemStack[1].V1, x, 1e-4);
     for (const auto& s : ui.shown)
         ADD_FAILURE() << "box: " << s.text;
 }
@@ -289,8 +290,8 @@ TEST_F(RunningProgram, SpreadsheetRowsPrintoutAndUnitSwitch) {
 TEST_F(RunningProgram, BothUnitSwitchesConvertOnceAndAgree) {
     auto* vemm = MeasuringWindowOf(*application);
     auto* counter = application->CounterWindow();
-    auto& cs = application->Counters().State();
-    auto& probe = application->Cycle().State().ProbeDia;
+    auto& cs = AppReach::Counters(*application).State();
+    auto& probe = AppReach::Cycle(*application).State().ProbeDia;
     probe = 2;
     ASSERT_TRUE(vemm->SetOrgProbeDimeter(25, false));
     vemm->Redraw();
@@ -379,7 +380,7 @@ TEST_F(RunningProgram, TheSphereKeypadTakesOnlyASpheresDiameter) {
 TEST_F(RunningProgram, MemoButtonStoresTheNewestElement) {
     application->MainWindow()->MenuItem("mPRG111")->trigger();
     Touch({120, 100, 10}, {0, 0, -1});
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "PT");
     int keypads = 0;
     const auto operatorHand = AnswerShown<dialogs::Form10>([&](dialogs::Form10& keypad) {
         ++keypads;
@@ -399,7 +400,7 @@ TEST_F(RunningProgram, MemoButtonStoresTheNewestElement) {
     const auto row = memo.Read(12);
     ASSERT_TRUE(row.has_value());
     EXPECT_EQ(row->Symbol, "PT");
-    EXPECT_NEAR(row->D[0], application->Kernel().ElemStack[1].V1, 1e-4);
+    EXPECT_NEAR(row->D[0], AppReach::Kernel(*application).ElemStack[1].V1, 1e-4);
     for (const auto& s : ui.shown)
         ADD_FAILURE() << "box: " << s.text;
 }
@@ -410,7 +411,7 @@ TEST_F(RunningProgram, MemoButtonStoresTheNewestElement) {
 TEST_F(RunningProgram, MemoStoreTheDatabaseRefusesIsToldOnce) {
     application->MainWindow()->MenuItem("mPRG111")->trigger();
     Touch({120, 100, 10}, {0, 0, -1});
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "PT");
     auto storeUnder = [&](std::vector<int> digits) {
         const auto operatorHand = AnswerShown<dialogs::Form10>([&](dialogs::Form10& keypad) {
             for (int d : digits)

@@ -50,7 +50,7 @@ struct MeasuringDialogsProgram : ProgramFixture {
         CopyShippedSettings();
         ProgramFixture::SetUp();
         ShowFrame();
-        AppReach::SetHandTicks(application->Program());
+        AppReach::SetHandTicks(AppReach::Program(*application));
         // The wait window after a circle's last touch: the probe backed off
         // into the bore's middle, its position the approach point.
         waitHand.setInterval(1);
@@ -65,11 +65,13 @@ struct MeasuringDialogsProgram : ProgramFixture {
     void TearDown() override { waitHand.stop(); }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
-    app::ProgramLink& Program() { return application->Program(); }
+    app::ProgramLink& Program() { return AppReach::Program(*application); }
     int PointsLeft() { return VemmPanel(Vemm(), "pnlPointCount")->text().toInt(); }
-    std::string Status(const char* key) { return application->StatusBar().Get_StatusBar(key); }
+    std::string Status(const char* key) {
+        return AppReach::StatusBar(*application).Get_StatusBar(key);
+    }
     void ClickStatus(const char* key) {
-        QLabel* panel = Main()->StatusPanelLabel(application->StatusBar().IndexOf(key));
+        QLabel* panel = Main()->StatusPanelLabel(AppReach::StatusBar(*application).IndexOf(key));
         ASSERT_NE(panel, nullptr) << key;
         QTest::mouseClick(panel, Qt::LeftButton);
     }
@@ -83,7 +85,7 @@ struct MeasuringDialogsProgram : ProgramFixture {
     void EndTeaching(const char* name, std::vector<std::string>* lines) {
         ui.answers.push_back(platform::vbNo);
         ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-        ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+        ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Ended);
         *lines = Program().Program().Lines();
         std::vector<std::string> file = *lines;
         file.push_back("#999");
@@ -94,7 +96,7 @@ struct MeasuringDialogsProgram : ProgramFixture {
     void Open(const char* name) {
         OpenFromRunButton(Vemm(), name);
         if (HasFatalFailure()) return;
-        ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+        ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
     }
     // Replay ticks; a circle or origin step waiting for its points gets its
     // touches instead.
@@ -103,10 +105,12 @@ struct MeasuringDialogsProgram : ProgramFixture {
         int touches = 0;
         Program().Timer1_Timer(); // the first step's header
         for (int i = 0; i < 200; ++i) {
-            if (application->StatusBar().GetRunMode() != shell::RunMode::Replaying) return true;
-            const std::string code = application->Cycle().State().CurMeasuCode;
+            if (AppReach::StatusBar(*application).GetRunMode() != shell::RunMode::Replaying)
+                return true;
+            const std::string code = AppReach::Cycle(*application).State().CurMeasuCode;
             // A finished step re-arms its command: its touches are over.
-            const bool waits = application->Cycle().State().StepReady != -1 && PointsLeft() > 0;
+            const bool waits =
+                AppReach::Cycle(*application).State().StepReady != -1 && PointsLeft() > 0;
             if ((code == "141" || code == "532") && waits) {
                 if (code == "141")
                     TouchBore(touches++);
@@ -154,13 +158,13 @@ struct MeasuringDialogsProgram : ProgramFixture {
 // three taught tolerance lines follow the circle's header, and the replay
 // judges the same items against them without showing the dialog.
 TEST_F(MeasuringDialogsProgram, ToleranceFromTheStatusBarJudgedTaughtAndReplayedUnasked) {
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     ASSERT_EQ(Status("TOL_V"), "OFF");
     ClickStatus("TOL");
     EXPECT_EQ(cycle.Get_TOL(), 1);
     EXPECT_EQ(Status("TOL_V"), "ON");
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
 
     ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
     dialogs::frmVEMEASU* panel = MeasuPanelOf(*application);
@@ -171,7 +175,7 @@ TEST_F(MeasuringDialogsProgram, ToleranceFromTheStatusBarJudgedTaughtAndReplayed
     QTest::mouseClick(panel->Command35, Qt::LeftButton);
 
     float wx = static_cast<float>(100 - zero.x), wy = static_cast<float>(80 - zero.y), wz = 0;
-    kernel::MachToWorkPoint(application->Kernel(), wx, wy, wz);
+    kernel::MachToWorkPoint(AppReach::Kernel(*application), wx, wy, wz);
     const bool abs = Vemm()->Settings().SetABS;
     const std::string trueX = std::to_string(abs ? std::fabs(wx) : wx);
     const std::string trueY = std::to_string(abs ? std::fabs(wy) : wy);
@@ -205,7 +209,7 @@ TEST_F(MeasuringDialogsProgram, ToleranceFromTheStatusBarJudgedTaughtAndReplayed
     ASSERT_GE(points, 3);
     for (int i = 0; i < points; ++i)
         TouchBore(i);
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CI");
     EXPECT_EQ(asked, (std::vector<std::string>{shell::GetMsgText(489), shell::GetMsgText(490),
                                                shell::GetMsgText(454)}));
     EXPECT_EQ(Status("TOL_V"), "ON");
@@ -258,23 +262,23 @@ void ClickOption(QAbstractButton* b) {
 // plane chosen; the counters show each. The machine system back, the replay
 // of the taught steps gives the same work system and plane again.
 TEST_F(MeasuringDialogsProgram, OriginRotationAndPlaneTaughtAndReplayed) {
-    auto& ks = application->Kernel();
+    auto& ks = AppReach::Kernel(*application);
     counters::frmCounter* counter = application->CounterWindow();
     auto reads = [&](Vec3 stage, const char* x, const char* y) {
         Machine().SetPosition(stage);
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         EXPECT_EQ(counter->DispX_Axis->text().trimmed().toStdString(), x);
         EXPECT_EQ(counter->DispY_Axis->text().trimmed().toStdString(), y);
     };
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
 
     WhenModal("Form7", [](QWidget& w) {
         ClickOption(w.findChild<QAbstractButton*>("Option16")); // axis 1 only
         QTest::mouseClick(w.findChild<QPushButton*>("Command28"), Qt::LeftButton);
     });
     ChooseMenuItem(*Main(), Main()->MenuItem("mnuSTORG"));
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "532");
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "532");
     Touch({140, 115, 10}, {0, 0, -1});
     const Vec3 at = Machine().LatchedPosition();
     const double dy = at.y - zero.y;
@@ -342,12 +346,12 @@ TEST_F(MeasuringDialogsProgram, OriginRotationAndPlaneTaughtAndReplayed) {
 // before it; "y" aligns work Y; " 2" puts the Y-Z plane in force without a
 // window; "7" leaves the plane to the operator in its window.
 TEST_F(MeasuringDialogsProgram, ParameterLinesOfTheCoordinateStepsReplayed) {
-    kernel::ElementMemory* memo = application->Program().Memory();
+    kernel::ElementMemory* memo = AppReach::Program(*application).Memory();
     ASSERT_NE(memo, nullptr);
     const float s = static_cast<float>(std::sqrt(0.5));
     ASSERT_TRUE(memo->Write({402, "", "PT", {10, 20, 30}}));
     ASSERT_TRUE(memo->Write({403, "", "LI", {0, 0, 0, s, s, 0}}));
-    auto& ks = application->Kernel();
+    auto& ks = AppReach::Kernel(*application);
     bool planeAsked = false;
     struct Case {
         const char* what;
@@ -392,7 +396,7 @@ TEST_F(MeasuringDialogsProgram, ParameterLinesOfTheCoordinateStepsReplayed) {
              const coordsys::Frame f = coordsys::WorkFrame(ks);
              EXPECT_NEAR(f.XL, s, 1e-5);
              EXPECT_NEAR(f.XM, -s, 1e-5);
-             EXPECT_NE(application->Cycle().Model().Text1.find(shell::GetMsgText(417)),
+             EXPECT_NE(AppReach::Cycle(*application).Model().Text1.find(shell::GetMsgText(417)),
                        std::string::npos);
          }},
         {"\" 2\" is Y-Z, unasked",
@@ -428,10 +432,11 @@ TEST_F(MeasuringDialogsProgram, ParameterLinesOfTheCoordinateStepsReplayed) {
         });
         hand->start();
         for (int i = 0;
-             i < 50 && application->StatusBar().GetRunMode() == shell::RunMode::Replaying; ++i)
+             i < 50 && AppReach::StatusBar(*application).GetRunMode() == shell::RunMode::Replaying;
+             ++i)
             Program().Timer1_Timer();
         delete hand;
-        EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+        EXPECT_NE(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
         c.check();
         for (const auto& box : ui.shown)
             ADD_FAILURE() << "box: " << box.text;
@@ -447,8 +452,8 @@ TEST_F(MeasuringDialogsProgram, ParameterLinesOfTheCoordinateStepsReplayed) {
 // the inclined plane, that system is kept in element memory while the work
 // system in force stays as it was.
 TEST_F(MeasuringDialogsProgram, OriginOnTheInclinedPlaneMovesOntoTheTouchedPoint) {
-    auto& ks = application->Kernel();
-    auto& cycle = application->Cycle();
+    auto& ks = AppReach::Kernel(*application);
+    auto& cycle = AppReach::Cycle(*application);
     const auto& ramp = *truth::RampNamed(Machine().Workpiece(), "ramp1");
     // The approach point after each command is taken over the face, not in
     // bore 1 beyond the plate.
@@ -512,7 +517,7 @@ TEST_F(MeasuringDialogsProgram, OriginOnTheInclinedPlaneMovesOntoTheTouchedPoint
     // counters go on reading the machine's.
     EXPECT_EQ(coordsys::WorkFrame(ks), coordsys::Frame{});
     Machine().SetPosition({at.x + 2, at.y + 3, at.z + 4});
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     counters::frmCounter* counter = application->CounterWindow();
     EXPECT_NEAR(counter->DispX_Axis->text().toDouble(), at.x + 2 - zero.x, 1e-3);
     EXPECT_NEAR(counter->DispZ_Axis->text().toDouble(), at.z + 4 - zero.z, 1e-3);

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "AppReach.h"
+#include "CounterCardsReach.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
@@ -58,11 +59,13 @@ struct BoxStage : ProgramFixture {
     // Main-loop ticks, with the line given time to carry the box's bytes.
     void Ticks(int n) {
         for (int i = 0; i < n; ++i) {
-            application->PollOnce();
+            AppReach::PollOnce(*application);
             QTest::qWait(3);
         }
     }
-    platform::simdevices::SerialBoxSim& Box() { return *application->Counters().Box(); }
+    platform::simdevices::SerialBoxSim& Box() {
+        return *counters::CounterRuntimeReach::Box(AppReach::Counters(*application));
+    }
     motion::frmOcardSet* Dialog() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<motion::frmOcardSet*>(w))
@@ -95,13 +98,13 @@ struct BoxStage : ProgramFixture {
 } // namespace
 
 TEST_F(BoxStage, TestWindowEchoesTheLineAndSendsItsFrames) {
-    ASSERT_NE(application->Counters().Box(), nullptr);
+    ASSERT_NE(counters::CounterRuntimeReach::Box(AppReach::Counters(*application)), nullptr);
     ASSERT_TRUE(Item("mnuOcardRs232Test")->isVisible());
     ChooseMenuItem(*application->MainWindow(), Item("mnuOcardRs232Test"));
     motion::frmRs232Test* w = application->MainWindow()->findChild<motion::frmRs232Test*>();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible());
-    EXPECT_EQ(application->Motion().State().Rs232TestOpen, -1);
+    EXPECT_EQ(AppReach::Motion(*application).State().Rs232TestOpen, -1);
     Ticks(6);
     // The main loop's position request (186 with its checksum) and the box's
     // position frames (17, a sign, three fields, 19, checksum).
@@ -146,7 +149,7 @@ TEST_F(BoxStage, TestWindowEchoesTheLineAndSendsItsFrames) {
     // The item closes the open window.
     ChooseMenuItem(*application->MainWindow(), Item("mnuOcardRs232Test"));
     QTest::qWait(1);
-    EXPECT_EQ(application->Motion().State().Rs232TestOpen, 0);
+    EXPECT_EQ(AppReach::Motion(*application).State().Rs232TestOpen, 0);
     EXPECT_EQ(application->MainWindow()->findChild<motion::frmRs232Test*>(), nullptr);
 }
 
@@ -158,7 +161,7 @@ TEST_F(BoxStage, OriginItemsSetTheBoxOriginAndMoveTheStageBackToIt) {
     ChooseMenuItem(*application->MainWindow(), Item("mnuOcardGotoOrg2"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            application->PollOnce();
+            AppReach::PollOnce(*application);
             return !SerialBoxSimReach::BoxMoving(Box());
         },
         60000));
@@ -169,15 +172,15 @@ TEST_F(BoxStage, OriginItemsSetTheBoxOriginAndMoveTheStageBackToIt) {
 }
 
 TEST_F(BoxStage, HomeReturnSendsTheBoxHomeAndPutsTheWorkSystemBackOnTheMachine) {
-    auto& k = application->Kernel();
+    auto& k = AppReach::Kernel(*application);
     k.WcsOrgX = 12, k.WcsOrgY = -3, k.WcsOrgZ = 4;
     k.WcsXL = 0.6f, k.WcsXM = 0.8f;
-    application->Counters().State().PosiOffsetX = 2.5f;
+    AppReach::Counters(*application).State().PosiOffsetX = 2.5f;
     Machine().SetPosition({140, 70, 30});
     ChooseMenuItem(*application->MainWindow(), Item("mnuOcardHome2"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            application->PollOnce();
+            AppReach::PollOnce(*application);
             return !SerialBoxSimReach::BoxMoving(Box());
         },
         60000));
@@ -191,7 +194,7 @@ TEST_F(BoxStage, HomeReturnSendsTheBoxHomeAndPutsTheWorkSystemBackOnTheMachine) 
     EXPECT_EQ(k.WcsXL, 1);
     EXPECT_EQ(k.WcsXM, 0);
     EXPECT_EQ(k.WcsZN, 1);
-    EXPECT_EQ(application->Counters().State().PosiOffsetX, 0);
+    EXPECT_EQ(AppReach::Counters(*application).State().PosiOffsetX, 0);
     EXPECT_TRUE(ui.shown.empty());
 }
 
@@ -236,14 +239,14 @@ TEST_F(BoxStage, MotionDialogMovesTheBoxStageAndCancelStopsIt) {
     EXPECT_TRUE(moving);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            application->PollOnce();
+            AppReach::PollOnce(*application);
             return !Machine().Moving();
         },
         60000));
     p = Machine().Position();
     EXPECT_LT(p.x, 160.5);
     EXPECT_GT(p.x, 40 + 1);
-    EXPECT_EQ(application->Motion().State().MotionAbort, -1);
+    EXPECT_EQ(AppReach::Motion(*application).State().MotionAbort, -1);
     for (const auto& m : ui.shown)
         ADD_FAILURE() << m.text;
     // The mouse jog and click-to-move drive the controller only: greyed here.

@@ -67,7 +67,7 @@ struct ControllerStage : MotorisedStageFixture {
 } // namespace
 
 TEST_F(ControllerStage, MotionDialogMovesToTheTypedWorkPositionAndCancelCloses) {
-    auto& motion = application->Motion();
+    auto& motion = AppReach::Motion(*application);
     ASSERT_TRUE(motion.ControllerOpen());
     EXPECT_EQ(motion.Controller().Running(), "BBB");
     EXPECT_TRUE(Item("mnuOcard2")->isVisible());
@@ -94,7 +94,7 @@ TEST_F(ControllerStage, MotionDialogMovesToTheTypedWorkPositionAndCancelCloses) 
     EXPECT_NEAR(p.x, 160.5, 0.0005);
     EXPECT_NEAR(p.y, 110, 0.0005);
     EXPECT_NEAR(p.z, start.z, 0.0005);
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     counters::frmCounter* counter = application->CounterWindow();
     EXPECT_NEAR(Shown(counter->DispX_Axis), 160.5, 0.001);
     EXPECT_NEAR(Shown(counter->DispY_Axis), 110, 0.001);
@@ -109,7 +109,7 @@ TEST_F(ControllerStage, MotionDialogMovesToTheTypedWorkPositionAndCancelCloses) 
 
 TEST_F(ControllerStage, ZMoveKeepsXYAndCancelStopsARunningMove) {
     // A slow stage: the move is still running when Cancel comes.
-    application->Motion().State().DMC_SPEED = 2000;
+    AppReach::Motion(*application).State().DMC_SPEED = 2000;
     const Vec3 start = Machine().Position();
     OperatorSteps steps;
     OpenDialog(steps, "mnuOcardMoveZ", [this](motion::frmOcardSet& dialog) {
@@ -134,7 +134,7 @@ TEST_F(ControllerStage, ZMoveKeepsXYAndCancelStopsARunningMove) {
     EXPECT_NEAR(p.y, start.y, 0.0005);
     EXPECT_LT(p.z, start.z);
     EXPECT_GT(p.z, 10.5); // stopped on the way down
-    EXPECT_EQ(application->Motion().State().MotionAbort, -1);
+    EXPECT_EQ(AppReach::Motion(*application).State().MotionAbort, -1);
 }
 
 TEST_F(ControllerStage, DialogRefusesATextThatIsNoNumber) {
@@ -147,11 +147,11 @@ TEST_F(ControllerStage, DialogRefusesATextThatIsNoNumber) {
         .Then(
             "refused", [&] { return !ui.shown.empty(); },
             [&] { QTest::mouseClick(Dialog()->cmdCancel, Qt::LeftButton); });
-    SimMotionLibReach::ClearReceived(application->Motion().Controller());
+    SimMotionLibReach::ClearReceived(AppReach::Motion(*application).Controller());
     ASSERT_TRUE(steps.Run([&] { return Dialog() == nullptr; })) << steps.Waiting();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1469));
-    for (const auto& c : application->Motion().Controller().Received())
+    for (const auto& c : AppReach::Motion(*application).Controller().Received())
         EXPECT_NE(c.rfind("M1=", 0), 0u) << c;
 }
 

@@ -156,7 +156,7 @@ struct NewUserWalk : ProgramFixture {
 // while the wait window is open.
 TEST_F(NewUserWalk, CircleFromTheElementMenuOnTheBore) {
     ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "141");
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "141");
     const int points = PointsLeft();
     ASSERT_GE(points, 3);
     ASSERT_LE(points, 4);
@@ -218,15 +218,15 @@ TEST_F(NewUserWalk, AutomaticModeRecognisesACircleAndALineAndRefits) {
     {
         const Shown shown = NewestNode();
         SCOPED_TRACE(Dump(shown));
-        EXPECT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+        EXPECT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CI");
         EXPECT_EQ(shown.caption.rfind("No. 1", 0), 0u);
         ExpectBore(shown);
     }
     // Measured again as a circle from the element list: the same points, the
     // probe still on the same side.
     PickKind("Circle");
-    EXPECT_EQ(application->Kernel().ElemStack[1].Type, "CI");
-    EXPECT_NEAR(application->Kernel().ElemStack[1].V7, kBoreDia, 3e-3);
+    EXPECT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CI");
+    EXPECT_NEAR(AppReach::Kernel(*application).ElemStack[1].V7, kBoreDia, 3e-3);
     EXPECT_EQ(WaitWindow(), nullptr);
 
     // Four touches along the plate's front face (Y = 40), then "Cal" (with
@@ -240,7 +240,7 @@ TEST_F(NewUserWalk, AutomaticModeRecognisesACircleAndALineAndRefits) {
     QTest::mouseClick(VemmButton(Vemm(), "cmd3dCal"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return NewestNode().caption.rfind("No. 2", 0) == 0; }, 60000))
         << Dump(NewestNode());
-    const auto& stack = application->Kernel().ElemStack;
+    const auto& stack = AppReach::Kernel(*application).ElemStack;
     EXPECT_EQ(stack[1].Type, "LI");
     {
         // The front face, probe-compensated by the side the stage came from.
@@ -293,7 +293,7 @@ TEST_F(NewUserWalk, CalculateAtTheLastTouchWaitsForTheProbeToBackOff) {
         << "waiting for " << steps.Waiting();
     const Shown shown = NewestNode();
     SCOPED_TRACE(Dump(shown));
-    EXPECT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    EXPECT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CI");
     ExpectShown(shown, "X", boss.x - zero.x);
     ExpectShown(shown, "Y", boss.y - zero.y);
     ExpectShown(shown, "D", 2 * r);

@@ -43,8 +43,8 @@ struct OutputPanel : ProgramFixture {
     }
     dialogs::frmVEMEASU* Panel() { return MeasuPanelOf(*application); }
     std::string Stored(const char* key) {
-        return platform::profile::GetPrivateProfileString("SETMEASU", key, "<none>", 256,
-                                                          application->Cycle().Counters().iniFile);
+        return platform::profile::GetPrivateProfileString(
+            "SETMEASU", key, "<none>", 256, AppReach::Cycle(*application).Counters().iniFile);
     }
     void Arm(const char* menuItem) {
         application->MainWindow()->MenuItem(menuItem)->trigger();
@@ -98,7 +98,7 @@ struct OutputPanel : ProgramFixture {
 // true values of the bore.
 TEST_F(OutputPanel, FirstCircleReportsItsValuesWithTheShippedSettings) {
     auto* vemm = MeasuringWindowOf(*application);
-    EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia,
+    EXPECT_FLOAT_EQ(AppReach::Cycle(*application).State().ProbeDia,
                     static_cast<float>(Machine().Probe().tipDiameter));
     EXPECT_EQ(vemm->findChild<QLabel*>("pnlProbeDimeter")->text(), "2.000");
     // The diameter panel opens the probe-diameter keypad.
@@ -122,10 +122,10 @@ TEST_F(OutputPanel, FirstCircleReportsItsValuesWithTheShippedSettings) {
     for (Vec3 dir : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{-1, 0, 0}})
         Touch({100, 80, -10}, dir);
     operatorHand->stop();
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CI");
 
     float wx = static_cast<float>(100 - zero.x), wy = static_cast<float>(80 - zero.y), wz = 0;
-    kernel::MachToWorkPoint(application->Kernel(), wx, wy, wz);
+    kernel::MachToWorkPoint(AppReach::Kernel(*application), wx, wy, wz);
     const bool abs = vemm->Settings().SetABS;
     const auto& doc = AppReach::Reports(*application).Document();
     const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[1])];
@@ -145,12 +145,12 @@ TEST_F(OutputPanel, FirstCircleReportsItsValuesWithTheShippedSettings) {
 // circle armed again reads its choice back. OK alone stores at once, and the
 // toolbar's next press puts the choice from before the panel back.
 TEST_F(OutputPanel, TicksAreStoredAndReadBackAtTheNextArming) {
-    auto& shell = application->Cycle().Shell();
+    auto& shell = AppReach::Cycle(*application).Shell();
     Arm("mPRG141");
     ASSERT_TRUE(Panel()->isVisible());
     EXPECT_EQ(shell.PendingMeasuSet, "141/XYDF");
     ClickBox(it::Z);
-    EXPECT_TRUE(application->Cycle().State().Panel.Check3D(it::Z));
+    EXPECT_TRUE(AppReach::Cycle(*application).State().Panel.Check3D(it::Z));
     QTest::mouseClick(Panel()->Command3D[12], Qt::LeftButton); // clear
     QTest::mouseClick(Panel()->Command3D[5], Qt::LeftButton);  // "5"
     EXPECT_EQ(Panel()->Panel3D1->text(), "5");
@@ -158,7 +158,7 @@ TEST_F(OutputPanel, TicksAreStoredAndReadBackAtTheNextArming) {
     EXPECT_FALSE(Panel()->isVisible());
     EXPECT_EQ(Stored("141"), "5/XYZDF");
     EXPECT_EQ(shell.PendingMeasuSet, "");
-    EXPECT_EQ(application->Kernel().MeasuPtCount, 5);
+    EXPECT_EQ(AppReach::Kernel(*application).MeasuPtCount, 5);
     EXPECT_EQ(VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text(), "5");
 
     Arm("mPRG111");
@@ -170,7 +170,7 @@ TEST_F(OutputPanel, TicksAreStoredAndReadBackAtTheNextArming) {
     QTest::mouseClick(Panel()->Command35, Qt::LeftButton);
 
     Arm("mPRG141");
-    EXPECT_EQ(application->Kernel().MeasuPtCount, 5);
+    EXPECT_EQ(AppReach::Kernel(*application).MeasuPtCount, 5);
     EXPECT_TRUE(Panel()->Check3D(it::Z)->isChecked());
     EXPECT_TRUE(Panel()->Check3D(it::D1)->isEnabled());
     EXPECT_EQ(shell.PendingMeasuSet, "1415/XYZDF");
@@ -195,7 +195,7 @@ TEST_F(OutputPanel, CountBeyondTheCommandIsRefused) {
     EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(372));
     EXPECT_TRUE(Panel()->isVisible());
     EXPECT_EQ(Panel()->Panel3D1->text(), "6");
-    EXPECT_EQ(application->Kernel().MeasuPtCount, 6);
+    EXPECT_EQ(AppReach::Kernel(*application).MeasuPtCount, 6);
     EXPECT_EQ(Stored("181"), "/RT");
 }
 
@@ -233,7 +233,7 @@ TEST_F(OutputPanel, FirstClicksOnThePanelOpenedFromTheMenuAreNotLost) {
     QTest::mouseClick(Panel()->Command3D[5], Qt::LeftButton);
     QTest::mouseClick(Panel()->Command35, Qt::LeftButton); // OK
     EXPECT_FALSE(Panel()->isVisible());
-    EXPECT_EQ(application->Kernel().MeasuPtCount, 5);
+    EXPECT_EQ(AppReach::Kernel(*application).MeasuPtCount, 5);
     for (const auto& shown : ui.shown)
         ADD_FAILURE() << "box: " << shown.text;
 }
@@ -268,10 +268,10 @@ TEST_F(OutputPanel, SwitchesActOnTheirStateNotOnTheirCaptions) {
     const auto& doc = AppReach::Reports(*application).Document();
     const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[1])];
     ASSERT_FALSE(rec.DetailText.empty());
-    EXPECT_EQ(application->Cycle().Model().PrintDoc, rec.DetailText + "\r\n");
+    EXPECT_EQ(AppReach::Cycle(*application).Model().PrintDoc, rec.DetailText + "\r\n");
     QTest::mouseClick(vemm->findChild<QLabel*>("Panel3D4"), Qt::LeftButton);
     EXPECT_EQ(printPanel->text().toStdString(), shell::GetMsgText(389));
-    EXPECT_TRUE(application->Cycle().Model().PrintDoc.empty());
+    EXPECT_TRUE(AppReach::Cycle(*application).Model().PrintDoc.empty());
     if (!measuring::HasSystemPrinter()) {
         const auto pdf = platform::files::ProgramFolder() / "ResultLog.pdf";
         ASSERT_TRUE(std::filesystem::exists(pdf));
@@ -285,13 +285,13 @@ TEST_F(OutputPanel, SwitchesActOnTheirStateNotOnTheirCaptions) {
     EXPECT_EQ(pointPanel->text().toStdString(), shell::GetMsgText(451));
     QTest::mouseClick(vemm->findChild<QLabel*>("Panel3D16"), Qt::LeftButton);
     EXPECT_EQ(pointPanel->text().toStdString(), shell::GetMsgText(389));
-    const int32_t before = application->Cycle().Get_MeasuNo();
+    const int32_t before = AppReach::Cycle(*application).Get_MeasuNo();
     Touch({130, 100, 10}, {0, 0, -1});
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), before);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), before);
     QTest::mouseClick(vemm->findChild<QLabel*>("Panel3D16"), Qt::LeftButton);
     EXPECT_EQ(pointPanel->text().toStdString(), shell::GetMsgText(451));
     Touch({130, 100, 10}, {0, 0, -1});
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), before + 1);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), before + 1);
 }
 
 // The circle with X, Y and D1 ticked and a count of 5: OK stores 141=5/XYD at
@@ -304,21 +304,21 @@ TEST_F(OutputPanel, CountFiveXYDReportedRestoredByTheToolbarKeptBySave) {
     QTest::mouseClick(Panel()->Command35, Qt::LeftButton); // OK
     EXPECT_FALSE(Panel()->isVisible());
     EXPECT_EQ(Stored("141"), "5/XYD");
-    EXPECT_EQ(application->Kernel().MeasuPtCount, 5);
+    EXPECT_EQ(AppReach::Kernel(*application).MeasuPtCount, 5);
 
     auto operatorHand = AnswerWaitWindow({100, 80, -10});
-    const int32_t before = application->Cycle().Get_MeasuNo();
+    const int32_t before = AppReach::Cycle(*application).Get_MeasuNo();
     const double s = std::sqrt(0.5);
     const Vec3 dirs[] = {{1, 0, 0}, {s, s, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
     for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(application->Cycle().Get_MeasuNo(), before) << "finished after " << i;
+        EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), before) << "finished after " << i;
         Touch({100, 80, -10}, dirs[i]);
     }
     operatorHand->stop();
-    ASSERT_EQ(application->Cycle().Get_MeasuNo(), before + 1);
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    ASSERT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), before + 1);
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CI");
     float wx = static_cast<float>(100 - zero.x), wy = static_cast<float>(80 - zero.y), wz = 0;
-    kernel::MachToWorkPoint(application->Kernel(), wx, wy, wz);
+    kernel::MachToWorkPoint(AppReach::Kernel(*application), wx, wy, wz);
     const bool abs = MeasuringWindowOf(*application)->Settings().SetABS;
     const auto& doc = AppReach::Reports(*application).Document();
     const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[1])];

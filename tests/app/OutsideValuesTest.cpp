@@ -118,7 +118,7 @@ const Damage kDamage[] = {
          EXPECT_EQ(s.ScaleLengthX, 0);
          EXPECT_EQ(s.ScaleLengthY, 0);
          EXPECT_EQ(s.FocusX1, 270);
-         const auto& lens = AppReach::Optics(a).State().Lens;
+         const auto& lens = a.Parts().optics.Lens;
          EXPECT_EQ(lens.ScaleLength, 0);
          EXPECT_EQ(lens.ScaleLengthX, 0);
          EXPECT_EQ(lens.ScaleLengthY, 0);
@@ -149,7 +149,7 @@ const Damage kDamage[] = {
              .Run();
      },
      [](app::Application& a, const TempHome&, platform::RecordingPrompt&) {
-         kernel::ElementMemory* memo = a.Program().Memory();
+         kernel::ElementMemory* memo = AppReach::Program(a).Memory();
          ASSERT_NE(memo, nullptr);
          EXPECT_EQ(memo->Read(1), std::nullopt);
          EXPECT_EQ(memo->Read(2), std::nullopt);
@@ -163,8 +163,8 @@ const Damage kDamage[] = {
      [](app::Application& a, const TempHome& home, platform::RecordingPrompt& ui) {
          const auto file = home.file("Elemmemo.db");
          // Set aside as it is, told once naming the file, and a new memory serves.
-         ASSERT_NE(a.Program().Memory(), nullptr);
-         EXPECT_NE(a.Program().Memory()->Read(17), std::nullopt);
+         ASSERT_NE(AppReach::Program(a).Memory(), nullptr);
+         EXPECT_NE(AppReach::Program(a).Memory()->Read(17), std::nullopt);
          ASSERT_EQ(ui.shown.size(), 1u);
          EXPECT_NE(ui.shown[0].text.find(file.string() + " (the element memory): it is damaged ("),
                    std::string::npos)
@@ -186,8 +186,8 @@ struct OutsideValues : ProgramFixture, ::testing::WithParamInterface<Damage> {
 // the stage's reach.
 void ExpectPositionsWithinReach(ProgramFixture& f) {
     f.Machine().SetPosition({f.zero.x + 12.5, f.zero.y, f.zero.z});
-    f.application->PollOnce();
-    const auto& cs = f.application->Counters().State();
+    AppReach::PollOnce(*f.application);
+    const auto& cs = AppReach::Counters(*f.application).State();
     for (double v :
          {cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, cs.PosiOffsetX, cs.PosiOffsetY, cs.PosiOffsetZ})
         EXPECT_TRUE(WithinReach(v)) << v;
@@ -249,7 +249,7 @@ const KeySet& KeysTheStartReads(bool motorised) {
             app::Application first(prompt);
             StartMainWindow(first);
             MeasuringWindowOf(first)->SetPolling(false);
-            first.PollOnce();
+            AppReach::PollOnce(first);
         }
         QCoreApplication::processEvents();
         platform::profile::SettingsReadWatch() = {};
@@ -325,14 +325,14 @@ TEST_P(EveryStartKey, ProgramStartsOnDefaults) {
         EXPECT_LT(std::abs(v), 10000);
     const image::ImageSettings& s = ImageWindowOf(*application)->Settings;
     EXPECT_TRUE(WithinReach(s.SaveROx) && WithinReach(s.SaveROy));
-    const auto& lens = AppReach::Optics(*application).State().Lens;
+    const auto& lens = application->Parts().optics.Lens;
     // A scale is one a lens can have, or 0 with the setting named.
     for (double scale : {s.ScaleLengthX, s.ScaleLengthY, lens.ScaleLengthX, lens.ScaleLengthY})
         EXPECT_TRUE((scale == 0 && !lens.Unusable.empty()) ||
                     (std::isfinite(scale) && std::abs(scale) >= platform::basic::kMinScaleLength &&
                      std::abs(scale) <= platform::basic::kMaxScaleLength))
             << scale;
-    const auto& ms = application->Motion().State();
+    const auto& ms = AppReach::Motion(*application).State();
     EXPECT_TRUE(WithinReach(ms.ReturnDist));
     for (float m : {ms.XMagEC, ms.YMagEC, ms.ZMagEC})
         EXPECT_TRUE(std::isfinite(m) && std::abs(m) >= 1e-3f) << m;
@@ -393,7 +393,7 @@ TEST_F(FullHome, CounterFormFollowsWhatWasStored) {
     EXPECT_NE(box.find("No space left on device"), std::string::npos) << box;
     EXPECT_TRUE(counter->OptCoordXYZ->isChecked());
     EXPECT_FALSE(counter->OptCoordRAZ->isChecked());
-    EXPECT_EQ(application->Counters().State().CoordType, '1');
+    EXPECT_EQ(AppReach::Counters(*application).State().CoordType, '1');
     EXPECT_NE(
         platform::profile::GetPrivateProfileString("SYSTEM", "CoordType", "", 10, "Tav25D.INI"),
         "2");
@@ -439,7 +439,7 @@ TEST_F(SettingsFileIsAFolder, ChangeIsToldAndNothingIsHalfWritten) {
     EXPECT_EQ(box.rfind(prefix, 0), 0u) << box;
     EXPECT_NE(box.find("not a file"), std::string::npos) << box;
     EXPECT_TRUE(counter->OptCoordXYZ->isChecked());
-    EXPECT_EQ(application->Counters().State().CoordType, '1');
+    EXPECT_EQ(AppReach::Counters(*application).State().CoordType, '1');
     EXPECT_TRUE(fs::is_directory(ini));
     EXPECT_TRUE(fs::is_empty(ini));
     std::set<fs::path> after;
@@ -496,7 +496,7 @@ const UnstoredChange kUnstored[] = {
     {"LensListKeepsTheLensInUse",
      [](FullHome& f, Hook full, Hook room) {
          shell::MDIFormType& main = *f.application->MainWindow();
-         ASSERT_EQ(main.Get_StatusBar("Mag_V"), "1X");
+         ASSERT_EQ(AppReach::StatusBar(*f.application).Get_StatusBar("Mag_V"), "1X");
          OperatorSteps pick;
          pick.Then(
              "magnification panel", [] { return true; },
@@ -513,8 +513,8 @@ const UnstoredChange kUnstored[] = {
                  ExpectOneFailureNamingTheSettings(f);
                  // The list stays open on what is stored; the lens in use stays.
                  EXPECT_EQ(ShownLensDialog(), d);
-                 EXPECT_EQ(AppReach::Optics(*f.application).State().Lens.ScaleNo, 1);
-                 EXPECT_EQ(main.Get_StatusBar("Mag_V"), "1X");
+                 EXPECT_EQ(f.application->Parts().optics.Lens.ScaleNo, 1);
+                 EXPECT_EQ(AppReach::StatusBar(*f.application).Get_StatusBar("Mag_V"), "1X");
                  QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
              });
          ASSERT_TRUE(pick.Run([] { return ShownLensDialog() == nullptr; })) << pick.Waiting();

@@ -73,12 +73,12 @@ struct RunningPartProgram : ProgramFixture {
         counters::frmSimulator* window = SimulatorHand::Find();
         ASSERT_NE(window, nullptr);
         hand = std::make_unique<SimulatorHand>(*window, Machine());
-        application->Cycle().State().ProbeDia = 2; // the simulated tip
-        AppReach::SetHandTicks(application->Program());
+        AppReach::Cycle(*application).State().ProbeDia = 2; // the simulated tip
+        AppReach::SetHandTicks(AppReach::Program(*application));
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
-    app::ProgramLink& Program() { return application->Program(); }
+    app::ProgramLink& Program() { return AppReach::Program(*application); }
     int PointsLeft() { return VemmPanel(Vemm(), "pnlPointCount")->text().toInt(); }
     std::string Message(int n) { return shell::GetMsgText(static_cast<int16_t>(n), &ui); }
     void ProbeBore(OperatorSteps& steps, const Vec3& bore, std::shared_ptr<int> points) {
@@ -111,7 +111,8 @@ TEST_F(RunningPartProgram, SaveWindowTakesTheNameTypedBesideItsFilterText) {
     } cases[] = {{"BORES.REP", true}, {"PLATE.REP", false}};
     for (const auto& c : cases) {
         ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-        ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching) << c.name;
+        ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching)
+            << c.name;
         OperatorSteps save;
         save.Then(
             "the save window", [] { return Shown("frmVEREPSV") != nullptr; },
@@ -139,10 +140,10 @@ TEST_F(RunningPartProgram, SaveWindowTakesTheNameTypedBesideItsFilterText) {
 }
 
 TEST_F(RunningPartProgram, TwoBoresAndTheirMidpointTaughtSavedAndReplayedUnasked) {
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     // Teaching on from the teach item.
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     EXPECT_EQ(Main()->MenuItem("learn")->text().toStdString(), Message(421));
 
     // Two circles from the element menu, probed; both go to element memory
@@ -177,7 +178,7 @@ TEST_F(RunningPartProgram, TwoBoresAndTheirMidpointTaughtSavedAndReplayedUnasked
         ASSERT_EQ(recall->Text3->text().toStdString(), "CI") << "element " << number;
         Click(recall->Command1);
     }
-    ExpectMidpoint(application->Kernel().ElemStack[1]);
+    ExpectMidpoint(AppReach::Kernel(*application).ElemStack[1]);
 
     // Teaching ends from the measuring window's teach panel: saved.
     OperatorSteps save;
@@ -191,7 +192,7 @@ TEST_F(RunningPartProgram, TwoBoresAndTheirMidpointTaughtSavedAndReplayedUnasked
     QTimer::singleShot(
         0, [&] { QTest::mousePress(Vemm()->findChild<QWidget*>("Panel3D2"), Qt::LeftButton); });
     ASSERT_TRUE(save.Run([] { return !Shown("frmVEREPSV"); })) << save.Waiting();
-    EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+    EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Ended);
     EXPECT_EQ(Main()->MenuItem("learn")->text().toStdString(), Message(420));
 
     const auto saved = SavedProgramLines(platform::files::ProgramFolder() / "TWOBORES.REP");
@@ -219,7 +220,7 @@ TEST_F(RunningPartProgram, TwoBoresAndTheirMidpointTaughtSavedAndReplayedUnasked
         QTest::mouseClick(Vemm()->findChild<QPushButton*>("Command3D8"), Qt::LeftButton);
     });
     ASSERT_TRUE(open.Run([] { return !Shown("frmVEREPEAT"); })) << open.Waiting();
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
     ASSERT_GT(AppReach::TickInterval(Program()), 0);
     ASSERT_EQ(Program().Program().Count(), 4);
 
@@ -244,17 +245,17 @@ TEST_F(RunningPartProgram, TwoBoresAndTheirMidpointTaughtSavedAndReplayedUnasked
         const int32_t before = cycle.Get_MeasuNo();
         Program().Timer1_Timer();
         EXPECT_EQ(cycle.Get_MeasuNo(), before + 1);
-        ExpectMidpoint(application->Kernel().ElemStack[1]);
+        ExpectMidpoint(AppReach::Kernel(*application).ElemStack[1]);
     });
     run.Then("the end", ready, [&] { Program().Timer1_Timer(); });
     ASSERT_TRUE(run.Run([&] {
-        return application->StatusBar().GetRunMode() == shell::RunMode::Ended;
+        return AppReach::StatusBar(*application).GetRunMode() == shell::RunMode::Ended;
     })) << "waiting for "
         << run.Waiting();
     EXPECT_EQ(AppReach::TickInterval(Program()), 0);
     EXPECT_FALSE(cycle.State().RepeatActive);
     EXPECT_EQ(cycle.State().CurMeasuCode, "999");
-    ExpectMidpoint(application->Kernel().ElemStack[1]);
+    ExpectMidpoint(AppReach::Kernel(*application).ElemStack[1]);
     for (const auto& box : ui.shown)
         ADD_FAILURE() << "box: " << box.text;
 }
@@ -266,7 +267,7 @@ struct ReplayedLines : RunningPartProgram {
     // Elements 401 and 402 in element memory: two points (beyond the numbers
     // automatic storing gives these runs).
     void StoreTwoPoints() {
-        kernel::ElementMemory* memo = application->Program().Memory();
+        kernel::ElementMemory* memo = AppReach::Program(*application).Memory();
         ASSERT_NE(memo, nullptr);
         ASSERT_TRUE(memo->Write({401, "", "PT", {0, 0, 0}}));
         ASSERT_TRUE(memo->Write({402, "", "PT", {10, 20, 30}}));
@@ -276,12 +277,13 @@ struct ReplayedLines : RunningPartProgram {
         ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "CASE.REP", lines));
         OpenFromRunButton(Vemm(), "case.rep");
         if (HasFatalFailure()) return;
-        ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+        ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
     }
     // Ticks until the run ends; false when it never does.
     bool RunToEnd() {
         for (int i = 0; i < 100; ++i) {
-            if (application->StatusBar().GetRunMode() != shell::RunMode::Replaying) return true;
+            if (AppReach::StatusBar(*application).GetRunMode() != shell::RunMode::Replaying)
+                return true;
             Program().Timer1_Timer();
         }
         return false;
@@ -307,7 +309,7 @@ struct ReplayedLines : RunningPartProgram {
 // the run.
 TEST_F(ReplayedLines, ReferencesStoresAndLinesTheRunCannotExecute) {
     StoreTwoPoints();
-    auto& stack = application->Kernel().ElemStack;
+    auto& stack = AppReach::Kernel(*application).ElemStack;
     struct Case {
         const char* what;
         std::vector<std::string> lines;
@@ -345,7 +347,7 @@ TEST_F(ReplayedLines, ReferencesStoresAndLinesTheRunCannotExecute) {
             EXPECT_FLOAT_EQ(stack[1].V3, 15);
         }
         EXPECT_TRUE(boxes.empty()) << boxes.front();
-        EXPECT_FALSE(application->Cycle().State().RepeatActive);
+        EXPECT_FALSE(AppReach::Cycle(*application).State().RepeatActive);
     }
     // References no element can answer, and a step of no command, are
     // refused before the run: message 379 naming the file, the line and why
@@ -384,7 +386,7 @@ TEST_F(ReplayedLines, ReferencesStoresAndLinesTheRunCannotExecute) {
             partprogram::SaveProgram(platform::files::ProgramFolder() / "CASE.REP", c.lines));
         OpenFromRunButton(Vemm(), "case.rep");
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+        EXPECT_NE(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
         const std::vector<std::string> boxes = Boxes();
         ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
         EXPECT_EQ(boxes[0].rfind(Message(379), 0), 0u) << boxes[0];
@@ -414,13 +416,13 @@ TEST_F(ReplayedLines, DamagedFilesAreRefusedNamingFileAndLineAndNothingIsCleared
     Open({"#221R401- 402/XYZ", "#221R401- 402/XYZ"});
     ASSERT_TRUE(RunToEnd());
     ASSERT_TRUE(Boxes().empty());
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     const int32_t measuNo = cycle.Get_MeasuNo();
     ASSERT_GT(measuNo, 1);
     const auto& doc = ResultDocumentOf(*application)->Document();
     const size_t blocks = doc.DocOrder.size();
     ASSERT_GT(blocks, 0u);
-    const kernel::ElemRecord newest = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord newest = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(newest.Type, "PT");
 
     const std::string digits(400, '9');
@@ -469,7 +471,7 @@ TEST_F(ReplayedLines, DamagedFilesAreRefusedNamingFileAndLineAndNothingIsCleared
             platform::files::ReplaceFile(platform::files::ProgramFolder() / "BAD.REP", c.bytes));
         OpenFromRunButton(Vemm(), "bad.rep");
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+        EXPECT_NE(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
         EXPECT_FALSE(cycle.State().RepeatActive);
         const std::vector<std::string> boxes = Boxes();
         ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
@@ -487,8 +489,8 @@ TEST_F(ReplayedLines, DamagedFilesAreRefusedNamingFileAndLineAndNothingIsCleared
                 << static_cast<int>(static_cast<unsigned char>(ch));
         EXPECT_EQ(cycle.Get_MeasuNo(), measuNo);
         EXPECT_EQ(doc.DocOrder.size(), blocks);
-        EXPECT_EQ(application->Kernel().ElemStack[1].Type, newest.Type);
-        EXPECT_FLOAT_EQ(application->Kernel().ElemStack[1].V1, newest.V1);
+        EXPECT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, newest.Type);
+        EXPECT_FLOAT_EQ(AppReach::Kernel(*application).ElemStack[1].V1, newest.V1);
     }
 }
 
@@ -502,7 +504,7 @@ TEST_F(ReplayedLines, QuitAndCancelEndARun) {
         Open({"#221R401- 402/XYZ", "#008"});
         for (int i = 0; i < 6; ++i)
             Program().Timer1_Timer();
-        ASSERT_TRUE(application->Cycle().State().RepeatActive);
+        ASSERT_TRUE(AppReach::Cycle(*application).State().RepeatActive);
         Click(Vemm()->findChild<QPushButton*>(button));
         const std::vector<std::string> boxes = Boxes();
         ASSERT_EQ(boxes.size(), 1u);
@@ -510,11 +512,11 @@ TEST_F(ReplayedLines, QuitAndCancelEndARun) {
         EXPECT_TRUE(BoxShown(boxes, 1389, "step 1, line 1: \"#221R401- 402/XYZ\"") ||
                     BoxShown(boxes, 1389, "step 2, line 2: \"#008\""))
             << boxes[0];
-        EXPECT_FALSE(application->Cycle().State().RepeatActive);
-        EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+        EXPECT_FALSE(AppReach::Cycle(*application).State().RepeatActive);
+        EXPECT_NE(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
         EXPECT_EQ(AppReach::TickInterval(Program()), 0);
         Program().Timer1_Timer();
-        EXPECT_FALSE(application->Cycle().State().RepeatActive);
+        EXPECT_FALSE(AppReach::Cycle(*application).State().RepeatActive);
         EXPECT_TRUE(Boxes().empty());
     }
 }
@@ -526,7 +528,7 @@ TEST_F(ReplayedLines, CancelWithinARunGivesBackAPointAndTheRunWaits) {
     StoreTwoPoints();
     Open({"#221/XYZ"});
     Program().Timer1_Timer();
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     ASSERT_EQ(cycle.State().CurMeasuCode, "221");
     auto left = [&] { return VemmPanel(Vemm(), "pnlPointCount")->text().toInt(); };
     ASSERT_EQ(left(), 2);
@@ -557,7 +559,7 @@ TEST_F(ReplayedLines, StoreLinesAndHeadersThatArmNothing) {
     Open({"#221R401- 402/XYZ", "MEMO 12", "#124.3/X", "MEMO12"});
     ASSERT_TRUE(RunToEnd());
     EXPECT_TRUE(Boxes().empty());
-    kernel::ElementMemory* memo = application->Program().Memory();
+    kernel::ElementMemory* memo = AppReach::Program(*application).Memory();
     for (int16_t n : {12, 2}) {
         const auto row = memo->Read(n);
         ASSERT_TRUE(row);
@@ -572,16 +574,16 @@ TEST_F(ReplayedLines, StoreLinesAndHeadersThatArmNothing) {
 TEST_F(ReplayedLines, RestartUnaskedAndStop) {
     StoreTwoPoints();
     Open({"#221R401- 402/XYZ", "#008"});
-    const int32_t first = application->Cycle().Get_MeasuNo();
+    const int32_t first = AppReach::Cycle(*application).Get_MeasuNo();
     for (int i = 0; i < 6; ++i)
         Program().Timer1_Timer();
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), first + 3);
-    EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
-    application->Program().ShowTaughtSteps();
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), first + 3);
+    EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
+    AppReach::Program(*application).ShowTaughtSteps();
     QWidget* steps = Main()->findChild<QWidget*>("frmVELNDATA");
     ASSERT_NE(steps, nullptr);
     Click(steps->findChild<QPushButton*>("Command3D5"));
-    EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+    EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Ended);
     EXPECT_EQ(AppReach::TickInterval(Program()), 0);
     // Past the last line: the run does not go on.
     EXPECT_EQ(Program().RepeatLineNo(), Program().Program().Count());
@@ -599,7 +601,7 @@ TEST_F(ReplayedLines, ToleranceLinesJudgeTheStepUnasked) {
     for (int i = 0; i < 20 && Program().RepeatLineNo() < 4; ++i)
         Program().Timer1_Timer();
     ASSERT_EQ(Program().RepeatLineNo(), 4);
-    EXPECT_EQ(application->Cycle().Get_TOL(), 1);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_TOL(), 1);
     auto& doc = AppReach::Reports(*application).Document();
     const std::string details = doc.Record(doc.CurResultTextNo).DetailText;
     // X 5.000 is within 5 +- 0.01, Y 10.000 is 1 above 9.
@@ -610,8 +612,8 @@ TEST_F(ReplayedLines, ToleranceLinesJudgeTheStepUnasked) {
     ASSERT_TRUE(RunToEnd());
     EXPECT_TRUE(Boxes().empty());
     // The end's header has no tolerance lines: tolerance off again.
-    EXPECT_EQ(application->Cycle().Get_TOL(), 0);
-    const auto row = application->Program().Memory()->Read(12);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_TOL(), 0);
+    const auto row = AppReach::Program(*application).Memory()->Read(12);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->Symbol, "PT");
 }
@@ -621,7 +623,7 @@ TEST_F(ReplayedLines, ToleranceLinesJudgeTheStepUnasked) {
 // them, and the run goes on by itself.
 TEST_F(ReplayedLines, CoordinateStepsTakeTheirChoicesFromTheirLines) {
     StoreTwoPoints();
-    auto& ks = application->Kernel();
+    auto& ks = AppReach::Kernel(*application);
     struct Case {
         const char* what;
         std::vector<std::string> lines;
@@ -637,7 +639,7 @@ TEST_F(ReplayedLines, CoordinateStepsTakeTheirChoicesFromTheirLines) {
              EXPECT_EQ(f.OrgY, 0);
              EXPECT_EQ(f.OrgZ, 0);
              // The line after the step's choice is not passed over.
-             EXPECT_TRUE(application->Program().Memory()->Read(20));
+             EXPECT_TRUE(AppReach::Program(*application).Memory()->Read(20));
          },
          0},
         {"origin on axes 1 and 2",
@@ -664,10 +666,13 @@ TEST_F(ReplayedLines, CoordinateStepsTakeTheirChoicesFromTheirLines) {
          },
          0},
         {"working plane Z-X", {"#511/", " 3"}, [&] { EXPECT_EQ(ks.WorkPlane, 3); }, 0},
-        {"probe tip 1", {"#512.1"}, [&] { EXPECT_EQ(Main()->Get_StatusBar("Tip_V"), "1"); }, 0},
+        {"probe tip 1",
+         {"#512.1"},
+         [&] { EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("Tip_V"), "1"); },
+         0},
         {"probe diameter",
          {"#411/", "2.5"},
-         [&] { EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 2.5f); },
+         [&] { EXPECT_FLOAT_EQ(AppReach::Cycle(*application).State().ProbeDia, 2.5f); },
          0},
     };
     for (const Case& c : cases) {
@@ -681,7 +686,7 @@ TEST_F(ReplayedLines, CoordinateStepsTakeTheirChoicesFromTheirLines) {
             EXPECT_TRUE(boxes.empty()) << boxes.front();
             c.check();
         }
-        EXPECT_FALSE(application->Cycle().State().RepeatActive);
+        EXPECT_FALSE(AppReach::Cycle(*application).State().RepeatActive);
     }
 }
 
@@ -689,9 +694,9 @@ TEST_F(ReplayedLines, CoordinateStepsTakeTheirChoicesFromTheirLines) {
 TEST_F(ReplayedLines, StepLineHeightsGoToItsDialog) {
     Open({"#123/XYZ", "-0.500", " 1.25", "#999"});
     Program().Timer1_Timer();
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "123");
-    EXPECT_DOUBLE_EQ(std::stod(application->SurfaceGroup().StepValues.txth1Value), 0.5);
-    EXPECT_DOUBLE_EQ(std::stod(application->SurfaceGroup().StepValues.txth2Value), -1.25);
+    EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "123");
+    EXPECT_DOUBLE_EQ(std::stod(AppReach::SurfaceGroup(*application).StepValues.txth1Value), 0.5);
+    EXPECT_DOUBLE_EQ(std::stod(AppReach::SurfaceGroup(*application).StepValues.txth2Value), -1.25);
     EXPECT_EQ(Program().RepeatLineNo(), 3);
     Program().Command3D5_Click();
     EXPECT_TRUE(Boxes().empty());
@@ -702,7 +707,7 @@ TEST_F(ReplayedLines, StepLineHeightsGoToItsDialog) {
 // probe calibration and the origin-ball calibration on the reference sphere
 // set the simulated tip's diameter and the ball's centre.
 TEST_F(ReplayedLines, ProbeStepsArmForTheirTouches) {
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     const auto& sphere = *truth::SphereNamed(Machine().Workpiece(), "sphere1");
     // Touches on the sphere from the given azimuths and elevations, 20 mm out.
     auto touchSphere = [&](std::initializer_list<std::pair<double, double>> at) {
@@ -714,7 +719,7 @@ TEST_F(ReplayedLines, ProbeStepsArmForTheirTouches) {
                   {-d.x, -d.y, -d.z});
         }
     };
-    const auto& cs = application->Counters().State();
+    const auto& cs = AppReach::Counters(*application).State();
     const Vec3 centre = Machine(sphere.centre);
 
     Open({"#416", "#415", "#431"});
@@ -723,13 +728,13 @@ TEST_F(ReplayedLines, ProbeStepsArmForTheirTouches) {
     EXPECT_EQ(Vemm()->findChild<QLabel*>("Panel3D12")->text().toStdString(), "Cross Line ALN");
     EXPECT_EQ(PointsLeft(), 3);
     const int32_t measureNo = cycle.Get_MeasuNo();
-    const std::string newest = application->Kernel().ElemStack[1].Type;
-    const coordsys::Frame before = coordsys::WorkFrame(application->Kernel());
+    const std::string newest = AppReach::Kernel(*application).ElemStack[1].Type;
+    const coordsys::Frame before = coordsys::WorkFrame(AppReach::Kernel(*application));
     touchSphere({{0, 0}, {120, 0}, {240, 0}});
     EXPECT_EQ(cycle.State().StepReady, -1);
     EXPECT_EQ(cycle.Get_MeasuNo(), measureNo);
-    EXPECT_EQ(application->Kernel().ElemStack[1].Type, newest);
-    EXPECT_EQ(coordsys::WorkFrame(application->Kernel()).OrgX, before.OrgX);
+    EXPECT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, newest);
+    EXPECT_EQ(coordsys::WorkFrame(AppReach::Kernel(*application)).OrgX, before.OrgX);
 
     Program().Timer1_Timer();
     ASSERT_EQ(cycle.State().CurMeasuCode, "415");
@@ -756,7 +761,7 @@ TEST_F(ReplayedLines, ProbeStepsArmForTheirTouches) {
 // it starts: from a new drawing, started on one, or numbered on from 7
 // with other elements under 1 and 2.
 TEST_F(ReplayedLines, ReferencesTakeTheRunsOwnElementsWhateverTheNumbering) {
-    kernel::ElementMemory* memo = application->Program().Memory();
+    kernel::ElementMemory* memo = AppReach::Program(*application).Memory();
     ASSERT_NE(memo, nullptr);
     const std::vector<std::string> steps = {"#119/XYZ", "10,20,30", "#119/XYZ", "30,40,50",
                                             "#221R1- 2/XYZ"};
@@ -777,7 +782,7 @@ TEST_F(ReplayedLines, ReferencesTakeTheRunsOwnElementsWhateverTheNumbering) {
                                                      "Tav25D.INI");
         ASSERT_TRUE(memo->Write({1, "", "PT", {0, 0, 0}}));
         ASSERT_TRUE(memo->Write({2, "", "PT", {100, 100, 100}}));
-        application->Cycle().Set_MeasuNo(7);
+        AppReach::Cycle(*application).Set_MeasuNo(7);
         ImageWindowOf(*application)->CrossAngle = 0.25f;
         std::vector<std::string> lines = steps;
         if (c.newDrawing) lines.insert(lines.begin(), "#666");
@@ -786,7 +791,7 @@ TEST_F(ReplayedLines, ReferencesTakeTheRunsOwnElementsWhateverTheNumbering) {
         EXPECT_EQ(ImageWindowOf(*application)->CrossAngle == 0, c.progStartClear[0] == '1');
         ASSERT_TRUE(RunToEnd());
         EXPECT_TRUE(Boxes().empty());
-        const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+        const kernel::ElemRecord& e = AppReach::Kernel(*application).ElemStack[1];
         EXPECT_EQ(e.Type, "PT");
         EXPECT_FLOAT_EQ(e.V1, c.x);
         EXPECT_FLOAT_EQ(e.V2, c.y);
@@ -817,7 +822,7 @@ TEST_F(ReplayedLines, LensCheckAsksForItsLensAndArmsNothing) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], Message(1470) + "10X");
     ASSERT_TRUE(RunToEnd());
-    EXPECT_NE(application->Cycle().State().CurMeasuCode, "116");
+    EXPECT_NE(AppReach::Cycle(*application).State().CurMeasuCode, "116");
     EXPECT_TRUE(Boxes().empty());
 }
 
@@ -866,7 +871,7 @@ TEST_F(ReplayedLines, FlagsPerLineKindAndTickPairing) {
          2,
          -1},
     };
-    auto& st = application->Cycle().State();
+    auto& st = AppReach::Cycle(*application).State();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.armedFirst) ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
@@ -880,7 +885,7 @@ TEST_F(ReplayedLines, FlagsPerLineKindAndTickPairing) {
             EXPECT_EQ(st.CurMeasuCode, "141");
             EXPECT_EQ(PointsLeft(), c.points);
         }
-        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+        EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
         Program().Command3D5_Click();
         const std::vector<std::string> boxes = Boxes();
         EXPECT_TRUE(boxes.empty()) << boxes.front();
@@ -909,21 +914,21 @@ TEST_F(ReplayedLines, LongFilesRunInChunks) {
         lines[static_cast<size_t>(s[0])] = "MEMO " + std::to_string(s[1]);
     WriteProgram(platform::files::ProgramFolder() / "LONG.REP", lines);
     RerunFile(*Main(), "LONG.REP");
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
     std::vector<std::pair<int64_t, int>> loads; // chunk start and lines of each load
     for (int i = 0; i < 40000; ++i) {
         const std::pair<int64_t, int> now{Program().Run().RepeatChunkStart,
                                           Program().Program().Count()};
         if (loads.empty() || loads.back() != now) loads.push_back(now);
-        if (application->StatusBar().GetRunMode() != shell::RunMode::Replaying) break;
+        if (AppReach::StatusBar(*application).GetRunMode() != shell::RunMode::Replaying) break;
         Program().Timer1_Timer();
     }
     const std::vector<std::pair<int64_t, int>> expected = {{30000, 30000}, {0, 2767}};
     EXPECT_EQ(loads, expected);
-    EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+    EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Ended);
     EXPECT_TRUE(Boxes().empty());
     for (const auto& s : stores) {
-        const auto row = application->Program().Memory()->Read(static_cast<int16_t>(s[1]));
+        const auto row = AppReach::Program(*application).Memory()->Read(static_cast<int16_t>(s[1]));
         ASSERT_TRUE(row) << s[1];
         EXPECT_EQ(row->Symbol, "PT");
         EXPECT_FLOAT_EQ(row->D[1], 6);
@@ -933,7 +938,7 @@ TEST_F(ReplayedLines, LongFilesRunInChunks) {
 // A step whose lines reach the end of a chunk is run whole from the next
 // chunk, its parameter lines with it.
 TEST_F(ReplayedLines, AStepIsNeverSplitAtAChunkBoundary) {
-    auto& ks = application->Kernel();
+    auto& ks = AppReach::Kernel(*application);
     struct Case {
         const char* what;
         std::vector<std::string> step; // the last lines of the first chunk, then more
@@ -945,7 +950,7 @@ TEST_F(ReplayedLines, AStepIsNeverSplitAtAChunkBoundary) {
          {"#119/XYZ", "1,2,3", "MEMO 40"},
          1,
          [&] {
-             const auto row = application->Program().Memory()->Read(40);
+             const auto row = AppReach::Program(*application).Memory()->Read(40);
              ASSERT_TRUE(row);
              EXPECT_EQ(row->Symbol, "PT");
              EXPECT_FLOAT_EQ(row->D[0], 1);
@@ -966,10 +971,10 @@ TEST_F(ReplayedLines, AStepIsNeverSplitAtAChunkBoundary) {
         WriteProgram(platform::files::ProgramFolder() / "EDGE.REP", lines);
         RerunFile(*Main(), "EDGE.REP");
         for (int i = 0; i < 31000; ++i) {
-            if (application->StatusBar().GetRunMode() != shell::RunMode::Replaying) break;
+            if (AppReach::StatusBar(*application).GetRunMode() != shell::RunMode::Replaying) break;
             Program().Timer1_Timer();
         }
-        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+        EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Ended);
         const std::vector<std::string> boxes = Boxes();
         EXPECT_TRUE(boxes.empty()) << boxes.front();
         c.check();
@@ -1000,13 +1005,13 @@ struct TaughtInWorkSystem : RunningPartProgram {
     }
     // The centre of the newest element in the work system in use.
     std::pair<float, float> WorkCentre() {
-        const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+        const kernel::ElemRecord& e = AppReach::Kernel(*application).ElemStack[1];
         float x = e.V1, y = e.V2, z = e.V3;
-        kernel::MachToWorkPoint(application->Kernel(), x, y, z);
+        kernel::MachToWorkPoint(AppReach::Kernel(*application), x, y, z);
         return {x, y};
     }
     void ProbeTheBore() {
-        auto& cycle = application->Cycle();
+        auto& cycle = AppReach::Cycle(*application);
         auto points = std::make_shared<int>(PointsLeft());
         const int32_t before = cycle.Get_MeasuNo();
         OperatorSteps steps;
@@ -1024,14 +1029,14 @@ struct TaughtInWorkSystem : RunningPartProgram {
 // and the address, and nothing is measured or stored. The window's recall
 // of 3 there says so and leaves the work system as it is.
 TEST_F(TaughtInWorkSystem, ReplaysOnlyWhereItsSystemIsStored) {
-    auto& ks = application->Kernel();
+    auto& ks = AppReach::Kernel(*application);
     coordsys::PutWorkFrame(ks, kSystem3);
     ASSERT_NO_FATAL_FAILURE(StoreOrRecall3("Command3D9"));
     ChooseMenuItem(*Main(), Main()->MenuItem("mnuPRG514"));
     ASSERT_EQ(coordsys::WorkFrame(ks), coordsys::Frame{});
 
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     ASSERT_NO_FATAL_FAILURE(StoreOrRecall3("Command3D10"));
     ASSERT_EQ(coordsys::WorkFrame(ks), kSystem3);
     ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
@@ -1065,8 +1070,8 @@ TEST_F(TaughtInWorkSystem, ReplaysOnlyWhereItsSystemIsStored) {
     // Replayed here, from the machine system: the taught values.
     ChooseMenuItem(*Main(), Main()->MenuItem("mnuPRG514"));
     OpenFromRunButton(Vemm(), "inwcs3.rep");
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
-    auto& cycle = application->Cycle();
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
+    auto& cycle = AppReach::Cycle(*application);
     auto ready = [&] { return cycle.State().StepReady == -1; };
     auto points = std::make_shared<int>(0);
     OperatorSteps run;
@@ -1078,7 +1083,7 @@ TEST_F(TaughtInWorkSystem, ReplaysOnlyWhereItsSystemIsStored) {
     ProbeBore(run, kBore1, points);
     run.Then("the end", ready, [&] { Program().Timer1_Timer(); });
     ASSERT_TRUE(run.Run([&] {
-        return application->StatusBar().GetRunMode() == shell::RunMode::Ended;
+        return AppReach::StatusBar(*application).GetRunMode() == shell::RunMode::Ended;
     })) << "waiting for "
         << run.Waiting();
     EXPECT_EQ(coordsys::WorkFrame(ks), kSystem3);
@@ -1102,31 +1107,32 @@ TEST_F(TaughtInWorkSystem, ReplaysOnlyWhereItsSystemIsStored) {
         application = std::make_unique<app::Application>(ui);
         StartMainWindow(*application);
         MeasuringWindowOf(*application)->SetPolling(false);
-        AppReach::SetHandTicks(application->Program());
+        AppReach::SetHandTicks(AppReach::Program(*application));
         ShowFrame();
         ASSERT_TRUE(
             platform::files::ReplaceFile(platform::files::ProgramFolder() / "INWCS3.REP", program));
-        const int32_t measuNo = application->Cycle().Get_MeasuNo();
+        const int32_t measuNo = AppReach::Cycle(*application).Get_MeasuNo();
         const size_t blocks = ResultDocumentOf(*application)->Document().DocOrder.size();
         OpenFromRunButton(Vemm(), "inwcs3.rep");
-        EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
-        EXPECT_FALSE(application->Cycle().State().RepeatActive);
+        EXPECT_NE(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
+        EXPECT_FALSE(AppReach::Cycle(*application).State().RepeatActive);
         const std::string said = TakeBoxes(ui);
         EXPECT_EQ(said.rfind(Message(379), 0), 0u) << said;
         EXPECT_NE(said.find("INWCS3.REP"), std::string::npos) << said;
         EXPECT_NE(said.find("line 2: \"" + (*saved)[1] + "\""), std::string::npos) << said;
         EXPECT_NE(said.find("address 3"), std::string::npos) << said;
-        EXPECT_EQ(application->Cycle().Get_MeasuNo(), measuNo);
+        EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), measuNo);
         EXPECT_EQ(ResultDocumentOf(*application)->Document().DocOrder.size(), blocks);
-        EXPECT_EQ(coordsys::WorkFrame(application->Kernel()), coordsys::Frame{});
+        EXPECT_EQ(coordsys::WorkFrame(AppReach::Kernel(*application)), coordsys::Frame{});
 
         // The window's recall of 3 says so and changes nothing.
-        coordsys::PutWorkFrame(application->Kernel(), coordsys::Frame{1, 2, 3, 0, 0, 1, 1, 0, 0});
+        coordsys::PutWorkFrame(AppReach::Kernel(*application),
+                               coordsys::Frame{1, 2, 3, 0, 0, 1, 1, 0, 0});
         ASSERT_NO_FATAL_FAILURE(StoreOrRecall3("Command3D10"));
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].text,
                   Message(382) + "3 No coordinate system is stored under this number.");
-        EXPECT_EQ(coordsys::WorkFrame(application->Kernel()),
+        EXPECT_EQ(coordsys::WorkFrame(AppReach::Kernel(*application)),
                   (coordsys::Frame{1, 2, 3, 0, 0, 1, 1, 0, 0}));
         ui.shown.clear();
         application.reset();
@@ -1139,7 +1145,7 @@ TEST_F(TaughtInWorkSystem, ReplaysOnlyWhereItsSystemIsStored) {
 // happens. A file longer than the run's list takes is refused too.
 TEST_F(ReplayedLines, LinesTheRunWouldStopOnAreRefusedBeforeIt) {
     StoreTwoPoints();
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     const int32_t measuNo = cycle.Get_MeasuNo();
     const std::string coneMost = std::to_string(commands::MostPointCount("181"));
     struct Case {
@@ -1187,7 +1193,7 @@ TEST_F(ReplayedLines, LinesTheRunWouldStopOnAreRefusedBeforeIt) {
     };
     auto expectRefused = [&](int line, const std::string& text, const std::string& why) {
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+        EXPECT_NE(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
         EXPECT_FALSE(cycle.State().RepeatActive);
         const std::vector<std::string> boxes = Boxes();
         ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
@@ -1203,7 +1209,7 @@ TEST_F(ReplayedLines, LinesTheRunWouldStopOnAreRefusedBeforeIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        application->Kernel().ElemStack[1] = {}; // nothing a MEMO line could store
+        AppReach::Kernel(*application).ElemStack[1] = {}; // nothing a MEMO line could store
         ASSERT_TRUE(
             partprogram::SaveProgram(platform::files::ProgramFolder() / "CASE.REP", c.lines));
         OpenFromRunButton(Vemm(), "case.rep");
@@ -1247,9 +1253,9 @@ TEST_F(ReplayedLines, LinesTheRunWouldStopOnAreRefusedBeforeIt) {
 // result.
 TEST_F(ReplayedLines, AStopPartWayIsOneBoxNamingFileLineAndWhy) {
     StoreTwoPoints();
-    auto& stack = application->Kernel().ElemStack;
+    auto& stack = AppReach::Kernel(*application).ElemStack;
     stack[1] = {};
-    const int32_t measuNo = application->Cycle().Get_MeasuNo();
+    const int32_t measuNo = AppReach::Cycle(*application).Get_MeasuNo();
     Open({"#221R401- 402/XYZ", "G10 A0 B0", "#221R401- 402/XYZ"});
     ASSERT_TRUE(RunToEnd());
     const std::vector<std::string> boxes = Boxes();
@@ -1259,6 +1265,7 @@ TEST_F(ReplayedLines, AStopPartWayIsOneBoxNamingFileLineAndWhy) {
                             "\r\nline 2: \"G10 A0 B0\"\r\nno motorised probe head is fitted");
     EXPECT_EQ(stack[1].Type, "PT");
     EXPECT_FLOAT_EQ(stack[1].V1, 5);
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), measuNo + 1); // the second step never ran
-    EXPECT_FALSE(application->Cycle().State().RepeatActive);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(),
+              measuNo + 1); // the second step never ran
+    EXPECT_FALSE(AppReach::Cycle(*application).State().RepeatActive);
 }

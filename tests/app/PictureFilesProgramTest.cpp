@@ -23,7 +23,7 @@ namespace {
 struct PictureFilesProgram : ImageProgramFixture {
     std::filesystem::path folder;
     shell::MDIFormType& Main() { return *application->MainWindow(); }
-    platform::devices::SimIv4& Card() { return application->Image().Iv4(); }
+    platform::devices::SimIv4& Card() { return AppReach::Image(*application).Iv4(); }
     void Choose(const char* item) { ChooseMenuItem(Main(), Main().MenuItem(item)); }
     // The name typed as it stands: the dialog opens in the program folder.
     void File(const char* item, const std::string& name, bool save) {

@@ -50,8 +50,10 @@ struct ProbeHeadProgram : ProgramFixture {
         ASSERT_TRUE(WritePrivateProfileString("Probe", "ProbeType", "1", "Tav25D.INI"));
         ASSERT_TRUE(WritePrivateProfileString("SETMEASU", "141", "4", "Tav25D.INI"));
     }
-    platform::simdevices::ProbeHeadSim& Sim() { return *AppReach::Sim(application->ProbeHead()); }
-    lights::frmPHD10& Window() { return application->ProbeHead().Window(); }
+    platform::simdevices::ProbeHeadSim& Sim() {
+        return *AppReach::Sim(AppReach::ProbeHead(*application));
+    }
+    lights::frmPHD10& Window() { return AppReach::ProbeHead(*application).Window(); }
     std::string Msg(int16_t n) { return shell::GetMsgText(n); }
     // Machine > Probe Head...: the head window, modal; `work` runs on it,
     // then its OK (or its Escape).
@@ -147,10 +149,10 @@ TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
 
         // The probe calibration on the reference sphere, started here.
         QTest::mouseClick(w.cmdProbe, Qt::LeftButton);
-        ASSERT_EQ(application->Cycle().State().CurMeasuCode, "415");
+        ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "415");
         TouchSphere();
     });
-    EXPECT_EQ(application->StatusBar().Get_StatusBar("Tip_V"), "PH10");
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("Tip_V"), "PH10");
     // The scales read the carriage; the tip stands `o` from it at (15, 30).
     // Touches resolve 1 um on the scales, so the sphere's centre comes out
     // within a micrometre or two.
@@ -170,7 +172,7 @@ TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
         QTest::mouseClick(w.cmdProbe, Qt::LeftButton);
         TouchSphere();
     });
-    const auto& cs = application->Counters().State();
+    const auto& cs = AppReach::Counters(*application).State();
     EXPECT_NEAR(cs.PosiOffsetX, sphere.centre.x - zero.x, 2e-3);
     EXPECT_NEAR(application->Parts().coord.RefTipOfsX, sphere.centre.x - zero.x, 2e-3);
     EXPECT_NEAR(Row(0, 0)->X.value_or(0), sphere.centre.x - zero.x, 2e-3);
@@ -198,7 +200,7 @@ TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
         touches.push_back(
             {{bore.cx, bore.cy, -5}, {std::cos(deg * kPi / 180), std::sin(deg * kPi / 180), 0}});
     ProbeFromMenu("mPRG141", touches);
-    const kernel::ElemRecord circle = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord circle = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(circle.Type, "CI");
     EXPECT_NEAR(circle.V1, bore.cx - sphere.centre.x, 2e-3);
     EXPECT_NEAR(circle.V2, bore.cy - sphere.centre.y, 2e-3);
@@ -208,11 +210,11 @@ TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
     // A replayed "G10" waits for the head, then the run goes on.
     const int turns = CommandCount(Sim().Received(), "U");
     OpenSaved(*application, {"G10 A7.5 B-90.0", "#999"}, "HEAD.REP");
-    application->Program().Timer1_Timer();
+    AppReach::Program(*application).Timer1_Timer();
     EXPECT_EQ(CommandCount(Sim().Received(), "U"), turns + 1);
-    const int16_t waitingOn = application->Program().RepeatLineNo();
-    application->Program().Timer1_Timer();
-    EXPECT_EQ(application->Program().RepeatLineNo(), waitingOn);
+    const int16_t waitingOn = AppReach::Program(*application).RepeatLineNo();
+    AppReach::Program(*application).Timer1_Timer();
+    EXPECT_EQ(AppReach::Program(*application).RepeatLineNo(), waitingOn);
     ASSERT_TRUE(TurnDone(Window()));
     EXPECT_EQ(Sim().A(), 7.5);
     EXPECT_EQ(Sim().B(), -90);
@@ -277,7 +279,7 @@ TEST_F(ProbeHeadProgram, HeadFaultsEndWithAMessageAndAUsableWindow) {
     // A replay waiting on the silent head is freed: the run ends and says why.
     Window().Head().replyTimeout = 1;
     OpenSaved(*application, {"G10 A7.5 B-90.0", "#999"}, "SILENT.REP");
-    application->Program().Timer1_Timer();
+    AppReach::Program(*application).Timer1_Timer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Replaying(*application); }, 60000));
     ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
     EXPECT_EQ(ui.shown[0].text.substr(0, Msg(1755).size()), Msg(1755));

@@ -113,14 +113,14 @@ TEST_F(ProbeTipRow, ADiameterNoTipHasIsToldByTipAndFileAndMendedInTheProgram) {
 
     // Tip 1: the box names the range, the file and the tip; nothing is taken.
     ui.shown.clear();
-    application->Cycle().State().ProbeDia = 0;
+    AppReach::Cycle(*application).State().ProbeDia = 0;
     ChooseTip(1);
     ASSERT_EQ(ui.shown.size(), 1u);
     const std::string& box = ui.shown[0].text;
     EXPECT_EQ(box.rfind(TipRange(), 0), 0u) << box;
     EXPECT_NE(box.find(TipFile().string() + ", tip 1: D = "), std::string::npos) << box;
     EXPECT_EQ(box.find(shell::GetMsgText(603, &ui)), std::string::npos) << box;
-    EXPECT_EQ(application->Cycle().State().ProbeDia, 0);
+    EXPECT_EQ(AppReach::Cycle(*application).State().ProbeDia, 0);
 
     // The operator types tip 1's diameter on the diameter panel's keypad.
     ui.shown.clear();
@@ -135,9 +135,9 @@ TEST_F(ProbeTipRow, ADiameterNoTipHasIsToldByTipAndFileAndMendedInTheProgram) {
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
     ChooseTip(1);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-    EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 2);
+    EXPECT_FLOAT_EQ(AppReach::Cycle(*application).State().ProbeDia, 2);
     EXPECT_EQ(DiameterPanel()->text(), "2.000");
-    EXPECT_EQ(application->MainWindow()->Get_StatusBar("Tip_V"), "1");
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("Tip_V"), "1");
 }
 
 // A new tip table is seeded only with a diameter a tip can have: with the
@@ -163,13 +163,13 @@ TEST_F(ProbeTipRow, ANewTipTableIsSeededOnlyWithATipsDiameter) {
             << listed;
         EXPECT_EQ(ui.shown.size(), c.listed ? 1u : 0u);
         ui.shown.clear();
-        application->Cycle().State().ProbeDia = 0;
+        AppReach::Cycle(*application).State().ProbeDia = 0;
         ChooseTip(1);
         EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
         EXPECT_EQ(coordsys::TipTable(TipFile(), 0).Row(1)->D, 2);
         EXPECT_EQ(coordsys::TipTable(TipFile(), 0).Row(29)->D, 2);
-        EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 2);
-        EXPECT_EQ(application->MainWindow()->Get_StatusBar("Tip_V"), "1");
+        EXPECT_FLOAT_EQ(AppReach::Cycle(*application).State().ProbeDia, 2);
+        EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("Tip_V"), "1");
     }
 }
 
@@ -190,19 +190,19 @@ struct ProbeTipOfNoSize : ProbeTipRow {
 // nothing, as any diameter no tip has; the typed diameter mends the row.
 TEST_F(ProbeTipOfNoSize, IsToldByTipAndFileAndMendedInTheProgram) {
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-    application->Cycle().State().ProbeDia = 3;
+    AppReach::Cycle(*application).State().ProbeDia = 3;
     ChooseTip(1);
     ASSERT_EQ(ui.shown.size(), 1u);
     const std::string box = ui.shown[0].text;
     EXPECT_EQ(box, TipRange() + "\r\n" + TipFile().string() + ", tip 1: D = 0");
-    EXPECT_EQ(application->Cycle().State().ProbeDia, 3);
+    EXPECT_EQ(AppReach::Cycle(*application).State().ProbeDia, 3);
 
     // Another tip of no size is told by its own row.
     ui.shown.clear();
     ChooseTip(2);
     ASSERT_FALSE(ui.shown.empty());
     EXPECT_NE(ui.shown[0].text.find(", tip 2: D = 0"), std::string::npos) << ui.shown[0].text;
-    EXPECT_EQ(application->Cycle().State().ProbeDia, 3);
+    EXPECT_EQ(AppReach::Cycle(*application).State().ProbeDia, 3);
 
     ui.shown.clear();
     TypeDiameter("1.5");
@@ -210,6 +210,6 @@ TEST_F(ProbeTipOfNoSize, IsToldByTipAndFileAndMendedInTheProgram) {
     EXPECT_EQ(coordsys::TipTable(TipFile(), 0).Row(1)->D, 1.5);
     ChooseTip(1);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-    EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 1.5f);
+    EXPECT_FLOAT_EQ(AppReach::Cycle(*application).State().ProbeDia, 1.5f);
     EXPECT_EQ(DiameterPanel()->text(), "1.500");
 }

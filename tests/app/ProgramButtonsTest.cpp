@@ -47,7 +47,7 @@ constexpr double kPx = 0.125;
 struct ProgramButtons : ImageProgramFixture {
     void StartOnTheBore(const std::string& more = {}) {
         StartCalibrated("[SYSTEM]\nRepeatMode=0\nquickbuttontext=1\n" + more);
-        AppReach::SetHandTicks(application->Program());
+        AppReach::SetHandTicks(AppReach::Program(*application));
         Machine().SetPosition({100.3, 79.8, 30});
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
@@ -139,13 +139,13 @@ TEST_F(ProgramButtons, AssignedButtonRunsItsProgramAndKeepsItsLooksAfterARestart
     UserHover(Button(3), Button(3)->rect().center());
     EXPECT_EQ(Quick()->windowTitle().toStdString(), Msg(774) + " : Bore one");
 
-    const int32_t before = application->Cycle().Get_MeasuNo();
+    const int32_t before = AppReach::Cycle(*application).Get_MeasuNo();
     UserClick(Button(3));
-    EXPECT_EQ(application->StatusBar().Get_StatusBar("RUN_V"), Msg(387));
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("RUN_V"), Msg(387));
     EXPECT_TRUE(TickToEnd(*application, 20));
-    EXPECT_EQ(application->StatusBar().Get_StatusBar("RUN_V"), Msg(396));
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("RUN_V"), Msg(396));
     EXPECT_EQ(TakeBoxes(ui), "");
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), before + 1);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), before + 1);
     ExpectBore1();
 
     Restart();
@@ -170,8 +170,8 @@ TEST_F(ProgramButtons, ProgStartClearStartsTheRunOnANewDrawing) {
         ASSERT_TRUE(TickToEnd(*application, 20));
         ExpectBore1();
         // The second run numbers its bore as the first did.
-        if (run == 0) first = application->Cycle().Get_MeasuNo();
-        EXPECT_EQ(application->Cycle().Get_MeasuNo(), first);
+        if (run == 0) first = AppReach::Cycle(*application).Get_MeasuNo();
+        EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), first);
     }
     EXPECT_LE(first, 2);
     EXPECT_EQ(TakeBoxes(ui), "");
@@ -205,15 +205,15 @@ TEST_F(ProgramButtons, ClicksThatCannotStartARunSayWhyAndStartNothing) {
         {"on a frozen picture", 2, [&] { freeze->trigger(); }, [&] { freeze->trigger(); }, 0},
     };
     OpenTab(0);
-    SimMotionLibReach::ClearReceived(application->Motion().Controller());
+    SimMotionLibReach::ClearReceived(AppReach::Motion(*application).Controller());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.before();
         ui.shown.clear();
-        const shell::RunMode mode = application->StatusBar().GetRunMode();
+        const shell::RunMode mode = AppReach::StatusBar(*application).GetRunMode();
         Quick()->MouseMoveCheck->setChecked(true);
         UserClick(Button(c.button));
-        EXPECT_EQ(application->StatusBar().GetRunMode(), mode);
+        EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), mode);
         EXPECT_FALSE(Quick()->MouseMoveCheck->isChecked()); // every click unticks the jog
         if (c.message) {
             ASSERT_EQ(ui.shown.size(), 1u);
@@ -223,7 +223,7 @@ TEST_F(ProgramButtons, ClicksThatCannotStartARunSayWhyAndStartNothing) {
         }
         c.after();
     }
-    EXPECT_TRUE(application->Motion().Controller().Received().empty());
+    EXPECT_TRUE(AppReach::Motion(*application).Controller().Received().empty());
 }
 
 // The right button on the tab strip renames the open tab. The program tabs
@@ -271,19 +271,19 @@ TEST_F(ProgramButtons, TestLoopCalculatesTheArmedToolUntilItEnds) {
     QuickClick(22);
     DragOnImage({220, 240}, {420, 240}); // a ring of radii 50 and 100 px about the bore
     OpenTab(2);
-    const int32_t before = application->Cycle().Get_MeasuNo();
+    const int32_t before = AppReach::Cycle(*application).Get_MeasuNo();
     UserClick(Quick()->cmdStartTest);
     EXPECT_FALSE(polling->isActive());
     EXPECT_TRUE(Quick()->Timer1->isActive());
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return application->Cycle().Get_MeasuNo() >= before + 3; }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return AppReach::Cycle(*application).Get_MeasuNo() >= before + 3; }, 60000));
     ExpectBore1();
     UserClick(Quick()->cmdEndTest);
     EXPECT_FALSE(Quick()->Timer1->isActive());
     EXPECT_TRUE(polling->isActive());
-    const int32_t ended = application->Cycle().Get_MeasuNo();
+    const int32_t ended = AppReach::Cycle(*application).Get_MeasuNo();
     ASSERT_TRUE(WaitForTicks(polling));
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), ended);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), ended);
     EXPECT_EQ(TakeBoxes(ui), "");
 
     // Over the bare plate the calculation finds no edge: its message once,
@@ -294,7 +294,7 @@ TEST_F(ProgramButtons, TestLoopCalculatesTheArmedToolUntilItEnds) {
     EXPECT_TRUE(polling->isActive());
     EXPECT_NE(TakeBoxes(ui), "");
     ASSERT_TRUE(WaitForTicks(polling));
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), ended);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), ended);
     EXPECT_EQ(TakeBoxes(ui), "");
 }
 
@@ -307,11 +307,11 @@ TEST_F(ProgramButtons, RunButtonCalculatesAtAThousandGroups) {
     QuickClick(21);
     DragOnImage({280, 100}, {360, 200});
     QuickClick(36);
-    autotools::AutoTools* tools = application->AutoTools().Engine();
+    autotools::AutoTools* tools = AppReach::AutoTools(*application).Engine();
     ASSERT_NE(tools, nullptr);
     int16_t& groups = tools->State().Buffer.num_group_SP;
     ASSERT_EQ(groups, 1);
-    const int32_t before = application->Cycle().Get_MeasuNo();
+    const int32_t before = AppReach::Cycle(*application).Get_MeasuNo();
     struct Case {
         int button;
         int16_t collected; // groups before the click
@@ -323,7 +323,7 @@ TEST_F(ProgramButtons, RunButtonCalculatesAtAThousandGroups) {
         OpenTab(c.button == 28 ? 2 : 3);
         UserClick(Button(c.button));
         EXPECT_EQ(TakeBoxes(ui), c.calculates ? Msg(1457) + "\n" : "");
-        EXPECT_EQ(application->Cycle().Get_MeasuNo(), before + (c.calculates ? 1 : 0));
+        EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), before + (c.calculates ? 1 : 0));
     }
     ASSERT_EQ(Newest().Type, "LI");
     EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
@@ -365,8 +365,8 @@ TEST_F(ProgramButtons, SpareButtonsDoOnlyWhatEveryClickDoesFirst) {
     image::frmIMAGE* image = ImageWindowOf(*application);
     image->Settings.Text_minDis_max = 7;
     OpenTab(3);
-    SimMotionLibReach::ClearReceived(application->Motion().Controller());
-    const shell::RunMode mode = application->StatusBar().GetRunMode();
+    SimMotionLibReach::ClearReceived(AppReach::Motion(*application).Controller());
+    const shell::RunMode mode = AppReach::StatusBar(*application).GetRunMode();
     for (int i = quickpanel::kFirstSpareButton; i <= quickpanel::kLastSpareButton; ++i) {
         SCOPED_TRACE(i);
         ASSERT_NE(Button(i), nullptr);
@@ -381,6 +381,6 @@ TEST_F(ProgramButtons, SpareButtonsDoOnlyWhatEveryClickDoesFirst) {
         EXPECT_EQ(ShownActiveTool(), -1);
     }
     EXPECT_EQ(TakeBoxes(ui), "");
-    EXPECT_EQ(application->StatusBar().GetRunMode(), mode);
-    EXPECT_TRUE(application->Motion().Controller().Received().empty());
+    EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), mode);
+    EXPECT_TRUE(AppReach::Motion(*application).Controller().Received().empty());
 }

@@ -34,9 +34,9 @@ struct ProgramFolders : ProgramFixture {
         CopyShippedSettings();
         ProgramFixture::SetUp();
         ShowFrame();
-        AppReach::SetHandTicks(application->Program());
+        AppReach::SetHandTicks(AppReach::Program(*application));
     }
-    app::ProgramLink& Program() { return application->Program(); }
+    app::ProgramLink& Program() { return AppReach::Program(*application); }
     std::string Message(int n) { return shell::GetMsgText(static_cast<int16_t>(n), &ui); }
     static partprogram::ProgramFileWindow* Window(const char* name) {
         return qobject_cast<partprogram::ProgramFileWindow*>(Shown(name));
@@ -102,7 +102,7 @@ TEST_F(ProgramFolders, SaveWindowSavesIntoAFolderChosenInItsFolderList) {
     const fs::path parts = platform::files::ProgramFolder() / "Parts";
     fs::create_directory(parts);
     ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     const std::vector<std::string> taught{"#141.0/XYDF", "G01 X10 Y20 Z-5", "MEMO 3"};
     Program().Program().Replace(taught);
 
@@ -123,7 +123,7 @@ TEST_F(ProgramFolders, SaveWindowSavesIntoAFolderChosenInItsFolderList) {
                           Qt::LeftButton);
     });
     ASSERT_TRUE(save.Run([] { return !Shown("frmVEREPSV"); })) << save.Waiting();
-    EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+    EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Ended);
     // The whole program is there, and nothing else: no half-written file
     // beside it, no copy in the program folder.
     EXPECT_EQ(platform::files::ReadWholeFile(parts / "PLATE.REP"),
@@ -202,7 +202,7 @@ TEST_F(ProgramFolders, OpenWindowRunsAProgramKeptElsewhereAndReopensThere) {
     else
         unsetenv("HOME");
     ASSERT_TRUE(opened);
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
     EXPECT_EQ(Program().Program().Lines(), lines);
     Program().EndRepeatRun();
 

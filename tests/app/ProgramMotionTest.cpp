@@ -47,11 +47,11 @@ struct ReplayOnControllerStage : MotorisedStageFixture {
     void SetUp() override {
         MotorisedStageFixture::SetUp();
         ShowFrame();
-        AppReach::SetHandTicks(application->Program());
-        application->Cycle().State().ProbeDia = 2; // the simulated tip
-        ASSERT_TRUE(application->Motion().ControllerOpen());
+        AppReach::SetHandTicks(AppReach::Program(*application));
+        AppReach::Cycle(*application).State().ProbeDia = 2; // the simulated tip
+        ASSERT_TRUE(AppReach::Motion(*application).ControllerOpen());
     }
-    app::ProgramLink& Program() { return application->Program(); }
+    app::ProgramLink& Program() { return AppReach::Program(*application); }
     // Saves `lines` (and "#999") and opens them from the run button.
     void Open(const std::vector<std::string>& lines) { OpenSaved(*application, lines, "CASE.REP"); }
     bool RunToEnd() { return TickToEnd(*application, 200); }
@@ -126,7 +126,7 @@ TEST_F(ReplayOnControllerStage, ProbeTouchLinesMeasureTheBore) {
     ASSERT_TRUE(RunToEnd());
     for (const std::string& box : Boxes())
         ADD_FAILURE() << box;
-    const auto& e = application->Kernel().ElemStack[1];
+    const auto& e = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(e.Type, "CI");
     // The controller's scales read the stage's own positions.
     EXPECT_NEAR(e.V1, centre.x, 3e-3);
@@ -228,14 +228,14 @@ TEST_F(ReplayOnControllerStage, LinesTheRunCannotDriveEndItAndTheOthersPass) {
 // lets window events run) hands over nothing: the next line runs only
 // after the move has ended.
 TEST_F(ReplayOnControllerStage, TickDuringAMoveHandsOverNothing) {
-    application->Motion().State().DMC_SPEED = 20000; // long enough to tick inside
+    AppReach::Motion(*application).State().DMC_SPEED = 20000; // long enough to tick inside
     const Vec3 a{140, 95, 25};
     Open({MoveLine("G01", a), MoveLine("G01", {a.x, a.y, 20})});
     int16_t lineInside = -1;
     int16_t busyInside = 0;
     bool ticked = false;
     QTimer::singleShot(30, [&] {
-        busyInside = application->Motion().State().MotionBusy;
+        busyInside = AppReach::Motion(*application).State().MotionBusy;
         Program().Timer1_Timer(); // the timer's tick, nested in the move
         lineInside = Program().RepeatLineNo();
         ticked = true;
@@ -260,21 +260,21 @@ TEST_F(ReplayOnControllerStage, RerunPreparesTheControllerAndTheEndLeavesItIdle)
     ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "PREP.REP",
                                          {MoveLine("G01", {120, 90, 20})}));
     ImageWindowOf(*application)->CrossAngle = 0.25f;
-    application->Cycle().Set_MeasuNo(9);
-    auto& controller = application->Motion().Controller();
+    AppReach::Cycle(*application).Set_MeasuNo(9);
+    auto& controller = AppReach::Motion(*application).Controller();
     SimMotionLibReach::ClearReceived(controller);
     // Cancelled: no run, nothing sent.
     RerunFile(*application->MainWindow(), "");
-    EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    EXPECT_NE(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
     for (const std::string& c : controller.Received())
         EXPECT_NE(c, "XQ#AAA");
     // The new drawing comes with a chosen program: a cancelled choice keeps
     // the drawing and its measure number.
     EXPECT_EQ(ImageWindowOf(*application)->CrossAngle, 0.25f);
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), 9);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), 9);
 
     RerunFile(*application->MainWindow(), "PREP.REP");
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
     EXPECT_EQ(ImageWindowOf(*application)->CrossAngle, 0);
     const std::vector<std::string> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -294,11 +294,11 @@ TEST_F(ReplayOnControllerStage, RerunPreparesTheControllerAndTheEndLeavesItIdle)
     ASSERT_GE(all.end() - first, static_cast<long>(expected.size()));
     EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(expected.size())),
               expected);
-    EXPECT_EQ(application->Motion().State().ManualMoveState, 1);
+    EXPECT_EQ(AppReach::Motion(*application).State().ManualMoveState, 1);
     EXPECT_EQ(controller.Running(), "BBB");
 
     SimMotionLibReach::ClearReceived(controller);
-    application->Motion().State().QAP_Speed = 0; // the slow jog chosen meanwhile
+    AppReach::Motion(*application).State().QAP_Speed = 0; // the slow jog chosen meanwhile
     ASSERT_TRUE(RunToEnd());
     EXPECT_NEAR(Stage().x, 120, 0.0015);
     const auto& end = controller.Received();
@@ -306,15 +306,15 @@ TEST_F(ReplayOnControllerStage, RerunPreparesTheControllerAndTheEndLeavesItIdle)
     EXPECT_EQ(end[end.size() - 2], "ST");
     EXPECT_EQ(end.back(), "XQ#BBB");
     EXPECT_EQ(controller.Running(), "BBB");
-    EXPECT_EQ(application->Motion().State().ManualMoveState, 0);
-    EXPECT_EQ(application->Motion().State().QAP_Speed, 1);
+    EXPECT_EQ(AppReach::Motion(*application).State().ManualMoveState, 0);
+    EXPECT_EQ(AppReach::Motion(*application).State().QAP_Speed, 1);
     EXPECT_TRUE(Boxes().empty());
 }
 
 // The auto-focus line sweeps Z through the controller and leaves the stage
 // where the part's top is sharp, then the run goes on.
 TEST_F(ReplayOnControllerStage, AutoFocusLineLeavesZOnTheSharpPlane) {
-    const double sharp = application->Image().Camera().focusZ;
+    const double sharp = AppReach::Image(*application).Camera().focusZ;
     // Over bore 1's rim, 0.7 mm above the sharp plane.
     Machine().SetPosition({110, 80, sharp + 0.7});
     Open({"R03", "#517"});
@@ -337,7 +337,7 @@ TEST_F(ReplayOnControllerStage, ProbeTouchStepLatchesTheTrueWallAndReturns) {
     const Vec3 centre{bore.cx, bore.cy, -5};
     const double wall = bore.diameter / 2 - tip;
     const Vec3 expected{centre.x + wall * 0.6, centre.y - wall * 0.8, centre.z};
-    const auto& ms = application->Motion().State();
+    const auto& ms = AppReach::Motion(*application).State();
     const uint32_t touches = ms.ControllerTouches;
     Open({MoveLine("G01", {centre.x, centre.y, 10}), MoveLine("G01", centre),
           TouchLine(centre, expected)});

@@ -55,18 +55,18 @@ struct TeachOnController : MotorisedStageFixture {
     void SetUp() override {
         MotorisedStageFixture::SetUp();
         ShowFrame();
-        ASSERT_TRUE(application->Motion().ControllerOpen());
+        ASSERT_TRUE(AppReach::Motion(*application).ControllerOpen());
         MeasuringWindowOf(*application)->SetPolling(true);
         application->ShowSimulatorWindow();
         counters::frmSimulator* window = SimulatorHand::Find();
         ASSERT_NE(window, nullptr);
         hand = std::make_unique<SimulatorHand>(*window, Machine());
-        application->Cycle().State().ProbeDia = 2; // the simulated tip
-        AppReach::SetHandTicks(application->Program());
+        AppReach::Cycle(*application).State().ProbeDia = 2; // the simulated tip
+        AppReach::SetHandTicks(AppReach::Program(*application));
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
-    app::ProgramLink& Program() { return application->Program(); }
+    app::ProgramLink& Program() { return AppReach::Program(*application); }
     int PointsLeft() { return VemmPanel(Vemm(), "pnlPointCount")->text().toInt(); }
     void ProbeBore(OperatorSteps& steps, const Vec3& bore, std::shared_ptr<int> points) {
         ::ProbeBore(
@@ -85,9 +85,9 @@ struct TeachOnController : MotorisedStageFixture {
 } // namespace
 
 TEST_F(TeachOnController, TwoBoresMidpointAndOriginTaughtSavedAndReplayedUnasked) {
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
 
     // The motion dialog takes the stage over bore 1.
     OperatorSteps move;
@@ -136,7 +136,7 @@ TEST_F(TeachOnController, TwoBoresMidpointAndOriginTaughtSavedAndReplayedUnasked
         ASSERT_EQ(recall->Text3->text().toStdString(), "CI") << "element " << number;
         Click(recall->Command1);
     }
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "PT");
 
     // The work origin on the midpoint (element 3), axes 1 and 2.
     OperatorSteps origin;
@@ -157,7 +157,7 @@ TEST_F(TeachOnController, TwoBoresMidpointAndOriginTaughtSavedAndReplayedUnasked
     ASSERT_NE(recall, nullptr);
     Type(recall->Text1, "3");
     Click(recall->Command1);
-    coordsys::Frame f = coordsys::WorkFrame(application->Kernel());
+    coordsys::Frame f = coordsys::WorkFrame(AppReach::Kernel(*application));
     EXPECT_NEAR(f.OrgX, Mid().x, 3e-3);
     EXPECT_NEAR(f.OrgY, Mid().y, 3e-3);
 
@@ -175,7 +175,7 @@ TEST_F(TeachOnController, TwoBoresMidpointAndOriginTaughtSavedAndReplayedUnasked
     QTimer::singleShot(
         0, [&] { QTest::mousePress(Vemm()->findChild<QWidget*>("Panel3D2"), Qt::LeftButton); });
     ASSERT_TRUE(save.Run([] { return !Shown("frmVEREPSV"); })) << save.Waiting();
-    EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+    EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Ended);
     const auto saved = SavedProgramLines(platform::files::ProgramFolder() / "ONSTAGE.REP");
     ASSERT_TRUE(saved);
     std::string all;
@@ -192,11 +192,11 @@ TEST_F(TeachOnController, TwoBoresMidpointAndOriginTaughtSavedAndReplayedUnasked
     EXPECT_EQ((*saved)[7], "#999") << all;
 
     // Back to the machine's axes, the stage elsewhere: the replay.
-    application->Kernel().WcsOrgX = application->Kernel().WcsOrgY = 0;
+    AppReach::Kernel(*application).WcsOrgX = AppReach::Kernel(*application).WcsOrgY = 0;
     hand->MoveOver({40, 30, 20});
     OpenFromRunButton(Vemm(), "onstage.rep");
     if (HasFatalFailure()) return;
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
 
     // The move, by the controller.
     Program().Timer1_Timer();
@@ -220,19 +220,20 @@ TEST_F(TeachOnController, TwoBoresMidpointAndOriginTaughtSavedAndReplayedUnasked
         const int32_t before = cycle.Get_MeasuNo();
         Program().Timer1_Timer();
         EXPECT_EQ(cycle.Get_MeasuNo(), before + 1);
-        const kernel::ElemRecord& m = application->Kernel().ElemStack[1];
+        const kernel::ElemRecord& m = AppReach::Kernel(*application).ElemStack[1];
         EXPECT_EQ(m.Type, "PT");
         EXPECT_NEAR(m.V1, Mid().x, 3e-3);
         EXPECT_NEAR(m.V2, Mid().y, 3e-3);
-        for (int i = 0; i < 5 && application->StatusBar().GetRunMode() == shell::RunMode::Replaying;
+        for (int i = 0;
+             i < 5 && AppReach::StatusBar(*application).GetRunMode() == shell::RunMode::Replaying;
              ++i)
             Program().Timer1_Timer();
     });
     ASSERT_TRUE(run.Run([&] {
-        return application->StatusBar().GetRunMode() == shell::RunMode::Ended;
+        return AppReach::StatusBar(*application).GetRunMode() == shell::RunMode::Ended;
     })) << "waiting for "
         << run.Waiting();
-    f = coordsys::WorkFrame(application->Kernel());
+    f = coordsys::WorkFrame(AppReach::Kernel(*application));
     EXPECT_NEAR(f.OrgX, Mid().x, 3e-3);
     EXPECT_NEAR(f.OrgY, Mid().y, 3e-3);
     for (const auto& box : ui.shown)

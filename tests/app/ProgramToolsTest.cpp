@@ -39,10 +39,10 @@ constexpr double kPx = 0.125;
 struct ProgramTools : ImageProgramFixture {
     void StartCalibrated(const std::string& more) {
         ImageProgramFixture::StartCalibrated(more);
-        AppReach::SetHandTicks(application->Program());
+        AppReach::SetHandTicks(AppReach::Program(*application));
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    app::ProgramLink& Program() { return application->Program(); }
+    app::ProgramLink& Program() { return AppReach::Program(*application); }
     void Open(const std::vector<std::string>& lines) { OpenSaved(*application, lines, "TOOL.REP"); }
     bool Replaying() { return ::Replaying(*application); }
     void Ticks(int n) { TickToEnd(*application, n); }
@@ -51,7 +51,7 @@ struct ProgramTools : ImageProgramFixture {
     // the program.
     std::vector<std::string> TeachCircleTool() {
         ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+        EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
         Machine().SetPosition({100.3, 79.8, 30});
         QuickClick(22);
         DragOnImage({220, 240}, {420, 240}); // a ring of radii 50 and 100 about the bore
@@ -59,7 +59,7 @@ struct ProgramTools : ImageProgramFixture {
         EXPECT_EQ(Newest().Type, "CI");
         ui.answers.push_back(platform::vbNo); // not saved: the program stays in the list
         ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+        EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Ended);
         Boxes();
         return Program().Program().Lines();
     }
@@ -85,15 +85,15 @@ TEST_F(ProgramTools, CircleToolPlacedAtItsWorkPositionGivesTheTrueCentre) {
     EXPECT_EQ(lines[0].rfind("#141", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1].rfind("G01 X", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2].rfind("[CI ", 0), 0u) << lines[2];
-    application->Kernel().ElemStack[1] = {};
+    AppReach::Kernel(*application).ElemStack[1] = {};
 
     Machine().SetPosition({100.34, 79.75, 30});
     Open(lines);
-    const int32_t before = application->Cycle().Get_MeasuNo();
+    const int32_t before = AppReach::Cycle(*application).Get_MeasuNo();
     Ticks(20);
     EXPECT_FALSE(Replaying());
     EXPECT_EQ(Boxes(), "");
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), before + 1);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), before + 1);
     ExpectBore1("replayed 40 um and 50 um off");
 }
 
@@ -106,19 +106,19 @@ TEST_F(ProgramTools, CircleToolPlacedAboutTheReferenceWaitsForTheOperator) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1].rfind("R01 X", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2].rfind("[CI ", 0), 0u) << lines[2];
-    application->Kernel().ElemStack[1] = {};
+    AppReach::Kernel(*application).ElemStack[1] = {};
 
     Machine().SetPosition({102.3, 78.3, 30});
     Open(lines);
-    const int32_t before = application->Cycle().Get_MeasuNo();
+    const int32_t before = AppReach::Cycle(*application).Get_MeasuNo();
     Ticks(10);
     // Held on the record, the tool on the image, the calculate button on.
     ASSERT_TRUE(Replaying());
     EXPECT_EQ(Program().RepeatLineNo(), 2);
     EXPECT_EQ(Window().Tools.CircleToolState, 0);
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), before);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), before);
     QuickClick(37);
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), before + 1);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), before + 1);
     Ticks(10);
     EXPECT_FALSE(Replaying());
     EXPECT_EQ(Boxes(), "");
@@ -160,12 +160,12 @@ TEST_F(ProgramTools, RecordsTheRunRefusesOrPasses) {
         SCOPED_TRACE(c.what);
         ImageWindowReach::SetRepeat(Window(), {c.repeatMode, Window().Repeat().autoPlace});
         Open(c.lines);
-        const int32_t before = application->Cycle().Get_MeasuNo();
+        const int32_t before = AppReach::Cycle(*application).Get_MeasuNo();
         Ticks(30);
         EXPECT_FALSE(Replaying());
         if (Replaying()) Program().Command3D5_Click();
         const std::string boxes = Boxes();
-        EXPECT_EQ(application->Cycle().Get_MeasuNo(), before); // nothing measured
+        EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), before); // nothing measured
         if (c.message) {
             EXPECT_NE(boxes.find(shell::GetMsgText(static_cast<int16_t>(c.message), &ui)),
                       std::string::npos)
@@ -176,7 +176,7 @@ TEST_F(ProgramTools, RecordsTheRunRefusesOrPasses) {
         }
     }
     // A record the tools cannot read: refused before the run, nothing measured.
-    const int32_t before = application->Cycle().Get_MeasuNo();
+    const int32_t before = AppReach::Cycle(*application).Get_MeasuNo();
     ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "TOOL.REP",
                                          {"#141/XY", here, "[CI 1.000  2.000]"}));
     OpenFromRunButton(MeasuringWindowOf(*application), "tool.rep");
@@ -187,7 +187,7 @@ TEST_F(ProgramTools, RecordsTheRunRefusesOrPasses) {
     EXPECT_NE(boxes.find("line 3: \"[CI 1.000  2.000]\"\r\nan empty value in the tool record"),
               std::string::npos)
         << boxes;
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), before);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), before);
 }
 
 // A double rectangle taught on the pad in place, replayed with the stage
@@ -213,7 +213,7 @@ TEST_F(ProgramTools, DoubleRectangleTaughtOnThePadReplaysFromAnotherPlace) {
     // Taught where the stage stood; the replay's move line of this
     // hand-driven stage passes where the stage now stands.
     std::vector<std::string> replay = lines;
-    auto& stack = application->Kernel().ElemStack;
+    auto& stack = AppReach::Kernel(*application).ElemStack;
     for (int i = 1; i <= 5; ++i)
         stack[i] = {};
     Machine().SetPosition({129.7, 13.9, 30});
@@ -247,7 +247,7 @@ TEST_F(ProgramTools, FieldToolTaughtOnTheSlotReplaysFromAnotherPlace) {
                                  [](const std::string& l) { return l.rfind("[OB ", 0) == 0; });
     ASSERT_NE(ob, lines.end());
     ASSERT_EQ((ob - 1)->rfind("G01 X", 0), 0u) << *(ob - 1);
-    auto& stack = application->Kernel().ElemStack;
+    auto& stack = AppReach::Kernel(*application).ElemStack;
     for (int i = 1; i <= 5; ++i)
         stack[i] = {};
     // The move line of this hand-driven stage passes where it now stands.
@@ -273,7 +273,7 @@ struct ControllerTools : ProgramTools {
     void SetUp() override {
         StartCalibrated(std::string("[SYSTEM]\nRepeatMode=0\n") + kQuickToolController +
                         "[ArcStruct]\nPoint=60\n[IMAGE]\nmin_ave_diffAP=8\n");
-        ASSERT_TRUE(application->Motion().ControllerOpen());
+        ASSERT_TRUE(AppReach::Motion(*application).ControllerOpen());
     }
     QPoint PixelAt(double x, double y) {
         const auto p = Camera().PixelOf(x, y, Machine().Position());
@@ -288,7 +288,7 @@ struct ControllerTools : ProgramTools {
 // away: the same elements come back, at the part's truth.
 TEST_F(ControllerTools, CircleTwoPassBoxArcAndPointClickReplayFromAnotherPlace) {
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     imagetools::ToolSet& t = Window().Tools;
     // Bore 1 by the circle tool.
     Machine().SetPosition({100.3, 79.8, 30});
@@ -319,7 +319,7 @@ TEST_F(ControllerTools, CircleTwoPassBoxArcAndPointClickReplayFromAnotherPlace) 
     ASSERT_EQ(Newest().Type, "PT");
     std::array<kernel::ElemRecord, 4> taught{};
     for (size_t i = 0; i < 4; ++i)
-        taught[i] = application->Kernel().ElemStack[i + 1];
+        taught[i] = AppReach::Kernel(*application).ElemStack[i + 1];
     ui.answers.push_back(platform::vbNo);
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
     Boxes();
@@ -330,7 +330,7 @@ TEST_F(ControllerTools, CircleTwoPassBoxArcAndPointClickReplayFromAnotherPlace) 
     for (const char* code : {"[CI ", "[BX ", "[AR ", "[PT "})
         EXPECT_NE(all.find(code), std::string::npos) << code << "\n" << all;
 
-    auto& stack = application->Kernel().ElemStack;
+    auto& stack = AppReach::Kernel(*application).ElemStack;
     for (size_t i = 1; i <= 4; ++i)
         stack[i] = {};
     Machine().SetPosition({20, 20, 25});
@@ -406,7 +406,7 @@ TEST_F(ProgramTools, OutOfViewToolShowsTheWayAndTheNavigatorRecentresIt) {
     };
     const imagetools::ToolSet& t = Window().Tools;
     const imagetools::DrawSurface& surface = Window().DrawSurface();
-    application->Kernel().ElemStack[1] = {};
+    AppReach::Kernel(*application).ElemStack[1] = {};
 
     Machine().SetPosition({110.2, 100, 30});
     Open(lines);
@@ -471,13 +471,13 @@ TEST_F(ProgramTools, QuitTakesThePlacedToolOffTheImage) {
     };
     placeBox();
     QTest::mouseClick(VemmButton(MeasuringWindowOf(*application), "cmdQuit"), Qt::LeftButton);
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
+    EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "999");
     EXPECT_EQ(w.Tools.BoxToolState, -1);
     EXPECT_EQ(w.DrawSurface().Point(edge.x(), edge.y()), clear);
 
     placeBox();
     MeasuringWindowOf(*application)->Pub_cmdQuit_Click();
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
+    EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "999");
     EXPECT_NE(w.DrawSurface().Point(edge.x(), edge.y()), clear);
     EXPECT_EQ(Boxes(), "");
 }

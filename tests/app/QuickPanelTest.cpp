@@ -300,11 +300,11 @@ TEST_F(QuickPanel, ScreenCalibrationLeftGivesTheRunAndCalculateKeysBack) {
     for (const auto& [way, leave] : ways) {
         ASSERT_TRUE(run->isEnabled() && calculate->isEnabled()) << way;
         calibrate();
-        ASSERT_EQ(application->Cycle().State().CurMeasuCode, "117") << way;
+        ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "117") << way;
         EXPECT_FALSE(run->isEnabled()) << way;
         EXPECT_FALSE(calculate->isEnabled()) << way;
         leave();
-        EXPECT_NE(application->Cycle().State().CurMeasuCode, "117") << way;
+        EXPECT_NE(AppReach::Cycle(*application).State().CurMeasuCode, "117") << way;
         EXPECT_TRUE(run->isEnabled()) << way;
         EXPECT_TRUE(calculate->isEnabled()) << way;
     }

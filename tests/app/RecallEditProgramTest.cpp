@@ -50,17 +50,17 @@ struct RecallEditProgram : ProgramFixture {
     view3d::Dx7Canvas& View() { return AppReach::View3D(*application).Window(); }
     view3d::GraphStore& Store() { return View().Scene().store; }
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    kernel::ElementMemory& Memo() { return *application->Program().Memory(); }
+    kernel::ElementMemory& Memo() { return *AppReach::Program(*application).Memory(); }
     std::string Message(int n) { return shell::GetMsgText(static_cast<int16_t>(n), &ui); }
 
     // A circle from the element menu, four touches on the bore's wall.
     void ProbeBore(const Vec3& bore) {
-        const int32_t before = application->Cycle().Get_MeasuNo();
+        const int32_t before = AppReach::Cycle(*application).Get_MeasuNo();
         ProbeFromMenu(
             "mPRG141",
             {{bore, {1, 0, 0}}, {bore, {0, 1, 0}}, {bore, {-1, 0, 0}}, {bore, {0, -1, 0}}}, bore);
-        ASSERT_EQ(application->Cycle().Get_MeasuNo(), before + 1);
-        ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+        ASSERT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), before + 1);
+        ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CI");
     }
     // Zoom-all from the view's toolbar, then a double click on the rim of
     // the circle numbered `no`: the editor that opens.
@@ -123,14 +123,14 @@ TEST_F(RecallEditProgram, PickedBoreEditedByOkAndASecondByApply) {
     // The circle's vertices rebuilt in place at the new radius.
     const auto& v = Store().VertsMC[r1->FirstVertex];
     EXPECT_NEAR(std::hypot(v.X - r1->D[0], -v.Y - r1->D[1]), 10.25, 1e-3);
-    const kernel::ElemRecord& top = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord& top = AppReach::Kernel(*application).ElemStack[1];
     EXPECT_EQ(top.Type, "CI");
     EXPECT_FLOAT_EQ(top.V7, 20.5f);
     EXPECT_NEAR(top.V1, kBore1.x - zero.x, 3e-3);
 
     // Apply on the second bore: its row and view change, the stack does not.
     ProbeBore(kBore2);
-    const kernel::ElemRecord measured = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord measured = AppReach::Kernel(*application).ElemStack[1];
     editor = DoubleClickCircle(2);
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(editor->Text2->text(), "2");
@@ -139,7 +139,7 @@ TEST_F(RecallEditProgram, PickedBoreEditedByOkAndASecondByApply) {
     EXPECT_TRUE(EditorOpen());
     EXPECT_FLOAT_EQ(Memo().Read(2)->D[6], 15);
     EXPECT_FLOAT_EQ(Store().Rec(2)->D[6], 15);
-    EXPECT_FLOAT_EQ(application->Kernel().ElemStack[1].V7, measured.V7);
+    EXPECT_FLOAT_EQ(AppReach::Kernel(*application).ElemStack[1].V7, measured.V7);
     EXPECT_FLOAT_EQ(Memo().Read(1)->D[6], 20.5f); // the first bore stays as edited
     QTest::mouseClick(editor->Command2, Qt::LeftButton);
     EXPECT_FALSE(EditorOpen());
@@ -150,7 +150,7 @@ TEST_F(RecallEditProgram, PickedBoreEditedByOkAndASecondByApply) {
 TEST_F(RecallEditProgram, TaughtEditReplaysAndADamagedLineIsRefusedBeforeTheRun) {
     ShowFrame();
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     ProbeBore(kBore1);
     keyin::frmVERECALLedit* editor = DoubleClickCircle(1);
     ASSERT_NE(editor, nullptr);
@@ -159,7 +159,7 @@ TEST_F(RecallEditProgram, TaughtEditReplaysAndADamagedLineIsRefusedBeforeTheRun)
     ASSERT_FLOAT_EQ(Memo().Read(1)->D[6], 21);
 
     // Taught: the circle, then the re-edit header and its thirteen values.
-    auto& program = application->Program().Program();
+    auto& program = AppReach::Program(*application).Program();
     int header = -1;
     for (int i = 0; i < program.Count(); ++i)
         if (program.Line(i) == "#199") header = i;
@@ -175,7 +175,7 @@ TEST_F(RecallEditProgram, TaughtEditReplaysAndADamagedLineIsRefusedBeforeTheRun)
     EXPECT_EQ(line.back(), ' ');
     ui.answers.push_back(platform::vbNo); // teaching ends unsaved
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-    ASSERT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_NE(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
 
     // A new drawing, the bore probed again: element 1 holds the measured
     // diameter; the replay writes the taught one back.
@@ -216,7 +216,7 @@ TEST_F(RecallEditProgram, InchEditStoresMillimetresAndStackModeRefuses) {
     QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
                       QPoint(8, counter->OptINCH->height() / 2));
     ASSERT_EQ(VemmPanel(MeasuringWindowOf(*application), "Unit")->text(), "INCH");
-    ASSERT_NE(application->Kernel().LinearCard, "O");
+    ASSERT_NE(AppReach::Kernel(*application).LinearCard, "O");
     keyin::frmVERECALLedit* editor = DoubleClickCircle(1);
     ASSERT_NE(editor, nullptr);
     EXPECT_NEAR(Shown(editor->DD[0]), (kBore1.x - zero.x) / 25.4, 2e-4);
@@ -227,7 +227,7 @@ TEST_F(RecallEditProgram, InchEditStoresMillimetresAndStackModeRefuses) {
     EXPECT_NEAR(Memo().Read(1)->D[6], kBore1Dia, 3e-3);
     EXPECT_TRUE(ui.shown.empty());
 
-    const kernel::ElemRecord top = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord top = AppReach::Kernel(*application).ElemStack[1];
     QTest::mouseClick(editor->Option3D2, Qt::LeftButton, {}, QPoint(6, 6));
     ASSERT_TRUE(editor->Option3D2->isChecked());
     Type(editor->Text1, "1");
@@ -240,7 +240,7 @@ TEST_F(RecallEditProgram, InchEditStoresMillimetresAndStackModeRefuses) {
         EXPECT_EQ(ui.shown[0].text, Message(keyin::kMsgEditStackNotWritten));
     }
     EXPECT_NEAR(Memo().Read(1)->D[0], 25.4, 1e-4);
-    EXPECT_FLOAT_EQ(application->Kernel().ElemStack[1].V1, top.V1);
+    EXPECT_FLOAT_EQ(AppReach::Kernel(*application).ElemStack[1].V1, top.V1);
     EXPECT_TRUE(EditorOpen());
 }
 
@@ -252,7 +252,7 @@ TEST_F(RecallEditProgram, RefusedDatabaseWriteChangesNothing) {
     ASSERT_NE(editor, nullptr);
     const float row = Memo().Read(1)->D[6];
     const float graph = Store().Rec(1)->D[6];
-    const kernel::ElemRecord top = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord top = AppReach::Kernel(*application).ElemStack[1];
     Memo().db().ExecFixed("PRAGMA query_only = ON");
     Type(editor->DD[6], "30");
     for (QPushButton* button : {editor->Command1, editor->Command4}) {
@@ -266,6 +266,6 @@ TEST_F(RecallEditProgram, RefusedDatabaseWriteChangesNothing) {
     Memo().db().ExecFixed("PRAGMA query_only = OFF");
     EXPECT_FLOAT_EQ(Memo().Read(1)->D[6], row);
     EXPECT_FLOAT_EQ(Store().Rec(1)->D[6], graph);
-    EXPECT_FLOAT_EQ(application->Kernel().ElemStack[1].V7, top.V7);
-    EXPECT_EQ(application->Kernel().ElemStack[1].RingNo, top.RingNo);
+    EXPECT_FLOAT_EQ(AppReach::Kernel(*application).ElemStack[1].V7, top.V7);
+    EXPECT_EQ(AppReach::Kernel(*application).ElemStack[1].RingNo, top.RingNo);
 }

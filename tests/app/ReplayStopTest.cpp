@@ -33,21 +33,21 @@ struct ReplayStop : ImageProgramFixture {
     void SetUp() override {
         StartCalibrated(std::string("[SYSTEM]\nRepeatMode=0\nRepeatStopMethod=1\n") +
                         kQuickToolController + "[IMAGE]\nmin_ave_diffAP=8\n");
-        ASSERT_TRUE(application->Motion().ControllerOpen());
-        AppReach::SetHandTicks(application->Program());
+        ASSERT_TRUE(AppReach::Motion(*application).ControllerOpen());
+        AppReach::SetHandTicks(AppReach::Program(*application));
     }
     float edgeX = 0; // the taught line's place
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    app::ProgramLink& Program() { return application->Program(); }
-    int16_t Groups() { return application->AutoTools().GroupCount(); }
-    int32_t MeasureNo() { return application->Cycle().Get_MeasuNo(); }
+    app::ProgramLink& Program() { return AppReach::Program(*application); }
+    int16_t Groups() { return AppReach::AutoTools(*application).GroupCount(); }
+    int32_t MeasureNo() { return AppReach::Cycle(*application).Get_MeasuNo(); }
     bool LinesLeft() { return Program().RepeatLineNo() < Program().Program().Count(); }
     // The plate's left edge (x = 50) by the box of several passes: a pass
     // at y = 100 and one at y = 115, then the calculation; then bore 1 by
     // the circle tool, so that lines follow the passes' calculation.
     std::vector<std::string> TeachPassesAndBore() {
         ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+        EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
         QuickClick(21);
         DragOnImage({280, 100}, {360, 200});
         for (double y : {100.0, 115.0}) {
@@ -65,7 +65,7 @@ struct ReplayStop : ImageProgramFixture {
         EXPECT_EQ(Newest().Type, "CI");
         ui.answers.push_back(platform::vbNo); // not saved: the program stays in the list
         ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+        EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Ended);
         TakeBoxes(ui);
         return Program().Program().Lines();
     }
@@ -101,7 +101,7 @@ struct ReplayStop : ImageProgramFixture {
 struct ReplayStopOnHandStage : ReplayStop {
     void SetUp() override {
         StartCalibrated("[SYSTEM]\nRepeatMode=1\nRepeatStopMethod=1\n[IMAGE]\nmin_ave_diffAP=8\n");
-        AppReach::SetHandTicks(application->Program());
+        AppReach::SetHandTicks(AppReach::Program(*application));
     }
     bool Enabled(int key) {
         auto* b = Main()->findChild<QPushButton*>(QStringLiteral("cmdRepeat_%1").arg(key));
@@ -112,7 +112,7 @@ struct ReplayStopOnHandStage : ReplayStop {
     template <typename At> bool HandTicksUntil(At at) {
         for (int i = 0; i < 50 && Replaying(*application); ++i) {
             if (at()) return true;
-            application->PollOnce();
+            AppReach::PollOnce(*application);
             Program().Timer1_Timer();
         }
         return false;
@@ -178,7 +178,8 @@ TEST_F(ReplayStop, StopWhilePassesAreCollectedMeasuresNothingAndSaysNothing) {
         EXPECT_EQ(TakeBoxes(ui), "");
         EXPECT_EQ(MeasureNo(), before); // no line from the collected pass
         EXPECT_EQ(Groups(), 0);
-        EXPECT_EQ(application->AutoTools().RepeatStopFlag(), 0) << "the request outlived the stop";
+        EXPECT_EQ(AppReach::AutoTools(*application).RepeatStopFlag(), 0)
+            << "the request outlived the stop";
 
         // The operator's next calculation measures: the box tool on the
         // edge, whose fit reads the request too.
@@ -205,7 +206,7 @@ TEST_F(ReplayStopOnHandStage, AfterAStopThePassesRunAgain) {
     DragOnImage({280, 100}, {360, 200});
     for (double y : {100.0, 115.0}) {
         Machine().SetPosition({50.2, y, 30});
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         QuickClick(36);
     }
     QuickClick(37);
@@ -243,7 +244,8 @@ TEST_F(ReplayStopOnHandStage, AfterAStopThePassesRunAgain) {
         ASSERT_FALSE(Replaying(*application));
         EXPECT_EQ(TakeBoxes(ui), "");
         EXPECT_EQ(Groups(), 0);
-        EXPECT_EQ(application->AutoTools().RepeatStopFlag(), 0) << "the request outlived the stop";
+        EXPECT_EQ(AppReach::AutoTools(*application).RepeatStopFlag(), 0)
+            << "the request outlived the stop";
 
         // The program again: each pass offered and taken, the edge measured.
         const int32_t before = MeasureNo();
@@ -262,12 +264,12 @@ TEST_F(ReplayStopOnHandStage, AfterAStopThePassesRunAgain) {
         // The operator's own box of several passes: its tool key offers the
         // run key of its page.
         Machine().SetPosition({50.2, 100, 30});
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         QuickClick(21);
         DragOnImage({280, 100}, {360, 200});
         for (double y : {100.0, 115.0}) {
             Machine().SetPosition({50.2, y, 30});
-            application->PollOnce();
+            AppReach::PollOnce(*application);
             QuickClick(28);
         }
         ASSERT_EQ(Groups(), 2);

@@ -86,12 +86,12 @@ struct ReplayTwoBores : MotorisedStageFixture {
         MotorisedStageFixture::SetUp();
         hand = ShowWithSimulatorHand(*application);
         ASSERT_NE(hand, nullptr);
-        AppReach::SetHandTicks(application->Program());
+        AppReach::SetHandTicks(AppReach::Program(*application));
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    app::ProgramLink& Program() { return application->Program(); }
+    app::ProgramLink& Program() { return AppReach::Program(*application); }
     image::frmIMAGE& Image() { return *ImageWindowOf(*application); }
-    platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
+    platform::sim::SimCamera& Camera() { return AppReach::Image(*application).Camera(); }
     platform::sim::VCylinder& Bore(const char* name) {
         for (auto& b : Machine().Workpiece().bores)
             if (b.name == name) return b;
@@ -134,8 +134,9 @@ struct ReplayTwoBores : MotorisedStageFixture {
             &Image(), Qt::LeftButton, {},
             QPoint(static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))));
         Quick(37);
-        ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI")
-            << name << " " << application->Cycle().State().CurMeasuCode << " " << TakeBoxes(ui);
+        ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CI")
+            << name << " " << AppReach::Cycle(*application).State().CurMeasuCode << " "
+            << TakeBoxes(ui);
     }
     // Elements `first` and `first` + 1 recalled by number in the recall dialog.
     void RecallOneAndTwo(int first = 1) {
@@ -189,10 +190,10 @@ struct ReplayTwoBores : MotorisedStageFixture {
                 ui.answers.push_back(platform::vbNo);
             ChooseMenuItem(*Main(), Main()->MenuItem("mnuStartDrawing"));
         }
-        const int first = application->Cycle().Get_MeasuNo();
+        const int first = AppReach::Cycle(*application).Get_MeasuNo();
         ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
-        const auto& stack = application->Kernel().ElemStack;
+        EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
+        const auto& stack = AppReach::Kernel(*application).ElemStack;
         StageTo(Bore("bore1").cx + 0.3, Bore("bore1").cy - 0.2);
         FindCircle("bore1");
         t.c1 = stack[1];
@@ -202,11 +203,11 @@ struct ReplayTwoBores : MotorisedStageFixture {
         if (recallStep) RecallSystemFive();
         auto* bar = Main()->findChild<QToolBar*>("Toolbar1");
         UserClick(bar->widgetForAction(Main()->ToolbarButton("Dist")));
-        EXPECT_EQ(application->Cycle().State().CurMeasuCode, "215");
+        EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "215");
         RecallOneAndTwo(first);
         t.dist = AppReach::Reports(*application).State().LastMeasuDist;
         ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
-        EXPECT_EQ(application->Cycle().State().CurMeasuCode, "221");
+        EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "221");
         for (const char* box : {"Check3D1", "Check3D4"}) {
             auto* check = MeasuPanelOf(*application)->findChild<QCheckBox*>(box);
             if (check && !check->isChecked()) Click(check);
@@ -255,9 +256,9 @@ struct ReplayTwoBores : MotorisedStageFixture {
     }
     // Ticks until the run has reported measurement `no` - 1; its distance.
     double TickPast(int32_t no) {
-        for (int i = 0; i < 200 && application->Cycle().Get_MeasuNo() < no; ++i)
+        for (int i = 0; i < 200 && AppReach::Cycle(*application).Get_MeasuNo() < no; ++i)
             Tick();
-        EXPECT_EQ(application->Cycle().Get_MeasuNo(), no);
+        EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), no);
         return AppReach::Reports(*application).State().LastMeasuDist;
     }
     // Brought to the bore as the navigator asks: the tool is placed and its
@@ -317,7 +318,7 @@ struct ReplayTwoBores : MotorisedStageFixture {
     // The windows show what they show after the normal end, and go on
     // showing it when a replay tick comes after the end.
     void ExpectAsAfterNormalEnd(const WindowState& normal) {
-        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+        EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Ended);
         for (const char* when : {"at the end", "a tick later"}) {
             if (std::string(when) != "at the end") Tick();
             const WindowState now = StateShown();
@@ -329,7 +330,7 @@ struct ReplayTwoBores : MotorisedStageFixture {
                 ASSERT_NE(it, now.end()) << what << " " << when;
                 EXPECT_EQ(it->second, shown) << what << " " << when;
             }
-            EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999") << when;
+            EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "999") << when;
         }
     }
 };
@@ -396,21 +397,21 @@ TEST_F(ReplayTwoBores, HandStageReplayShowsTheWayAndMeasuresThePartWhereItLies) 
     EXPECT_FALSE(QuickButton(37)->isEnabled());
     BringStageTo(Bore("bore1").cx - 0.2, Bore("bore1").cy + 0.25);
     Quick(37);
-    const kernel::ElemRecord c1 = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord c1 = AppReach::Kernel(*application).ElemStack[1];
 
     ASSERT_TRUE(TickToTool());
     EXPECT_NE(Arrow(), 0);
     BringStageTo(Bore("bore2").cx + 0.25, Bore("bore2").cy - 0.1);
     Quick(37);
-    const kernel::ElemRecord c2 = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord c2 = AppReach::Kernel(*application).ElemStack[1];
 
     // The distance and the midpoint need nobody.
     const double dist = TickPast(4);
     ASSERT_TRUE(TickToEnd(*application, 30));
     EXPECT_EQ(TakeBoxes(ui), "");
-    const auto& stack = application->Kernel().ElemStack;
+    const auto& stack = AppReach::Kernel(*application).ElemStack;
     ExpectReplayed(c1, c2, stack[1], dist, truth, taught);
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), 5); // four measurements from 1
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), 5); // four measurements from 1
 }
 
 // The same program taught and replayed with the work unit switched to inch
@@ -419,7 +420,7 @@ TEST_F(ReplayTwoBores, TaughtAndReplayedInInchMeasuresThePartInInches) {
     counters::frmCounter* counter = application->CounterWindow();
     QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
                       QPoint(8, counter->OptINCH->height() / 2));
-    ASSERT_TRUE(application->Kernel().WorkUnitIsInch());
+    ASSERT_TRUE(AppReach::Kernel(*application).WorkUnitIsInch());
     // A record's positions and lengths in millimetres.
     auto mm = [](kernel::ElemRecord e) {
         for (int v : {1, 2, 3, 7})
@@ -436,15 +437,15 @@ TEST_F(ReplayTwoBores, TaughtAndReplayedInInchMeasuresThePartInInches) {
     ASSERT_TRUE(TickToTool());
     BringStageTo(Bore("bore1").cx - 0.2, Bore("bore1").cy + 0.25);
     Quick(37);
-    const kernel::ElemRecord c1 = mm(application->Kernel().ElemStack[1]);
+    const kernel::ElemRecord c1 = mm(AppReach::Kernel(*application).ElemStack[1]);
     ASSERT_TRUE(TickToTool());
     BringStageTo(Bore("bore2").cx + 0.25, Bore("bore2").cy - 0.1);
     Quick(37);
-    const kernel::ElemRecord c2 = mm(application->Kernel().ElemStack[1]);
+    const kernel::ElemRecord c2 = mm(AppReach::Kernel(*application).ElemStack[1]);
     const double dist = TickPast(4) * 25.4;
     ASSERT_TRUE(TickToEnd(*application, 30));
     EXPECT_EQ(TakeBoxes(ui), "");
-    ExpectReplayed(c1, c2, mm(application->Kernel().ElemStack[1]), dist, truth, taught);
+    ExpectReplayed(c1, c2, mm(AppReach::Kernel(*application).ElemStack[1]), dist, truth, taught);
 }
 
 // A run ended by the measuring window's Cancel or Quit while the replayed
@@ -468,14 +469,14 @@ TEST_F(ReplayTwoBores, EndingARunWhileItsToolWaitsTakesTheToolAway) {
         ASSERT_TRUE(TickToTool());
         BringStageTo(Bore("bore1").cx, Bore("bore1").cy);
         ASSERT_EQ(Image().Tools.CircleToolState, 0);
-        const int32_t measuNo = application->Cycle().Get_MeasuNo();
+        const int32_t measuNo = AppReach::Cycle(*application).Get_MeasuNo();
         Click(MeasuringWindowOf(*application)->findChild<QPushButton*>(end.button));
         // With no point to give back the run ends at its first step, and says so.
         const std::string ended = TakeBoxes(ui);
         EXPECT_NE(ended.find(Message(1389)), std::string::npos) << ended;
         EXPECT_NE(ended.find("step 1, line 1: \"#141"), std::string::npos) << ended;
-        EXPECT_FALSE(application->Cycle().State().RepeatActive);
-        EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+        EXPECT_FALSE(AppReach::Cycle(*application).State().RepeatActive);
+        EXPECT_NE(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
         EXPECT_NE(Image().Tools.CircleToolState, 0) << "the ring stays on the image";
         EXPECT_FALSE(QuickButton(36)->isEnabled());
         EXPECT_EQ(Arrow(), 0);
@@ -490,7 +491,7 @@ TEST_F(ReplayTwoBores, EndingARunWhileItsToolWaitsTakesTheToolAway) {
                 EXPECT_EQ(said, "");
             EXPECT_NE(Image().Tools.CircleToolState, 0);
         }
-        EXPECT_EQ(application->Cycle().Get_MeasuNo(), measuNo);
+        EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), measuNo);
     }
 }
 
@@ -507,7 +508,7 @@ TEST_F(ReplayTwoBores, QuitAtTheSecondToolStepNamesItAndKeepsTheFirstResult) {
     ASSERT_TRUE(TickToTool());
     BringStageTo(Bore("bore1").cx, Bore("bore1").cy);
     Quick(37);
-    const kernel::ElemRecord first = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord first = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(first.Type, "CI");
     ASSERT_EQ(doc.DocOrder.size(), before + 1);
     ASSERT_TRUE(TickToTool());
@@ -524,9 +525,9 @@ TEST_F(ReplayTwoBores, QuitAtTheSecondToolStepNamesItAndKeepsTheFirstResult) {
               std::string::npos)
         << said;
     EXPECT_EQ(doc.DocOrder.size(), before + 1);
-    EXPECT_EQ(application->Kernel().ElemStack[1].Type, "CI");
-    EXPECT_FLOAT_EQ(application->Kernel().ElemStack[1].V1, first.V1);
-    EXPECT_FLOAT_EQ(application->Kernel().ElemStack[1].V7, first.V7);
+    EXPECT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CI");
+    EXPECT_FLOAT_EQ(AppReach::Kernel(*application).ElemStack[1].V1, first.V1);
+    EXPECT_FLOAT_EQ(AppReach::Kernel(*application).ElemStack[1].V7, first.V7);
     EXPECT_NEAR(first.V7, 20, kTol); // bore 1 where it lies
     Tick();
     EXPECT_EQ(TakeBoxes(ui), "");
@@ -588,7 +589,7 @@ TEST_F(ReplayTwoBores, FailedStepOffersRetrySkipAndStop) {
             bores.push_back(bore2);
         }
         EXPECT_FALSE(Replaying(*application));
-        EXPECT_FALSE(application->Cycle().State().RepeatActive);
+        EXPECT_FALSE(AppReach::Cycle(*application).State().RepeatActive);
         EXPECT_EQ(AppReach::TickInterval(Program()), 0);
         EXPECT_EQ(MeasuringWindowOf(*application)->findChild<QLabel*>("Panel3D29")->text(), "");
         EXPECT_EQ(Arrow(), 0);
@@ -647,10 +648,10 @@ TEST_F(ReplayTwoBores, TooFewEdgePointsFailTheStepAndNothingStaleIsReported) {
         Quick(37);
         // The tool found an edge point at each pin and says why it stops:
         // too few edge points for a circle.
-        EXPECT_EQ(application->AutoTools().Engine()->State().Buffer.EdgePoints.size(),
+        EXPECT_EQ(AppReach::AutoTools(*application).Engine()->State().Buffer.EdgePoints.size(),
                   static_cast<size_t>(c.holes));
         EXPECT_NE(TakeBoxes(ui).find(Message(1521)), std::string::npos);
-        EXPECT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+        EXPECT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CI");
         ui.answers.push_back(c.answer);
         Tick();
         ASSERT_EQ(ui.shown.size(), 1u);
@@ -666,9 +667,10 @@ TEST_F(ReplayTwoBores, TooFewEdgePointsFailTheStepAndNothingStaleIsReported) {
             EXPECT_NE(boxes.find(taught.Line("#215")), std::string::npos) << boxes;
         }
         EXPECT_FALSE(Replaying(*application));
-        EXPECT_FALSE(application->Cycle().State().RepeatActive);
+        EXPECT_FALSE(AppReach::Cycle(*application).State().RepeatActive);
         // Nothing was measured after the failed circle.
-        EXPECT_EQ(application->Cycle().Get_MeasuNo(), c.answer == platform::vbIgnore ? 3 : 2);
+        EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(),
+                  c.answer == platform::vbIgnore ? 3 : 2);
         std::erase_if(bores, [](const auto& b) { return b.name == "pin"; });
         bores.push_back(bore2);
         EXPECT_TRUE(QuickButton(33)->isEnabled());
@@ -696,10 +698,10 @@ TEST_F(ReplayTwoBores, ReferenceToAnElementTheProgramDoesNotGiveIsRefusedBeforeT
         break;
     }
     ASSERT_EQ(circles, 2);
-    kernel::ElementMemory* memo = application->Program().Memory();
+    kernel::ElementMemory* memo = AppReach::Program(*application).Memory();
     ASSERT_NE(memo, nullptr);
     ASSERT_TRUE(memo->Read(2) && memo->Read(2)->Symbol == "CI"); // from the whole program
-    const int32_t measuNo = application->Cycle().Get_MeasuNo();
+    const int32_t measuNo = AppReach::Cycle(*application).Get_MeasuNo();
 
     ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "BORES1.REP", lines));
     OpenFromRunButton(MeasuringWindowOf(*application), "bores1.rep");
@@ -712,7 +714,7 @@ TEST_F(ReplayTwoBores, ReferenceToAnElementTheProgramDoesNotGiveIsRefusedBeforeT
         << boxes;
     ExpectAsAfterNormalEnd(normal);
     EXPECT_EQ(TakeBoxes(ui), "");
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), measuNo);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), measuNo);
 }
 
 // Copies of the taught program, each with one change a run cannot carry
@@ -768,8 +770,8 @@ TEST_F(ReplayTwoBores, DamagedCopiesAreRefusedBeforeTheRunNamingFileAndLine) {
     const auto& doc = ResultDocumentOf(*application)->Document();
     const size_t blocks = doc.DocOrder.size();
     ASSERT_GT(blocks, 0u);
-    const int32_t measuNo = application->Cycle().Get_MeasuNo();
-    const kernel::ElemRecord newest = application->Kernel().ElemStack[1];
+    const int32_t measuNo = AppReach::Cycle(*application).Get_MeasuNo();
+    const kernel::ElemRecord newest = AppReach::Kernel(*application).ElemStack[1];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(
@@ -777,7 +779,7 @@ TEST_F(ReplayTwoBores, DamagedCopiesAreRefusedBeforeTheRunNamingFileAndLine) {
         OpenFromRunButton(MeasuringWindowOf(*application), "damaged.rep");
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_FALSE(Replaying(*application));
-        EXPECT_FALSE(application->Cycle().State().RepeatActive);
+        EXPECT_FALSE(AppReach::Cycle(*application).State().RepeatActive);
         const std::string box = TakeBoxes(ui);
         EXPECT_EQ(box.rfind(Message(379), 0), 0u) << box;
         EXPECT_NE(box.find("DAMAGED.REP"), std::string::npos) << box;
@@ -787,9 +789,9 @@ TEST_F(ReplayTwoBores, DamagedCopiesAreRefusedBeforeTheRunNamingFileAndLine) {
         const std::string why = Message(c.message) + (c.detail.empty() ? "" : " " + c.detail);
         EXPECT_NE(box.find(why), std::string::npos) << why << "\n" << box;
         EXPECT_EQ(doc.DocOrder.size(), blocks);
-        EXPECT_EQ(application->Cycle().Get_MeasuNo(), measuNo);
-        EXPECT_EQ(application->Kernel().ElemStack[1].Type, newest.Type);
-        EXPECT_FLOAT_EQ(application->Kernel().ElemStack[1].V1, newest.V1);
+        EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), measuNo);
+        EXPECT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, newest.Type);
+        EXPECT_FLOAT_EQ(AppReach::Kernel(*application).ElemStack[1].V1, newest.V1);
     }
 }
 
@@ -800,13 +802,13 @@ TEST_F(ReplayTwoBores, DamagedCopiesAreRefusedBeforeTheRunNamingFileAndLine) {
 // camera stays in the frame it was given); every element comes out as it
 // was taught, the part lying where it lay.
 TEST_F(ReplayTwoBores, ArcCircleVariantAndImageOriginSetReplayToTheirEnd) {
-    const auto& stack = application->Kernel().ElemStack;
+    const auto& stack = AppReach::Kernel(*application).ElemStack;
     if (ResultDocumentOf(*application)->Document().plModified == -1)
         ui.answers.push_back(platform::vbNo);
     ChooseMenuItem(*Main(), Main()->MenuItem("mnuStartDrawing"));
-    const int32_t first = application->Cycle().Get_MeasuNo();
+    const int32_t first = AppReach::Cycle(*application).Get_MeasuNo();
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     std::vector<kernel::ElemRecord> taught;
     StageTo(Bore("bore1").cx + 0.3, Bore("bore1").cy - 0.2);
     FindCircle("bore1", 40); // the arc search, circle variant
@@ -817,8 +819,10 @@ TEST_F(ReplayTwoBores, ArcCircleVariantAndImageOriginSetReplayToTheirEnd) {
     ImageOriginSteps(org, *Main(), first, first + 1, [](keyin::frmRecallCircle& d) {
         QTest::mouseClick(d.scmdOK, Qt::LeftButton);
     });
-    ASSERT_TRUE(org.Run([&] { return Main()->Get_StatusBar("Tip_V") == "30"; }))
-        << org.Waiting() << TakeBoxes(ui);
+    ASSERT_TRUE(org.Run([&] {
+        return AppReach::StatusBar(*application).Get_StatusBar("Tip_V") == "30";
+    })) << org.Waiting()
+        << TakeBoxes(ui);
     ASSERT_EQ(TakeBoxes(ui), "");
     StageTo(Bore("bore2").cx - 0.2, Bore("bore2").cy + 0.3);
     FindCircle("bore2");
@@ -849,9 +853,9 @@ TEST_F(ReplayTwoBores, ArcCircleVariantAndImageOriginSetReplayToTheirEnd) {
         Quick(calculate ? 37 : 36);
         // The arc's pass is calculated by the line after its record.
         const int32_t measured = first + static_cast<int32_t>(i) + 1;
-        for (int k = 0; k < 5 && application->Cycle().Get_MeasuNo() < measured; ++k)
+        for (int k = 0; k < 5 && AppReach::Cycle(*application).Get_MeasuNo() < measured; ++k)
             Tick();
-        ASSERT_EQ(application->Cycle().Get_MeasuNo(), measured) << TakeBoxes(ui);
+        ASSERT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), measured) << TakeBoxes(ui);
         const kernel::ElemRecord& got = stack[1];
         ASSERT_EQ(got.Type, "CI");
         EXPECT_NEAR(got.V1, taught[i].V1, kTol);
@@ -860,14 +864,14 @@ TEST_F(ReplayTwoBores, ArcCircleVariantAndImageOriginSetReplayToTheirEnd) {
     }
     EXPECT_TRUE(TickToEnd(*application, 30));
     EXPECT_EQ(TakeBoxes(ui), "");
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), first + 3);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), first + 3);
 }
 
 // On the motion controller's stage the same program moves the stage itself:
 // started 50 mm away, it runs to its end without a word, on the part where
 // it now lies.
 TEST_F(MotorisedReplayTwoBores, ReplaysUnattendedOnThePartWhereItLies) {
-    ASSERT_TRUE(application->Motion().ControllerOpen());
+    ASSERT_TRUE(AppReach::Motion(*application).ControllerOpen());
     const Taught taught = Teach();
     ASSERT_GE(taught.lines.size(), 2u);
     EXPECT_EQ(taught.lines[1].rfind("G01 X", 0), 0u) << taught.lines[1];
@@ -879,7 +883,7 @@ TEST_F(MotorisedReplayTwoBores, ReplaysUnattendedOnThePartWhereItLies) {
     const double dist = TickPast(4);
     ASSERT_TRUE(TickToEnd(*application, 30));
     EXPECT_EQ(TakeBoxes(ui), "");
-    kernel::ElementMemory* memo = application->Program().Memory();
+    kernel::ElementMemory* memo = AppReach::Program(*application).Memory();
     ASSERT_NE(memo, nullptr);
     const auto e1 = memo->Read(1), e2 = memo->Read(2);
     ASSERT_TRUE(e1 && e2);
@@ -887,7 +891,7 @@ TEST_F(MotorisedReplayTwoBores, ReplaysUnattendedOnThePartWhereItLies) {
     c1.Type = e1->Symbol, c2.Type = e2->Symbol;
     for (int i = 0; i < 12; ++i)
         c1.V(i + 1) = e1->D[static_cast<size_t>(i)], c2.V(i + 1) = e2->D[static_cast<size_t>(i)];
-    ExpectReplayed(c1, c2, application->Kernel().ElemStack[1], dist, truth, taught);
+    ExpectReplayed(c1, c2, AppReach::Kernel(*application).ElemStack[1], dist, truth, taught);
 }
 
 namespace {
@@ -905,14 +909,14 @@ struct TeachInWorkSystem : ReplayTwoBores {
         const auto& plate = *truth::BlockNamed(Machine().Workpiece(), "plate");
         ProbeFromMenu("mPRG121", {{{70, plate.min.y - 5, -5}, {0, 1, 0}},
                                   {{220, plate.min.y - 5, -5}, {0, 1, 0}}});
-        ASSERT_EQ(application->Kernel().ElemStack[1].Type, "LI");
+        ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "LI");
         Click(MeasuringWindowOf(*application)->findChild<QPushButton*>("Command3D7"));
         // The probe up off the plate's face, then over bore 1.
         const Vec3 now = Machine().Position();
         Machine().SetPosition({now.x, now.y, 30});
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         StageTo(Bore("bore1").cx + 0.2, Bore("bore1").cy + 0.1);
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         FindCircle("bore1");
         Click(MeasuringWindowOf(*application)->findChild<QPushButton*>("Command3D6"));
         Click(MeasuringWindowOf(*application)->findChild<QPushButton*>("Command3D9"));
@@ -935,7 +939,7 @@ struct TeachInWorkSystem : ReplayTwoBores {
     // A point of the part (stage coordinates) in the work system.
     Vec3 Work(double x, double y, double z = 0) {
         float wx = static_cast<float>(x), wy = static_cast<float>(y), wz = static_cast<float>(z);
-        kernel::MachToWorkPoint(application->Kernel(), wx, wy, wz);
+        kernel::MachToWorkPoint(AppReach::Kernel(*application), wx, wy, wz);
         return {wx, wy, wz};
     }
     void ExpectTaughtInTheSystem(const Taught& taught) {
@@ -1017,7 +1021,7 @@ struct TeachInWorkSystem : ReplayTwoBores {
         // The address after a blank.
         const std::string stored = Message(19) + " 5", recalled = Message(67) + " 5";
         ExpectOwnBlocks(stored, 1);
-        if (from > 0) application->Cycle().Set_MeasuNo(from);
+        if (from > 0) AppReach::Cycle(*application).Set_MeasuNo(from);
         const Taught taught = Teach(false, true);
         EXPECT_EQ(TakeBoxes(ui), "");
         ExpectTaughtInTheSystem(taught);
@@ -1032,7 +1036,7 @@ struct TeachInWorkSystem : ReplayTwoBores {
         EXPECT_EQ(Arrow(), 6); // bore 1 lies to the left
         BringStageTo(Bore("bore1").cx - 0.2, Bore("bore1").cy + 0.25);
         Quick(37);
-        const kernel::ElemRecord c1 = application->Kernel().ElemStack[1];
+        const kernel::ElemRecord c1 = AppReach::Kernel(*application).ElemStack[1];
         ASSERT_TRUE(TickToTool());
         StageTo(Bore("bore2").cx + 50, Bore("bore2").cy);
         Tick();
@@ -1046,14 +1050,14 @@ struct TeachInWorkSystem : ReplayTwoBores {
         EXPECT_EQ(std::set<int>({beyond, Arrow()}), std::set<int>({4, 8}));
         BringStageTo(Bore("bore2").cx + 0.25, Bore("bore2").cy - 0.1);
         Quick(37);
-        const kernel::ElemRecord c2 = application->Kernel().ElemStack[1];
-        const int32_t from1 = application->Cycle().Get_MeasuNo();
+        const kernel::ElemRecord c2 = AppReach::Kernel(*application).ElemStack[1];
+        const int32_t from1 = AppReach::Cycle(*application).Get_MeasuNo();
         const double dist = TickPast(from1 + 1);
         ASSERT_TRUE(TickToEnd(*application, 30));
         EXPECT_EQ(TakeBoxes(ui), "");
         // The arrow goes with the run.
         EXPECT_EQ(Arrow(), 0);
-        ExpectOnTheTruth(c1, c2, application->Kernel().ElemStack[1], dist);
+        ExpectOnTheTruth(c1, c2, AppReach::Kernel(*application).ElemStack[1], dist);
     }
 };
 
@@ -1086,22 +1090,22 @@ TEST_F(TeachInWorkSystem, SwappedStepLinesAreRefusedBeforeTheRun) {
     auto& store = AppReach::View3D(*application).Window().Scene().store;
     const int drawn = store.GraphedCount();
     ASSERT_GT(drawn, 0);
-    const int32_t measuNo = application->Cycle().Get_MeasuNo();
-    const kernel::ElemRecord newest = application->Kernel().ElemStack[1];
+    const int32_t measuNo = AppReach::Cycle(*application).Get_MeasuNo();
+    const kernel::ElemRecord newest = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_TRUE(
         partprogram::SaveProgram(platform::files::ProgramFolder() / "SWAP.REP", taught.lines));
     OpenFromRunButton(MeasuringWindowOf(*application), "swap.rep");
     EXPECT_FALSE(Replaying(*application));
-    EXPECT_FALSE(application->Cycle().State().RepeatActive);
+    EXPECT_FALSE(AppReach::Cycle(*application).State().RepeatActive);
     const std::string said = TakeBoxes(ui);
     EXPECT_EQ(said.rfind(Message(379), 0), 0u) << said;
     EXPECT_NE(said.find("SWAP.REP"), std::string::npos) << said;
     EXPECT_NE(said.find("line 2: \"5\""), std::string::npos) << said;
     EXPECT_EQ(doc.DocOrder.size(), blocks);
     EXPECT_EQ(store.GraphedCount(), drawn);
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), measuNo);
-    EXPECT_EQ(application->Kernel().ElemStack[1].Type, newest.Type);
-    EXPECT_FLOAT_EQ(application->Kernel().ElemStack[1].V1, newest.V1);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), measuNo);
+    EXPECT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, newest.Type);
+    EXPECT_FLOAT_EQ(AppReach::Kernel(*application).ElemStack[1].V1, newest.V1);
 }
 
 TEST_F(TeachInWorkSystem, ReplaysInTheSystemItWasTaughtIn) {
@@ -1113,9 +1117,9 @@ TEST_F(TeachInWorkSystem, ReplaysInTheSystemItWasTaughtInFromMeasureNumberNine) 
 }
 
 TEST_F(MotorisedTeachInWorkSystem, ReplaysUnattendedInTheSystemItWasTaughtIn) {
-    ASSERT_TRUE(application->Motion().ControllerOpen());
+    ASSERT_TRUE(AppReach::Motion(*application).ControllerOpen());
     ASSERT_NO_FATAL_FAILURE(AlignAndStore());
-    application->Cycle().Set_MeasuNo(9);
+    AppReach::Cycle(*application).Set_MeasuNo(9);
     const Taught taught = Teach(false, true);
     EXPECT_EQ(TakeBoxes(ui), "");
     ExpectTaughtInTheSystem(taught);
@@ -1123,11 +1127,11 @@ TEST_F(MotorisedTeachInWorkSystem, ReplaysUnattendedInTheSystemItWasTaughtIn) {
     ui.shown.clear();
     Machine().SetPosition({Bore("bore1").cx + 50, Bore("bore1").cy, 30});
     OpenSaved(*application, taught.lines, "INWORK.REP");
-    const int32_t first = application->Cycle().Get_MeasuNo();
+    const int32_t first = AppReach::Cycle(*application).Get_MeasuNo();
     const double dist = TickPast(first + 3);
     ASSERT_TRUE(TickToEnd(*application, 30));
     EXPECT_EQ(TakeBoxes(ui), "");
-    kernel::ElementMemory* memo = application->Program().Memory();
+    kernel::ElementMemory* memo = AppReach::Program(*application).Memory();
     ASSERT_NE(memo, nullptr);
     const auto e1 = memo->Read(static_cast<int16_t>(first)),
                e2 = memo->Read(static_cast<int16_t>(first + 1));
@@ -1136,11 +1140,11 @@ TEST_F(MotorisedTeachInWorkSystem, ReplaysUnattendedInTheSystemItWasTaughtIn) {
     c1.Type = e1->Symbol, c2.Type = e2->Symbol;
     for (int i = 0; i < 12; ++i)
         c1.V(i + 1) = e1->D[static_cast<size_t>(i)], c2.V(i + 1) = e2->D[static_cast<size_t>(i)];
-    ExpectOnTheTruth(c1, c2, application->Kernel().ElemStack[1], dist);
+    ExpectOnTheTruth(c1, c2, AppReach::Kernel(*application).ElemStack[1], dist);
 }
 
 TEST_F(MotorisedRecentredTeachInWorkSystem, TaughtReferencesAreTheMeasuredCentres) {
-    ASSERT_TRUE(application->Motion().ControllerOpen());
+    ASSERT_TRUE(AppReach::Motion(*application).ControllerOpen());
     ASSERT_NO_FATAL_FAILURE(AlignAndStore());
     const Taught taught = Teach(false, true);
     EXPECT_EQ(TakeBoxes(ui), "");

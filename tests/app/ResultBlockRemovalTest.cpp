@@ -37,7 +37,7 @@ TEST_P(ResultBlockRemoval, RemovedBlockFollowsTheSetting) {
     const auto hand = AnswerWaitWindowAtBackOff();
     Touch({80, 35, -10}, {0, 1, 0});
     Touch({200, 35, -10}, {0, 1, 0});
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "LI");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "LI");
     ASSERT_TRUE(Store().IsGraphed(1));
     ASSERT_TRUE(Store().IsGraphed(2));
     resultdoc::frmEdit* edit = ResultDocumentOf(*application);

@@ -20,7 +20,9 @@ constexpr double kPx = 0.125; // mm a pixel of the calibrated first zoom step
 
 struct ScannerProgram : ImageProgramFixture {
     shell::MDIFormType& Main() { return *application->MainWindow(); }
-    platform::devices::SimScanner& Scanner() { return application->Image().Scanner(); }
+    platform::devices::SimScanner& Scanner() {
+        return AppReach::Scanner(AppReach::Image(*application));
+    }
     // The window's still picture as the gray tools read it.
     int PictureGray(int x, int y) { return qGray(Window().DrawSurface().Picture->pixel(x, y)); }
 };

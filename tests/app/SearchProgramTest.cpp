@@ -46,8 +46,10 @@ struct SearchProgram : ProgramFixture {
     }
     image::frmIMAGE& Window() { return *ImageWindowOf(*application); }
     imagetools::ToolSet& Tools() { return Window().Tools; }
-    platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
-    int16_t PendingType() { return application->AutoTools().Engine()->State().AutoToolCalType; }
+    platform::sim::SimCamera& Camera() { return AppReach::Image(*application).Camera(); }
+    int16_t PendingType() {
+        return AppReach::AutoTools(*application).Engine()->State().AutoToolCalType;
+    }
     void Show() {
         shell::MDIFormType* main = application->MainWindow();
         main->show();
@@ -58,7 +60,7 @@ struct SearchProgram : ProgramFixture {
         const auto p = Camera().PixelOf(x, y, Machine().Position());
         return {static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))};
     }
-    const kernel::ElemRecord& Newest() { return application->Kernel().ElemStack[1]; }
+    const kernel::ElemRecord& Newest() { return AppReach::Kernel(*application).ElemStack[1]; }
 };
 
 struct HoverSearchProgram : SearchProgram {
@@ -93,7 +95,7 @@ TEST_F(SearchProgram, TheQuickPanelsButtonsLieOpenWithTheirWholeCaptions) {
 TEST_F(SearchProgram, ClickNearTheBorePutsUpTheCircleToolAndMeasuresItsTrueCircle) {
     Show();
     Quick(33); // the circle search
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
+    EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "141");
     EXPECT_EQ(application->State().AutoToolKind, 19);
     EXPECT_EQ(ImageWindowReach::MeasureMode(Window()), 119);
     const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
@@ -113,7 +115,7 @@ TEST_F(SearchProgram, ClickNearTheBorePutsUpTheCircleToolAndMeasuresItsTrueCircl
     EXPECT_NEAR(t.CircleToolR2, r + 12, 0.3);
     EXPECT_EQ(PendingType(), 4);
     EXPECT_EQ(ImageWindowReach::MeasureMode(Window()), 103);
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
+    EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "141");
     // A second click does not search again while the circle waits.
     UserClick(&Window(), PixelAt(bore.cx, bore.cy));
     EXPECT_EQ(Tools().CircleToolState, 0);
@@ -129,7 +131,7 @@ TEST_F(SearchProgram, ClickNearTheBorePutsUpTheCircleToolAndMeasuresItsTrueCircl
 TEST_F(SearchProgram, ClickBesideThePlateEdgePutsUpTheBoxAlongIt) {
     Show();
     Quick(31); // the line search
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "121");
+    EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "121");
     Machine().SetPosition({50.3, 100, 30}); // the plate's left edge x = 50
     const QPoint click = PixelAt(50 + 4 * kPx, 101);
     UserClick(&Window(), click);
@@ -156,7 +158,7 @@ TEST_F(SearchProgram, ClickBesideThePlateEdgePutsUpTheBoxAlongIt) {
 TEST_F(SearchProgram, BoreCutByThePictureBorderGivesTheArcTool) {
     Show();
     Quick(34); // the arc search
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "145");
+    EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "145");
     const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore2");
     // The bore's centre 12 px beyond the top of the picture.
     Machine().SetPosition({bore.cx + 0.2, bore.cy - (240 + 12) * kPx, 30});
@@ -203,7 +205,7 @@ TEST_F(SearchProgram, ClickOnPlainMaterialFindsNothingAndKeepsSearching) {
     Machine().SetPosition({boss.cx - 0.4, boss.cy + 0.1, 30});
     UserClick(&Window(), PixelAt(boss.cx + boss.diameter / 2 + 3 * kPx, boss.cy));
     ASSERT_EQ(Tools().CircleToolState, 0);
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
+    EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "141");
     Quick(37);
     ASSERT_EQ(Newest().Type, "CI");
     // The boss's top is darker than the plate: half the bore's contrast.
@@ -244,7 +246,7 @@ TEST_F(HoverSearchProgram, TheToolFollowsTheMouseAndTheClickTakesIt) {
 TEST_F(SearchProgram, PointByClickSnapsOntoTheBoreEdge) {
     Show();
     shell::MDIFormType* main = application->MainWindow();
-    QLabel* select = main->StatusPanelLabel(application->StatusBar().IndexOf("Select_P"));
+    QLabel* select = main->StatusPanelLabel(AppReach::StatusBar(*application).IndexOf("Select_P"));
     ASSERT_NE(select, nullptr);
     UserClick(select); // a circle reticle: clicks take points
     ASSERT_EQ(ImageWindowReach::MeasureMode(Window()), 1011);
@@ -259,7 +261,7 @@ TEST_F(SearchProgram, PointByClickSnapsOntoTheBoreEdge) {
     UserClick(&Window(), PixelAt(bore.cx - bore.diameter / 2 + 3 * kPx, bore.cy + 0.1));
     ASSERT_EQ(Window().SearchResult, 15);
     // The point taken lies on the true rim, in stage coordinates.
-    const kernel::ElemRecord& p = application->Kernel().PointBuf[1];
+    const kernel::ElemRecord& p = AppReach::Kernel(*application).PointBuf[1];
     EXPECT_NEAR(std::hypot(p.V1 + zero.x - bore.cx, p.V2 + zero.y - bore.cy), bore.diameter / 2,
                 0.1 * kPx);
     EXPECT_NEAR(p.V2 + zero.y, bore.cy, 0.5);
@@ -358,7 +360,7 @@ TEST_F(SearchProgram, EachEdgeSearchPutsItsToolAroundTheTrueContourAndArmsItsCom
             continue;
         }
         EXPECT_TRUE(ui.shown.empty()) << what << ": " << ui.shown.front().text;
-        EXPECT_EQ(application->Cycle().State().CurMeasuCode, c.code) << what;
+        EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, c.code) << what;
         // The tool around the true contour: rings 1.2 R (12 px) either side
         // of the rim, the box's middle on the edge, 1.4 R to each side.
         if (c.put == Put::Box) {
@@ -422,7 +424,7 @@ TEST_F(SilhouetteProgram, CountInABoxOverTheBackLitPinTakesItsTip) {
     ASSERT_EQ(Window().Tools.BoxToolState, 0);
     QuickClick(37);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-    const kernel::ElemRecord& p = application->Kernel().PointBuf[1];
+    const kernel::ElemRecord& p = AppReach::Kernel(*application).PointBuf[1];
     const double x = p.V1 + zero.x, y = p.V2 + zero.y;
     // Within a pixel of the tip along the pin's axis (+X), on its rounded end.
     EXPECT_NEAR(x, ex, kPx) << x << ", " << y;
@@ -462,7 +464,7 @@ TEST_F(SmallCircleProgram, CircleSearchOnSmallCirclesMeasuresThemTrue) {
         const platform::sim::ZoomStep& z = truth::CurrentStep(Camera());
         const double pxPerMm = std::abs(z.scaleX);
         Machine().SetPosition({cx + 0.2 * d, cy - 0.1 * d, Camera().focusZ});
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         const platform::sim::Vec3 stage = Machine().Position();
         // 4 px inside the rim, above the centre.
         const auto p = Camera().PixelOf(cx, cy + d / 2 - 4 / pxPerMm, stage);
@@ -472,7 +474,7 @@ TEST_F(SmallCircleProgram, CircleSearchOnSmallCirclesMeasuresThemTrue) {
         ASSERT_EQ(Window().Tools.CircleToolState, 0);
         QuickClick(37);
         ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-        const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+        const kernel::ElemRecord& e = AppReach::Kernel(*application).ElemStack[1];
         ASSERT_EQ(e.Type, "CI");
         // The circle tool places a rim to 0.1 px; its centre and diameter
         // within 0.2 px.
@@ -494,7 +496,7 @@ TEST_F(SmallCircleProgram, DistanceKeyMeasuresBetweenTwoFoundPlateCircles) {
     const platform::sim::Mark& a = *truth::MarkNamed(part, "cal11");
     const platform::sim::Mark& b = *truth::MarkNamed(part, "cal13");
     Machine().SetPosition({(a.cx + b.cx) / 2 + 0.3, a.cy - 0.2, Camera().focusZ});
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     const double pxPerMm = std::abs(truth::CurrentStep(Camera()).scaleX);
     for (const platform::sim::Mark* m : {&a, &b}) {
         const auto p =
@@ -504,7 +506,7 @@ TEST_F(SmallCircleProgram, DistanceKeyMeasuresBetweenTwoFoundPlateCircles) {
                   QPoint(static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))));
         QuickClick(37);
         ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-        ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+        ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CI");
     }
     shell::MDIFormType* main = application->MainWindow();
     auto* bar = main->findChild<QToolBar*>("Toolbar1");
@@ -512,7 +514,7 @@ TEST_F(SmallCircleProgram, DistanceKeyMeasuresBetweenTwoFoundPlateCircles) {
     QAction* dist = main->ToolbarButton("Dist");
     ASSERT_TRUE(dist->isEnabled());
     UserClick(bar->widgetForAction(dist));
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "215");
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "215");
     EXPECT_EQ(VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text(), "2");
     // Without the output-item panel.
     EXPECT_EQ(Shown("frmVEMEASU"), nullptr);

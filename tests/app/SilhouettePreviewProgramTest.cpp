@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -18,6 +19,7 @@
 
 #include "AppReach.h"
 #include "AutoToolsReach.h"
+#include "CounterCardsReach.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "PartTruth.h"
@@ -50,11 +52,11 @@ struct SilhouettePreview : ImageProgramFixture {
     // hands back the program.
     std::vector<std::string> TeachCount(int pages) {
         ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("learn"));
-        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+        EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
         ArmCountOverThePane();
         // The counters read where the stage now stands.
-        application->PollOnce();
-        application->PollOnce();
+        AppReach::PollOnce(*application);
+        AppReach::PollOnce(*application);
         WhenModal("frmShowProjectile", [pages](QWidget& w) {
             auto& d = static_cast<marks::frmShowProjectile&>(w);
             d.HScroll1->setFocus();
@@ -67,9 +69,9 @@ struct SilhouettePreview : ImageProgramFixture {
         EXPECT_EQ(Counted(), Objects());
         ui.answers.push_back(platform::vbNo);
         ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("learn"));
-        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+        EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Ended);
         TakeBoxes(ui);
-        return application->Program().Program().Lines();
+        return AppReach::Program(*application).Program().Lines();
     }
     // The taught count's record: the box record after the count's command.
     static std::string CountRecord(const std::vector<std::string>& lines) {
@@ -84,12 +86,16 @@ struct SilhouettePreview : ImageProgramFixture {
     // The engine's colour and threshold reset, so that a replay has only
     // the record to go by.
     void ForgetTheCount() {
-        autotools::AutoToolState& st = application->AutoTools().Engine()->State();
+        autotools::AutoToolState& st = AppReach::AutoTools(*application).Engine()->State();
         st.SilhouetteWhite = false;
         st.colorY_threshold = 0;
     }
-    int Counted() { return AutoToolsReach::SilhouetteCount(*application->AutoTools().Engine()); }
-    double Threshold() { return application->AutoTools().Engine()->State().colorY_threshold; }
+    int Counted() {
+        return AutoToolsReach::SilhouetteCount(*AppReach::AutoTools(*application).Engine());
+    }
+    double Threshold() {
+        return AppReach::AutoTools(*application).Engine()->State().colorY_threshold;
+    }
     int Objects() { return static_cast<int>(Pane().blobs.size()); }
     // Shares of the preview's region pixels that are white.
     static double WhiteShare(const QImage& p) {
@@ -129,20 +135,20 @@ TEST_F(SilhouettePreview, ScrollBarRedrawsAtOnceAndOkCountsThePanesObjects) {
         seen = true;
         EXPECT_TRUE(d.Option_b_in_w->isChecked()); // at first
         // The picture shows the region; the mask dark, the blobs bright.
-        EXPECT_EQ(d.Picture1->size(), d.Preview().size());
-        EXPECT_GT(d.Preview().width(), 200);
-        const double atProposal = WhiteShare(d.Preview());
+        EXPECT_EQ(d.Picture1->size(), d.Picture1->pixmap().toImage().size());
+        EXPECT_GT(d.Picture1->pixmap().toImage().width(), 200);
+        const double atProposal = WhiteShare(d.Picture1->pixmap().toImage());
         EXPECT_GT(atProposal, 0.02);
         EXPECT_LT(atProposal, 0.5);
         // The scroll bar to its start: every pixel brighter than 0 white, at once.
         d.HScroll1->setFocus();
         QTest::keyClick(d.HScroll1, Qt::Key_Home);
         EXPECT_EQ(d.HScroll1->value(), 0);
-        EXPECT_GT(WhiteShare(d.Preview()), 0.95);
+        EXPECT_GT(WhiteShare(d.Picture1->pixmap().toImage()), 0.95);
         // Fifteen pages up: 127.5, between the mask and the blobs.
         PagesUp(d.HScroll1, 15);
         EXPECT_EQ(d.HScroll1->value(), 1275);
-        EXPECT_NEAR(WhiteShare(d.Preview()), atProposal, 0.01);
+        EXPECT_NEAR(WhiteShare(d.Picture1->pixmap().toImage()), atProposal, 0.01);
         Click(d.Option_w_in_b);
         Click(d.cmdOK);
     });
@@ -150,8 +156,8 @@ TEST_F(SilhouettePreview, ScrollBarRedrawsAtOnceAndOkCountsThePanesObjects) {
     EXPECT_TRUE(seen);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
     EXPECT_EQ(Counted(), Objects());
-    EXPECT_FLOAT_EQ(application->AutoTools().Engine()->State().colorY_threshold, 127.5f);
-    EXPECT_TRUE(application->AutoTools().Engine()->State().SilhouetteWhite);
+    EXPECT_FLOAT_EQ(AppReach::AutoTools(*application).Engine()->State().colorY_threshold, 127.5f);
+    EXPECT_TRUE(AppReach::AutoTools(*application).Engine()->State().SilhouetteWhite);
 
     // Cancel: nothing counted, and said.
     ArmCountOverThePane();
@@ -172,24 +178,24 @@ TEST_F(SilhouettePreview, ScrollBarRedrawsAtOnceAndOkCountsThePanesObjects) {
 // from it, opens no preview and finds the pane's blobs.
 TEST_F(SilhouettePreview, TaughtCountReplaysWithItsColourAndThresholdWithoutThePreview) {
     StartCalibrated("[frmShowProjectile]\nFormShow=1\n[SYSTEM]\nRepeatMode=0\n");
-    AppReach::SetHandTicks(application->Program());
+    AppReach::SetHandTicks(AppReach::Program(*application));
     const std::vector<std::string> lines = TeachCount(10);
     const std::string record = CountRecord(lines);
     EXPECT_TRUE(record.ends_with(" 1 85.000]")) << record;
 
     ForgetTheCount();
     ShowCounter previews("frmShowProjectile");
-    const int32_t before = application->Cycle().Get_MeasuNo();
+    const int32_t before = AppReach::Cycle(*application).Get_MeasuNo();
     OpenSaved(*application, lines, "COUNT.REP");
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(TickToEnd(*application, 40));
     EXPECT_EQ(TakeBoxes(ui), "");
     EXPECT_EQ(previews.shown, 0);
     // Counted anew: the largest blob's point is the run's one element.
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), before + 1);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), before + 1);
     EXPECT_EQ(Counted(), Objects());
     EXPECT_DOUBLE_EQ(Threshold(), 85.0);
-    EXPECT_TRUE(application->AutoTools().Engine()->State().SilhouetteWhite);
+    EXPECT_TRUE(AppReach::AutoTools(*application).Engine()->State().SilhouetteWhite);
 }
 
 // On the serial box with its defaults (RepeatMode 1, RepeatAuto 1) the
@@ -201,8 +207,8 @@ TEST_F(SilhouettePreview, TaughtCountReplaysWithItsColourAndThresholdWithoutTheP
 TEST_F(SilhouettePreview, PreviewInsideAReplayTickHoldsTheRunUntilItCloses) {
     StartCalibrated("[SYSTEM]\nLinearCard=O\nGalilDMC=0\nNumAxis=3\nSaveSpeed=10\n"
                     "[frmShowProjectile]\nFormShow=1\n");
-    AppReach::SetHandTicks(application->Program());
-    ASSERT_NE(application->Counters().Box(), nullptr);
+    AppReach::SetHandTicks(AppReach::Program(*application));
+    ASSERT_NE(counters::CounterRuntimeReach::Box(AppReach::Counters(*application)), nullptr);
     ASSERT_EQ(Window().Repeat().mode, 1);
     ASSERT_EQ(Window().Repeat().autoPlace, 1);
     zero = {0, 0, 0};
@@ -213,7 +219,7 @@ TEST_F(SilhouettePreview, PreviewInsideAReplayTickHoldsTheRunUntilItCloses) {
     ForgetTheCount();
     Machine().SetPosition({240, 20, 30});
     ShowCounter previews("frmShowProjectile");
-    const int32_t before = application->Cycle().Get_MeasuNo();
+    const int32_t before = AppReach::Cycle(*application).Get_MeasuNo();
     OpenSaved(*application, lines, "COUNT.REP");
     ASSERT_FALSE(HasFatalFailure());
     bool seen = false;
@@ -222,21 +228,21 @@ TEST_F(SilhouettePreview, PreviewInsideAReplayTickHoldsTheRunUntilItCloses) {
         seen = true;
         EXPECT_EQ(d.HScroll1->value(), 850);
         EXPECT_TRUE(d.Option_w_in_b->isChecked());
-        app::ProgramLink& p = application->Program();
+        app::ProgramLink& p = AppReach::Program(*application);
         const int16_t at = p.RepeatLineNo();
         for (int i = 0; i < 3; ++i)
             p.Timer1_Timer();
         EXPECT_EQ(p.RepeatLineNo(), at);
         EXPECT_TRUE(Replaying(*application));
         EXPECT_EQ(previews.shown, 1);
-        EXPECT_EQ(application->Cycle().Get_MeasuNo(), before);
+        EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), before);
         Click(d.cmdOK);
     });
     EXPECT_TRUE(TickToEnd(*application, 200));
     EXPECT_TRUE(seen);
     EXPECT_EQ(TakeBoxes(ui), "");
     EXPECT_EQ(previews.shown, 1);
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), before + 1);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), before + 1);
     EXPECT_EQ(Counted(), Objects());
     EXPECT_DOUBLE_EQ(Threshold(), 85.0);
 }

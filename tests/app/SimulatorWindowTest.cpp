@@ -43,7 +43,7 @@ struct SimulatorStrip : ProgramFixture {
     }
     // Points the measuring window has taken in the open count.
     int PointsTaken() {
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         return VemmPanel(MeasuringWindowOf(*application), "pnlNonLimitPointCount")->text().toInt();
     }
 };

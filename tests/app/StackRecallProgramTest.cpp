@@ -45,9 +45,9 @@ struct StackRecall : ProgramFixture {
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     measuring::frmVEMM* Vemm() { return MeasuringWindowOf(*application); }
-    app::ProgramLink& Program() { return application->Program(); }
-    shell::RunMode Mode() { return application->StatusBar().GetRunMode(); }
-    kernel::KernelState& Ks() { return application->Kernel(); }
+    app::ProgramLink& Program() { return AppReach::Program(*application); }
+    shell::RunMode Mode() { return AppReach::StatusBar(*application).GetRunMode(); }
+    kernel::KernelState& Ks() { return AppReach::Kernel(*application); }
     std::string Message(int n) { return shell::GetMsgText(static_cast<int16_t>(n), &ui); }
     std::string Message(int n, const std::string& one, const std::string& two) {
         return b::Replace(b::Replace(Message(n), "%1", one), "%2", two);
@@ -66,7 +66,7 @@ struct StackRecall : ProgramFixture {
         const Vec3 middle{bore.cx, bore.cy, -5};
         const auto hand = AnswerShown<measuring::frmVEDUMMY>([this, middle](auto& w) {
             Machine().SetPosition(middle);
-            application->PollOnce();
+            AppReach::PollOnce(*application);
             w.Command3D2->click();
         });
         for (double deg : {10.0, 130.0, 250.0}) {
@@ -78,7 +78,7 @@ struct StackRecall : ProgramFixture {
     }
     // The bore measured as a circle from the element menu, outside a run.
     void MeasureBore(const char* name) {
-        application->Cycle().State().ProbeDia = 2; // the simulated tip
+        AppReach::Cycle(*application).State().ProbeDia = 2; // the simulated tip
         ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
         TouchBore(name);
         ASSERT_EQ(Ks().ElemStack[1].Type, "CI") << name;
@@ -93,7 +93,7 @@ struct StackRecall : ProgramFixture {
     void RunProgram(const std::vector<std::string>& lines, std::vector<const char*> bores = {}) {
         ASSERT_TRUE(
             partprogram::SaveProgram(platform::files::ProgramFolder() / "STACK.REP", lines));
-        application->Cycle().State().ProbeDia = 2;
+        AppReach::Cycle(*application).State().ProbeDia = 2;
         AppReach::SetHandTicks(Program());
         VemmButton(Vemm(), "cmdQuit")->click(); // no command of before waits
         OpenFromRunButton(Vemm(), "STACK.REP");
@@ -103,14 +103,14 @@ struct StackRecall : ProgramFixture {
         for (int i = 0; i < 100 && Mode() == shell::RunMode::Replaying; ++i) {
             const int at = Program().RepeatLineNo();
             if (at > 0 && Program().Program().Line(at - 1).rfind("#141", 0) == 0 &&
-                application->Cycle().State().CurMeasuCode == "141" &&
-                application->Cycle().Model().pnlPointCount > 0 && at != touchedAt &&
+                AppReach::Cycle(*application).State().CurMeasuCode == "141" &&
+                AppReach::Cycle(*application).Model().pnlPointCount > 0 && at != touchedAt &&
                 next < bores.size()) {
                 touchedAt = at;
                 TouchBore(bores[next++]);
                 continue;
             }
-            application->PollOnce();
+            AppReach::PollOnce(*application);
             Program().Timer1_Timer();
         }
         ASSERT_NE(Mode(), shell::RunMode::Replaying);
@@ -190,7 +190,7 @@ TEST_F(StackRecall, AStepTheStackCannotCompleteStopsTheRunSayingWhy) {
         ClearStack();
         for (const char* bore : c.beforeRun)
             MeasureBore(bore);
-        const int32_t measured = application->Cycle().Get_MeasuNo();
+        const int32_t measured = AppReach::Cycle(*application).Get_MeasuNo();
         ui.shown.clear();
         RunProgram({c.step, "#999"});
         EXPECT_EQ(Mode(), shell::RunMode::Ended);
@@ -199,7 +199,7 @@ TEST_F(StackRecall, AStepTheStackCannotCompleteStopsTheRunSayingWhy) {
         EXPECT_NE(box.find("STACK.REP"), std::string::npos) << box;
         EXPECT_NE(box.find("line 1: \"" + c.step + "\""), std::string::npos) << box;
         EXPECT_NE(box.find(c.why), std::string::npos) << box;
-        EXPECT_EQ(application->Cycle().Get_MeasuNo(), measured);
+        EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), measured);
     }
 }
 
@@ -220,7 +220,7 @@ TEST_F(StackRecall, TheRecallWindowSaysWhatWaitsAndWhatTheStackHolds) {
     // The distance armed from the toolbar.
     recall->hide();
     Main()->ToolbarButton("Dist")->trigger();
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "215");
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "215");
     recall = RecallWindow();
     ASSERT_NE(recall, nullptr);
     EXPECT_EQ(Words(recall), Message(1975, Message(718), "2") + "\n" + twoCircles);
@@ -232,7 +232,7 @@ TEST_F(StackRecall, TheRecallWindowSaysWhatWaitsAndWhatTheStackHolds) {
     // A cone waits for six points, which two elements cannot give: the
     // window's stack key says so and takes nothing.
     ChooseMenuItem(*Main(), Main()->MenuItem("mPRG181"));
-    ASSERT_EQ(application->Cycle().Model().pnlPointCount, 6);
+    ASSERT_EQ(AppReach::Cycle(*application).Model().pnlPointCount, 6);
     const std::string cone = VemmPanel(Vemm(), "Panel3D12")->text().toStdString();
     ASSERT_FALSE(cone.empty());
     recall = RecallWindow();
@@ -243,7 +243,7 @@ TEST_F(StackRecall, TheRecallWindowSaysWhatWaitsAndWhatTheStackHolds) {
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text,
               Message(1977) + "\r\n" + Message(1976, cone, "6") + "\r\n" + twoCircles);
-    EXPECT_EQ(application->Cycle().Model().pnlPointCount, 6);
+    EXPECT_EQ(AppReach::Cycle(*application).Model().pnlPointCount, 6);
     EXPECT_EQ(Ks().ElemStack[1].Type, "CI");
     VemmButton(Vemm(), "cmdQuit")->click();
 

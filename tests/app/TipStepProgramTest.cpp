@@ -41,8 +41,8 @@ struct TipStep : ProgramFixture {
         ShowFrame();
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    app::ProgramLink& Program() { return application->Program(); }
-    shell::RunMode Mode() { return application->StatusBar().GetRunMode(); }
+    app::ProgramLink& Program() { return AppReach::Program(*application); }
+    shell::RunMode Mode() { return AppReach::StatusBar(*application).GetRunMode(); }
     // Tip `n` chosen in the tip window, opened by the probe menu's item or
     // by the measuring window's tip cell.
     void ChooseTip(bool fromMenu, int n) {
@@ -56,7 +56,7 @@ struct TipStep : ProgramFixture {
         Click(tip->SSCommand[static_cast<size_t>(n)]);
         Click(tip->scmdOK);
         ASSERT_FALSE(Shown("frmVEPBNO"));
-        ASSERT_EQ(Main()->Get_StatusBar("Tip_V"), std::to_string(n));
+        ASSERT_EQ(AppReach::StatusBar(*application).Get_StatusBar("Tip_V"), std::to_string(n));
     }
     // The armed circle's three touches on bore 1's wall, 5 mm down, from
     // its middle, where the probe backs off to and the wait window takes
@@ -66,7 +66,7 @@ struct TipStep : ProgramFixture {
         const Vec3 middle{bore.cx, bore.cy, -5};
         const auto hand = AnswerShown<measuring::frmVEDUMMY>([this, middle](auto& w) {
             Machine().SetPosition(middle);
-            application->PollOnce();
+            AppReach::PollOnce(*application);
             w.Command3D2->click();
         });
         for (double deg : {10.0, 130.0, 250.0}) {
@@ -87,7 +87,7 @@ struct TipStep : ProgramFixture {
         Click(MeasuringWindowOf(*application)->findChild<QWidget*>("Panel3D26"));
     }
     void Tick() {
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         Program().Timer1_Timer();
     }
 };
@@ -101,16 +101,16 @@ TEST_F(TipStep, ATipChosenEitherWayIsTaughtAndTheReplayMeasuresWithIt) {
     const coordsys::TipRow tip1 = *tips.Row(1);
     const coordsys::TipRow tip2{5, -3, 10, 1};
     const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
-    const auto& cs = application->Counters().State();
+    const auto& cs = AppReach::Counters(*application).State();
     // Bore 1 measured on tip 2's offsets: its centre read from them, its
     // diameter the path of the 2 mm ball the simulator carries widened by
     // the tip diameter in use.
     auto expectCircleOnTip2 = [&](double tipDiameter) {
-        EXPECT_EQ(Main()->Get_StatusBar("Tip_V"), "2");
+        EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("Tip_V"), "2");
         EXPECT_NEAR(cs.PosiOffsetX, tip1.X + tip2.X, 1e-6);
         EXPECT_NEAR(cs.PosiOffsetY, tip1.Y + tip2.Y, 1e-6);
         EXPECT_NEAR(cs.PosiOffsetZ, tip1.Z + tip2.Z, 1e-6);
-        const kernel::ElemRecord& c = application->Kernel().ElemStack[1];
+        const kernel::ElemRecord& c = AppReach::Kernel(*application).ElemStack[1];
         ASSERT_EQ(c.Type, "CI");
         EXPECT_NEAR(c.V1, bore.cx - zero.x - cs.PosiOffsetX, 2e-3);
         EXPECT_NEAR(c.V2, bore.cy - zero.y - cs.PosiOffsetY, 2e-3);
@@ -156,7 +156,7 @@ TEST_F(TipStep, ATipChosenEitherWayIsTaughtAndTheReplayMeasuresWithIt) {
         // before the bore after it.
         ASSERT_TRUE(tips.Put(2, tip2));
         ChooseTip(fromMenu, 1);
-        application->Kernel().ElemStack[1] = {};
+        AppReach::Kernel(*application).ElemStack[1] = {};
         ui.shown.clear();
         AppReach::SetHandTicks(Program());
         VemmButton(MeasuringWindowOf(*application), "cmdQuit")
@@ -168,8 +168,9 @@ TEST_F(TipStep, ATipChosenEitherWayIsTaughtAndTheReplayMeasuresWithIt) {
         for (int i = 0; i < 100 && Mode() == shell::RunMode::Replaying; ++i) {
             const int at = Program().RepeatLineNo();
             if (at > 0 && Program().Program().Line(at - 1).rfind("#141", 0) == 0 &&
-                application->Cycle().State().CurMeasuCode == "141" &&
-                application->Cycle().Model().pnlPointCount > 0 && at != touchedAt && circles < 2) {
+                AppReach::Cycle(*application).State().CurMeasuCode == "141" &&
+                AppReach::Cycle(*application).Model().pnlPointCount > 0 && at != touchedAt &&
+                circles < 2) {
                 touchedAt = at;
                 TouchBore1();
                 SCOPED_TRACE("replayed bore " + std::to_string(circles + 1));
@@ -180,9 +181,9 @@ TEST_F(TipStep, ATipChosenEitherWayIsTaughtAndTheReplayMeasuresWithIt) {
         }
         EXPECT_EQ(Mode(), shell::RunMode::Ended)
             << "line " << Program().RepeatLineNo() << " code "
-            << application->Cycle().State().CurMeasuCode << " waits "
-            << application->Cycle().Model().pnlPointCount << " ready "
-            << application->Cycle().State().StepReady << " " << all;
+            << AppReach::Cycle(*application).State().CurMeasuCode << " waits "
+            << AppReach::Cycle(*application).Model().pnlPointCount << " ready "
+            << AppReach::Cycle(*application).State().StepReady << " " << all;
         EXPECT_EQ(circles, 2u);
         for (const auto& box : ui.shown)
             ADD_FAILURE() << "box: " << box.text;

@@ -25,7 +25,7 @@ struct ToolGesture : ProgramFixture {
         ASSERT_TRUE(errors.empty());
     }
     image::frmIMAGE& Window() { return *ImageWindowOf(*application); }
-    platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
+    platform::sim::SimCamera& Camera() { return AppReach::Image(*application).Camera(); }
     void Show() {
         shell::MDIFormType* main = application->MainWindow();
         main->show();
@@ -48,7 +48,7 @@ struct ToolGesture : ProgramFixture {
             QTest::mouseMove(&Window(), from + (to - from) * i / 4);
         QTest::mouseRelease(&Window(), Qt::LeftButton, {}, to);
     }
-    const kernel::ElemRecord& Newest() { return application->Kernel().ElemStack[1]; }
+    const kernel::ElemRecord& Newest() { return AppReach::Kernel(*application).ElemStack[1]; }
     // What the shipped calibration may be off from the camera's truth over
     // `pixels` from the centre of the picture.
     double CalibrationBound(double pixels) {

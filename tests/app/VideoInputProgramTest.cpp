@@ -24,7 +24,7 @@ TEST_F(VideoInputProgram, LoadedHiddenForTheFlashPointCardOnly) {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(dialog->optComposite->isChecked());
     EXPECT_TRUE(dialog->optNTSC->isChecked());
-    const auto& calls = AppReach::FlashPoint(application->Image()).calls;
+    const auto& calls = AppReach::FlashPoint(AppReach::Image(*application)).calls;
     // The composite option's own configuration, after the load's.
     const auto live = std::find(calls.begin(), calls.end(), "FPV_VideoLive(-1,2)");
     ASSERT_NE(live, calls.end());

@@ -93,7 +93,7 @@ TEST_F(VideoSettingsProgram, BrightnessSliderMovesTheLivePictureAndOkKeepsItOver
         PageUp(Brightness(*d));
     EXPECT_EQ(Brightness(*d)->value(), 178);
     EXPECT_EQ(d->Text[2]->text(), "178");
-    const auto& calls = application->Image().Iv4().calls;
+    const auto& calls = AppReach::Image(*application).Iv4().calls;
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "IV4SetBrightness(178)"), 1);
     EXPECT_EQ(Camera().Levels().brightness, 178);
     // The noise differs from frame to frame; its mean over the picture

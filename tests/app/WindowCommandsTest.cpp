@@ -23,6 +23,7 @@
 #include "CounterCardsReach.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
+#include "SpreadsheetBookReach.h"
 #include "WorkbookReader.h"
 #include "counters/PositionReader.h"
 #include "dialogs/frmExcelSet.h"
@@ -40,7 +41,7 @@ struct WindowCommands : ProgramFixture {
         auto* bar = Main()->findChild<QToolBar*>("Toolbar1");
         return bar->widgetForAction(Main()->ToolbarButton(key));
     }
-    std::string Armed() { return application->Cycle().State().CurMeasuCode; }
+    std::string Armed() { return AppReach::Cycle(*application).State().CurMeasuCode; }
 };
 
 } // namespace
@@ -115,7 +116,7 @@ TEST_F(WindowCommands, AutoKeyAutoButtonAndOutputItemsKey) {
 TEST_F(WindowCommands, ResultDocumentOpensAgainWithElementIcons) {
     Main()->MenuItem("mPRG111")->trigger();
     Touch({120, 100, 10}, {0, 0, -1});
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "PT");
 
     auto* sub = qobject_cast<QMdiSubWindow*>(ResultDocumentOf(*application)->parentWidget());
     ASSERT_NE(sub, nullptr);
@@ -141,7 +142,7 @@ TEST_F(WindowCommands, ResultDocumentOpensAgainWithElementIcons) {
     const auto hand = AnswerWaitWindowAtBackOff();
     Touch({80, 35, -10}, {0, 1, 0});
     Touch({200, 35, -10}, {0, 1, 0});
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "LI");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "LI");
     ASSERT_EQ(edit->tvOutLine->topLevelItemCount(), 2);
     const auto& doc = AppReach::Reports(*application).Document();
     const auto& point = doc.ResultRecords[static_cast<size_t>(doc.DocOrder.at(0))];
@@ -155,11 +156,11 @@ TEST_F(WindowCommands, ResultDocumentOpensAgainWithElementIcons) {
 // program (start folder restored, light levels kept) once the reading has
 // returned, not from inside the polling tick.
 TEST_F(WindowCommands, CounterCardAbortEndsTheProgram) {
-    application->Counters().State().DispLinearErr = true;
-    CounterRuntimeReach::SimLibs(application->Counters()).cardio.wordError = true;
+    AppReach::Counters(*application).State().DispLinearErr = true;
+    CounterRuntimeReach::SimLibs(AppReach::Counters(*application)).cardio.wordError = true;
     ui.answers.push_back(platform::vbAbort);
     float x = 0, y = 0, z = 0;
-    counters::GetScalePosi(application->Counters().Context(), x, y, z, 0, 0);
+    counters::GetScalePosi(AppReach::Counters(*application).Context(), x, y, z, 0, 0);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(549));
     EXPECT_FALSE(application->ProgramEnded()); // not from inside the reading
@@ -177,7 +178,7 @@ TEST_F(WindowCommands, ItemHJudgedInItsDialog) {
     ASSERT_NE(orientation, nullptr);
     orientation->optExcelColumn->setChecked(true);
     orientation->Command1->click();
-    application->Parts().book->Sheet().Activate(1, 1);
+    SpreadsheetBookReach::Sheet(*application->Parts().book).Activate(1, 1);
 
     std::vector<std::string> judged;
     bool closeIt = false;
@@ -193,7 +194,7 @@ TEST_F(WindowCommands, ItemHJudgedInItsDialog) {
     for (int round = 0; round < 2; ++round) {
         closeIt = round == 1;
         QTest::mouseClick(KeyButton("Point"), Qt::LeftButton);
-        auto& panel = application->Cycle().State().Panel;
+        auto& panel = AppReach::Cycle(*application).State().Panel;
         for (int i = 1; i < 50; ++i)
             panel.Check3D(i) = false;
         panel.Check3D(kernel::item::X) = true;
@@ -210,7 +211,7 @@ TEST_F(WindowCommands, ItemHJudgedInItsDialog) {
         const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[ring])];
         EXPECT_EQ(rec.DetailText.find(judgement) != std::string::npos, ring == 1) << rec.DetailText;
     }
-    const Workbook saved = ReadWorkbook(application->Parts().book->Path());
+    const Workbook saved = ReadWorkbook(SpreadsheetBookReach::Path(*application->Parts().book));
     ASSERT_TRUE(saved.ok) << saved.error;
     EXPECT_EQ(saved.cells.size(), 16u) << DumpCells(saved);
 }
@@ -264,7 +265,7 @@ TEST_F(WindowCommands, ResultWindowFeedsTheResultLog) {
     QTest::keyClicks(result->Text1, "Bore A");
     QTest::keyClick(result->Text1, Qt::Key_Return);
     QTest::keyClicks(result->Text1, "ok");
-    EXPECT_EQ(application->Cycle().Model().Text1, "Bore A\r\nok");
+    EXPECT_EQ(AppReach::Cycle(*application).Model().Text1, "Bore A\r\nok");
     EXPECT_EQ(VemmLog(vemm)->toPlainText(), "Bore A\nok");
     EXPECT_TRUE(VemmButton(vemm, "Command3D13")->isEnabled());
     result->Text1->clear();

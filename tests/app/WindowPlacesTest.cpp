@@ -24,6 +24,7 @@
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
 #include "SimulatorHand.h"
+#include "SpreadsheetBookReach.h"
 #include "WindowHand.h"
 #include "dialogs/frmVEMEASU.h"
 #include "measuring/frmVEMM.h"
@@ -82,11 +83,12 @@ TEST_P(WindowPlaces, RoadWindowsOpenOnTheScreenClearOfTheStrip) {
     // The spreadsheet link from its key: the sheet opens over the result
     // document, whose results it repeats.
     PressKey("Excel");
-    ASSERT_NE(application->Parts().book->Window(), nullptr);
-    ExpectInView(application->Parts().book->Window(), "the spreadsheet window");
+    ASSERT_NE(SpreadsheetBookReach::Window(*application->Parts().book), nullptr);
+    ExpectInView(SpreadsheetBookReach::Window(*application->Parts().book),
+                 "the spreadsheet window");
     QWidget* vemm = Frame(MeasuringWindowOf(*application));
     ASSERT_NE(vemm, nullptr);
-    const QRect sheet = application->Parts().book->Window()->frameGeometry();
+    const QRect sheet = SpreadsheetBookReach::Window(*application->Parts().book)->frameGeometry();
     EXPECT_FALSE(sheet.intersects(GlobalRect(vemm)))
         << "the spreadsheet window at " << RectText(sheet) << " over the measuring window at "
         << RectText(GlobalRect(vemm));

@@ -47,7 +47,7 @@ struct ZoomReplay : ImageProgramFixture {
     void StartMotorZoom(const std::string& system = {}) {
         Start(Lenses() + "[SYSTEM]\nAutoZoom=2\n" + system + kQuickToolController +
               "HomeDirectionW=-1\n[ZOOM]\nZoom1=100\nZoom2=600\nZoom3=1200\nZoom4=0\nZoom5=0\n");
-        AppReach::SetHandTicks(application->Program());
+        AppReach::SetHandTicks(AppReach::Program(*application));
     }
     // The seven-position zoom; the camera's second and third magnifications
     // stand at the "40 X" and "80 X" positions of the W axis.
@@ -55,7 +55,7 @@ struct ZoomReplay : ImageProgramFixture {
         Start(Lenses() + "[SYSTEM]\nAutoZoom=1\n" + kQuickToolController +
               "HomeDirectionW=-1\nMoveSPW=1000\n[ZOOM]\nZoom1=920\nZoom2=500\nZoom3=165\nZoom4=0\n"
               "Zoom5=0\n");
-        AppReach::SetHandTicks(application->Program());
+        AppReach::SetHandTicks(AppReach::Program(*application));
     }
     bool Sent(const char* command) {
         const std::vector<std::string>& sent = Controller().Received();
@@ -68,8 +68,10 @@ struct ZoomReplay : ImageProgramFixture {
     quickpanel::frmVEQUICK* Quick() {
         return application->MainWindow()->findChild<quickpanel::frmVEQUICK*>();
     }
-    platform::devices::SimMotionLib& Controller() { return application->Motion().Controller(); }
-    std::string Mag() { return application->MainWindow()->Get_StatusBar("Mag_V"); }
+    platform::devices::SimMotionLib& Controller() {
+        return AppReach::Motion(*application).Controller();
+    }
+    std::string Mag() { return AppReach::StatusBar(*application).Get_StatusBar("Mag_V"); }
 };
 
 } // namespace
@@ -117,7 +119,7 @@ TEST_F(ZoomReplay, ZoomTaughtBeforeACircleToolIsReplayedOnTheMark) {
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     ChooseMenuItem(*main, main->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     const platform::sim::Mark* mark = truth::MarkNamed(Machine().Workpiece(), "cal11");
     ASSERT_NE(mark, nullptr);
     Machine().SetPosition({mark->cx, mark->cy, 30});
@@ -132,7 +134,7 @@ TEST_F(ZoomReplay, ZoomTaughtBeforeACircleToolIsReplayedOnTheMark) {
     ui.answers.push_back(platform::vbNo); // not saved: the program stays in the list
     ChooseMenuItem(*main, main->MenuItem("learn"));
     TakeBoxes(ui);
-    const std::vector<std::string> lines = application->Program().Program().Lines();
+    const std::vector<std::string> lines = AppReach::Program(*application).Program().Lines();
     std::string all;
     for (const std::string& l : lines)
         all += l + "\n";
@@ -145,7 +147,7 @@ TEST_F(ZoomReplay, ZoomTaughtBeforeACircleToolIsReplayedOnTheMark) {
     Quick()->cmdZoom[10]->click();
     ASSERT_EQ(Camera().Step(), 0);
     Machine().SetPosition({200, 100, 30});
-    application->Kernel().ElemStack[1] = {};
+    AppReach::Kernel(*application).ElemStack[1] = {};
     Replay(lines);
     EXPECT_EQ(TakeBoxes(ui), "");
     EXPECT_NEAR(Controller().WPosition(), 1200, 0.5);
@@ -170,14 +172,14 @@ TEST_F(ZoomReplay, WAxisThatNeverHomesEndsOnTheTimeOut) {
     for (QGroupBox* f : Quick()->Frame1)
         EXPECT_TRUE(f->isEnabled());
     EXPECT_NE(Quick()->PreZoomNo, 11);
-    EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+    EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Ended);
 }
 
 // With the lens changer, "G05 012" turns it to lens 3.
 TEST_F(ZoomReplay, LensChangerLineTurnsTheChanger) {
     Start(Lenses() + "[SYSTEM]\nAutoZoom=10\nuseNCNT=1\n[NCNTlens]\nNCNT1=1\nNCNT2=2\nNCNT3=3\n",
           [this](app::Application& a) { AppReach::Optics(a).lensClock = [this] { return now; }; });
-    AppReach::SetHandTicks(application->Program());
+    AppReach::SetHandTicks(AppReach::Program(*application));
     platform::simdevices::LensChangerSim* changer = AppReach::Optics(*application).LensChangerSim();
     ASSERT_NE(changer, nullptr);
     Replay({"G05 012"});

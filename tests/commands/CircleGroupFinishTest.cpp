@@ -202,7 +202,7 @@ TEST_F(CircleFed, ArcCircleVariantStoresACircleAndTeachesCode146) {
         }
     } codeHost;
     codeHost.cycle = &cycle;
-    cycle.SetHost(codeHost);
+    CycleReach::SetHost(cycle, codeHost);
     Start("146");
     for (auto [x, y] : std::vector<std::pair<float, float>>{{10, 0}, {0, 10}, {-10, 0}})
         Feed(x, y, 0);
@@ -216,7 +216,7 @@ TEST_F(CircleFed, ArcCircleVariantStoresACircleAndTeachesCode146) {
     EXPECT_EQ(r.V12, 0);
     EXPECT_EQ(codeHost.codes, std::vector<std::string>{"146"});
     EXPECT_EQ(cycle.State().CurMeasuCode, "145");
-    cycle.SetHost(host);
+    CycleReach::SetHost(cycle, host);
 }
 
 TEST_F(CircleFed, ArcInEveryWorkingPlaneHasTheSameSizeAndSweep) {
@@ -686,9 +686,9 @@ struct AutoOnMachine : CircleOnMachine {
     AutoOnMachine() {
         autoHost.cycle = &cycle;
         autoHost.approach = host.approach;
-        cycle.SetHost(autoHost);
+        CycleReach::SetHost(cycle, autoHost);
     }
-    ~AutoOnMachine() override { cycle.SetHost(host); }
+    ~AutoOnMachine() override { CycleReach::SetHost(cycle, host); }
 };
 
 } // namespace

@@ -22,7 +22,7 @@ struct EdgeHost : RecordingHost, commands::EdgeGroupHost {};
 struct EdgeFixture : CycleFixture {
     EdgeHost edgeHost;
     EdgeFixture() {
-        cycle.SetHost(edgeHost);
+        CycleReach::SetHost(cycle, edgeHost);
         cycle.SetEdgeHost(&edgeHost);
     }
     // Points 1..n in the buffer, the command current; `approach` (when
@@ -150,7 +150,7 @@ TEST_F(EdgeFixture, EdgeApproachOnTheTouchPointFailsAndStoresNothing) {
 }
 
 TEST_F(EdgeFixture, EdgeChoiceIsKeptOnlyByAHostThatHoldsIt) {
-    cycle.SetHost(host);
+    CycleReach::SetHost(cycle, host);
     cycle.SetEdgeHost(nullptr); // no axis dialog: X every time
     cycle.State().ProbeDia = 2;
     Put("112", {{10, 4, 5}});

@@ -41,7 +41,7 @@ struct ShapesOnMachine : CycleFixture {
     Vec3 lastFrom;
     ShapesOnMachine() {
         sh.cycle = &cycle;
-        cycle.SetHost(sh);
+        CycleReach::SetHost(cycle, sh);
         cycle.SetSurfaceHost(&sh);
         UseWordCard();
         cs.PosiOffsetX = 1.5f, cs.PosiOffsetY = -2.0f, cs.PosiOffsetZ = 0.25f;
@@ -56,7 +56,7 @@ struct ShapesOnMachine : CycleFixture {
         };
     }
     ~ShapesOnMachine() override {
-        cycle.SetHost(host);
+        CycleReach::SetHost(cycle, host);
         cycle.SetSurfaceHost(nullptr);
     }
     double MX(double x) const { return x - 1.5; }

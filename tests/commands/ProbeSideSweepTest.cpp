@@ -62,7 +62,7 @@ struct ProbeSide : CycleFixture {
     double cx = 1, cy = 0; // the work X axis as stored, in machine axes
 
     ProbeSide() {
-        cycle.SetHost(sideHost);
+        CycleReach::SetHost(cycle, sideHost);
         cycle.SetEdgeHost(&sideHost);
         cycle.State().ProbeDia = static_cast<float>(2 * kTip);
     }

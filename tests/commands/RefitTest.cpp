@@ -25,9 +25,9 @@ struct Refit : CycleFixture {
     AutoRecogHost autoHost;
     Refit() {
         autoHost.cycle = &cycle;
-        cycle.SetHost(autoHost);
+        CycleReach::SetHost(cycle, autoHost);
     }
-    ~Refit() override { cycle.SetHost(host); }
+    ~Refit() override { CycleReach::SetHost(cycle, host); }
     // An automatic measurement of points on a circle of radius 10 about
     // (50, 40) at the given angles (degrees), ended by the calculate button.
     void Measure(std::initializer_list<double> angles) {

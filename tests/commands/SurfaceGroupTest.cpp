@@ -42,7 +42,7 @@ struct SurfaceHost : RecordingHost, commands::SurfaceGroupHost {
 struct Surfaces : CycleFixture {
     SurfaceHost sh;
     Surfaces() {
-        cycle.SetHost(sh);
+        CycleReach::SetHost(cycle, sh);
         cycle.SetSurfaceHost(&sh);
         UseWordCard();
         cs.PosiOffsetX = 1.5f, cs.PosiOffsetY = -2.0f, cs.PosiOffsetZ = 0.25f;

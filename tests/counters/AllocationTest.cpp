@@ -1,6 +1,7 @@
 // The polling tick runs several times a second for the whole session: once
 // running, it must not allocate.
 #include "CounterFixture.h"
+#include "NoCommandLink.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -35,7 +36,7 @@ struct QuietDisplay : counters::CounterDisplay {
     }
 };
 
-struct QuietWindow : counters::NoCommandLink {
+struct QuietWindow : NoCommandLink {
     std::string text3;
     QuietWindow() { text3.reserve(128); }
     void SetText3(const std::string& t) override { text3.assign(t); }

@@ -1,7 +1,9 @@
 // The program's counter runtime with a serial letter configured: the box's
 // simulator starts in process on a pseudo-terminal and the position shown
 // follows the simulated stage.
+#include "CounterCardsReach.h"
 #include "CounterFixture.h"
+#include "NoCommandLink.h"
 #include "counters/Compensation.h"
 #include "counters/CounterRuntime.h"
 #include "platform/profile/CheckedSettings.h"
@@ -27,10 +29,11 @@ TEST(CounterRuntimeBox, SerialLetterRunsOnItsSimulatorAndFollowsTheStage) {
         EXPECT_EQ(prompt.shown.size(), 4u);
         for (const auto& shown : prompt.shown)
             EXPECT_EQ(shown.text.rfind(missing, 0), 0u) << shown.text;
-        ASSERT_NE(rt.Box(), nullptr);
+        ASSERT_NE(counters::CounterRuntimeReach::Box(rt), nullptr);
         ASSERT_TRUE(rt.State().Comm1.Line);
-        EXPECT_EQ(rt.State().Comm1.Line->DeviceName(), rt.Box()->MainDevice());
-        counters::NoCommandLink link;
+        EXPECT_EQ(rt.State().Comm1.Line->DeviceName(),
+                  counters::CounterRuntimeReach::Box(rt)->MainDevice());
+        NoCommandLink link;
         countertest::StandInDisplay display;
         for (const platform::sim::Vec3 p :
              {platform::sim::Vec3{140.25, 95.5, 12.75}, platform::sim::Vec3{60.125, 30.5, 40.25}}) {
@@ -59,11 +62,11 @@ TEST(CounterRuntimeBox, SimulatedBoxCanBeSwitchedOff) {
     platform::RecordingPrompt prompt;
     counters::CounterRuntime rt(ks, prompt, "Tav25D.INI", "Tav25D    ");
     rt.Load();
-    EXPECT_EQ(rt.Box(), nullptr);
+    EXPECT_EQ(counters::CounterRuntimeReach::Box(rt), nullptr);
     ASSERT_FALSE(prompt.shown.empty());
     EXPECT_EQ(prompt.shown[0].text, "Error 8002 : Invalid port number");
     // The program goes on: the tick fails quietly on the closed port.
-    counters::NoCommandLink link;
+    NoCommandLink link;
     counters::RunPollingTick(rt.Context(), link, nullptr);
     EXPECT_FALSE(rt.State().Comm1.PortOpen);
 }
@@ -89,7 +92,7 @@ TEST(CounterRuntimeBox, OutOfRangeSettingsAreRefusedWhereTheyEnter) {
         refused = refused || shown.text == "Error 380 : Invalid property value";
     EXPECT_TRUE(refused);
     EXPECT_FALSE(rt.State().Comm1.PortOpen);
-    counters::NoCommandLink link;
+    NoCommandLink link;
     counters::RunPollingTick(rt.Context(), link, nullptr);
     EXPECT_FALSE(rt.State().Comm1.PortOpen);
 }
@@ -123,7 +126,7 @@ TEST(CounterRuntimeBox, BoxTypeAndTableColumnsAreReadThroughTheCheckedReader) {
         counters::CounterRuntime rt(ks, prompt, "Tav25D.INI", "Tav25D    ");
         rt.Load();
         EXPECT_EQ(rt.State().UCardType, c.type);
-        EXPECT_EQ(rt.Box() != nullptr, c.type != 1);
+        EXPECT_EQ(counters::CounterRuntimeReach::Box(rt) != nullptr, c.type != 1);
         std::vector<std::string> keys;
         for (const auto& r : platform::profile::TakeReplacedSettings())
             keys.push_back(r.key + " = " + r.found);

@@ -1,6 +1,7 @@
 // Interface set-up: defaults, length cuts, ports and requests per letter,
 // card initialisation and the failures that leave the interface offline.
 #include "CounterFixture.h"
+#include "NoCommandLink.h"
 #include "PtyReads.h"
 #include "counters/CounterRuntime.h"
 #include "platform/files/Files.h"
@@ -336,7 +337,7 @@ TEST(CounterRuntimeLoad, DefaultStartsOnTheSimulatedWordCardZeroed) {
     EXPECT_EQ(prompt.shown[0].text,
               "M1879 M1883\r\n" + (platform::files::ProgramFolder() / "COMP.SET").string());
     // Zeroed at load: the stage reads 0 where it stands, and follows it.
-    counters::NoCommandLink link;
+    NoCommandLink link;
     countertest::StandInDisplay display;
     counters::RunPollingTick(rt.Context(), link, &display);
     EXPECT_EQ(display.x, "0.0000");

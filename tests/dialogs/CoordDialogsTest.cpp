@@ -178,7 +178,7 @@ TEST_F(CoordDialogProgram, RotateAndChooseThePlane) {
         QTest::mouseClick(dlg->Command3D[static_cast<size_t>(k)], Qt::LeftButton);
     QTest::mouseClick(dlg->Command1, Qt::LeftButton);
     EXPECT_FALSE(dlg->isVisible());
-    const auto& ks = application->Kernel();
+    const auto& ks = AppReach::Kernel(*application);
     EXPECT_NEAR(ks.WcsXL, 0, 1e-6);
     EXPECT_NEAR(ks.WcsXM, 1, 1e-6);
     EXPECT_NEAR(ks.WcsZN, 1, 1e-6);
@@ -186,7 +186,7 @@ TEST_F(CoordDialogProgram, RotateAndChooseThePlane) {
     const Vec3 at = Machine().Position();
     ASSERT_NEAR(at.x - zero.x, 0, 1e-9);
     Machine().SetPosition({at.x, at.y + 5, at.z});
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     counters::frmCounter* counter = application->CounterWindow();
     EXPECT_EQ(counter->DispX_Axis->text().trimmed().toStdString(), "5.0000");
     EXPECT_EQ(counter->DispY_Axis->text().trimmed().toStdString(), "0.0000");
@@ -209,8 +209,8 @@ TEST_F(CoordDialogProgram, RotateAndChooseThePlane) {
     QTest::mouseClick(panel, Qt::LeftButton);
     hand.stop();
     EXPECT_TRUE(chose);
-    EXPECT_EQ(application->Kernel().WorkPlane, 2);
-    EXPECT_EQ(application->StatusBar().Get_StatusBar("RefPL_V"), "Y-Z");
+    EXPECT_EQ(AppReach::Kernel(*application).WorkPlane, 2);
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("RefPL_V"), "Y-Z");
     for (const auto& s : ui.shown)
         ADD_FAILURE() << "box: " << s.text;
 }

@@ -138,7 +138,7 @@ TEST_F(MemoryKeypadProgram, StoresTheNewestElement) {
     auto* bar = main->findChild<QToolBar*>("Toolbar1");
     QTest::mouseClick(bar->widgetForAction(main->ToolbarButton("Point")), Qt::LeftButton);
     Touch({120, 100, 10}, {0, 0, -1});
-    const kernel::ElemRecord point = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord point = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(point.Type, "PT");
     auto* key = MeasuringWindowOf(*application)->findChild<QPushButton*>("Command3D3");
     ASSERT_TRUE(key->isEnabled());

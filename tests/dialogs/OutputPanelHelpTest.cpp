@@ -8,12 +8,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <cstdlib>
 #include <map>
 
 #include "AppReach.h"
-#include "HelpReach.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "dialogs/HelpViewer.h"
@@ -26,6 +30,25 @@ namespace {
 
 namespace it = kernel::item;
 
+// The help text shows the anchor `name` at the top of its view, or in its
+// view where the text ends before the anchor could reach the top.
+bool ShowsAnchor(QTextBrowser* text, const QString& name) {
+    QTextDocument* doc = text->document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isAnchor() || !f.anchorNames().contains(name)) continue;
+            QTextCursor at(doc);
+            at.setPosition(it.fragment().position());
+            const QRect place = text->cursorRect(at);
+            const QScrollBar* bar = text->verticalScrollBar();
+            if (bar->value() == bar->maximum())
+                return text->viewport()->rect().contains(place.topLeft());
+            return std::abs(place.top()) <= 1; // the scroll rounds to whole pixels
+        }
+    return false;
+}
+
 struct PanelHelp : ProgramFixture {
     dialogs::frmVEMEASU* Panel() { return MeasuPanelOf(*application); }
     void Arm(const char* menuItem) {
@@ -34,8 +57,8 @@ struct PanelHelp : ProgramFixture {
     }
     dialogs::HelpViewer* Viewer() { return Panel()->findChild<dialogs::HelpViewer*>("HelpViewer"); }
     std::string Stored(const char* key) {
-        return platform::profile::GetPrivateProfileString("SETMEASU", key, "<none>", 256,
-                                                          application->Cycle().Counters().iniFile);
+        return platform::profile::GetPrivateProfileString(
+            "SETMEASU", key, "<none>", 256, AppReach::Cycle(*application).Counters().iniFile);
     }
 };
 
@@ -56,13 +79,17 @@ TEST_F(PanelHelp, F1OnAnItemOpensItsHelp) {
         QTest::keyClick(Panel()->Check3D(box), Qt::Key_F1);
         ASSERT_NE(Viewer(), nullptr);
         EXPECT_TRUE(Viewer()->isVisible());
-        EXPECT_EQ(HelpReach::Keyword(*Viewer()), Panel()->Check3D(box)->text().toStdString());
+        QTextBrowser* text = Viewer()->findChild<QTextBrowser*>("HelpText");
+        // The text runs past its view, so that where it stands tells.
+        ASSERT_GT(text->verticalScrollBar()->maximum(), 0);
+        EXPECT_TRUE(ShowsAnchor(text, Panel()->Check3D(box)->text())) << box;
         EXPECT_TRUE(
             Viewer()->findChild<QTextBrowser*>("HelpText")->toPlainText().contains("Output items"));
     }
     EXPECT_FALSE(Viewer()->findChild<QTextBrowser*>("HelpText")->openExternalLinks());
     QTest::mouseClick(Panel()->Command2, Qt::LeftButton);
-    EXPECT_EQ(HelpReach::Keyword(*Viewer()), "");
+    // The contents: the text from its start.
+    EXPECT_EQ(Viewer()->findChild<QTextBrowser*>("HelpText")->verticalScrollBar()->value(), 0);
     EXPECT_EQ(Panel()->findChildren<dialogs::HelpViewer*>().size(), 1);
     EXPECT_TRUE(ui.shown.empty());
 }
@@ -128,7 +155,7 @@ TEST_F(PanelHelp, HLocksTheAxisItemsAndValueBoxesFollowTheirTicks) {
 // yet the restore writes it back empty (never as a count of 145 points).
 TEST_F(PanelHelp, ArcCircleVariantKeepsItsOwnKey) {
     ASSERT_EQ(Stored("146"), "<none>");
-    ASSERT_TRUE(application->StartCommand("145", 10));
+    ASSERT_TRUE(AppReach::StartCommand(*application, "145", 10));
     application->MainWindow()->ToolbarButton("XYZ")->trigger();
     QCoreApplication::processEvents();
     ASSERT_TRUE(Panel()->isVisible());
@@ -136,7 +163,7 @@ TEST_F(PanelHelp, ArcCircleVariantKeepsItsOwnKey) {
     // The key the file lacks is kept as the shipped setting the variant
     // armed with, so that the restore does not leave it empty (which arms
     // nothing).
-    EXPECT_EQ(application->Cycle().Shell().PendingMeasuSet, "146/XYD");
+    EXPECT_EQ(AppReach::Cycle(*application).Shell().PendingMeasuSet, "146/XYD");
     const std::string arc = Stored("145");
     Panel()->Check3D(it::X)->setChecked(true);
     QTest::mouseClick(Panel()->Command35, Qt::LeftButton);
@@ -163,7 +190,7 @@ TEST_F(PanelHelp, CountRuleOfTheStoredEntry) {
     };
     static const std::map<char, size_t> key = {{'7', 1}, {'8', 2}, {'9', 3}, {'4', 4}, {'5', 5},
                                                {'6', 6}, {'1', 7}, {'2', 8}, {'3', 9}, {'0', 10}};
-    application->Cycle().Shell().FixedPointCount = false; // the open count is allowed
+    AppReach::Cycle(*application).Shell().FixedPointCount = false; // the open count is allowed
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         Arm("mPRG141");
@@ -176,7 +203,7 @@ TEST_F(PanelHelp, CountRuleOfTheStoredEntry) {
         QTest::mouseClick(Panel()->Command35, Qt::LeftButton);
         EXPECT_FALSE(Panel()->isVisible());
         EXPECT_EQ(Stored("141"), c.stored);
-        EXPECT_EQ(application->Kernel().MeasuPtCount, c.count);
+        EXPECT_EQ(AppReach::Kernel(*application).MeasuPtCount, c.count);
     }
     Arm("mPRG141");
     for (int box = 1; box <= 49; ++box)
@@ -185,7 +212,7 @@ TEST_F(PanelHelp, CountRuleOfTheStoredEntry) {
     EXPECT_EQ(Stored("141"), "");
 
     QTest::mouseClick(VemmButton(MeasuringWindowOf(*application), "cmdQuit"), Qt::LeftButton);
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "999");
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "999");
     application->MainWindow()->ToolbarButton("XYZ")->trigger(); // nothing armed
     QCoreApplication::processEvents();
     ASSERT_TRUE(Panel()->isVisible());

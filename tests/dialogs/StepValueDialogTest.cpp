@@ -150,9 +150,9 @@ TEST_F(StepLineProgram, MenuAsksTheStepValues) {
     });
     hand.start();
     application->MainWindow()->MenuItem("mPRG123")->trigger();
-    auto& model = application->Cycle().Model();
+    auto& model = AppReach::Cycle(*application).Model();
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "123");
+    EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "123");
     EXPECT_EQ(model.pnlPointCount, 2);
     cancel = true;
     application->MainWindow()->MenuItem("mPRG123")->trigger();

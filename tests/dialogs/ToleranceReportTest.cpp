@@ -44,14 +44,14 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 } // namespace
 
 TEST_F(ToleranceReport, ProbedBoreJudgedItemByItem) {
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     cycle.State().ProbeDia = static_cast<float>(Machine().Probe().tipDiameter);
     MeasuringWindowOf(*application)->Set_TOL(1);
-    ASSERT_TRUE(application->StartCommand("141", 0));
+    ASSERT_TRUE(AppReach::StartCommand(*application, "141", 0));
     ASSERT_EQ(cycle.State().CurMeasuCode, "141");
     // Four touches, as a kept setting of "4" points would ask.
-    kernel::ParseMeasuSetting(application->Kernel(), cycle.State().Panel, "4", &cycle);
-    ASSERT_EQ(application->Kernel().MeasuPtCount, 4);
+    kernel::ParseMeasuSetting(AppReach::Kernel(*application), cycle.State().Panel, "4", &cycle);
+    ASSERT_EQ(AppReach::Kernel(*application).MeasuPtCount, 4);
     // The operator ticks X, Y and D1 on the shown panel (and nothing else).
     auto* panel = MeasuPanelOf(*application);
     ASSERT_NE(panel, nullptr);
@@ -71,7 +71,7 @@ TEST_F(ToleranceReport, ProbedBoreJudgedItemByItem) {
     // the current work system. The probe centre runs on a circle one probe
     // diameter smaller.
     float wx = static_cast<float>(100 - zero.x), wy = static_cast<float>(80 - zero.y), wz = 0;
-    kernel::MachToWorkPoint(application->Kernel(), wx, wy, wz);
+    kernel::MachToWorkPoint(AppReach::Kernel(*application), wx, wy, wz);
     // Under the SetABS setting the judged values are absolute.
     const bool abs = MeasuringWindowOf(*application)->Settings().SetABS;
     const double x = abs ? std::fabs(wx) : wx, y = abs ? std::fabs(wy) : wy,
@@ -94,7 +94,7 @@ TEST_F(ToleranceReport, ProbedBoreJudgedItemByItem) {
     for (Vec3 dir : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{-1, 0, 0}, Vec3{0, -1, 0}})
         Touch({100, 80, -10}, dir);
     operatorHand->stop();
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CI");
     EXPECT_EQ(asked, (std::vector<std::string>{shell::GetMsgText(489), shell::GetMsgText(490),
                                                shell::GetMsgText(454)}));
 
@@ -132,13 +132,13 @@ TEST_F(ToleranceReport, ProbedBoreJudgedItemByItem) {
 // taught program gets the item's tolerance line after the step header,
 // tagged by the item's caption.
 TEST_F(ToleranceReport, TaughtJudgementAddsItsToleranceLine) {
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     cycle.State().ProbeDia = static_cast<float>(Machine().Probe().tipDiameter);
     MeasuringWindowOf(*application)->Set_TOL(1);
-    application->StatusBar().SetRunMode(shell::RunMode::Teaching, shell::GetMsgText(384));
-    ASSERT_TRUE(application->StartCommand("141", 0));
-    kernel::ParseMeasuSetting(application->Kernel(), cycle.State().Panel, "4/D", &cycle);
-    ASSERT_EQ(application->Kernel().MeasuPtCount, 4);
+    AppReach::StatusBar(*application).SetRunMode(shell::RunMode::Teaching, shell::GetMsgText(384));
+    ASSERT_TRUE(AppReach::StartCommand(*application, "141", 0));
+    kernel::ParseMeasuSetting(AppReach::Kernel(*application), cycle.State().Panel, "4/D", &cycle);
+    ASSERT_EQ(AppReach::Kernel(*application).MeasuPtCount, 4);
     auto* panel = MeasuPanelOf(*application);
     for (int i = 1; i <= 49; ++i)
         panel->Check3D(i)->setChecked(i == kernel::item::D1);
@@ -158,9 +158,9 @@ TEST_F(ToleranceReport, TaughtJudgementAddsItsToleranceLine) {
     for (Vec3 dir : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{-1, 0, 0}, Vec3{0, -1, 0}})
         Touch({100, 80, -10}, dir);
     operatorHand->stop();
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CI");
     EXPECT_EQ(asked, std::vector<std::string>{shell::GetMsgText(454)});
-    EXPECT_NE(application->StatusBar().Get_StatusBar("TOL_V"), "");
+    EXPECT_NE(AppReach::StatusBar(*application).Get_StatusBar("TOL_V"), "");
 
     const auto& doc = AppReach::Reports(*application).Document();
     const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[1])];
@@ -172,7 +172,7 @@ TEST_F(ToleranceReport, TaughtJudgementAddsItsToleranceLine) {
     EXPECT_EQ(dev.size() - dev.find('.') - 1, 5u) << '"' << dev << '"'; // "0.000  "
     EXPECT_NEAR(std::stod(dev), 0, 0.003);
 
-    const std::vector<std::string> taught = application->Program().Program().Lines();
+    const std::vector<std::string> taught = AppReach::Program(*application).Program().Lines();
     ASSERT_FALSE(taught.empty());
     // Tagged by the item (D), which the replay judges again.
     const auto line = std::find(taught.begin(), taught.end(), "*D   20;0.01;-0.01*");

@@ -42,7 +42,7 @@ Running& TheProgram() {
         run->app = std::make_unique<app::Application>(run->ui);
         StartMainWindow(*run->app);
         if (measuring::frmVEMM* m = MeasuringWindowOf(*run->app)) m->SetPolling(false);
-        AppReach::SetHandTicks(run->app->Program());
+        AppReach::SetHandTicks(AppReach::Program(*run->app));
         run->answer.setInterval(0);
         QObject::connect(&run->answer, &QTimer::timeout, [] {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
@@ -57,7 +57,7 @@ Running& TheProgram() {
 
 // Element memory as every input finds it: 401 and 402 stored, nothing else.
 void StoreReferences(app::Application& a) {
-    kernel::ElementMemory* memo = a.Program().Memory();
+    kernel::ElementMemory* memo = AppReach::Program(a).Memory();
     if (!memo) std::abort();
     for (int16_t row = 1; row <= 1000; ++row) {
         const auto held = memo->Read(row);
@@ -72,7 +72,7 @@ bool Contains(const std::string& text, const std::string& part) {
 }
 
 bool Replaying(app::Application& a) {
-    return a.Cycle().State().RepeatActive;
+    return AppReach::Cycle(a).State().RepeatActive;
 }
 
 } // namespace
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path file = platform::files::ProgramFolder() / "CHECKED.REP";
     if (!partprogram::SaveProgram(file, partprogram::SplitLines(fuzz::Bytes(data, size)))) return 0;
     r.ui.shown.clear();
-    if (!a.Program().OpenSelectedRepeat(file)) {
+    if (!AppReach::Program(a).OpenSelectedRepeat(file)) {
         // Refused before the run: one box naming the file.
         FUZZ_CHECK(!r.ui.shown.empty());
         FUZZ_CHECK(Contains(r.ui.shown.back().text, file.string()));
@@ -94,9 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int tick = 0; tick < 200 && Replaying(a); ++tick) {
         const size_t before = r.ui.shown.size();
-        a.Program().Timer1_Timer();
+        AppReach::Program(a).Timer1_Timer();
         QCoreApplication::processEvents();
-        const auto& stop = ReplayReach::LastStop(AppReach::Replay(a.Program()));
+        const auto& stop = ReplayReach::LastStop(AppReach::Replay(AppReach::Program(a)));
         if (Replaying(a) || !stop) continue;
         // The run stopped part-way on this tick.
         if (stop->unread)
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(Contains(told, file.string()));
         FUZZ_CHECK(Contains(told, "line " + std::to_string(stop->fault.line) + ": "));
     }
-    if (Replaying(a)) a.Program().EndRepeatRun();
+    if (Replaying(a)) AppReach::Program(a).EndRepeatRun();
     r.ui.shown.clear();
     return 0;
 }

@@ -44,8 +44,8 @@ Running& TheProgram() {
         run->app = std::make_unique<app::Application>(run->ui);
         StartMainWindow(*run->app);
         if (measuring::frmVEMM* m = MeasuringWindowOf(*run->app)) m->SetPolling(false);
-        AppReach::SetHandTicks(run->app->Program());
-        kernel::ElementMemory* memo = run->app->Program().Memory();
+        AppReach::SetHandTicks(AppReach::Program(*run->app));
+        kernel::ElementMemory* memo = AppReach::Program(*run->app).Memory();
         if (!memo || !memo->Write({401, "", "PT", {0, 0, 0}}) ||
             !memo->Write({402, "", "PT", {10, 20, 30}}))
             std::abort();
@@ -65,7 +65,7 @@ Running& TheProgram() {
 }
 
 bool Replaying(app::Application& a) {
-    return a.Cycle().State().RepeatActive;
+    return AppReach::Cycle(a).State().RepeatActive;
 }
 
 } // namespace
@@ -76,26 +76,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     app::Application& a = *r.app;
     const std::filesystem::path file = platform::files::ProgramFolder() / "FUZZ.REP";
     if (!partprogram::SaveProgram(file, partprogram::SplitLines(fuzz::Bytes(data, size)))) return 0;
-    a.Program().OpenSelectedRepeat(file);
+    AppReach::Program(a).OpenSelectedRepeat(file);
     for (int tick = 0; tick < 200 && Replaying(a); ++tick) {
-        a.Program().Timer1_Timer();
+        AppReach::Program(a).Timer1_Timer();
         QCoreApplication::processEvents();
     }
-    if (Replaying(a)) a.Program().EndRepeatRun();
+    if (Replaying(a)) AppReach::Program(a).EndRepeatRun();
     r.ui.shown.clear();
 
-    const coordsys::Frame f = coordsys::WorkFrame(a.Kernel());
+    const coordsys::Frame f = coordsys::WorkFrame(AppReach::Kernel(a));
     for (float v : {f.OrgX, f.OrgY, f.OrgZ, f.XL, f.XM, f.XN, f.ZL, f.ZM, f.ZN})
         FUZZ_CHECK(WithinReach(v));
     for (int i = 1; i <= 3; ++i) {
-        const auto& e = a.Kernel().ElemStack[static_cast<size_t>(i)];
+        const auto& e = AppReach::Kernel(a).ElemStack[static_cast<size_t>(i)];
         for (float v : {e.V1, e.V2, e.V3, e.V4, e.V5, e.V6, e.V7, e.V8})
             FUZZ_CHECK(std::isfinite(v));
         FUZZ_CHECK(WithinReach(e.V1) && WithinReach(e.V2) && WithinReach(e.V3));
     }
-    const auto& cs = a.Counters().State();
+    const auto& cs = AppReach::Counters(a).State();
     for (double v : {cs.PosiOffsetX, cs.PosiOffsetY, cs.PosiOffsetZ})
         FUZZ_CHECK(WithinReach(v));
-    FUZZ_CHECK(std::isfinite(a.Cycle().State().ProbeDia));
+    FUZZ_CHECK(std::isfinite(AppReach::Cycle(a).State().ProbeDia));
     return 0;
 }

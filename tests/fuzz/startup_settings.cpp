@@ -62,8 +62,8 @@ void StartAndCheck() {
         app::Application a(ui);
         StartMainWindow(a);
         if (measuring::frmVEMM* m = MeasuringWindowOf(a)) m->SetPolling(false);
-        a.PollOnce();
-        const auto& cs = a.Counters().State();
+        AppReach::PollOnce(a);
+        const auto& cs = AppReach::Counters(a).State();
         for (double v : {cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, cs.PosiOffsetX, cs.PosiOffsetY,
                          cs.PosiOffsetZ})
             FUZZ_CHECK(WithinReach(v));

@@ -3,7 +3,9 @@
 // region's corners), the dialog's sizes, and its OK and Cancel.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -124,11 +126,11 @@ TEST(ThresholdPreview, DialogRedrawsAtOnceAndHandsBackTheChoice) {
         [&] {
             EXPECT_EQ(d.HScroll1->value(), 1275);
             EXPECT_EQ(d.Picture1->size(), QSize(258, 10));
-            EXPECT_EQ(d.Preview().pixel(200, 3), Level(255));
+            EXPECT_EQ(d.Picture1->pixmap().toImage().pixel(200, 3), Level(255));
             d.HScroll1->triggerAction(QAbstractSlider::SliderPageStepAdd); // 136
             EXPECT_EQ(d.HScroll1->value(), 1360);
-            EXPECT_EQ(d.Preview().pixel(137, 3), Level(128));
-            EXPECT_EQ(d.Preview().pixel(131, 3), Level(0));
+            EXPECT_EQ(d.Picture1->pixmap().toImage().pixel(137, 3), Level(128));
+            EXPECT_EQ(d.Picture1->pixmap().toImage().pixel(131, 3), Level(0));
             QTest::mouseClick(d.Option_w_in_b, Qt::LeftButton);
             QTest::mouseClick(d.cmdOK, Qt::LeftButton);
         });

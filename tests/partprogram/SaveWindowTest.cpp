@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "partprogram/FolderLists.h"
 #include "partprogram/frmVEREPSV.h"
 #include "platform/files/Files.h"
 
@@ -26,7 +27,8 @@ TEST(SaveWindow, SavesOverAnExistingFileAndListsProgramsInAnyCase) {
     ASSERT_TRUE(platform::files::ReplaceFile(dir.path / "NOTES.TXT", "x"));
     fs::create_directory(dir.path / "SUB.REP");
     frmVEREPSV w(dir.path);
-    EXPECT_EQ(w.File1(), (std::vector<std::string>{"old.rep"}));
+    // The window's file list.
+    EXPECT_EQ(partprogram::ListFolder(dir.path)->programs, (std::vector<std::string>{"old.rep"}));
     w.Text1 = "old.rep"; // the listed file clicked
     ASSERT_TRUE(w.Command1_Click({"#141/XY", "MEMO 3"})) << w.ErrorText();
     EXPECT_EQ(w.Result(), frmVEREPSV::Outcome::Saved);
@@ -58,5 +60,5 @@ TEST(SaveWindow, AFailedSaveReportsAndStaysOpen) {
     EXPECT_EQ(w.Result(), frmVEREPSV::Outcome::Open);
     EXPECT_EQ(w.ErrorText().rfind("ERROR CODE IS 75\r\n\"", 0), 0u) << w.ErrorText();
     EXPECT_EQ(w.ErrorText().back(), '"');
-    EXPECT_EQ(w.File1(), std::vector<std::string>{});
+    EXPECT_EQ(partprogram::ListFolder(dir.path / "missing-folder"), std::nullopt);
 }

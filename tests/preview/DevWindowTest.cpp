@@ -130,7 +130,7 @@ TEST_F(DevWindow, PointAndEllipseDrawingsAndTheMagnificationDialog) {
     EXPECT_EQ(w->Panel[10]->text(), "D1:20.000");
 
     // The dialog refuses what is not a magnification above 0 and stays.
-    QAction* mag = w->Button("MagTools");
+    QAction* mag = w->DevToolbar->findChild<QAction*>("MagTools");
     QTest::mouseClick(w->DevToolbar->widgetForAction(mag), Qt::LeftButton);
     ASSERT_TRUE(w->Mag);
     for (const char* typed : {"", "abc", "0", "-1"}) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SpreadsheetBookReach.h"
 #include "TempHome.h"
 #include "WorkbookReader.h"
 #include "report/SpreadsheetBook.h"
@@ -29,8 +30,8 @@ TEST(SpreadsheetBook, ThreeReportsFillThreeRowsAndTheWorkbookReadsBack) {
     // The main window's button: OpenExcelBook, then the link on.
     ASSERT_TRUE(shell::OpenExcelBook(state, &book));
     state.ExcelLinkOn = true;
-    ASSERT_NE(book.Window(), nullptr);
-    book.Sheet().Activate(5, 3); // the operator picks C5
+    ASSERT_NE(SpreadsheetBookReach::Window(book), nullptr);
+    SpreadsheetBookReach::Sheet(book).Activate(5, 3); // the operator picks C5
 
     const kernel::MeasuPanelState ticks = TicksXYZ();
     report::SpreadsheetSettings set;
@@ -49,12 +50,12 @@ TEST(SpreadsheetBook, ThreeReportsFillThreeRowsAndTheWorkbookReadsBack) {
                                 "R6C3=n:11.5\nR6C4=n:-20.25\nR6C5=n:1\n"
                                 "R7C3=n:12.5\nR7C4=n:-20.25\nR7C5=n:2\n");
     // The file opens where the next report goes.
-    EXPECT_EQ(saved.activeRow, book.Sheet().ActiveRow());
-    EXPECT_EQ(saved.activeCol, book.Sheet().ActiveCol());
+    EXPECT_EQ(saved.activeRow, SpreadsheetBookReach::Sheet(book).ActiveRow());
+    EXPECT_EQ(saved.activeCol, SpreadsheetBookReach::Sheet(book).ActiveCol());
 
     // The next run keeps this workbook and writes its own beside it.
     report::SpreadsheetBook next(file.string());
-    EXPECT_EQ(next.Path(), home.file("Results (2).xlsx").string());
+    EXPECT_EQ(SpreadsheetBookReach::Path(next), home.file("Results (2).xlsx").string());
 
     // The sheet closed: the next output reports once and switches off.
     book.Release();
@@ -100,7 +101,7 @@ TEST(SpreadsheetBook, AFailedSaveReportsSwitchesOffAndKeepsTheSavedWorkbook) {
     const std::string before = DumpCells(ReadWorkbook(file));
     ASSERT_FALSE(before.empty());
 
-    book.Sheet().SetCell(1, 1, std::string(40000, 'x'));
+    SpreadsheetBookReach::Sheet(book).SetCell(1, 1, std::string(40000, 'x'));
     v.RptValX = 99.0f;
     book.Output(v, ticks, set, state.ExcelLinkOn, onError);
     ASSERT_EQ(errors.size(), 1u);

@@ -124,7 +124,7 @@ TEST_F(ResultWindow, OpensWithTheDefaultsOfAnEmptySettingsFile) {
     EXPECT_EQ(win->cmbViewType->itemText(2), "Tolerance On");
     EXPECT_EQ(win->ResultViewType, 1);
     EXPECT_EQ(win->tvOutLine->topLevelItemCount(), 0);
-    EXPECT_EQ(win->Surface().pixelColor(5, 5), QColor(255, 255, 255));
+    EXPECT_EQ(ResultDocReach::Surface(*win).pixelColor(5, 5), QColor(255, 255, 255));
 }
 
 TEST_F(ResultWindow, OpensAtItsStoredPlace) {
@@ -188,7 +188,7 @@ TEST_F(ResultWindow, ColoursAndFontsComeFromTheSettings) {
     EXPECT_EQ(configured.hFont[2].pixelSize(), 16);
     EXPECT_TRUE(configured.hFont[1].bold());
     EXPECT_TRUE(configured.hFont[3].italic());
-    EXPECT_EQ(configured.Surface().pixelColor(5, 5), QColor(192, 192, 192));
+    EXPECT_EQ(ResultDocReach::Surface(configured).pixelColor(5, 5), QColor(192, 192, 192));
 }
 
 TEST_F(ResultWindow, ThreeMeasuredElementsAreThreeOutlineNodes) {
@@ -283,7 +283,7 @@ TEST_F(ResultWindow, OutlineKeysNameRecordsAfterATextOnlyBlock) {
 
 TEST_F(ResultWindow, SwitchingTheViewTypeRedrawsTheText) {
     MeasureThree();
-    const QImage tolOff = win->Surface().copy();
+    const QImage tolOff = ResultDocReach::Surface(*win).copy();
     const int32_t offLines = ResultDocReach::LastPage(*win).LineCount();
 
     win->cmbViewType->setCurrentIndex(1);
@@ -291,7 +291,7 @@ TEST_F(ResultWindow, SwitchingTheViewTypeRedrawsTheText) {
     EXPECT_EQ(ResultDocReach::LastPage(*win).viewType, 2);
     EXPECT_EQ(ResultDocReach::LastPage(*win).LineCount(), doc.ResultLineTotals[1]);
     EXPECT_LT(ResultDocReach::LastPage(*win).LineCount(), offLines);
-    EXPECT_NE(win->Surface(), tolOff);
+    EXPECT_NE(ResultDocReach::Surface(*win), tolOff);
 
     win->cmbViewType->setCurrentIndex(2);
     EXPECT_EQ(ResultDocReach::LastPage(*win).viewType, 3);
@@ -305,12 +305,14 @@ TEST_F(ResultWindow, SwitchingTheViewTypeRedrawsTheText) {
     EXPECT_EQ(win->cmbViewType->currentIndex(), 2);
     win->cmbViewType_Click();
     EXPECT_EQ(win->ResultViewType, 1);
-    EXPECT_EQ(win->Surface(), tolOff);
+    EXPECT_EQ(ResultDocReach::Surface(*win), tolOff);
 }
 
 TEST_F(ResultWindow, NgLineShowsInTheNgColourInToleranceOn) {
     MeasureThree();
-    EXPECT_EQ(CountPixels(win->Surface(), win->Surface().rect(), Reddish), 0);
+    EXPECT_EQ(
+        CountPixels(ResultDocReach::Surface(*win), ResultDocReach::Surface(*win).rect(), Reddish),
+        0);
 
     win->cmbViewType->setCurrentIndex(2);
     const DrawOp* ng = nullptr;
@@ -319,10 +321,10 @@ TEST_F(ResultWindow, NgLineShowsInTheNgColourInToleranceOn) {
     ASSERT_NE(ng, nullptr);
     EXPECT_EQ(ng->color, 6);
     const QRect cell(ng->x1, ng->y1, 30, 20);
-    EXPECT_GT(CountPixels(win->Surface(), cell, Reddish), 3);
+    EXPECT_GT(CountPixels(ResultDocReach::Surface(*win), cell, Reddish), 3);
     // The OK judgement above it is drawn in the table colour.
     EXPECT_EQ(
-        CountPixels(win->Surface(),
+        CountPixels(ResultDocReach::Surface(*win),
                     cell.translated(0, -(ng->y1 - ResultDocReach::LastPage(*win).DrawnLineYs[5])),
                     Reddish),
         0);
@@ -407,7 +409,7 @@ TEST_F(ResultWindow, NewDocumentEmptiesOutlineAndText) {
     EXPECT_EQ(win->ResultViewType, 1);
     EXPECT_EQ(ResultDocReach::LastPage(*win).LineCount(), 0);
     EXPECT_EQ(doc.plModified, 0);
-    EXPECT_EQ(CountPixels(win->Surface(), QRect(0, 0, 400, 200),
+    EXPECT_EQ(CountPixels(ResultDocReach::Surface(*win), QRect(0, 0, 400, 200),
                           [](const QColor& c) { return c != Qt::white; }),
               0);
     // Nothing unsaved: no question.
@@ -470,7 +472,7 @@ TEST_F(ResultWindow, DragSelectsCopiesAndScrollsSideways) {
     QWidget* panel = win->picText;
     const auto& ys = ResultDocReach::LastPage(*win).DrawnLineYs;
     ASSERT_GT(ys.size(), 6u);
-    const QColor before = win->Surface().pixelColor(2, ys[2] + 1);
+    const QColor before = ResultDocReach::Surface(*win).pixelColor(2, ys[2] + 1);
     // Press on row 1, drag to row 4: lines 2..4 selected (boundaries 2 and 5).
     QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(5, ys[1] - 1));
     QMouseEvent move(QEvent::MouseMove, QPointF(5, ys[4] - 1),
@@ -480,7 +482,7 @@ TEST_F(ResultWindow, DragSelectsCopiesAndScrollsSideways) {
     QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(5, ys[4] - 1));
     EXPECT_EQ(win->SelStartLine, 2);
     EXPECT_EQ(win->SelEndLine, 5);
-    const QColor inverted = win->Surface().pixelColor(2, ys[2] + 1);
+    const QColor inverted = ResultDocReach::Surface(*win).pixelColor(2, ys[2] + 1);
     EXPECT_EQ(inverted.red(), before.red() ^ 250);
     win->Toolbar1_ButtonClick("tlbtnCopy");
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),

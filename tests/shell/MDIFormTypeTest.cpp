@@ -106,7 +106,7 @@ TEST_F(MainWindowFixture, TextsFromTheCatalogue) {
         {"TOL", "M287"},     {"RUN", "M348"},     {"RUN_V", "M279"}, {"Mag", "M1133"},
         {"TOL_V", "OFF"},    {"Cross_L", "Cross"}};
     for (auto [key, text] : panels) {
-        EXPECT_EQ(main->Get_StatusBar(key), text) << key;
+        EXPECT_EQ(bar.Get_StatusBar(key), text) << key;
         EXPECT_EQ(main->StatusPanelLabel(bar.IndexOf(key))->text().toStdString(), text) << key;
     }
     EXPECT_EQ(main->ToolbarButton("Point")->toolTip().toStdString(), "M461");
@@ -176,10 +176,8 @@ TEST_F(MainWindowFixture, CloseBoxAsksAndNoKeepsTheWindow) {
     ui.answers.push_back(platform::vbNo);
     EXPECT_FALSE(main->close());
     EXPECT_TRUE(host.log.empty());
-    EXPECT_FALSE(main->Ended());
     ui.answers.push_back(platform::vbYes);
     EXPECT_TRUE(main->close());
-    EXPECT_TRUE(main->Ended());
     EXPECT_EQ(host.log.back(), "End");
     // Once ended, nothing asks again.
     const size_t asked = ui.shown.size();
@@ -246,7 +244,7 @@ TEST_F(MainWindowFixture, StatusPanelClickReachesTheStore) {
     Load();
     host.log.clear();
     main->StatusBar1_PanelClick("Select_P");
-    EXPECT_EQ(main->Get_StatusBar("Cross_L"), "Circle-1");
+    EXPECT_EQ(bar.Get_StatusBar("Cross_L"), "Circle-1");
     EXPECT_EQ(main->StatusPanelLabel(bar.IndexOf("Cross_L"))->text(), "Circle-1");
 }
 

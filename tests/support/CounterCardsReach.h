@@ -1,7 +1,7 @@
 #pragma once
 // The tests' hand on the simulated counter cards: the cards the counter
-// runtime reads, the hard homing mode the LSI card's axes were set to, and
-// whether the CA220 card clears X or Y as it passes the index mark.
+// runtime reads, the simulated serial box it started, the hard homing mode the LSI card's axes were
+// set to, and whether the CA220 card clears X or Y as it passes the index mark.
 #include "counters/CounterRuntime.h"
 #include "platform/devices/SimCounterLibs.h"
 
@@ -13,6 +13,10 @@ namespace counters {
 struct CounterRuntimeReach {
     static platform::devices::SimCounterLibs& SimLibs(CounterRuntime& runtime) {
         return runtime.libs_;
+    }
+    // The simulated serial box, when one runs.
+    static platform::simdevices::SerialBoxSim* Box(CounterRuntime& runtime) {
+        return runtime.box_.get();
     }
 };
 

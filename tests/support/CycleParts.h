@@ -8,6 +8,14 @@
 #include "shell/ShellState.h"
 #include "shell/StatusStore.h"
 
+// What the cycle keeps to itself, for the tests that change it.
+struct CycleReach {
+    // The host the cycle asks from now on, in place of the one it was made with.
+    static void SetHost(measuring::CommandCycle& cycle, measuring::MeasuringHost& host) {
+        cycle.host_ = &host;
+    }
+};
+
 template <class Host = measuring::MeasuringHost> struct CycleParts : CounterParts {
     shell::ShellState shellState;
     shell::StatusBarModel bar;

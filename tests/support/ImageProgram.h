@@ -162,6 +162,6 @@ struct ImageProgramFixture : ProgramFixture {
     }
     image::frmIMAGE& Window() { return *ImageWindowOf(*application); }
     // The element measured last.
-    const kernel::ElemRecord& Newest() { return application->Kernel().ElemStack[1]; }
-    platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
+    const kernel::ElemRecord& Newest() { return AppReach::Kernel(*application).ElemStack[1]; }
+    platform::sim::SimCamera& Camera() { return AppReach::Image(*application).Camera(); }
 };

@@ -13,7 +13,7 @@
 // The pad's centre (stack 1, within `centre` mm) and its four sides (2 to
 // 5, each 5 or 8 mm off the centre, within `side` mm).
 inline void ExpectPadFound(ImageProgramFixture& f, double centre, double side) {
-    const auto& stack = f.application->Kernel().ElemStack;
+    const auto& stack = AppReach::Kernel(*f.application).ElemStack;
     ASSERT_EQ(stack[1].Type, "PT");
     EXPECT_NEAR(stack[1].V1, 128 - f.zero.x, centre);
     EXPECT_NEAR(stack[1].V2, 13 - f.zero.y, centre);
@@ -51,7 +51,7 @@ inline void LayFieldOnSlot(ImageProgramFixture& f) {
 inline void ExpectSlotFound(ImageProgramFixture& f, double centre) {
     constexpr double kPx = 0.125;
     const platform::sim::Slot& slot = *truth::SlotNamed(f.Machine().Workpiece(), "slot1");
-    const auto& stack = f.application->Kernel().ElemStack;
+    const auto& stack = AppReach::Kernel(*f.application).ElemStack;
     ASSERT_EQ(stack[1].Type, "PT");
     EXPECT_NEAR(stack[1].V1, slot.cx - f.zero.x, centre);
     EXPECT_NEAR(stack[1].V2, slot.cy - f.zero.y, centre);

@@ -22,7 +22,15 @@ struct PreviewReach {
         return w.rulerHLeft_;
     }
     static double RulerVTopTwips(const preview::report::frmPrintPreview& w) { return w.rulerVTop_; }
+    // The pages the window steps through.
+    static int PageCount(const preview::report::frmPrintPreview& w) { return w.nav_.count; }
+    // The page the view shows.
+    static const QImage& Page(const preview::report::PageView& v) { return v.page_; }
 
+    // The canvas the composition draws its current page on.
+    static const QImage& Canvas(const preview::report::PreviewComposer& c) { return c.canvas_; }
+    // The composition stopped at the most pages it stores.
+    static bool Stopped(const preview::report::PreviewComposer& c) { return c.stopped_; }
     // Everything the composition placed, in the order it placed it.
     static const std::vector<preview::report::Placed>&
     Log(const preview::report::PreviewComposer& c) {

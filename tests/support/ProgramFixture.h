@@ -102,7 +102,7 @@ struct ProgramFixture : ::testing::Test {
         if (asks && !ui.shown.empty()) ui.shown.pop_back();
     }
     platform::sim::SimMachine& Machine() {
-        return application->Counters().Machine();
+        return AppReach::Counters(*application).Machine();
     }
     // Up to a safe height, across, down to `from`, then a touch toward `dir`,
     // with a polling tick before and after.
@@ -112,9 +112,9 @@ struct ProgramFixture : ::testing::Test {
         Machine().SetPosition({now.x, now.y, 30});
         Machine().SetPosition({from.x, from.y, 30});
         Machine().SetPosition(from);
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         ASSERT_TRUE(Machine().Touch(dir));
-        application->PollOnce();
+        AppReach::PollOnce(*application);
     }
     // Looks at the top-level windows every millisecond, as an operator
     // watches for a window the program waits in: `answer` works each shown
@@ -148,7 +148,7 @@ struct ProgramFixture : ::testing::Test {
     // The toolbar's line armed with a 2 mm tip and its first point touched on
     // the plate's front face; the returned hand answers the wait window.
     std::unique_ptr<QTimer> TouchOnePointOfALine() {
-        application->Cycle().State().ProbeDia = 2;
+        AppReach::Cycle(*application).State().ProbeDia = 2;
         application->MainWindow()->ToolbarButton("Line")->trigger();
         auto hand = AnswerWaitWindow({200, 35, -10});
         Touch({80, 35, -10}, {0, 1, 0});
@@ -163,7 +163,7 @@ struct ProgramFixture : ::testing::Test {
     void ProbeFromMenu(const char* item, const std::vector<std::pair<Vec3, Vec3>>& touches,
                        std::optional<Vec3> approach = {}, const std::function<void()>& then = {},
                        const std::function<void()>& armed = {}) {
-        application->Cycle().State().ProbeDia = 2;
+        AppReach::Cycle(*application).State().ProbeDia = 2;
         application->MainWindow()->MenuItem(item)->trigger();
         if (armed) armed();
         const auto hand = AnswerWaitWindowWith(
@@ -182,7 +182,7 @@ struct ProgramFixture : ::testing::Test {
     // QUIT (the command was still waiting then).
     void ProbeFromMenuInTurn(const char* item, const std::vector<std::pair<Vec3, Vec3>>& touches,
                              std::function<std::optional<Vec3>(int)> where) {
-        application->Cycle().State().ProbeDia = 2;
+        AppReach::Cycle(*application).State().ProbeDia = 2;
         application->MainWindow()->MenuItem(item)->trigger();
         waitPrompts.clear();
         const auto hand =
@@ -195,7 +195,7 @@ struct ProgramFixture : ::testing::Test {
                     return;
                 }
                 Machine().SetPosition(*at);
-                application->PollOnce();
+                AppReach::PollOnce(*application);
                 w.Command3D2->click();
             });
         for (const auto& [from, dir] : touches)
@@ -214,7 +214,7 @@ private:
             [this, where, poll](measuring::frmVEDUMMY& w) {
                 ++waitsAnswered;
                 Machine().SetPosition(where());
-                if (poll) application->PollOnce();
+                if (poll) AppReach::PollOnce(*application);
                 w.Command3D2->click();
             },
             std::move(more));

@@ -29,7 +29,7 @@ inline const char* const kQuickToolController =
     "AutoFocusDist=1\nAutoFocusDistFinesearch=0.2\n";
 
 inline bool Replaying(app::Application& a) {
-    return a.StatusBar().GetRunMode() == shell::RunMode::Replaying;
+    return AppReach::StatusBar(a).GetRunMode() == shell::RunMode::Replaying;
 }
 
 // Saves `lines` as `name` (upper case, ".REP") and opens it from the run
@@ -44,7 +44,7 @@ inline void OpenSaved(app::Application& a, const std::vector<std::string>& lines
 
 // The run stands on a circle-tool record.
 inline bool OnCircleRecord(app::Application& a) {
-    app::ProgramLink& p = a.Program();
+    app::ProgramLink& p = AppReach::Program(a);
     return p.Program().Line(p.RepeatLineNo()).rfind("[CI", 0) == 0;
 }
 
@@ -52,9 +52,9 @@ inline bool OnCircleRecord(app::Application& a) {
 // true when the run holds there (the tool is placed for the operator).
 inline bool TickToCircleRecord(app::Application& a, int ticks = 30) {
     for (int i = 0; i < ticks && Replaying(a); ++i) {
-        a.Program().Timer1_Timer();
+        AppReach::Program(a).Timer1_Timer();
         if (OnCircleRecord(a)) {
-            a.Program().Timer1_Timer();
+            AppReach::Program(a).Timer1_Timer();
             return OnCircleRecord(a);
         }
     }
@@ -64,7 +64,7 @@ inline bool TickToCircleRecord(app::Application& a, int ticks = 30) {
 // Up to `ticks` replay ticks while the run lasts; true when it has ended.
 inline bool TickToEnd(app::Application& a, int ticks) {
     for (int i = 0; i < ticks && Replaying(a); ++i)
-        a.Program().Timer1_Timer();
+        AppReach::Program(a).Timer1_Timer();
     return !Replaying(a);
 }
 

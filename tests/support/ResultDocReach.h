@@ -10,6 +10,12 @@ struct ResultDocReach {
         w.LayOutPending();
         return w.page_;
     }
+    // The surface the page was last painted on, laid out first when lines
+    // were added since.
+    static const QImage& Surface(resultdoc::frmEdit& w) {
+        w.LayOutPending();
+        return w.surface_;
+    }
     // The detail section's columns, as the last block sized them.
     static const resultdoc::ColumnGeometry& Geometry(const resultdoc::ResultLayout& l) {
         return l.geom_;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "AppReach.h"
 #include "app/Application.h"
 #include "counters/frmSimulator.h"
 #include "platform/sim/SimMachine.h"
@@ -110,5 +111,5 @@ inline std::unique_ptr<SimulatorHand> ShowWithSimulatorHand(app::Application& a)
     a.ShowSimulatorWindow();
     counters::frmSimulator* window = SimulatorHand::Find();
     if (!window) return nullptr;
-    return std::make_unique<SimulatorHand>(*window, a.Counters().Machine());
+    return std::make_unique<SimulatorHand>(*window, AppReach::Counters(a).Machine());
 }

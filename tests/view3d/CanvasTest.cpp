@@ -14,6 +14,7 @@
 #include <map>
 #include <vector>
 
+#include "CanvasReach.h"
 #include "platform/profile/CheckedSettings.h"
 #include "view3d/CanvasControls.h"
 #include "view3d/Dx7Canvas.h"
@@ -57,7 +58,7 @@ struct Canvas : ::testing::Test {
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
         if (std::getenv("TAV_VIEW_OPENGL")) {
-            ASSERT_TRUE(view->Surface().IsOpenGL());
+            ASSERT_TRUE(CanvasReach::Surface(*view).IsOpenGL());
         }
         // A circle of diameter 60 about (10, 20, 0), seen from above.
         scene.store.DrawD = {10, 20, 0, 0, 0, 1, 60, 0, 0, 0, 0, 0};
@@ -103,12 +104,13 @@ TEST_F(Canvas, PictureShowsTheCircleAtItsProjectedPlace) {
 TEST_F(Canvas, CursorCrossRepaintsOnlyTheOverlay) {
     scene.view.DrawingOpen = -1;
     QApplication::processEvents();
-    const int scene0 = view->Surface().ScenePaints, overlay0 = view->Surface().OverlayPaints;
+    const int scene0 = CanvasReach::Surface(*view).ScenePaints,
+              overlay0 = CanvasReach::Surface(*view).OverlayPaints;
     view->DrawCrossLine(10, 20, 0);
     QApplication::processEvents();
     ASSERT_EQ(view->CrossOverlay().size(), 2u);
-    EXPECT_GT(view->Surface().OverlayPaints, overlay0);
-    EXPECT_EQ(view->Surface().ScenePaints, scene0);
+    EXPECT_GT(CanvasReach::Surface(*view).OverlayPaints, overlay0);
+    EXPECT_EQ(CanvasReach::Surface(*view).ScenePaints, scene0);
     // The cross stands at the stage position.
     const QPoint at = Pixel(10, 20, 0);
     EXPECT_NEAR(view->CrossOverlay()[1].x1, at.x(), 0.5);
@@ -118,7 +120,7 @@ TEST_F(Canvas, CursorCrossRepaintsOnlyTheOverlay) {
 
     view->ReDrawDx7();
     QApplication::processEvents();
-    EXPECT_GT(view->Surface().ScenePaints, scene0);
+    EXPECT_GT(CanvasReach::Surface(*view).ScenePaints, scene0);
 }
 
 // A double click through the window system, as a mouse gives it. The

@@ -42,7 +42,7 @@ struct ProgramFigures : ProgramFixture {
     view3d::Dx7Canvas& View() { return AppReach::View3D(*application).Window(); }
     // The bore (centre (100, 80), diameter 20) probed with the circle command.
     void ProbeBore() {
-        application->Cycle().State().ProbeDia = 2;
+        AppReach::Cycle(*application).State().ProbeDia = 2;
         application->MainWindow()->MenuItem("mPRG141")->trigger();
         QCoreApplication::processEvents();
         const Vec3 bore{100, 80, -5};
@@ -52,7 +52,7 @@ struct ProgramFigures : ProgramFixture {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
                     Machine().SetPosition(bore);
-                    application->PollOnce();
+                    AppReach::PollOnce(*application);
                     w->findChild<QPushButton*>("Command3D2")->click();
                 }
         });
@@ -84,8 +84,8 @@ struct ProgramFigures : ProgramFixture {
 
 TEST_F(ProgramFigures, ProbedBoreGetsItsFiguresAndLeavesTheDocumentWhenDeleted) {
     ProbeBore();
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
-    ASSERT_TRUE(application->Counters().State().Sts_MCS);
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CI");
+    ASSERT_TRUE(AppReach::Counters(*application).State().Sts_MCS);
     // The true bore in the displayed machine coordinates.
     const double cx = 100 - zero.x, cy = 80 - zero.y, r = 10;
 
@@ -169,7 +169,7 @@ TEST_F(ProgramFigures, SettingWindowsOfTheViewFromTheDrawingMenu) {
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, "Curves cannot be drawn in this view.");
     // A point in a shifted work system becomes machine coordinates.
-    application->Kernel().WcsOrgX = 10;
+    AppReach::Kernel(*application).WcsOrgX = 10;
     typed = Open<view3d::Dx7InputDraw>("mnuInputDraw");
     ASSERT_NE(typed, nullptr);
     typed->Text1[0]->setText("5");

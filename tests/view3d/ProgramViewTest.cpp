@@ -22,6 +22,7 @@
 #include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "WindowHand.h"
+#include "kernel/ElemRecord.h"
 #include "kernel/ElementMemory.h"
 #include "shell/MDIFormType.h"
 #include "view3d/Dx7Canvas.h"
@@ -146,7 +147,7 @@ TEST_F(ProgramView, MeasuredElementsAppearFitAndArePicked) {
     const Vec3 bore{100, 80, -5};
     Measure("mPRG141",
             {{bore, {1, 0, 0}}, {bore, {0, 1, 0}}, {bore, {-1, 0, 0}}, {bore, {0, -1, 0}}}, bore);
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CI");
     for (const auto& box : ui.shown)
         ADD_FAILURE() << "box: " << box.text;
     ASSERT_TRUE(st.IsGraphed(7));
@@ -193,13 +194,13 @@ TEST_F(ProgramView, MeasuredElementsAppearFitAndArePicked) {
 
     // A click on the circle's rim hands it to the armed circle command.
     application->MainWindow()->MenuItem("mPRG141")->trigger();
-    const int left = application->Cycle().Model().pnlPointCount;
+    const int left = AppReach::Cycle(*application).Model().pnlPointCount;
     const QPoint rim = Pixel(bore.x - zero.x + 10, bore.y - zero.y, ci->D[2]);
     QTest::mouseClick(canvas, Qt::LeftButton, {}, rim);
     EXPECT_EQ(st.SelGraphIdx, 7);
-    EXPECT_EQ(application->Kernel().PointBuf[1].Type, "CI");
-    EXPECT_NEAR(application->Kernel().PointBuf[1].V1, bore.x - zero.x, 3e-3);
-    EXPECT_EQ(application->Cycle().Model().pnlPointCount, left - 1);
+    EXPECT_EQ(AppReach::Kernel(*application).PointBuf[1].Type, "CI");
+    EXPECT_NEAR(AppReach::Kernel(*application).PointBuf[1].V1, bore.x - zero.x, 3e-3);
+    EXPECT_EQ(AppReach::Cycle(*application).Model().pnlPointCount, left - 1);
 }
 
 TEST_F(ProgramView, DrawingWithACurveSavedOpenedAsCoverAndAdded) {
@@ -220,9 +221,9 @@ TEST_F(ProgramView, DrawingWithACurveSavedOpenedAsCoverAndAdded) {
     ASSERT_EQ(st.GraphedCount(), 2);
     EXPECT_EQ(st.Rec(2)->CurvePtCount, 30);
     EXPECT_EQ(st.GraphFileLoaded, -1);
-    EXPECT_EQ(application->Kernel().WcsOrgX, 5);
-    EXPECT_EQ(application->Kernel().WcsXM, 1);
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), 3);
+    EXPECT_EQ(AppReach::Kernel(*application).WcsOrgX, 5);
+    EXPECT_EQ(AppReach::Kernel(*application).WcsXM, 1);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), 3);
     EXPECT_EQ(View().windowTitle().toStdString().rfind("Graph : ", 0), 0u);
 
     // Saved under a new name, a new drawing, then opened as Cover and Add.
@@ -235,8 +236,8 @@ TEST_F(ProgramView, DrawingWithACurveSavedOpenedAsCoverAndAdded) {
     application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
     EXPECT_EQ(st.GraphedCount(), 0);
     EXPECT_EQ(st.GraphFileLoaded, 0);
-    EXPECT_EQ(application->Kernel().WcsOrgX, 0);
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), 1);
+    EXPECT_EQ(AppReach::Kernel(*application).WcsOrgX, 0);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), 1);
 
     ChooseFile(saved);
     AnswerOpen(false);
@@ -245,14 +246,14 @@ TEST_F(ProgramView, DrawingWithACurveSavedOpenedAsCoverAndAdded) {
     EXPECT_EQ(st.Rec(1)->Kind, view3d::kLI);
     EXPECT_EQ(st.Rec(2)->CurvePtCount, 30);
     EXPECT_EQ(st.Rec(2)->CurvePts[30].X, 29);
-    EXPECT_EQ(application->Kernel().WcsOrgZ, 7);
-    EXPECT_EQ(application->Kernel().WcsXM, 1);
+    EXPECT_EQ(AppReach::Kernel(*application).WcsOrgZ, 7);
+    EXPECT_EQ(AppReach::Kernel(*application).WcsXM, 1);
 
     AnswerOpen(true);
     application->MainWindow()->MenuItem("mnuGraphOpen")->trigger();
     EXPECT_EQ(st.GraphedCount(), 4);
     EXPECT_EQ(st.Rec(4)->CurvePtCount, 30);
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), 5);
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), 5);
     kernel::ElementMemory memo;
     EXPECT_EQ(memo.Read(4)->Symbol, "CU");
 
@@ -266,7 +267,7 @@ TEST_F(ProgramView, DrawingWithACurveSavedOpenedAsCoverAndAdded) {
     AnswerOpen(false);
     application->MainWindow()->MenuItem("mnuGraphOpen")->trigger();
     EXPECT_EQ(st.GraphedCount(), 4);
-    EXPECT_EQ(application->Kernel().WcsOrgZ, 7);
+    EXPECT_EQ(AppReach::Kernel(*application).WcsOrgZ, 7);
     ASSERT_EQ(ui.shown.size(), 1u);
 
     // A coordinate-system command walks the drawing's list through the
@@ -274,7 +275,7 @@ TEST_F(ProgramView, DrawingWithACurveSavedOpenedAsCoverAndAdded) {
     // in the machine system the command returned to.
     Store().DrawD.fill(-1);
     application->MainWindow()->MenuItem("mnuPRG514")->trigger();
-    EXPECT_EQ(AppReach::View3D(*application).ElemTableRow(), 4);
+    EXPECT_EQ(AppReach::ElemTableRow(AppReach::View3D(*application)), 4);
     EXPECT_EQ(Store().DrawD[3], 29);
     EXPECT_EQ(Store().DrawD[4], 4);
     EXPECT_EQ(Store().DrawD[6], 30);
@@ -284,8 +285,8 @@ TEST_F(ProgramView, DrawingWithACurveSavedOpenedAsCoverAndAdded) {
     Store().DrawD.fill(-1);
     Store().PlotWinMaxX = 5;
     QTest::mouseClick(VemmPanel(MeasuringWindowOf(*application), "Unit"), Qt::LeftButton);
-    ASSERT_EQ(application->Kernel().Unit, "INCH");
-    EXPECT_EQ(AppReach::View3D(*application).ElemTableRow(), 4);
+    ASSERT_EQ(AppReach::Kernel(*application).Unit, "INCH");
+    EXPECT_EQ(AppReach::ElemTableRow(AppReach::View3D(*application)), 4);
     EXPECT_FLOAT_EQ(Store().DrawD[3], 29 / 25.4f);
     EXPECT_EQ(Store().PlotWinMaxX, 0);
 }
@@ -332,7 +333,7 @@ TEST_F(ProgramView, ShapesAndACurveOnThePartAppearAndTwoPickedCirclesMakeAMidpoi
             main->findChild<QToolBar*>("Toolbar1")->widgetForAction(main->ToolbarButton("Curve"));
         ASSERT_TRUE(key && key->isEnabled());
         QTest::mouseClick(key, Qt::LeftButton);
-        ASSERT_EQ(application->Cycle().State().CurMeasuCode, "124");
+        ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "124");
         for (int k = 0; k < 30; ++k) {
             const double a = 12.0 * k * 3.14159265358979 / 180;
             const Vec3 from{bore1->cx, bore1->cy, -10};
@@ -359,7 +360,7 @@ TEST_F(ProgramView, ShapesAndACurveOnThePartAppearAndTwoPickedCirclesMakeAMidpoi
         int found = 0;
         for (int n = 1; n <= view3d::kGraphElemLast; ++n)
             if (const auto* r = st.Rec(n); r && r->Kind == w.kind) ++found;
-        EXPECT_EQ(found, w.count) << view3d::KindCode(w.kind);
+        EXPECT_EQ(found, w.count) << kernel::ElemTypeOfKind(w.kind);
     }
     const auto* ci2 = st.Rec(Newest(view3d::kCI));
     ASSERT_NE(ci2, nullptr);
@@ -426,12 +427,12 @@ TEST_F(ProgramView, ShapesAndACurveOnThePartAppearAndTwoPickedCirclesMakeAMidpoi
     };
     pickRim(ci1No, bore1);
     EXPECT_EQ(st.SelGraphIdx, ci1No);
-    EXPECT_EQ(application->Kernel().PointBuf[1].Type, "CI");
+    EXPECT_EQ(AppReach::Kernel(*application).PointBuf[1].Type, "CI");
     EXPECT_EQ(Newest(view3d::kPT), 0);
     // The second completes the midpoint, which enters the view as a point.
     pickRim(ci2No, bore2);
     EXPECT_EQ(Newest(view3d::kPT), 9); // after the eight elements
-    const kernel::ElemRecord& mid = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord& mid = AppReach::Kernel(*application).ElemStack[1];
     EXPECT_EQ(mid.Type, "PT");
     EXPECT_NEAR(mid.V1, (bore1->cx + bore2->cx) / 2 - zero.x, 3e-3);
     EXPECT_NEAR(mid.V2, (bore1->cy + bore2->cy) / 2 - zero.y, 3e-3);
@@ -448,7 +449,7 @@ TEST_F(ProgramView, ABoreProbedInTwoSectionsOfFourStandsUpright) {
     auto touches = Inside(bore->cx, bore->cy, -5, {0, 90, 180, 270});
     for (auto& t : Inside(bore->cx, bore->cy, -15, {0, 90, 180, 270}))
         touches.push_back(t);
-    const int measured = application->Cycle().Get_MeasuNo();
+    const int measured = AppReach::Cycle(*application).Get_MeasuNo();
     ProbeFromMenu("mPRG171", touches, {}, {}, [&] {
         QWidget* panel = Shown("frmVEMEASU");
         ASSERT_NE(panel, nullptr);
@@ -460,12 +461,12 @@ TEST_F(ProgramView, ABoreProbedInTwoSectionsOfFourStandsUpright) {
         key("Command3D12"); // C
         key("Command3D2");  // 8
         key("Command1");    // OK
-        ASSERT_EQ(application->Kernel().MeasuPtCount, 8);
+        ASSERT_EQ(AppReach::Kernel(*application).MeasuPtCount, 8);
     });
     for (const auto& box : ui.shown)
         ADD_FAILURE() << "box: " << box.text;
-    ASSERT_EQ(application->Cycle().Get_MeasuNo(), measured + 1);
-    const auto& r = application->Kernel().ElemStack[1];
+    ASSERT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), measured + 1);
+    const auto& r = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(r.Type, "CY");
     // Upright through the bore's true centre (program coordinates are the
     // stage's less where the load zeroed the scales), its true diameter
@@ -522,7 +523,7 @@ TEST_F(ProgramView, CoordinateKeysAfterACurveLeaveTheCurveAlone) {
         EXPECT_EQ(Newest(view3d::kCU), curve);
         EXPECT_EQ(st.Rec(curve)->CurvePtCount, 5);
         EXPECT_EQ(st.GraphedCount(), graphed);
-        EXPECT_NE(application->Cycle().State().CurMeasuCode, "124");
+        EXPECT_NE(AppReach::Cycle(*application).State().CurMeasuCode, "124");
     }
 }
 
@@ -578,7 +579,7 @@ TEST_F(ProgramView, ManyShownElementsKeepTheirMeshesWhenOneIsAdded) {
             {{bore, {1, 0, 0}}, {bore, {0, 1, 0}}, {bore, {-1, 0, 0}}, {bore, {0, -1, 0}}}, bore);
     for (const auto& box : ui.shown)
         ADD_FAILURE() << "box: " << box.text;
-    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CI");
     ASSERT_EQ(st.GraphedCount(), kCylinders + 1);
     const int ci = Newest(view3d::kCI);
     ASSERT_GT(ci, 0);

@@ -232,10 +232,6 @@ frmDevCu::~frmDevCu() {
     delete frmTltp;
 }
 
-QAction* frmDevCu::Button(const std::string& key) const {
-    return DevToolbar->findChild<QAction*>(Q(key));
-}
-
 bool frmDevCu::Form_Load() {
     if (QScreen* s = QGuiApplication::primaryScreen())
         move((s->availableGeometry().width() - 6255 / 15) / 2, 0);

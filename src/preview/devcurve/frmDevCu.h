@@ -90,7 +90,6 @@ public:
     QPointer<frmMag> Mag;
     QPointer<frmTitleSetting> TitleSetting;
 
-    QAction* Button(const std::string& key) const;
     void DevToolbar_ButtonClick(const std::string& key);
     void Preview_Click();
     void PrintTools();

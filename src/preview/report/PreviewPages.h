@@ -130,7 +130,6 @@ public:
 
     const PageStore& Pages() const { return store_; }
     int PageCount() const { return store_.Count(); }
-    bool Stopped() const { return stopped_; }
 
     // The geometry the composition sets and the window's rulers follow.
     int32_t ContentLeft() const;
@@ -155,8 +154,6 @@ public:
     // Stores the canvas as the next page and starts a new one at the page top;
     // false when 500 pages are full (composition stops).
     bool PageBreak(int32_t& y);
-
-    const QImage& Canvas() const { return canvas_; }
 
 private:
     void Begin();

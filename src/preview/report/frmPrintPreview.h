@@ -50,10 +50,12 @@ private:
 // The page shown, stretched to the view's size, with its page label.
 class PageView : public QWidget {
     Q_OBJECT
+    // The tests look inside through tests/support/PreviewReach.h.
+    friend struct ::PreviewReach;
+
 public:
     explicit PageView(QWidget* parent);
     void Show(const QImage& page, const std::string& label, int zoomIndex);
-    const QImage& Page() const { return page_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -86,8 +88,6 @@ public:
     void Combo1_Click(int index);
     void cmdPrint_Click();
     void cmd_RemoveLogo_Click();
-
-    int PageCount() const { return nav_.count; }
 
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdPpg = nullptr;

@@ -93,7 +93,7 @@ TEST_P(UnreadableSettingsStart, IsToldOnceAndTheShippedSettingsAreUsed) {
         platform::files::ReadWholeFile(std::filesystem::path(TAV_SETTINGS_DIR) / "Tav25D.INI"));
     const measuring::MeasuringSettings& m = MeasuringWindowOf(*application)->Settings();
     EXPECT_EQ(m.ProbeDimeter, 2);
-    const auto& lens = AppReach::Optics(*application).State().Lens;
+    const auto& lens = application->Parts().optics.Lens;
     EXPECT_TRUE(lens.Unusable.empty()) << lens.Unusable;
     EXPECT_GT(lens.ScaleLengthX, 8);
 

@@ -235,7 +235,7 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
             measuring::frmVEMM* vemm = MeasuringWindowOf(a);
             ASSERT_NE(vemm, nullptr);
             vemm->SetPolling(false);
-            a.PollOnce();
+            AppReach::PollOnce(a);
             CheckWhatTheWindowsHold(a);
             CheckTheTablesInForce(a);
         }
@@ -273,7 +273,7 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
     // table holds only a lens's factors, tip 1 loads with a tip's diameter
     // or not at all, and the light levels are of the controller's steps.
     void CheckTheTablesInForce(app::Application& a) {
-        const counters::CompTables& comp = a.Counters().Context().comp;
+        const counters::CompTables& comp = AppReach::Counters(a).Context().comp;
         for (const auto& row : comp.CompTable)
             for (float v : row)
                 EXPECT_TRUE(WithinReach(v)) << v;
@@ -283,16 +283,16 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
         EXPECT_FALSE(counters::CoordTableFault(comp.CompGridX, comp.CompSetCols));
         EXPECT_FALSE(counters::CoordTableFault(comp.CompGridY, comp.CompSetCols));
         EXPECT_FALSE(counters::GridFault(comp.KorrErrGrid));
-        const optics::RescaleState& r = AppReach::Optics(a).State().Rescale;
+        const optics::RescaleState& r = a.Parts().optics.Rescale;
         if (r.RescaleTableLoaded == -1)
             for (size_t i = 1; i < r.RescaleTable.size(); ++i)
                 EXPECT_TRUE(r.RescaleTable[i].factor >= optics::kMinRescaleFactor &&
                             r.RescaleTable[i].factor <= optics::kMaxRescaleFactor)
                     << r.RescaleTable[i].factor;
         if (GetParam().into == Place::Into::TipDiameter) {
-            a.Cycle().State().ProbeDia = 0;
-            a.Coord().LoadTip("1");
-            const float d = a.Cycle().State().ProbeDia;
+            AppReach::Cycle(a).State().ProbeDia = 0;
+            AppReach::Coord(a).LoadTip("1");
+            const float d = AppReach::Cycle(a).State().ProbeDia;
             EXPECT_TRUE(d >= 0 && d <= measuring::kMaxProbeDiameterMm) << d;
         }
         const measuring::MeasuringSettings& m = MeasuringWindowOf(a)->Settings();
@@ -304,7 +304,7 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
     }
 
     void CheckWhatTheWindowsHold(app::Application& a) {
-        const auto& cs = a.Counters().State();
+        const auto& cs = AppReach::Counters(a).State();
         for (double v : {cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, cs.PosiOffsetX, cs.PosiOffsetY,
                          cs.PosiOffsetZ})
             EXPECT_TRUE(WithinReach(v)) << v;
@@ -322,7 +322,7 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
         }
         const image::ImageSettings& s = ImageWindowOf(a)->Settings;
         EXPECT_TRUE(WithinReach(s.SaveROx) && WithinReach(s.SaveROy));
-        const auto& lens = AppReach::Optics(a).State().Lens;
+        const auto& lens = a.Parts().optics.Lens;
         for (double scale : {s.ScaleLength, s.ScaleLengthX, s.ScaleLengthY, lens.ScaleLength,
                              lens.ScaleLengthX, lens.ScaleLengthY})
             EXPECT_TRUE(UsableScale(scale)) << scale;

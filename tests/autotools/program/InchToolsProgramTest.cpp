@@ -36,7 +36,7 @@ struct InchProgram : ImageProgramFixture {
         counters::frmCounter* counter = application->CounterWindow();
         QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
                           QPoint(8, counter->OptINCH->height() / 2));
-        ASSERT_TRUE(application->Kernel().WorkUnitIsInch());
+        ASSERT_TRUE(AppReach::Kernel(*application).WorkUnitIsInch());
     }
     QPoint PixelAt(double x, double y) {
         const auto p = Camera().PixelOf(x, y, Machine().Position());
@@ -44,7 +44,7 @@ struct InchProgram : ImageProgramFixture {
     }
     void StandAt(double x, double y) {
         Machine().SetPosition({x, y, Camera().focusZ});
-        application->PollOnce();
+        AppReach::PollOnce(*application);
     }
     void ArmPoint() {
         ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("mPRG111"));
@@ -84,7 +84,7 @@ void MeasureInBothUnits(InchProgram& t, const Path& p, const std::vector<Field>&
         t.ui.shown.clear();
         p.measure(t);
         ASSERT_TRUE(t.ui.shown.empty()) << t.ui.shown.front().text;
-        const kernel::ElemRecord e = t.application->Kernel().ElemStack[1];
+        const kernel::ElemRecord e = AppReach::Kernel(*t.application).ElemStack[1];
         ASSERT_EQ(e.Type, p.type);
         const double k = inch ? kMmPerInch : 1.0;
         for (size_t i = 0; i < fields.size(); ++i) {
@@ -219,7 +219,7 @@ TEST_F(InchProgram, CameraToolsGiveTheTruthInEitherUnit) {
 // tip's centre, 1 mm before the face.
 TEST_F(InchProgram, ProbePointGivesTheTruthInEitherUnit) {
     StartCalibrated();
-    application->Cycle().State().ProbeDia = 2;
+    AppReach::Cycle(*application).State().ProbeDia = 2;
     const Path p{"probe point",
                  [](InchProgram& t) {
                      t.ProbeFromMenu("mPRG111", {{{80, 35, -10}, {0, 1, 0}}});

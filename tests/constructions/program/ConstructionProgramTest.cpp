@@ -72,13 +72,13 @@ struct ConstructionProgram : ProgramFixture {
         ProgramFixture::SetUp();
         if (HasFatalFailure()) return;
         ShowFrame();
-        AppReach::SetHandTicks(application->Program());
+        AppReach::SetHandTicks(AppReach::Program(*application));
         part = &Machine().Workpiece();
         NewDrawing();
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
-    kernel::KernelState& Ks() { return application->Kernel(); }
-    measuring::CommandCycle& Cycle() { return application->Cycle(); }
+    kernel::KernelState& Ks() { return AppReach::Kernel(*application); }
+    measuring::CommandCycle& Cycle() { return AppReach::Cycle(*application); }
     const kernel::ElemRecord& Newest() { return Ks().ElemStack[1]; }
     std::string Code() { return Cycle().State().CurMeasuCode; }
     std::string Message(int n) { return shell::GetMsgText(static_cast<int16_t>(n), &ui); }
@@ -369,7 +369,7 @@ std::vector<std::pair<std::string, std::string>> Blocks(app::Application& a) {
 // its line.
 TEST_F(ConstructionProgram, TaughtConstructionsReplayToTheSameElementsAndReports) {
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     auto plane = [this](Vec3 at, const char* l, const char* m, const char* n, const char* l2,
                         const char* m2) {
         return Typed("mPRG139", {Num(at.x), Num(at.y), Num(at.z), l, m, n, l2, m2, "0", "10", "10"})
@@ -442,7 +442,7 @@ TEST_F(ConstructionProgram, TaughtConstructionsReplayToTheSameElementsAndReports
     ui.answers.push_back(platform::vbNo); // kept in the list, not saved
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
     ui.shown.clear();
-    std::vector<std::string> lines = application->Program().Program().Lines();
+    std::vector<std::string> lines = AppReach::Program(*application).Program().Lines();
     const auto taughtBlocks = Blocks(*application);
     std::string program;
     for (const auto& l : lines)

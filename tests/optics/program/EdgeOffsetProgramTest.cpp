@@ -35,7 +35,7 @@ struct EdgeOffsetProgram : ImageProgramFixture {
         QTest::mouseRelease(&Window(), Qt::LeftButton, {}, b);
         QuickClick(37);
         ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-        ASSERT_EQ(application->Kernel().ElemStack[1].Type, "LI");
+        ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "LI");
     }
     // The block's width along X measured with both edges scanned from
     // inside out (`outwards`) or from outside in: the distance of the two
@@ -53,8 +53,8 @@ struct EdgeOffsetProgram : ImageProgramFixture {
             MeasureEdge(l.x() - out, l.x() + in, top, bottom);
             MeasureEdge(r.x() + out, r.x() - in, top, bottom);
         }
-        const kernel::ElemRecord& e1 = application->Kernel().ElemStack[1];
-        const kernel::ElemRecord& e2 = application->Kernel().ElemStack[2];
+        const kernel::ElemRecord& e1 = AppReach::Kernel(*application).ElemStack[1];
+        const kernel::ElemRecord& e2 = AppReach::Kernel(*application).ElemStack[2];
         // Two lines along Y: their distance along X.
         EXPECT_NEAR(std::fabs(e1.V5), 1, 1e-3);
         EXPECT_NEAR(std::fabs(e2.V5), 1, 1e-3);
@@ -104,7 +104,7 @@ TEST_F(EdgeOffsetProgram, LineXInBothPolaritiesBringsTheGaugeWidthTrue) {
     const double width = block->x1 - block->x0;
     const double pxPerMm = std::fabs(truth::CurrentStep(Camera()).scaleX);
     Machine().SetPosition({(block->x0 + block->x1) / 2 + 0.3, (block->y0 + block->y1) / 2, 30});
-    application->PollOnce();
+    AppReach::PollOnce(*application);
 
     // Uncalibrated, the block measures wider by both edges' shift.
     const double before = MeasureWidth(*block, true);
@@ -114,7 +114,7 @@ TEST_F(EdgeOffsetProgram, LineXInBothPolaritiesBringsTheGaugeWidthTrue) {
     // other polarity.
     ui.shown.clear();
     RunLineX(std::to_string(width), platform::vbYes);
-    const auto& msg = [&](int16_t n) { return application->Image().GetMsgText(n); };
+    const auto& msg = [&](int16_t n) { return AppReach::Image(*application).GetMsgText(n); };
     ASSERT_GE(ui.shown.size(), 3u);
     EXPECT_EQ(ui.shown[0].text, msg(1439));
     EXPECT_EQ(ui.shown[1].style, platform::RecordingPrompt::kInputBox);
@@ -155,9 +155,9 @@ TEST_F(EdgeOffsetProgram, LineXWithoutTwoElementsEndsWithTheRecallsMessage) {
     ui.shown.clear();
     RunLineX("4", platform::vbYes);
     ASSERT_EQ(ui.shown.size(), 2u);
-    EXPECT_EQ(ui.shown[1].text, application->Image().GetMsgText(566));
+    EXPECT_EQ(ui.shown[1].text, AppReach::Image(*application).GetMsgText(566));
     EXPECT_EQ(Scale("LIOffsetPixelX_BtoW1"), "-");
-    EXPECT_NE(application->Cycle().State().CurMeasuCode, "215");
+    EXPECT_NE(AppReach::Cycle(*application).State().CurMeasuCode, "215");
 }
 
 // A settings file cut inside the magnification table: the step in use has
@@ -177,7 +177,7 @@ TEST_F(EdgeOffsetProgram, RoundXOnAStepWithoutItsScaleIsRefusedNamingIt) {
     ui.inputs = {"4"};
     ChooseMenuItem(*main, main->MenuItem("mnuImageRoundCalibrationXDir"));
     ASSERT_EQ(ui.shown.size(), 1u) << ui.shown.back().text;
-    EXPECT_EQ(ui.shown[0].text, application->Image().GetMsgText(1959) + "\n" + lost);
+    EXPECT_EQ(ui.shown[0].text, AppReach::Image(*application).GetMsgText(1959) + "\n" + lost);
     EXPECT_EQ(Scale("RDOffsetPixelX2"), "-");
     EXPECT_EQ(Scale("RDOffsetPixelX1"), "-");
 }

@@ -29,7 +29,7 @@ struct RescaleProgram : ProgramFixture {
         CopyShippedSettings();
     }
     image::frmIMAGE& Window() { return *ImageWindowOf(*application); }
-    platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
+    platform::sim::SimCamera& Camera() { return AppReach::Image(*application).Camera(); }
     void Quick(int index) { UserClickQuickButton(application->MainWindow(), index); }
     QPoint PixelAt(double x, double y) {
         const auto p = Camera().PixelOf(x, y, Machine().Position());
@@ -41,7 +41,7 @@ struct RescaleProgram : ProgramFixture {
         Quick(33);
         UserClick(&Window(), PixelAt(bore.cx, bore.cy - bore.diameter / 2 + 3 * kPx));
         Quick(37);
-        const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+        const kernel::ElemRecord& e = AppReach::Kernel(*application).ElemStack[1];
         EXPECT_EQ(e.Type, "CI");
         return e.V7;
     }
@@ -74,27 +74,27 @@ TEST_F(RescaleProgram, NineCirclesOverADistortedFieldMakeTheCornerMeasureAsTheCe
     // The run: its first circle at the centre, then eight more over the
     // field, the search's ring following the stage with the tool timer.
     Machine().SetPosition({bore.cx, bore.cy, 30});
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     ChooseMenuItem(*main, main->MenuItem("mnuImageScreenCalibration"));
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "117");
-    EXPECT_EQ(application->Cycle().Panel3D12Text(), "S C");
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "117");
+    EXPECT_EQ(AppReach::Cycle(*application).Panel3D12Text(), "S C");
     Quick(33);
     UserClick(&Window(), PixelAt(bore.cx, bore.cy - bore.diameter / 2 + 3 * kPx));
     Quick(36);
-    ASSERT_EQ(AppReach::Optics(*application).State().Rescale.RescaleCount, 1);
+    ASSERT_EQ(application->Parts().optics.Rescale.RescaleCount, 1);
     const double places[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
                                  {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
     for (const auto& p : places) {
         SCOPED_TRACE(std::to_string(p[0]) + " " + std::to_string(p[1]));
         Machine().SetPosition({bore.cx + p[0] * corner[0], bore.cy + p[1] * corner[1], 30});
-        application->PollOnce();
-        application->AutoTools().Engine()->TimeTools_Timer();
+        AppReach::PollOnce(*application);
+        AppReach::AutoTools(*application).Engine()->TimeTools_Timer();
         Quick(36);
     }
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-    ASSERT_EQ(AppReach::Optics(*application).State().Rescale.RescaleCount, 9);
+    ASSERT_EQ(application->Parts().optics.Rescale.RescaleCount, 9);
     Quick(37); // enabled from the eighth circle: ends the run
-    EXPECT_NE(application->Cycle().State().CurMeasuCode, "117");
+    EXPECT_NE(AppReach::Cycle(*application).State().CurMeasuCode, "117");
 
     // Comp41.set of the first magnification: the count and nine points.
     const auto file = platform::files::ProgramFolder() / "Comp41.set";
@@ -103,7 +103,7 @@ TEST_F(RescaleProgram, NineCirclesOverADistortedFieldMakeTheCornerMeasureAsTheCe
     int count = 0;
     in >> count;
     EXPECT_EQ(count, 9);
-    EXPECT_EQ(AppReach::Optics(*application).State().Rescale.RescaleTableLoaded, -1);
+    EXPECT_EQ(application->Parts().optics.Rescale.RescaleTableLoaded, -1);
 
     // At the corner now the bore measures as at the centre. Each factor is
     // the ratio of two radii of the run, whose ring follows the stage, not

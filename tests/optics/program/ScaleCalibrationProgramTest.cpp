@@ -75,19 +75,19 @@ struct ScaleProgram : ImageProgramFixture {
     void ArmOnLens(int index) {
         PickLens(index);
         if (HasFatalFailure()) return;
-        ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116");
+        ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "116");
     }
     // At `stage`: the circle tool drawn about the round feature `f` where the
     // camera shows it (the ring 1.5 times the rim's radius), then Calculate.
     void CalculateCircleAt(const platform::sim::VCylinder& f, platform::sim::Vec3 stage) {
         Machine().SetPosition(stage);
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         const double rPx = f.diameter / 2 * std::abs(truth::CurrentStep(Camera()).scaleX);
         const platform::sim::PixelPoint c = Camera().PixelOf(f.cx, f.cy, stage);
         const QPoint centre(static_cast<int>(std::lround(c.u)), static_cast<int>(std::lround(c.v)));
         const QPoint half(static_cast<int>(std::lround(1.5 * rPx)), 0);
         QuickClick(22);
-        ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116");
+        ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "116");
         DragOnImage(centre - half, centre + half);
         QuickClick(37);
     }
@@ -116,9 +116,9 @@ TEST_F(ScaleProgram, AccessCodeLensListAndCrossCalibrationStoreTheCamerasScale) 
     EXPECT_EQ(ui.shown[0].style, platform::RecordingPrompt::kMaskedInputBox);
     EXPECT_EQ(ui.shown[1].text, "Calibrate the selected magnification now?");
     EXPECT_EQ(Scale("ScaleName2"), "10x");
-    EXPECT_EQ(main->Get_StatusBar("Mag_V"), "10x");
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("Mag_V"), "10x");
 
-    auto& cycle = application->Cycle();
+    auto& cycle = AppReach::Cycle(*application);
     EXPECT_EQ(cycle.State().CurMeasuCode, "116");
     EXPECT_EQ(cycle.Panel3D12Text(), "Calibration");
     auto* vemm = MeasuringWindowOf(*application);
@@ -130,10 +130,10 @@ TEST_F(ScaleProgram, AccessCodeLensListAndCrossCalibrationStoreTheCamerasScale) 
     const auto s1 = StageShowing(bore.cx, bore.cy, {120, 40});
     const auto s2 = StageShowing(bore.cx, bore.cy, {520, 440});
     Machine().SetPosition(s1);
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     QTest::mouseClick(VemmButton(vemm, "cmdPointInput"), Qt::LeftButton);
     Machine().SetPosition(s2);
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     QTest::mouseClick(VemmButton(vemm, "cmdPointInput"), Qt::LeftButton);
 
     EXPECT_EQ(cycle.State().CurMeasuCode, "999");
@@ -141,7 +141,7 @@ TEST_F(ScaleProgram, AccessCodeLensListAndCrossCalibrationStoreTheCamerasScale) 
     // The crosses stand 400 pixels apart along both image axes; the method
     // takes no rotation, so its scale is off by the camera's rotation
     // (0.0015 rad) at most, plus 1 um of scale reading over 50 mm.
-    const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
+    const optics::LensCalibration& lens = application->Parts().optics.Lens;
     EXPECT_EQ(lens.ScaleNo, 2);
     EXPECT_NEAR(lens.ScaleLengthX, z.scaleX, std::abs(z.scaleX) * 0.002);
     EXPECT_NEAR(lens.ScaleLengthY, z.scaleY, std::abs(z.scaleY) * 0.002);
@@ -168,10 +168,10 @@ TEST_F(ScaleProgram, LostScalesAreCalibratedAgainByTheCrosses) {
     const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     for (const platform::sim::PixelPoint at : {platform::sim::PixelPoint{120, 40}, {520, 440}}) {
         Machine().SetPosition(StageShowing(bore.cx, bore.cy, at));
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         QTest::mouseClick(VemmButton(vemm, "cmdPointInput"), Qt::LeftButton);
     }
-    const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
+    const optics::LensCalibration& lens = application->Parts().optics.Lens;
     const platform::sim::ZoomStep& z = truth::CurrentStep(Camera());
     EXPECT_EQ(lens.ScaleNo, 2);
     EXPECT_TRUE(lens.Unusable.empty()) << lens.Unusable;
@@ -182,7 +182,7 @@ TEST_F(ScaleProgram, LostScalesAreCalibratedAgainByTheCrosses) {
     ui.shown.clear();
     const platform::sim::Vec3 stage{bore.cx + 0.3, bore.cy - 0.2, Camera().focusZ};
     Machine().SetPosition(stage);
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     const platform::sim::PixelPoint c = Camera().PixelOf(bore.cx, bore.cy, stage);
     const QPoint centre(static_cast<int>(std::lround(c.u)), static_cast<int>(std::lround(c.v)));
     const QPoint half(static_cast<int>(std::lround(0.75 * bore.diameter * std::abs(z.scaleX))), 0);
@@ -190,7 +190,7 @@ TEST_F(ScaleProgram, LostScalesAreCalibratedAgainByTheCrosses) {
     DragOnImage(centre - half, centre + half);
     QuickClick(37);
     ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-    const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+    const kernel::ElemRecord& e = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(e.Type, "CI");
     EXPECT_NEAR(e.V7, bore.diameter, 0.05);
 }
@@ -207,7 +207,7 @@ TEST_F(ScaleProgram, WrongCodeShowsTheListWithoutEditingAndCancelDoesNothing) {
         },
         "PLUX ");
     if (HasFatalFailure()) return;
-    EXPECT_NE(application->Cycle().State().CurMeasuCode, "116");
+    EXPECT_NE(AppReach::Cycle(*application).State().CurMeasuCode, "116");
     // Cancel (an empty entry) opens nothing.
     ui.shown.clear();
     ChooseMenuItem(*main, main->MenuItem("mnuImageScale"));
@@ -238,11 +238,11 @@ TEST_F(ScaleProgram, MagPanelPicksTheCurrentMagnification) {
             QTest::mouseClick(d->cmdOK, Qt::LeftButton);
         });
     ASSERT_TRUE(steps.Run([&] { return LensDialog() == nullptr; })) << steps.Waiting();
-    EXPECT_EQ(main->Get_StatusBar("Mag_V"), "2.5X");
-    const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
+    EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("Mag_V"), "2.5X");
+    const optics::LensCalibration& lens = application->Parts().optics.Lens;
     EXPECT_EQ(lens.ScaleNo, 2);
     EXPECT_EQ(lens.ScaleLengthX, 20.04);
-    EXPECT_EQ(application->Cycle().State().ScaleNo, 2);
+    EXPECT_EQ(AppReach::Cycle(*application).State().ScaleNo, 2);
 }
 
 // With a lens changer fitted but no port of it open, the lens list shows
@@ -253,7 +253,7 @@ TEST_F(ScaleProgram, LensChangerWithoutItsPortIsSaidInTheLensList) {
           "1\nScaleNo=1\nScaleName1=1X\n");
     auto* main = application->MainWindow();
     main->show();
-    AppReach::Optics(*application).State().Lens.LensNo = 2;
+    application->Parts().optics.Lens.LensNo = 2;
     OperatorSteps steps;
     steps.Then(
         "Mag panel", [] { return true; },
@@ -269,7 +269,7 @@ TEST_F(ScaleProgram, LensChangerWithoutItsPortIsSaidInTheLensList) {
             QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
         });
     ASSERT_TRUE(steps.Run([&] { return LensDialog() == nullptr; })) << steps.Waiting();
-    EXPECT_EQ(AppReach::Optics(*application).State().Lens.LensNo, 2); // nothing was asked
+    EXPECT_EQ(application->Parts().optics.Lens.LensNo, 2); // nothing was asked
 }
 
 namespace {
@@ -287,7 +287,7 @@ TEST_F(ScaleProgram, ThreeClicksAndTheTypedLengthStoreTheScale) {
     main->show();
     const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     Machine().SetPosition({bore.cx, bore.cy, Camera().focusZ});
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     const platform::sim::Vec3 stage = Machine().Position();
     const double r = bore.diameter / 2;
     auto pixel = [&](double x, double y) {
@@ -298,7 +298,7 @@ TEST_F(ScaleProgram, ThreeClicksAndTheTypedLengthStoreTheScale) {
                  c = pixel(bore.cx + r, bore.cy);
     AddLens("10x");
     if (HasFatalFailure()) return;
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116");
+    ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "116");
     OperatorSteps steps;
     steps.Then(
         "three clicks", [] { return true; },
@@ -323,7 +323,7 @@ TEST_F(ScaleProgram, ThreeClicksAndTheTypedLengthStoreTheScale) {
 
     // The clicks land on whole pixels: up to one pixel over the 20 mm.
     const platform::sim::ZoomStep& z = truth::CurrentStep(Camera());
-    const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
+    const optics::LensCalibration& lens = application->Parts().optics.Lens;
     EXPECT_EQ(lens.ScaleNo, 2);
     EXPECT_NEAR(lens.ScaleLength, std::abs(z.scaleX), 1.0 / 20);
     EXPECT_EQ(lens.ScaleLengthX, lens.ScaleLength);
@@ -366,11 +366,11 @@ TEST_F(ScaleProgram, CircleToolCalibratesEveryZoomStepByMethod5) {
         Camera().SetStep(i);
         ArmOnLens(i);
         if (HasFatalFailure()) return;
-        auto& cycle = application->Cycle();
+        auto& cycle = AppReach::Cycle(*application);
         EXPECT_EQ(VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text(), "8");
         // While armed, image points come in pixels, Y up, unturned.
         {
-            const optics::LensCalibration& l = AppReach::Optics(*application).State().Lens;
+            const optics::LensCalibration& l = application->Parts().optics.Lens;
             EXPECT_EQ(l.ScaleLength, 1);
             EXPECT_EQ(l.ScaleLengthX, 1);
             EXPECT_EQ(l.ScaleLengthY, 1);
@@ -413,7 +413,7 @@ TEST_F(ScaleProgram, CircleToolCalibratesEveryZoomStepByMethod5) {
         constexpr double kCentresPx = 0.3;
         const double travelX = 2 * s.travelX * std::abs(z.scaleX);
         const double travelY = 2 * s.travelY * std::abs(z.scaleY);
-        const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
+        const optics::LensCalibration& lens = application->Parts().optics.Lens;
         EXPECT_EQ(lens.ScaleNo, i + 1);
         EXPECT_NEAR(lens.ScaleLengthX, z.scaleX, std::abs(z.scaleX) * kCentresPx / travelX);
         EXPECT_NEAR(lens.ScaleLengthY, z.scaleY, std::abs(z.scaleY) * kCentresPx / travelY);
@@ -502,11 +502,11 @@ TEST_F(ScaleProgram, Method5RefusesStagePositionsThatDoNotFitItsMoves) {
         const std::string& refusal = ui.shown[0].text;
         EXPECT_EQ(ui.shown[0].style, platform::vbExclamation);
         EXPECT_EQ(refusal.rfind(shell::GetMsgText(1571) + "\n" + k.why, 0), 0u) << refusal;
-        EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
+        EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "999");
         // Nothing stored, and the lens keeps its calibration.
         EXPECT_EQ(Scale("ScaleLengthY1"), "-8");
         EXPECT_EQ(Scale("ScaleAngle1"), "");
-        const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
+        const optics::LensCalibration& lens = application->Parts().optics.Lens;
         EXPECT_EQ(lens.ScaleLengthX, 8);
         EXPECT_EQ(lens.ScaleLengthY, -8);
         EXPECT_EQ(lens.ScaleAngle, 0);
@@ -554,9 +554,9 @@ TEST_F(ScaleProgram, TenXAddedAndCalibratedOnThePlateMeasuresItsCircleTrue) {
         Camera().SetStep(k.step);
         AddLens("10x");
         if (HasFatalFailure()) return;
-        ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116");
+        ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "116");
         EXPECT_EQ(Scale("ScaleName2"), "10x");
-        EXPECT_EQ(application->MainWindow()->Get_StatusBar("Mag_V"), "10x");
+        EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("Mag_V"), "10x");
         EXPECT_EQ(VemmPanel(MeasuringWindowOf(*application), "pnlPointCount")->text(), "8");
 
         // The plate's middle circle, 3 mm across, at four positions along X,
@@ -575,7 +575,7 @@ TEST_F(ScaleProgram, TenXAddedAndCalibratedOnThePlateMeasuresItsCircleTrue) {
         ASSERT_FALSE(ui.shown.empty());
         EXPECT_EQ(ui.shown.back().text.rfind("Scale calibration stored for 10x", 0), 0u)
             << ui.shown.back().text;
-        EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
+        EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "999");
 
         // Each centre within e px, so each travel is known to 2e: the scale
         // to 2e over the travel (relative), the turn to 2e over the shorter
@@ -583,7 +583,7 @@ TEST_F(ScaleProgram, TenXAddedAndCalibratedOnThePlateMeasuresItsCircleTrue) {
         const double e2 = 2 * k.centrePx;
         const double travelX = 2 * k.tx * std::abs(z.scaleX);
         const double travelY = 2 * k.ty * std::abs(z.scaleY);
-        const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
+        const optics::LensCalibration& lens = application->Parts().optics.Lens;
         EXPECT_EQ(lens.ScaleNo, 2);
         EXPECT_NEAR(lens.ScaleLengthX, z.scaleX, std::abs(z.scaleX) * e2 / travelX);
         EXPECT_NEAR(lens.ScaleLengthY, z.scaleY, std::abs(z.scaleY) * e2 / travelY);
@@ -597,7 +597,7 @@ TEST_F(ScaleProgram, TenXAddedAndCalibratedOnThePlateMeasuresItsCircleTrue) {
         // own centre error.
         const platform::sim::Vec3 look{m.cx + k.lx, m.cy + k.ly, fz};
         Machine().SetPosition(look);
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         ui.shown.clear();
         QuickClick(33);
         const platform::sim::PixelPoint rim =
@@ -606,7 +606,7 @@ TEST_F(ScaleProgram, TenXAddedAndCalibratedOnThePlateMeasuresItsCircleTrue) {
                                     static_cast<int>(std::lround(rim.v))));
         QuickClick(37);
         ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-        const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+        const kernel::ElemRecord& e = AppReach::Kernel(*application).ElemStack[1];
         ASSERT_EQ(e.Type, "CI");
         const double offPx = std::hypot(k.lx * z.scaleX, k.ly * z.scaleY);
         const double tol =
@@ -639,8 +639,8 @@ TEST_F(ScaleProgram, ScaleTimesThatDoesNotSplitIsRefusedWhenArmed) {
         EXPECT_EQ(ui.shown.back().text, platform::basic::Replace(shell::GetMsgText(c.message), "%1",
                                                                  std::to_string(c.times)));
         EXPECT_EQ(ui.shown.back().style, platform::vbExclamation);
-        EXPECT_NE(application->Cycle().State().CurMeasuCode, "116");
-        EXPECT_EQ(AppReach::Optics(*application).State().Lens.ScaleLengthX, 8);
+        EXPECT_NE(AppReach::Cycle(*application).State().CurMeasuCode, "116");
+        EXPECT_EQ(application->Parts().optics.Lens.ScaleLengthX, 8);
         application.reset();
         ui.shown.clear();
     }
@@ -654,19 +654,19 @@ TEST_F(ScaleProgram, CrossCalibrationInInchStoresPixelsPerMillimetre) {
     counters::frmCounter* counter = application->CounterWindow();
     QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
                       QPoint(8, counter->OptINCH->height() / 2));
-    ASSERT_TRUE(application->Kernel().WorkUnitIsInch());
+    ASSERT_TRUE(AppReach::Kernel(*application).WorkUnitIsInch());
     ArmOnLens(0);
     if (HasFatalFailure()) return;
     auto* vemm = MeasuringWindowOf(*application);
     const auto& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     for (const platform::sim::PixelPoint cross : {platform::sim::PixelPoint{120, 40}, {520, 440}}) {
         Machine().SetPosition(StageShowing(bore.cx, bore.cy, cross));
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         QTest::mouseClick(VemmButton(vemm, "cmdPointInput"), Qt::LeftButton);
     }
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
+    EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "999");
     const platform::sim::ZoomStep& z = truth::CurrentStep(Camera());
-    const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
+    const optics::LensCalibration& lens = application->Parts().optics.Lens;
     EXPECT_NEAR(lens.ScaleLengthX, z.scaleX, std::abs(z.scaleX) * 0.002);
     EXPECT_NEAR(lens.ScaleLengthY, z.scaleY, std::abs(z.scaleY) * 0.002);
     EXPECT_DOUBLE_EQ(std::stod(Scale("ScaleLengthX1")), lens.ScaleLengthX);

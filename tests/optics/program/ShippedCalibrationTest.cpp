@@ -37,7 +37,7 @@ struct ShippedCalibration : ProgramFixture {
         return std::stod(
             platform::profile::GetPrivateProfileString("SCALE", key, "", 256, "Tav25D.INI"));
     }
-    platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
+    platform::sim::SimCamera& Camera() { return AppReach::Image(*application).Camera(); }
     void Click(int index) { UserClickQuickButton(application->MainWindow(), index); }
     void Show() {
         application->MainWindow()->show();
@@ -61,12 +61,12 @@ struct ShippedCalibration : ProgramFixture {
     void ExpectBore1CircleRefused(const std::string& setting) {
         const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
         Machine().SetPosition({bore.cx + 0.3, bore.cy - 0.2, 30});
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         const QPoint c = Pixel(bore.cx, bore.cy);
         DrawAndCalculate(22, c - QPoint(112, 0), c + QPoint(112, 0));
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1959) + "\n" + setting);
-        EXPECT_NE(application->Kernel().ElemStack[1].Type, "CI");
+        EXPECT_NE(AppReach::Kernel(*application).ElemStack[1].Type, "CI");
     }
 };
 
@@ -130,7 +130,7 @@ TEST_F(ShippedCalibration, BoxOnThePlateEdgesReadsTheirTrueAngles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Machine().SetPosition(c.stage);
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         const QPoint e = Pixel(c.edgeX, c.edgeY);
         const QPoint half = c.alongY ? QPoint(40, 200) : QPoint(200, 40);
         constexpr int kFrames = 4;
@@ -139,7 +139,7 @@ TEST_F(ShippedCalibration, BoxOnThePlateEdgesReadsTheirTrueAngles) {
             if (k > 0) QTest::qWait(100); // a fresh video frame, fresh noise
             DrawAndCalculate(20, e - half, e + half);
             ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-            const kernel::ElemRecord& line = application->Kernel().ElemStack[1];
+            const kernel::ElemRecord& line = AppReach::Kernel(*application).ElemStack[1];
             ASSERT_EQ(line.Type, "LI");
             // The line's direction off the edge's, in seconds of arc.
             const double o = c.alongY ? std::atan2(line.V4, std::fabs(line.V5))
@@ -172,7 +172,7 @@ TEST_F(ShippedCalibration, CircleToolOnTheBoresGivesTheirTruePlaceAndSize) {
         SCOPED_TRACE(k.bore);
         const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), k.bore);
         Machine().SetPosition({bore.cx + k.offX, bore.cy + k.offY, 30});
-        application->PollOnce();
+        AppReach::PollOnce(*application);
         const QPoint c = Pixel(bore.cx, bore.cy);
         // Each bore read on four fresh frames: one noisy frame scatters the
         // diameter by a few micrometres.
@@ -182,7 +182,7 @@ TEST_F(ShippedCalibration, CircleToolOnTheBoresGivesTheirTruePlaceAndSize) {
             if (f > 0) QTest::qWait(100); // a fresh video frame, fresh noise
             DrawAndCalculate(22, c - QPoint(k.across / 2, 0), c + QPoint(k.across / 2, 0));
             ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-            const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+            const kernel::ElemRecord& e = AppReach::Kernel(*application).ElemStack[1];
             ASSERT_EQ(e.Type, "CI");
             std::printf("%s off by %+.4f %+.4f, D %+.4f mm\n", k.bore, e.V1 - (bore.cx - zero.x),
                         e.V2 - (bore.cy - zero.y), e.V7 - bore.diameter);
@@ -221,7 +221,7 @@ TEST_F(ExactCalibration, FirstBoreWithinTwoMicrometres) {
         for (int k = 0; k < 4; ++k) {
             SCOPED_TRACE(testing::Message() << "noise " << n.noise << " place " << k);
             Machine().SetPosition({bore.cx + 0.3 + 0.043 * k, bore.cy - 0.2 + 0.029 * k, 30});
-            application->PollOnce();
+            AppReach::PollOnce(*application);
             const platform::sim::PixelPoint p =
                 Camera().PixelOf(bore.cx, bore.cy, Machine().Position());
             const QPoint c(static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v)));
@@ -249,7 +249,7 @@ TEST_F(ExactCalibration, RepeatedCalculationsDifferByTheFramesNoiseAlone) {
     StartCalibrated();
     const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     Machine().SetPosition({bore.cx + 0.3, bore.cy - 0.2, 30});
-    application->PollOnce();
+    AppReach::PollOnce(*application);
     const platform::sim::PixelPoint p = Camera().PixelOf(bore.cx, bore.cy, Machine().Position());
     const QPoint c(static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v)));
     QuickClick(22);
@@ -377,7 +377,7 @@ TEST_F(LostMagnificationInUse, StartNamesTheLostScaleAndTheCircleIsRefused) {
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text.rfind(shell::GetMsgText(1956), 0), 0u) << ui.shown[0].text;
     EXPECT_NE(ui.shown[0].text.find(LostScale()), std::string::npos) << ui.shown[0].text;
-    EXPECT_EQ(AppReach::Optics(*application).State().Lens.ScaleLengthX, 0);
+    EXPECT_EQ(application->Parts().optics.Lens.ScaleLengthX, 0);
     ui.shown.clear();
     Show();
     ExpectCircleRefused();
@@ -391,7 +391,7 @@ TEST_F(LostMagnification, ChosenStepIsRefusedNamingTheLostScale) {
     int rows = 0;
     ASSERT_NO_FATAL_FAILURE(ClickLensOnMagPanel(application->MainWindow(), 2, rows));
     EXPECT_EQ(rows, 3);
-    const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
+    const optics::LensCalibration& lens = application->Parts().optics.Lens;
     EXPECT_EQ(lens.ScaleNo, 3);
     EXPECT_EQ(lens.ScaleLengthX, 0);
     ASSERT_EQ(ui.shown.size(), 1u);
@@ -432,7 +432,7 @@ TEST_P(LostScaleSection, StartNamesTheLostScaleAndTheCircleIsRefused) {
     ASSERT_EQ(ui.shown.size(), 1u) << ui.shown.back().text;
     EXPECT_EQ(ui.shown[0].text.rfind(shell::GetMsgText(1956), 0), 0u) << ui.shown[0].text;
     EXPECT_NE(ui.shown[0].text.find(LostScale()), std::string::npos) << ui.shown[0].text;
-    const optics::LensCalibration& lens = AppReach::Optics(*application).State().Lens;
+    const optics::LensCalibration& lens = application->Parts().optics.Lens;
     EXPECT_EQ(lens.ScaleNo, 0);
     EXPECT_EQ(lens.ScaleLengthX, 0);
     ui.shown.clear();

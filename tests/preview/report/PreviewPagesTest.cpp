@@ -123,7 +123,7 @@ TEST(PreviewPages, PageOneHoldsHeaderGraphPictureAndRecords) {
         std::find_if(PreviewReach::Log(*p).begin(), PreviewReach::Log(*p).end(),
                      [](const Placed& q) { return q.kind == Placed::Kind::Picture; });
     ASSERT_NE(picture, PreviewReach::Log(*p).end());
-    EXPECT_EQ(picture->x1, (p->Canvas().width() - 200) / 2);
+    EXPECT_EQ(picture->x1, (PreviewReach::Canvas(*p).width() - 200) / 2);
     EXPECT_EQ(picture->y1, (lh + 25) * 5 + top + 10);
     EXPECT_EQ(p.TitleTexts(), (std::vector<std::string>{"No. 1", "No. 2", "No. 3"}));
     EXPECT_EQ(Titles(*p.c).front().y1, picture->y2 + lh + 25);
@@ -195,7 +195,7 @@ TEST(PreviewPages, NotesWrapToTheHeaderBox) {
 TEST(PreviewPages, PageIsFullOnlyPastHeightLessSixty) {
     ResultDocState doc;
     Composed p = Compose(doc, BaseSetup());
-    const int32_t limit = p->Canvas().height() - kBottomRoom;
+    const int32_t limit = PreviewReach::Canvas(*p).height() - kBottomRoom;
     EXPECT_FALSE(p->PageFull(limit));
     EXPECT_TRUE(p->PageFull(limit + 1));
 
@@ -226,7 +226,7 @@ TEST(PreviewPages, FiveHundredPagesAreKeptAndTheCapWarnsOnce) {
     s.canvas = QSize(300, 200); // a small page fills quickly
     s.TopMarginPx = 10;
     Composed p = Compose(doc, s);
-    EXPECT_TRUE(p->Stopped());
+    EXPECT_TRUE(PreviewReach::Stopped(*p));
     EXPECT_EQ(p.warnings, std::vector<std::string>{"text 1510"});
     ASSERT_EQ(p->PageCount(), kMaxPages);
     EXPECT_FALSE(p->Pages().Page(kMaxPages).isNull());
@@ -344,7 +344,7 @@ TEST(PreviewPages, ToleranceTablesMoveWholeOrRunOverPages) {
             t.text.substr(t.text.size() - 2) == " =") {
             ++rows;
             maxPage = std::max(maxPage, t.page);
-            EXPECT_LE(t.y1, q->Canvas().height() - kBottomRoom) << t.text;
+            EXPECT_LE(t.y1, PreviewReach::Canvas(*q).height() - kBottomRoom) << t.text;
         }
     EXPECT_EQ(rows, 90);
     EXPECT_GE(maxPage, 2);

@@ -68,30 +68,30 @@ TEST_F(PreviewWindow, InvalidRangeShowsItsMessageAndNoPage) {
     auto w = Open(WindowSetup(5, 3));
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.shown[0].text, shell::GetMsgText(1509));
-    EXPECT_TRUE(w->Picture4->Page().isNull());
+    EXPECT_TRUE(PreviewReach::Page(*w->Picture4).isNull());
     EXPECT_EQ(w->Combo1->count(), 0);
     EXPECT_FALSE(w->cmdNpg->isEnabled());
     const QString status = w->Panel2->text();
     QTest::mouseClick(w->cmdGo, Qt::LeftButton); // greyed: nothing happens
     EXPECT_EQ(w->Panel2->text(), status);
-    EXPECT_TRUE(w->Picture4->Page().isNull());
+    EXPECT_TRUE(PreviewReach::Page(*w->Picture4).isNull());
 }
 
 TEST_F(PreviewWindow, PagesButtonsBoxAndStatus) {
     Pages();
     auto w = Open(WindowSetup());
-    const int n = w->PageCount();
+    const int n = PreviewReach::PageCount(*w);
     ASSERT_GE(n, 3);
     EXPECT_TRUE(prompt.shown.empty());
     EXPECT_EQ(w->Panel1->text().toStdString(), "Pages :  " + std::to_string(n));
     EXPECT_EQ(w->Panel2->text(), "CurrentPage :  1");
     EXPECT_FALSE(w->cmdPpg->isEnabled());
     EXPECT_TRUE(w->cmdNpg->isEnabled());
-    EXPECT_EQ(w->Picture4->Page(), PreviewReach::Composer(*w)->Pages().Page(1));
+    EXPECT_EQ(PreviewReach::Page(*w->Picture4), PreviewReach::Composer(*w)->Pages().Page(1));
 
     QTest::mouseClick(w->cmdNpg, Qt::LeftButton);
     EXPECT_EQ(ShownPage(*w), 2);
-    EXPECT_EQ(w->Picture4->Page(), PreviewReach::Composer(*w)->Pages().Page(2));
+    EXPECT_EQ(PreviewReach::Page(*w->Picture4), PreviewReach::Composer(*w)->Pages().Page(2));
     EXPECT_EQ(w->txtPage->text(), " 2");
     EXPECT_TRUE(w->cmdPpg->isEnabled());
     QTest::mouseClick(w->cmdPpg, Qt::LeftButton);
@@ -108,7 +108,7 @@ TEST_F(PreviewWindow, PagesButtonsBoxAndStatus) {
     QTest::mouseClick(w->cmdGo, Qt::LeftButton);
     EXPECT_EQ(ShownPage(*w), 3);
     EXPECT_EQ(w->Panel2->text(), "CurrentPage :  3");
-    EXPECT_EQ(w->Picture4->Page(), PreviewReach::Composer(*w)->Pages().Page(3));
+    EXPECT_EQ(PreviewReach::Page(*w->Picture4), PreviewReach::Composer(*w)->Pages().Page(3));
     w->txtPage->selectAll();
     QTest::keyClicks(w->txtPage, "99");
     EXPECT_EQ(w->txtPage->text().toStdString(), std::to_string(n));

@@ -142,7 +142,7 @@ struct ResultDocProgram : ProgramFixture {
         });
         QTest::mouseClick(MeasuringWindowOf(*application)->findChild<QWidget*>("Panel3D22"),
                           Qt::LeftButton);
-        ASSERT_EQ(application->Cycle().Get_MeasuNo(), no);
+        ASSERT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), no);
     }
     // The measure numbers of the outline's blocks, from their names.
     std::vector<int> NodeNumbers() {
@@ -713,8 +713,8 @@ TEST_F(ResultDocProgram, NewDrawingAsksAboutUnsavedResults) {
     application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
     ASSERT_FALSE(ui.shown.empty());
     EXPECT_EQ(ui.shown.back().text, Msg(1445) + "\r\n");
-    EXPECT_EQ(Edit().tvOutLine->topLevelItemCount(), 1); // document kept
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), 2);    // and the drawing
+    EXPECT_EQ(Edit().tvOutLine->topLevelItemCount(), 1);       // document kept
+    EXPECT_EQ(AppReach::Cycle(*application).Get_MeasuNo(), 2); // and the drawing
     ui.answers.push_back(platform::vbNo);
     application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
     EXPECT_EQ(Edit().tvOutLine->topLevelItemCount(), 0);
@@ -761,7 +761,7 @@ TEST_F(ResultDocProgram, FontAndColourChangeTheViewAndComeBackAfterARestart) {
                   ResultDocReach::LastPage(Edit()).DrawnLineYs.at(1),
               lineBefore);
     ChooseBackground(QColor(0, 0, 255));
-    const QImage surface = Edit().Surface();
+    const QImage surface = ResultDocReach::Surface(Edit());
     EXPECT_EQ(surface.pixelColor(surface.width() - 1, surface.height() - 1), QColor(0, 0, 255));
 
     // The next start reads them back.
@@ -803,7 +803,7 @@ TEST_F(ResultDocProgram, FontAndColourOnAFullHomeStayAsStored) {
     EXPECT_EQ(Edit().ftSize[3], size);
     EXPECT_EQ(Edit().hFont[3].pixelSize(), pixels);
     EXPECT_EQ(Edit().palette().color(QPalette::Window), resultdoc::frmEdit::ColorOf(colour));
-    const QImage surface = Edit().Surface();
+    const QImage surface = ResultDocReach::Surface(Edit());
     EXPECT_NE(surface.pixelColor(surface.width() - 1, surface.height() - 1), QColor(0, 0, 255));
 
     ui.shown.clear();
@@ -832,7 +832,9 @@ TEST_F(ResultDocProgram, SelectedLinesAreCopiedAndWideTablesScroll) {
     QApplication::sendEvent(panel, &drag);
     QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(5, ys[3] - 1));
     // The band of lines 2 and 3 is inverted on the white page.
-    EXPECT_EQ(edit.Surface().pixelColor(edit.Surface().width() - 2, ys[2]), QColor(5, 5, 5));
+    EXPECT_EQ(
+        ResultDocReach::Surface(edit).pixelColor(ResultDocReach::Surface(edit).width() - 2, ys[2]),
+        QColor(5, 5, 5));
     Tool("tlbtnCopy");
     const std::string copied = QGuiApplication::clipboard()->text().toStdString();
     const std::string expected =
@@ -919,7 +921,7 @@ TEST_F(ResultDocProgram, ResultDisplayWindowFillsTheLogAndEndsAReplay) {
         VemmLog(MeasuringWindowOf(*application))->toPlainText().toStdString().find("part 7 ok"),
         std::string::npos);
 
-    AppReach::SetHandTicks(application->Program());
+    AppReach::SetHandTicks(AppReach::Program(*application));
     OpenSaved(*application, {"#141", "#999"}, "WAIT.REP");
     ASSERT_TRUE(Replaying(*application));
     QTest::mouseDClick(result->Text1->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
@@ -1001,7 +1003,7 @@ TEST_P(AlternatingBores, OutlineAndPageAgreeBlockByBlock) {
     std::vector<int> numbers; // measure number of each circle, in order
     for (int i = 0; i < kCircles; ++i) {
         if (i == 2 && first > 1) SetMeasuNo(first + 2);
-        numbers.push_back(application->Cycle().Get_MeasuNo());
+        numbers.push_back(AppReach::Cycle(*application).Get_MeasuNo());
         const auto& b = i % 2 == 0 ? b1 : b2;
         ProbeBore(b.cx, b.cy, -5);
     }

@@ -59,8 +59,8 @@ struct PrintPreviewProgram : ProgramFixture {
     std::string Msg(int16_t n) { return shell::GetMsgText(n); }
 
     void ClickStatus(const char* key) {
-        QLabel* panel =
-            application->MainWindow()->StatusPanelLabel(application->StatusBar().IndexOf(key));
+        QLabel* panel = application->MainWindow()->StatusPanelLabel(
+            AppReach::StatusBar(*application).IndexOf(key));
         ASSERT_NE(panel, nullptr) << key;
         QTest::mouseClick(panel, Qt::LeftButton);
     }
@@ -139,8 +139,9 @@ TEST_F(PrintPreviewProgram, ThirtyBoresPreviewedPagedZoomedAndPrinted) {
     EXPECT_TRUE(w->isModal());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     const preview::report::PreviewComposer& c = *PreviewReach::Composer(*w);
-    ASSERT_GE(w->PageCount(), 3);
-    EXPECT_EQ(w->Panel1->text().toStdString(), "Pages :  " + std::to_string(w->PageCount()));
+    ASSERT_GE(PreviewReach::PageCount(*w), 3);
+    EXPECT_EQ(w->Panel1->text().toStdString(),
+              "Pages :  " + std::to_string(PreviewReach::PageCount(*w)));
 
     // Page 1: the header box with date, time, user and notes, the graph
     // picture, then records with their measured values.
@@ -190,13 +191,13 @@ TEST_F(PrintPreviewProgram, ThirtyBoresPreviewedPagedZoomedAndPrinted) {
     }
     checked += seen ? 1 : 0;
     EXPECT_EQ(checked, 30);
-    EXPECT_EQ(w->Picture4->Page(), c.Pages().Page(1));
+    EXPECT_EQ(PreviewReach::Page(*w->Picture4), c.Pages().Page(1));
 
     // Next, Previous and Go, with the mouse and the keyboard.
     QTest::mouseClick(w->cmdNpg, Qt::LeftButton);
     EXPECT_EQ(ShownPage(*w), 2);
     EXPECT_EQ(w->Panel2->text(), "CurrentPage :  2");
-    EXPECT_EQ(w->Picture4->Page(), c.Pages().Page(2));
+    EXPECT_EQ(PreviewReach::Page(*w->Picture4), c.Pages().Page(2));
     QTest::mouseClick(w->cmdPpg, Qt::LeftButton);
     EXPECT_EQ(ShownPage(*w), 1);
     EXPECT_FALSE(w->cmdPpg->isEnabled());
@@ -205,7 +206,7 @@ TEST_F(PrintPreviewProgram, ThirtyBoresPreviewedPagedZoomedAndPrinted) {
     QTest::keyClicks(w->txtPage, "3");
     QTest::mouseClick(w->cmdGo, Qt::LeftButton);
     EXPECT_EQ(ShownPage(*w), 3);
-    EXPECT_EQ(w->Picture4->Page(), c.Pages().Page(3));
+    EXPECT_EQ(PreviewReach::Page(*w->Picture4), c.Pages().Page(3));
 
     // The five zooms from the list; the page keeps its number and grows or
     // shrinks by the factor; both bars move it by 400 twips a step.
