@@ -23,6 +23,7 @@
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
 #include "PtyReads.h"
+#include "SerialBoxSimReach.h"
 #include "config/frmVECONFIG.h"
 #include "config/frmVESYSST.h"
 #include "platform/basic/Basic.h"
@@ -284,7 +285,9 @@ TEST_F(ConfigOnBoxD, RecordLayoutOutsideTheRecordIsRefused) {
     EXPECT_EQ(Setting("ZLeng"), "12");
     EXPECT_EQ(Counters().ZLeng, 12);
     ASSERT_NE(application->Counters().Box(), nullptr);
-    EXPECT_EQ(application->Counters().Box()->Options().layout.zLen, 12);
+    EXPECT_EQ(platform::simdevices::SerialBoxSimReach::Options(*application->Counters().Box())
+                  .layout.zLen,
+              12);
     QTest::mouseClick(d->Command3D2, Qt::LeftButton);
     ExpectTouchedPoint();
 }

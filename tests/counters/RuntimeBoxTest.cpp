@@ -2,6 +2,7 @@
 // simulator starts in process on a pseudo-terminal and the position shown
 // follows the simulated stage.
 #include "CounterFixture.h"
+#include "RecordingPrompt.h"
 #include "counters/Compensation.h"
 #include "counters/CounterRuntime.h"
 #include "platform/profile/CheckedSettings.h"

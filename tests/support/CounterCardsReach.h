@@ -1,6 +1,7 @@
 #pragma once
 // The tests' hand on the simulated counter cards: the cards the counter
-// runtime reads, the hard homing mode the LSI card's axes were set to, and
+// runtime reads, whether the LSI card's latch is armed, the hard homing mode
+// its axes were set to, and
 // whether the CA220 card clears X or Y as it passes the index mark.
 #include "counters/CounterRuntime.h"
 #include "platform/devices/SimCounterLibs.h"
@@ -21,6 +22,7 @@ struct CounterRuntimeReach {
 namespace platform::devices {
 
 struct SimLsi3113Reach {
+    static bool Armed(const SimLsi3113& card) { return card.armed_; }
     static int16_t HardHoming(const SimLsi3113& card, int axis) {
         return card.hardHoming_[static_cast<size_t>(axis)];
     }
