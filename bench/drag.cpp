@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "ImageWindowReach.h"
 #include "image/frmIMAGE.h"
 #include "imagetools/ToolFigures.h"
 #include "imagetools/ToolGeometry.h"
@@ -63,7 +64,7 @@ void BM_DragMove(benchmark::State& state) {
     for (auto _ : state) {
         const float step = static_cast<float>(1 + (i++ % 2)); // a new place each move
         w.Form_MouseMove(1, 0, gx + 3 * step, gy);
-        benchmark::DoNotOptimize(w.Overlay().constBits());
+        benchmark::DoNotOptimize(ImageWindowReach::Overlay(w).constBits());
     }
 }
 BENCHMARK(BM_DragMove)

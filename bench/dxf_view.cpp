@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "DxfSceneReach.h"
 #include "drawfiles/DxfReader.h"
 #include "drawfiles/DxfScene.h"
 
@@ -48,7 +49,7 @@ void Open(drawfiles::DxfScene& scene, const std::string& text) {
 
 void Report(benchmark::State& state, const drawfiles::DxfScene& scene) {
     // Vertex 1 is the store's own, not an entity's.
-    state.counters["result"] = double(scene.VertexCount() - 1) / scene.EntityCount();
+    state.counters["result"] = double(DxfSceneReach::VertexCount(scene) - 1) / scene.EntityCount();
 }
 
 void BM_ReadDrawing(benchmark::State& state) {

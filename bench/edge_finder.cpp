@@ -3,6 +3,7 @@
 // row of a 640 x 480 frame scanned.
 #include <benchmark/benchmark.h>
 
+#include "CameraTruth.h"
 #include "EdgeFinderReach.h"
 #include "ManualClock.h"
 #include "imagetools/EdgeFinder.h"
@@ -66,7 +67,7 @@ void BM_CircleToolLines(benchmark::State& state) {
     r.cam.frozen = true;
     r.f.AutoToolCalType = 4;
     r.f.CI_para_mod_ave = 0.75;
-    const platform::sim::PixelPoint c = r.cam.PixelOf(100, 80, r.m.Position());
+    const platform::sim::PixelPoint c = truth::PixelOf(r.cam, 100, 80, r.m.Position());
     const double cx = std::round(c.u), cy = std::round(c.v);
     int16_t ends[20][4];
     for (int i = 0; i < 20; ++i) {

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ManualClock.h"
+#include "RecordingPrompt.h"
 #include "counters/CounterContext.h"
 #include "counters/PollingTick.h"
 #include "platform/devices/SimCounterLibs.h"

@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
+#include "RecordingPrompt.h"
 #include "kernel/ElementMemory.h"
 #include "platform/db/Database.h"
 #include "platform/files/Files.h"
-#include "platform/prompt/UserPrompt.h"
 #include "resultdoc/ResultDocument.h"
 #include "resultdoc/ResultFile.h"
 #include "resultdoc/frmEdit.h"

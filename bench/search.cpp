@@ -12,6 +12,7 @@
 
 #include "ElementSearchReach.h"
 #include "ManualClock.h"
+#include "SilhouetteReach.h"
 #include "imagetools/ElementSearch.h"
 #include "imagetools/Silhouette.h"
 #include "platform/devices/SimCaptureLibs.h"
@@ -107,8 +108,10 @@ void BM_SilhouetteCountOfTheFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(
             s.BinaryAndCount(host, imagetools::Silhouette::Polarity::Black, box));
     // The pixels of the object chosen: the yardstick finds the same object.
-    state.counters["result"] = s.ObjectPixels;
-    state.counters["objects"] = s.Objects;
+    const std::vector<int> sizes = SilhouetteReach::ObjectSizes(s);
+    state.counters["result"] = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end());
+    state.counters["objects"] = static_cast<double>(
+        std::count_if(sizes.begin(), sizes.end(), [](int n) { return n >= 10; }));
 }
 BENCHMARK(BM_SilhouetteCountOfTheFrame)->Unit(benchmark::kMillisecond);
 

@@ -380,10 +380,8 @@ private:
     float SaveROx_ = 0, SaveROy_ = 0;
     double gaugePixX_ = 0, gaugePixY_ = 0;
     bool timeTools_ = false;
-    // The silhouettes the last count found (objects of 10 pixels or more),
-    // as the tests read them.
+    // The tests count the objects of the last count's binarised image.
     friend struct AutoToolsReach;
-    int silhouetteObjects_ = 0;
     std::unique_ptr<imagetools::Silhouette> silhouette_; // made at its first use
     GaugeCalibration* gauge_ = nullptr;
     GaugeHooks gaugeHooks_;

@@ -137,7 +137,6 @@ void AutoTools::ScanSilhouetteCount(imagetools::GraySource& frame) {
     if (preview) {
         bool white = st_.SilhouetteWhite;
         if (!host_.AskSilhouetteThreshold(sil, white)) {
-            silhouetteObjects_ = 0;
             host_.ShowMessage(kMsgCountCancelled, true);
             return;
         }
@@ -151,13 +150,10 @@ void AutoTools::ScanSilhouetteCount(imagetools::GraySource& frame) {
         AutoToolsResult(1);
     });
     const float box[8] = {X1, Y1, X2, Y2, X3, Y3, X4, Y4};
-    silhouetteObjects_ = 0;
-    const bool counted =
-        sil.BinaryAndCount(side,
-                           st_.SilhouetteWhite ? imagetools::Silhouette::Polarity::White
-                                               : imagetools::Silhouette::Polarity::Black,
-                           box);
-    silhouetteObjects_ = counted ? sil.Objects : 0;
+    sil.BinaryAndCount(side,
+                       st_.SilhouetteWhite ? imagetools::Silhouette::Polarity::White
+                                           : imagetools::Silhouette::Polarity::Black,
+                       box);
 }
 
 } // namespace autotools

@@ -85,8 +85,6 @@ public:
     uint32_t PickColor = 0x0000FF;
 
     // --- entities ---------------------------------------------------------
-    // Entity n at index n - 1.
-    const std::vector<DxfEntityRecord>& Entities() const { return entities_; }
     // The copy in drawing units made by the last read in mode "Simulate".
     const std::vector<DxfEntityRecord>& SimEntities() const { return simEntities_; }
     int EntityCount() const { return static_cast<int>(entities_.size()); }
@@ -100,9 +98,7 @@ public:
 
     // --- display records and vertices ------------------------------------
     const DxfGraphRecord* RecordOf(int entity) const;
-    const std::vector<DxfVertex>& VertsMC() const { return vertsMC_; }
     const std::vector<DxfVertex>& VertsWC() const { return vertsWC_; }
-    int32_t VertexCount() const { return static_cast<int32_t>(vertsMC_.size()) - 1; }
     // Vertices from `first` on into work coordinates (after a new system).
     void ConvertPtsToWC(int32_t first = 1);
     // The store that is drawn and picked.

@@ -182,7 +182,6 @@ public:
     // --- Tools on the overlay
     imagetools::ToolSet Tools;
     imagetools::DrawSurface& DrawSurface() { return surface_; }
-    const QImage& Overlay() const { return overlay_; }
     void DelToolElem(int16_t DelType, int16_t ClearPicture);
     void ClearTools(int16_t ClearType);
     void DrawPointOfSelElem(int16_t kind);

@@ -110,10 +110,4 @@ void DrawSurface::Cls() {
         layer_->fill(BackColor);
 }
 
-int32_t DrawSurface::Point(int x, int y) const {
-    if (!layer_ || !layer_->valid(x, y)) return -1;
-    const QRgb c = layer_->pixel(x, y);
-    return qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16);
-}
-
 } // namespace imagetools

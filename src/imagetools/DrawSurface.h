@@ -40,8 +40,6 @@ public:
     void PSet(float x, float y, QRgb colour);
     // Clears everything drawn: back to the picture or the back colour.
     void Cls();
-    // Colour at (x, y) with red in the low byte; -1 outside the layer.
-    int32_t Point(int x, int y) const;
 
 private:
     bool Begin(class QPainter& p, QRgb colour) const;

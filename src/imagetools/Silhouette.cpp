@@ -181,7 +181,6 @@ bool Silhouette::CountProjectile(SilhouetteHost& host, const float (&box)[8]) {
     std::vector<int32_t> count(kMaxLabels + 1, 0);
     std::vector<char> retired(kMaxLabels + 1, 0);
     Labels = 0;
-    Objects = 0;
     auto join = [&](int p, int k) {
         link[size_t(p)] = newest[size_t(k)];
         ++count[size_t(k)];
@@ -259,11 +258,8 @@ bool Silhouette::CountProjectile(SilhouetteHost& host, const float (&box)[8]) {
         host.ShowMessage(kMsgNoObject);
         return false;
     }
-    // The separate objects of at least 10 pixels; the largest of them, the
-    // higher label on a tie.
-    Objects = 0;
-    for (int k = 1; k <= Labels; ++k)
-        if (!retired[size_t(k)] && count[size_t(k)] >= kSmallestObject) ++Objects;
+    // The largest of the separate objects of at least 10 pixels, the higher
+    // label on a tie.
     int best = 0;
     for (int k = 1; k <= Labels; ++k)
         if (!retired[size_t(k)] && count[size_t(k)] >= kSmallestObject &&
@@ -273,8 +269,6 @@ bool Silhouette::CountProjectile(SilhouetteHost& host, const float (&box)[8]) {
         host.ShowMessage(kMsgNoObject);
         return false;
     }
-    Chosen = static_cast<int16_t>(best);
-    ObjectPixels = count[size_t(best)];
     // Its pixel nearest the line through B and C, nearer than |B - A|.
     const float ax = box[0] + 0.02f * (box[6] - box[0]), ay = box[1] + 0.02f * (box[3] - box[1]);
     const float bx = box[2] + 0.02f * (box[4] - box[2]), by = box[3] + 0.02f * (box[1] - box[3]);

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+struct SilhouetteReach;
+
 namespace imagetools {
 
 // What the silhouette and tip measurements reach outside the image tools.
@@ -60,17 +62,17 @@ public:
 
     // --- results of the count
     float TipPtX = 0, TipPtY = 0;
-    int ObjectPixels = 0; // pixels of the chosen object
-    int Labels = 0;       // labels given (merged ones included)
-    int Objects = 0;      // separate objects of at least 10 pixels
-    int16_t Chosen = 0;   // label of the chosen object
+    int Labels = 0; // labels given (merged ones included)
 
-    // Values of the tables (for tests): the region mask, the binarised image.
+    // Values of the region's tables: its mask and its grays.
     int16_t Mask(int x, int y) const { return mask_[Idx(x, y)]; }
-    int16_t Binary(int x, int y) const { return binary_[Idx(x, y)]; }
     float GrayAt(int x, int y) const { return gray_[Idx(x, y)]; }
 
 private:
+    // The tests read the binarised image through tests/support/SilhouetteReach.h
+    // (and count its objects themselves).
+    friend struct ::SilhouetteReach;
+
     static size_t Idx(int x, int y) { return size_t(x) + size_t(kSilhouetteSide) * size_t(y); }
     bool CountProjectile(SilhouetteHost& host, const float (&box)[8]);
     std::vector<int16_t> mask_ = std::vector<int16_t>(size_t(kSilhouetteSide) * kSilhouetteSide);

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+struct RingPictureReach;
+
 namespace lights {
 
 QPixmap RingLightPicture(int index);
@@ -16,7 +18,6 @@ class RingPicture : public QWidget {
 public:
     explicit RingPicture(QWidget* parent = nullptr);
     void SetPicture(int index);
-    int Picture() const { return picture_; }
     std::function<void(double x, double y)> MouseDown;
 
 protected:
@@ -24,6 +25,9 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    // The tests read the picture shown through tests/support/RingPictureReach.h.
+    friend struct ::RingPictureReach;
+
     int picture_ = 16;
 };
 

@@ -19,6 +19,8 @@
 #include "optics/LensQuery.h"
 #include "optics/LensTable.h"
 
+struct LensChangerReach;
+
 namespace optics {
 
 struct LensChangerHost {
@@ -42,7 +44,6 @@ public:
     // One tick's share of the status query: a request sent when none is
     // waiting, the reply taken once it has six characters.
     void Poll(const LensChangerPort& port);
-    bool Waiting() const { return pending_; }
     // The change to lens position `n` (1..5): the reply is waited for, up
     // to five seconds, with the lens buttons disabled.
     void Change(const LensChangerPort& port, int16_t n);
@@ -54,6 +55,9 @@ public:
     bool ApplyLens(int k);
 
 private:
+    // The tests see whether a query waits through tests/support/LensChangerReach.h.
+    friend struct ::LensChangerReach;
+
     enum class Fault { None, Silent, Refused, Unknown };
     // Tells a fault of the status query once per change of state.
     void Report(Fault fault, int16_t number, const std::string& tail);

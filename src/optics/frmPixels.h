@@ -47,8 +47,6 @@ public:
 
     platform::forms::Timer* Refresh; // one pass per tick while the window is open
     void Pass();
-    const std::vector<double>& Values() const { return values_; }
-    int16_t Count() const { return count_; }
 
     QSize sizeHint() const override { return {500, 300}; }
 

@@ -8,11 +8,11 @@
 
 #include "AppReach.h"
 #include "ImageWindowReach.h"
+#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "app/Application.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
-#include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
 #include "shell/StartUp.h"
 #include "shell/messages/Messages.h"

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "AutoToolsReach.h"
+#include "CameraTruth.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "OutlineTools.h"
@@ -240,8 +241,8 @@ TEST_F(ToolProgram, ArcToolOnAQuarterOfTheBossAndTwoSectorsAsPasses) {
             if (u == 320) u += 1;
             if (v == 240) v += 1;
             double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            Camera().MachineOf({320, 240}, at, x0, y0);
-            Camera().MachineOf({u, v}, at, x1, y1);
+            truth::MachineOf(Camera(), {320, 240}, at, x0, y0);
+            truth::MachineOf(Camera(), {u, v}, at, x1, y1);
             return std::atan2(y1 - y0, x1 - x0);
         };
         const double from = direction(32, a2), to = direction(96, a1);

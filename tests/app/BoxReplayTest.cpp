@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "CameraTruth.h"
 #include "CounterCardsReach.h"
 #include "ImageProgram.h"
 #include "ImageWindowReach.h"
@@ -52,7 +53,7 @@ struct BoxReplay : ImageProgramFixture {
         ASSERT_NE(counters::CounterRuntimeReach::Box(AppReach::Counters(*application)), nullptr);
         // The box counts from its origin, which it has not been asked to
         // move: the program's stage positions are the simulated ones.
-        ASSERT_EQ(Box().Origin(), (std::array<int64_t, 3>{0, 0, 0}));
+        ASSERT_EQ(SerialBoxSimReach::Origin(Box()), (std::array<int64_t, 3>{0, 0, 0}));
         zero = {0, 0, 0};
     }
     platform::simdevices::SerialBoxSim& Box() {
@@ -65,7 +66,7 @@ struct BoxReplay : ImageProgramFixture {
             AppReach::PollOnce(*application);
     }
     QPoint PixelAt(double x, double y) {
-        const auto p = Camera().PixelOf(x, y, Machine().Position());
+        const auto p = truth::PixelOf(Camera(), x, y, Machine().Position());
         return {static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))};
     }
     // Ends teaching without saving and hands back the taught lines.

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "AppReach.h"
+#include "CameraTruth.h"
 #include "ImageProgram.h"
 #include "LensDialogHand.h"
 #include "MenuClicks.h"
@@ -53,11 +54,11 @@ struct CalibrationRows : ImageProgramFixture {
         std::vector<autotools::Pt> pts;
         for (int i = 0; i < 720; ++i) {
             const double a = i * imagetools::kTwoPi / 720;
-            const auto p = Camera().PixelOf(cx + diameter / 2 * std::cos(a),
-                                            cy + diameter / 2 * std::sin(a), stage);
+            const auto p = truth::PixelOf(Camera(), cx + diameter / 2 * std::cos(a),
+                                          cy + diameter / 2 * std::sin(a), stage);
             pts.push_back({p.u, p.v});
         }
-        const auto c = Camera().PixelOf(cx, cy, stage);
+        const auto c = truth::PixelOf(Camera(), cx, cy, stage);
         const autotools::CircleFit f =
             autotools::FitCircleTrimmed(pts, 1.0, {c.u, c.v}, autotools::CircleTest::Relative);
         return {f.CX, f.CY, f.R};
@@ -135,7 +136,7 @@ TEST_F(CalibrationRows, NineRescalingCirclesGetTheFieldsTrueRadialFactors) {
     ChooseMenuItem(*main, main->MenuItem("mnuImageScreenCalibration"));
     ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "117");
     QuickClick(33); // the circle search, clicked 3 px inside the rim
-    const auto rim = Camera().PixelOf(bore.cx, bore.cy - bore.diameter / 2 + 0.375, at(0));
+    const auto rim = truth::PixelOf(Camera(), bore.cx, bore.cy - bore.diameter / 2 + 0.375, at(0));
     QTest::mouseClick(
         &Window(), Qt::LeftButton, {},
         QPoint(static_cast<int>(std::lround(rim.u)), static_cast<int>(std::lround(rim.v))));

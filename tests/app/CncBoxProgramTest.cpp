@@ -169,8 +169,8 @@ struct CncBoxProgram : ProgramFixture {
 TEST_F(CncBoxProgram, CountersFollowTheBoxAndItsStartUpCommandsWentOnce) {
     // The box's start-up commands, one each.
     for (const char* code : {"VCMD", "REVD", "SFLS", "VACC", "HSFT"})
-        EXPECT_EQ(Box().Count(code), 1) << code;
-    EXPECT_EQ(Box().Count("SPDP"), 3);
+        EXPECT_EQ(CncBoxSimReach::Count(Box(), code), 1) << code;
+    EXPECT_EQ(CncBoxSimReach::Count(Box(), "SPDP"), 3);
 
     // The counters show the stage as the box reports it.
     hand->SetPosition({120.5, 90.25, 20});
@@ -232,11 +232,11 @@ TEST_F(CncBoxProgram, AnAlarmOfTheBoxEndsTheRun) {
     if (HasFatalFailure()) return;
     ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
     // The home search under way, the box raises its alarm.
-    for (int i = 0; i < 200 && Box().Count("HOME") == 0; ++i) {
+    for (int i = 0; i < 200 && CncBoxSimReach::Count(Box(), "HOME") == 0; ++i) {
         AppReach::Program(*application).Timer1_Timer();
         QTest::qWait(5);
     }
-    ASSERT_EQ(Box().Count("HOME"), 1);
+    ASSERT_EQ(CncBoxSimReach::Count(Box(), "HOME"), 1);
     Box().alarmBits = 0x40;
     ASSERT_TRUE(QTest::qWaitFor([&] { return ShownCount(757) > 0; }, 60000));
     Box().alarmBits = 0;
@@ -245,7 +245,7 @@ TEST_F(CncBoxProgram, AnAlarmOfTheBoxEndsTheRun) {
     EXPECT_EQ(AppReach::StatusBar(*application).Get_StatusBar("RUN_V"), Msg(396));
     EXPECT_FALSE(AppReach::Cnc(*application).Driver().RepCMDNow);
     // The second home line never ran.
-    EXPECT_EQ(Box().Count("HOME"), 1);
+    EXPECT_EQ(CncBoxSimReach::Count(Box(), "HOME"), 1);
     EXPECT_EQ(ui.shown.front().title, "STAT MESSAGE");
 }
 
@@ -326,16 +326,16 @@ TEST_F(CncBoxProgram, TaughtProbingStepsReplayToTheirOverTravelPointsAndTheirTou
     // Replayed from the bore's middle, the box drives each probing step.
     hand->MoveOver(bore);
     const int measureNo = AppReach::Cycle(*application).Get_MeasuNo();
-    const int sentBefore = Box().Count("ABSS");
+    const int sentBefore = CncBoxSimReach::Count(Box(), "ABSS");
     OpenSaved(*application, lines, "CNCBORE.REP");
     if (HasFatalFailure()) return;
     WaitForRunEnd();
     if (HasFatalFailure()) return;
     // Approach and over-travel point of each step.
-    EXPECT_EQ(Box().Count("ABSS") - sentBefore, 6);
+    EXPECT_EQ(CncBoxSimReach::Count(Box(), "ABSS") - sentBefore, 6);
     EXPECT_EQ(AppReach::Cnc(*application).Driver().TouchPts, 0);
     std::string sent;
-    for (const auto& l : Box().Lines())
+    for (const auto& l : CncBoxSimReach::Lines(Box()))
         if (l.compare(1, 4, "STAT") != 0) sent += l + "\n";
     ASSERT_GT(AppReach::Cycle(*application).Get_MeasuNo(), measureNo) << all << sent;
     ExpectBore1(bore);
@@ -350,16 +350,16 @@ TEST_F(CncBoxProgram, AProbingLineWithoutADirectionIsSaidAndTheRunGoesOn) {
     counters::FormatPosText(probe, "0000.000", 100, 80, -5);
     ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "CNCNODIR.REP",
                                          {probe, "G09", "#999"}));
-    const int homes = Box().Count("HOME");
-    const int moves = Box().Count("ABSS");
+    const int homes = CncBoxSimReach::Count(Box(), "HOME");
+    const int moves = CncBoxSimReach::Count(Box(), "ABSS");
     OpenFromRunButton(Vemm(), "cncnodir.rep");
     if (HasFatalFailure()) return;
     WaitForRunEnd();
     if (HasFatalFailure()) return;
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown.front().text, Msg(1833) + "\r\n\"" + probe + "\"");
-    EXPECT_EQ(Box().Count("ABSS"), moves);
-    EXPECT_EQ(Box().Count("HOME"), homes + 1);
+    EXPECT_EQ(CncBoxSimReach::Count(Box(), "ABSS"), moves);
+    EXPECT_EQ(CncBoxSimReach::Count(Box(), "HOME"), homes + 1);
     EXPECT_EQ(AppReach::Cnc(*application).Driver().TouchPts, 0);
 }
 
@@ -401,7 +401,7 @@ TEST_F(CncBoxProgram, ConsoleFromTheMachineMenuDrivesTheBox) {
     // The box's speed as the program last set it ("": the fast speed it
     // starts with).
     auto speedCode = [&] {
-        const auto& lines = Box().Lines();
+        const auto& lines = CncBoxSimReach::Lines(Box());
         for (auto l = lines.rbegin(); l != lines.rend(); ++l)
             if (l->compare(0, 5, "@SPDH") == 0 || l->compare(0, 5, "@SPDL") == 0)
                 return l->substr(1, 4);
@@ -415,7 +415,7 @@ TEST_F(CncBoxProgram, ConsoleFromTheMachineMenuDrivesTheBox) {
     QTest::mouseClick(console->CmdSend, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const auto& lines = Box().Lines();
+            const auto& lines = CncBoxSimReach::Lines(Box());
             return std::find(lines.begin(), lines.end(), "@SPDL004B") != lines.end();
         },
         60000));
@@ -454,11 +454,11 @@ TEST_F(CncBoxProgram, ASilentOrLateBoxAtTheEndOfARunIsSaidAloudAndTheProgramGoes
         ui.shown.clear();
         Box().silent = c.silent;
         Box().answerDelay = c.delay;
-        const int before = Box().Count("VCMD");
+        const int before = CncBoxSimReach::Count(Box(), "VCMD");
         OpenFromRunButton(Vemm(), "cncempty.rep");
         if (HasFatalFailure()) return;
         ASSERT_TRUE(TickToEnd(*application, 20));
-        EXPECT_EQ(Box().Count("VCMD") - before, c.vcmdSends);
+        EXPECT_EQ(CncBoxSimReach::Count(Box(), "VCMD") - before, c.vcmdSends);
         EXPECT_EQ(ShownCount(1832), c.shown1832);
         if (c.shown1832) {
             EXPECT_NE(ui.shown.back().text.find("VCMD"), std::string::npos);
@@ -563,7 +563,7 @@ TEST_F(CncBoxDamagedSettings, KeysKeepTheirDefaultsAndAreToldOnceWithTheFile) {
     EXPECT_EQ(d.LimitXp, 999999);
     EXPECT_EQ(d.ReturnDist, 3);
     for (const char* code : {"VCMD", "REVD", "SFLS", "VACC", "HSFT"})
-        EXPECT_EQ(Box().Count(code), 1) << code;
+        EXPECT_EQ(CncBoxSimReach::Count(Box(), code), 1) << code;
 }
 
 namespace {

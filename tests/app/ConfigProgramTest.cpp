@@ -24,6 +24,7 @@
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
 #include "PtyReads.h"
+#include "SerialBoxSimReach.h"
 #include "config/frmVECONFIG.h"
 #include "config/frmVESYSST.h"
 #include "platform/basic/Basic.h"
@@ -288,9 +289,9 @@ TEST_F(ConfigOnBoxD, RecordLayoutOutsideTheRecordIsRefused) {
     EXPECT_EQ(Setting("ZLeng"), "12");
     EXPECT_EQ(Counters().ZLeng, 12);
     ASSERT_NE(counters::CounterRuntimeReach::Box(AppReach::Counters(*application)), nullptr);
-    EXPECT_EQ(
-        counters::CounterRuntimeReach::Box(AppReach::Counters(*application))->Options().layout.zLen,
-        12);
+    EXPECT_EQ(platform::simdevices::SerialBoxSimReach::Options(*counters::CounterRuntimeReach::Box(AppReach::Counters(*application)))
+                  .layout.zLen,
+              12);
     QTest::mouseClick(d->Command3D2, Qt::LeftButton);
     ExpectTouchedPoint();
 }

@@ -23,6 +23,7 @@
 #include "AppReach.h"
 #include "CircleTouches.h"
 #include "DrawingFiles.h"
+#include "DxfSceneReach.h"
 #include "FileDialogHand.h"
 #include "FileFaults.h"
 #include "KeyinHand.h"
@@ -345,7 +346,7 @@ TEST_F(GerberDrawingExport, SevenElementsSavedInEveryTypeReadBackAsMeasured) {
     ASSERT_NE(AppReach::View(AppReach::Dxf(*application)), nullptr);
     const drawfiles::DxfScene& scene = AppReach::View(AppReach::Dxf(*application))->Scene();
     ASSERT_EQ(scene.EntityCount(), 1 + 1 + 1 + 10 + 6 + 6);
-    const auto& seen = scene.Entities();
+    const auto& seen = DxfSceneReach::Entities(scene);
     EXPECT_EQ(seen[0].Type, "PT");
     EXPECT_NEAR(seen[1].V_(2), plateFront, tol);
     EXPECT_NEAR(seen[2].V_(1), bore->cx - zero.x, tol);
@@ -362,7 +363,7 @@ TEST_F(GerberDrawingExport, SevenElementsSavedInEveryTypeReadBackAsMeasured) {
         ASSERT_NE(r, nullptr);
         double reach = 0;
         for (int32_t v = r->First; v < r->First + r->Count; ++v) {
-            const drawfiles::DxfVertex& p = scene.VertsMC()[static_cast<size_t>(v)];
+            const drawfiles::DxfVertex& p = DxfSceneReach::VertsMC(scene)[static_cast<size_t>(v)];
             reach = std::max(reach,
                              std::hypot(double(p.x) - seen[k].V_(1), double(p.y) - seen[k].V_(2)));
         }
@@ -709,7 +710,7 @@ TEST_F(DrawingExport, MeasuredElementsSavedAsDxfReadBackAtThePartsGeometry) {
     // were measured, the face told as left out.
     ChooseFileFromMenu(*Main(), Main()->MenuItem("mnuOpenDXFOn"), "measured.DXF", false);
     ASSERT_NE(AppReach::View(AppReach::Dxf(*application)), nullptr);
-    const auto& seen = AppReach::View(AppReach::Dxf(*application))->Scene().Entities();
+    const auto& seen = DxfSceneReach::Entities(AppReach::View(AppReach::Dxf(*application))->Scene());
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_NEAR(seen[0].V_(2), plateFront, tol);
     EXPECT_NEAR(seen[1].V_(1), bore1->cx - zero.x, tol);

@@ -25,6 +25,7 @@
 #include "AppReach.h"
 #include "CameraTruth.h"
 #include "CounterCardsReach.h"
+#include "DxfSceneReach.h"
 #include "FileDialogHand.h"
 #include "LensDialogHand.h"
 #include "MenuClicks.h"
@@ -32,6 +33,7 @@
 #include "PartTruth.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
+#include "SerialBoxSimReach.h"
 #include "SimMotionLibReach.h"
 #include "UserClicks.h"
 #include "WindowHand.h"
@@ -157,7 +159,8 @@ struct DxfView : MotorisedStageFixture {
                 static_cast<int>(std::lround(Surface().height() - w.y))};
     }
     QPoint AtEntity(int n) {
-        const drawfiles::DxfEntityRecord& e = Scene().Entities()[static_cast<size_t>(n - 1)];
+        const drawfiles::DxfEntityRecord& e =
+            DxfSceneReach::Entities(Scene())[static_cast<size_t>(n - 1)];
         return At(e.V_(1), e.V_(2));
     }
     void ClickButton(const char* key) {
@@ -274,7 +277,7 @@ TEST_F(DxfView, OpensFittedStandsInForTheStageAndGivesItBackOnClose) {
         const drawfiles::DxfGraphRecord* r = Scene().RecordOf(n);
         ASSERT_NE(r, nullptr);
         for (int32_t v = r->First; v < r->First + r->Count; ++v) {
-            const drawfiles::DxfVertex& p = Scene().VertsMC()[static_cast<size_t>(v)];
+            const drawfiles::DxfVertex& p = DxfSceneReach::VertsMC(Scene())[static_cast<size_t>(v)];
             const drawfiles::DxfWindowPoint w = Scene().ToWindow(p.x, p.y, 0);
             minX = std::min(minX, w.x), maxX = std::max(maxX, w.x);
             minY = std::min(minY, w.y), maxY = std::max(maxY, w.y);
@@ -435,7 +438,8 @@ TEST_F(DxfView, PressesOnDrawnPointsAreTheCirclesPoints) {
     EXPECT_TRUE(Scene().ShowWCS);
     const drawfiles::DxfGraphRecord* rim = Scene().RecordOf(kFirstRimPoint);
     ASSERT_NE(rim, nullptr);
-    const drawfiles::DxfVertex& mc = Scene().VertsMC()[static_cast<size_t>(rim->First)];
+    const drawfiles::DxfVertex& mc =
+        DxfSceneReach::VertsMC(Scene())[static_cast<size_t>(rim->First)];
     const drawfiles::DxfVertex& shown = Scene().ShownVerts()[static_cast<size_t>(rim->First)];
     EXPECT_NEAR(shown.x, mc.x - c.V1, 1e-3);
     EXPECT_NEAR(shown.y, mc.y - c.V2, 1e-3);
@@ -482,14 +486,14 @@ TEST_F(DxfView, OpensDrawingsOfOtherProgramsAndTellsWhatItLeavesOut) {
         Open(WrittenByEzdxf("MIRROR.DXF", version, mirrored));
         ASSERT_EQ(Scene().EntityCount(), 2);
         EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-        const drawfiles::DxfEntityRecord &circle = Scene().Entities()[0],
-                                         &arc = Scene().Entities()[1];
+        const drawfiles::DxfEntityRecord &circle = DxfSceneReach::Entities(Scene())[0],
+                                         &arc = DxfSceneReach::Entities(Scene())[1];
         EXPECT_NEAR(circle.V_(1), 50, 1e-4);
         EXPECT_NEAR(circle.V_(2), 20, 1e-4);
         // The arc from 90 to 180 degrees about (30, 10): its drawn ends.
         const drawfiles::DxfGraphRecord* r = Scene().RecordOf(2);
         ASSERT_NE(r, nullptr);
-        const auto& v = Scene().VertsMC();
+        const auto& v = DxfSceneReach::VertsMC(Scene());
         const drawfiles::DxfVertex a = v[size_t(r->First)], b = v[size_t(r->First + 40)];
         EXPECT_NEAR(a.x, 30, 1e-4);
         EXPECT_NEAR(a.y, 14, 1e-4);
@@ -574,7 +578,7 @@ TEST_F(DxfView, ValueBeyondReachIsRefusedWithItsLine) {
     for (const std::string& part : {Msg(1874), path.string(), std::string("line 8: \"1E38\"")})
         EXPECT_NE(ui.shown[0].text.find(part), std::string::npos) << ui.shown[0].text;
     ASSERT_EQ(Scene().EntityCount(), 1);
-    EXPECT_FLOAT_EQ(Scene().Entities()[0].V_(1), 12.5f);
+    EXPECT_FLOAT_EQ(DxfSceneReach::Entities(Scene())[0].V_(1), 12.5f);
 }
 
 // What lies on a frozen or a switched-off layer is not drawn, and the
@@ -597,8 +601,8 @@ TEST_F(DxfView, DrawsOnlyVisibleLayersAndNamesTheOthers) {
     Open(d.Write("LAYERS.DXF"));
     ASSERT_TRUE(AppReach::Dxf(*application).DxfSimulate());
     ASSERT_EQ(Scene().EntityCount(), 2);
-    EXPECT_EQ(Scene().Entities()[0].Type, "LI");
-    EXPECT_EQ(Scene().Entities()[1].Type, "CI");
+    EXPECT_EQ(DxfSceneReach::Entities(Scene())[0].Type, "LI");
+    EXPECT_EQ(DxfSceneReach::Entities(Scene())[1].Type, "CI");
     ASSERT_EQ(ui.shown.size(), 1u);
     const std::string& told = ui.shown[0].text;
     EXPECT_NE(told.find(Msg(1875) + "\nCIRCLE 1, LINE 1, ARC 1\n" + Msg(1876) + " FROZEN, OFF"),
@@ -611,7 +615,7 @@ TEST_F(DxfView, DrawsOnlyVisibleLayersAndNamesTheOthers) {
     ChooseMenuItem(Main(), Main().MenuItem("learn"));
     ASSERT_EQ(Scene().Mode, "SimLearn");
     ASSERT_EQ(Scene().EntityCount(), 2);
-    for (const drawfiles::DxfEntityRecord& e : Scene().Entities())
+    for (const drawfiles::DxfEntityRecord& e : DxfSceneReach::Entities(Scene()))
         EXPECT_NE(e.Type, "AR");
 }
 
@@ -652,8 +656,8 @@ TEST_F(DxfTeachOnController, OnlyModelSpaceIsDrawnAndTaught) {
         Open(path);
         ASSERT_TRUE(AppReach::Dxf(*application).DxfSimulate());
         ASSERT_EQ(Scene().EntityCount(), 2);
-        EXPECT_EQ(Scene().Entities()[0].Type, "LI");
-        EXPECT_EQ(Scene().Entities()[1].Type, "CI");
+        EXPECT_EQ(DxfSceneReach::Entities(Scene())[0].Type, "LI");
+        EXPECT_EQ(DxfSceneReach::Entities(Scene())[1].Type, "CI");
         ASSERT_EQ(ui.shown.size(), 1u);
         const std::string& told = ui.shown[0].text;
         EXPECT_EQ(told.rfind(Msg(1869) + "\n" + Msg(1897) + " LINE 1, CIRCLE 1, TEXT 1\n" +
@@ -673,8 +677,8 @@ TEST_F(DxfTeachOnController, OnlyModelSpaceIsDrawnAndTaught) {
         ui.shown.clear();
         // The drawing in camera pixels: the map of millimetres to pixels
         // from the line's ends and the circle's centre.
-        const drawfiles::DxfEntityRecord& l = Scene().Entities()[0];
-        const drawfiles::DxfEntityRecord& c = Scene().Entities()[1];
+        const drawfiles::DxfEntityRecord& l = DxfSceneReach::Entities(Scene())[0];
+        const drawfiles::DxfEntityRecord& c = DxfSceneReach::Entities(Scene())[1];
         const double ax = l.V_(4) * l.V_(7) / 20, ay = l.V_(5) * l.V_(7) / 20;
         const double bx = (c.V_(1) - l.V_(1) - 10 * ax) / 8, by = (c.V_(2) - l.V_(2) - 10 * ay) / 8;
         auto pixels = [&](double x, double y) {
@@ -790,7 +794,7 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
     // The line, under the box search tool.
     QuickPanelButton(31);
     {
-        const drawfiles::DxfEntityRecord& e = Scene().Entities()[kLine - 1];
+        const drawfiles::DxfEntityRecord& e = DxfSceneReach::Entities(Scene())[kLine - 1];
         const double mx = e.V_(1) + e.V_(4) * e.V_(7) / 2, my = e.V_(2) + e.V_(5) * e.V_(7) / 2;
         BringToMiddle(mx, my);
         DoubleClick(At(mx, my));
@@ -805,7 +809,7 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
     // Bore 2, under the circle search tool.
     QuickPanelButton(33);
     {
-        const drawfiles::DxfEntityRecord& e = Scene().Entities()[kBore2 - 1];
+        const drawfiles::DxfEntityRecord& e = DxfSceneReach::Entities(Scene())[kBore2 - 1];
         BringToMiddle(e.V_(1), e.V_(2));
         DoubleClick(At(e.V_(1) + e.V_(7) / 2, e.V_(2)));
         const kernel::ElemRecord& c = AppReach::Kernel(*application).ElemStack[1];
@@ -820,7 +824,7 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
     // The boss's left half, under the arc search tool.
     QuickPanelButton(34);
     {
-        const drawfiles::DxfEntityRecord& e = Scene().Entities()[kBoss - 1];
+        const drawfiles::DxfEntityRecord& e = DxfSceneReach::Entities(Scene())[kBoss - 1];
         BringToMiddle(e.V_(1), e.V_(2));
         // The middle of the arc: half its sweep on from the start.
         const double a = std::atan2(e.V_(8), e.V_(7)) + e.V_(11) / 2;
@@ -893,7 +897,9 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
     }
     platform::sim::SimCamera& camera = AppReach::Image(*application).Camera();
     // Pixels of the true point (x, y) where the stage now stands.
-    auto pixel = [&](double x, double y) { return camera.PixelOf(x, y, Machine().Position()); };
+    auto pixel = [&](double x, double y) {
+        return truth::PixelOf(camera, x, y, Machine().Position());
+    };
     // Ticks until the run has measured one more element; false at its end.
     auto nextElement = [&] {
         const int32_t no = AppReach::Cycle(*application).Get_MeasuNo();
@@ -922,7 +928,7 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
                                    std::pair{(tools.BoxToolX3 + tools.BoxToolX4) / 2,
                                              (tools.BoxToolY3 + tools.BoxToolY4) / 2}}) {
             double mx = 0, my = 0;
-            camera.MachineOf({x, y}, Machine().Position(), mx, my);
+            truth::MachineOf(camera, {x, y}, Machine().Position(), mx, my);
             EXPECT_NEAR((my - plate->min.y) * std::fabs(truth::CurrentStep(camera).scaleY), 0, kPx);
         }
     }
@@ -982,13 +988,13 @@ TEST_F(DxfTeachOnController, DoubleClickWithoutItsSearchToolSaysWhichToChoose) {
     // Where a double-click meets the line and bore 2, each brought to the
     // middle of the view first.
     auto onLine = [&] {
-        const drawfiles::DxfEntityRecord& e = Scene().Entities()[kLine - 1];
+        const drawfiles::DxfEntityRecord& e = DxfSceneReach::Entities(Scene())[kLine - 1];
         const double x = e.V_(1) + e.V_(4) * e.V_(7) / 2, y = e.V_(2) + e.V_(5) * e.V_(7) / 2;
         BringToMiddle(x, y);
         return At(x, y);
     };
     auto onBore = [&] {
-        const drawfiles::DxfEntityRecord& e = Scene().Entities()[kBore2 - 1];
+        const drawfiles::DxfEntityRecord& e = DxfSceneReach::Entities(Scene())[kBore2 - 1];
         BringToMiddle(e.V_(1), e.V_(2));
         return At(e.V_(1) + e.V_(7) / 2, e.V_(2));
     };
@@ -1113,9 +1119,9 @@ TEST_F(DxfViewOnController, NothingMovesTheMachineWhileTheViewIsOpen) {
     QTest::qWait(50);
 
     std::string sent;
-    for (const std::string& c : controller.Received())
+    for (const std::string& c : SimMotionLibReach::Received(controller))
         sent += c + "|";
-    EXPECT_TRUE(OnlyStopsAndReads(controller.Received())) << sent;
+    EXPECT_TRUE(OnlyStopsAndReads(SimMotionLibReach::Received(controller))) << sent;
     EXPECT_NEAR(Machine().Position().x, stage.x, 1e-9);
     EXPECT_NEAR(Machine().Position().y, stage.y, 1e-9);
     EXPECT_NEAR(Machine().Position().z, stage.z, 1e-9);
@@ -1173,7 +1179,7 @@ TEST_F(DxfViewOnBox, NothingMovesTheBoxWhileTheViewIsOpen) {
     const Vec3 stage = Machine().Position();
     for (int i = 0; i < 3; ++i)
         AppReach::PollOnce(*application);
-    const size_t before = Box().Received().size();
+    const size_t before = platform::simdevices::SerialBoxSimReach::Received(Box()).size();
 
     OpenSaved(*application,
               {"G01 X0012.500 Y0007.250",
@@ -1207,7 +1213,8 @@ TEST_F(DxfViewOnBox, NothingMovesTheBoxWhileTheViewIsOpen) {
     };
     jog();
 
-    EXPECT_EQ(BoxMoveCodes(Box().Received().substr(before)), "");
+    EXPECT_EQ(BoxMoveCodes(platform::simdevices::SerialBoxSimReach::Received(Box()).substr(before)),
+              "");
     const Vec3 now = Machine().Position();
     EXPECT_NEAR(now.x, stage.x, 1e-9);
     EXPECT_NEAR(now.y, stage.y, 1e-9);
@@ -1220,9 +1227,10 @@ TEST_F(DxfViewOnBox, NothingMovesTheBoxWhileTheViewIsOpen) {
     sub->close();
     QCoreApplication::processEvents();
     ASSERT_FALSE(AppReach::Dxf(*application).DxfSimulate());
-    const size_t closed = Box().Received().size();
+    const size_t closed = platform::simdevices::SerialBoxSimReach::Received(Box()).size();
     jog();
-    EXPECT_EQ(BoxMoveCodes(Box().Received().substr(closed)), "195 "); // the press
+    EXPECT_EQ(BoxMoveCodes(platform::simdevices::SerialBoxSimReach::Received(Box()).substr(closed)),
+              "195 "); // the press
 }
 
 // A jog key held down when the view opens: its release still reaches the

@@ -24,6 +24,7 @@
 
 #include "AppReach.h"
 #include "CameraTruth.h"
+#include "CncBoxSimReach.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "ReplayRun.h"
@@ -262,7 +263,7 @@ TEST_F(FocusProgram, FocusStartMeasuresAlongTheEdgeItFindsInTheWholePicture) {
         for (int x = 0; x < 640; ++x)
             if (a.Mask(x, y) == 1) {
                 double mx = 0, my = 0;
-                Camera().MachineOf({double(x), double(y)}, at, mx, my);
+                truth::MachineOf(Camera(), {double(x), double(y)}, at, mx, my);
                 farthest = std::max(farthest, std::fabs(mx - 50) * pxPerMm);
             }
     EXPECT_LT(farthest, 4) << "a marked pixel lies " << farthest << " px off the side";
@@ -295,12 +296,12 @@ TEST_F(FocusProgram, FocusButtonClimbsTheCncBoxThroughFocusAndStopsIt) {
         },
         60000));
     image::frmIMAGE& w = Window();
-    const size_t sent = box.Lines().size();
+    const size_t sent = platform::simdevices::CncBoxSimReach::Lines(box).size();
     QTest::mouseClick(w.cmdFocus, Qt::LeftButton);
     ASSERT_TRUE(w.FocusIndicatorOn());
     std::string codes;
-    for (size_t i = sent; i < box.Lines().size(); ++i)
-        codes += box.Lines()[i].substr(1, 4) + " ";
+    for (size_t i = sent; i < platform::simdevices::CncBoxSimReach::Lines(box).size(); ++i)
+        codes += platform::simdevices::CncBoxSimReach::Lines(box)[i].substr(1, 4) + " ";
     EXPECT_NE(codes.find("PCMD SPDL "), std::string::npos) << codes;
     EXPECT_NE(codes.find("ABSS"), std::string::npos) << codes;
     EXPECT_EQ(codes.find("SPDH"), std::string::npos) << codes; // the climb stays slow
@@ -308,12 +309,12 @@ TEST_F(FocusProgram, FocusButtonClimbsTheCncBoxThroughFocusAndStopsIt) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Machine().Position().z > start + 1.5; }, 60000))
         << "Z stands at " << Machine().Position().z;
     EXPECT_TRUE(Machine().Moving());
-    const size_t beforeStop = box.Lines().size();
+    const size_t beforeStop = platform::simdevices::CncBoxSimReach::Lines(box).size();
     QTest::mouseClick(w.cmdFocus, Qt::LeftButton);
     EXPECT_FALSE(w.FocusIndicatorOn());
     codes.clear();
-    for (size_t i = beforeStop; i < box.Lines().size(); ++i)
-        codes += box.Lines()[i].substr(1, 4) + " ";
+    for (size_t i = beforeStop; i < platform::simdevices::CncBoxSimReach::Lines(box).size(); ++i)
+        codes += platform::simdevices::CncBoxSimReach::Lines(box)[i].substr(1, 4) + " ";
     EXPECT_NE(codes.find("STOP VCMD "), std::string::npos) << codes;
     EXPECT_FALSE(Machine().Moving());
     const platform::sim::Vec3 stopped = Machine().Position();

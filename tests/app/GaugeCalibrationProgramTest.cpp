@@ -78,7 +78,7 @@ struct GaugeProgram : ImageProgramFixture {
     }
     // The circle tool drawn about the gauge bore and calculated.
     void MeasureGauge(const platform::sim::VCylinder& bore) {
-        const auto c = Camera().PixelOf(bore.cx, bore.cy, Machine().Position());
+        const auto c = truth::PixelOf(Camera(), bore.cx, bore.cy, Machine().Position());
         const double r = bore.diameter / 2 * std::fabs(truth::CurrentStep(Camera()).scaleX);
         const QPoint centre(static_cast<int>(std::lround(c.u)), static_cast<int>(std::lround(c.v)));
         const QPoint half(static_cast<int>(std::lround(1.5 * r)), 0);

@@ -18,6 +18,7 @@
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "MotorisedStage.h"
+#include "ProbeHeadSimReach.h"
 #include "ReplayRun.h"
 #include "app/ProbeHeadLink.h"
 #include "lights/frmPHD10.h"
@@ -102,11 +103,12 @@ TEST_F(HeldLinesOnTheStage, AnAbandonedCommandKeepsItsMovesAndHeadTurnAndTheRepl
     const Vec3 start = Machine().Position();
     VemmButton(MeasuringWindowOf(*application), "cmdPointInput")->click();
     const Vec3 moved{start.x + 30, start.y + 20, start.z - 5};
-    const double startA = Head().A(), startB = Head().B();
+    const double startA = platform::simdevices::ProbeHeadSimReach::A(Head()),
+                 startB = platform::simdevices::ProbeHeadSimReach::B(Head());
     RecordPosition(moved);
     TurnHead("15.0", "30.0");
-    ASSERT_EQ(Head().A(), 15);
-    ASSERT_EQ(Head().B(), 30);
+    ASSERT_EQ(platform::simdevices::ProbeHeadSimReach::A(Head()), 15);
+    ASSERT_EQ(platform::simdevices::ProbeHeadSimReach::B(Head()), 30);
     ASSERT_EQ(Held().size(), 2u);
     const std::string move = Held()[0], turn = Held()[1];
     EXPECT_EQ(move.rfind("G01 ", 0), 0u) << move;
@@ -128,7 +130,7 @@ TEST_F(HeldLinesOnTheStage, AnAbandonedCommandKeepsItsMovesAndHeadTurnAndTheRepl
     // recorded place and the head turns as taught.
     Machine().SetPosition(start);
     TurnHead("0.0", "0.0");
-    ASSERT_EQ(Head().A(), 0);
+    ASSERT_EQ(platform::simdevices::ProbeHeadSimReach::A(Head()), 0);
     ui.shown.clear();
     OpenSaved(*application, program, "HELD.REP");
     AppReach::SetHandTicks(AppReach::Program(*application));
@@ -149,6 +151,6 @@ TEST_F(HeldLinesOnTheStage, AnAbandonedCommandKeepsItsMovesAndHeadTurnAndTheRepl
     EXPECT_NEAR(at.x, moved.x - headAt.x + after.x, 0.0015);
     EXPECT_NEAR(at.y, moved.y - headAt.y + after.y, 0.0015);
     EXPECT_NEAR(at.z, moved.z - headAt.z + after.z, 0.0015);
-    EXPECT_EQ(Head().A(), 15);
-    EXPECT_EQ(Head().B(), 30);
+    EXPECT_EQ(platform::simdevices::ProbeHeadSimReach::A(Head()), 15);
+    EXPECT_EQ(platform::simdevices::ProbeHeadSimReach::B(Head()), 30);
 }

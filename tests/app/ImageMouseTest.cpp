@@ -97,14 +97,15 @@ struct ImageMouse : ProgramFixture {
         ASSERT_GE(points, 3);
         for (int i = 0; i < points; ++i) {
             const double a = 2 * M_PI * i / points;
-            const auto px = Camera().PixelOf(bore.cx + bore.diameter / 2 * std::cos(a),
-                                             bore.cy + bore.diameter / 2 * std::sin(a), stage);
+            const auto px = truth::PixelOf(Camera(), bore.cx + bore.diameter / 2 * std::cos(a),
+                                           bore.cy + bore.diameter / 2 * std::sin(a), stage);
             const QPoint click(static_cast<int>(std::lround(px.u)),
                                static_cast<int>(std::lround(px.v)));
             QTest::mouseClick(&Window(), Qt::LeftButton, {}, click);
             double tx = 0, ty = 0;
-            Camera().MachineOf({static_cast<double>(click.x()), static_cast<double>(click.y())},
-                               stage, tx, ty);
+            truth::MachineOf(Camera(),
+                             {static_cast<double>(click.x()), static_cast<double>(click.y())},
+                             stage, tx, ty);
             const double bound = CalibrationBound(click);
             const kernel::ElemRecord& p =
                 AppReach::Kernel(*application).PointBuf[static_cast<size_t>(i + 1)];
@@ -214,15 +215,15 @@ TEST_F(ImageMouse, PointToolClickedWithoutADragTakesTheClickedPoint) {
     ASSERT_EQ(Tools().plIsDrawElement, 1);
     Machine().SetPosition({50.2, 100, 30});
     const Vec3 stage = Machine().Position();
-    const auto px = Camera().PixelOf(50, 100, stage);
+    const auto px = truth::PixelOf(Camera(), 50, 100, stage);
     const QPoint click(static_cast<int>(std::lround(px.u)), static_cast<int>(std::lround(px.v)));
     QTest::mouseClick(&Window(), Qt::LeftButton, {}, click);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
     const kernel::ElemRecord& e = AppReach::Kernel(*application).ElemStack[1];
     ASSERT_EQ(e.Type, "PT");
     double tx = 0, ty = 0;
-    Camera().MachineOf({static_cast<double>(click.x()), static_cast<double>(click.y())}, stage, tx,
-                       ty);
+    truth::MachineOf(Camera(), {static_cast<double>(click.x()), static_cast<double>(click.y())},
+                     stage, tx, ty);
     const double bound = CalibrationBound(click);
     EXPECT_NEAR(e.V1, tx - zero.x, bound);
     EXPECT_NEAR(e.V2, ty - zero.y, bound);
@@ -265,7 +266,7 @@ TEST_F(ImageMouse, DoubleClickRunsOrCalculatesTheTools) {
     Machine().SetPosition({50.2, 100, 30});
     const Vec3 stage = Machine().Position();
     auto pixel = [&](double x, double y) {
-        const auto p = Camera().PixelOf(x, y, stage);
+        const auto p = truth::PixelOf(Camera(), x, y, stage);
         return QPoint(static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v)));
     };
     const double bound = 0.0125 + CalibrationBound(QPoint(320, 240) + QPoint(20, 0));
@@ -516,7 +517,7 @@ namespace {
 // Pixels of the image window's overlay that differ from the tool of `kind`
 // (with its handles when `handles`) drawn afresh on an empty picture.
 int Leftover(image::frmIMAGE& w, int16_t kind, bool handles) {
-    QImage img(w.Overlay().size(), QImage::Format_RGB32);
+    QImage img(ImageWindowReach::Overlay(w).size(), QImage::Format_RGB32);
     const imagetools::DrawSurface& window = w.DrawSurface();
     imagetools::DrawSurface f(&img); // the window's pen and picture
     f.ForeColor = window.ForeColor, f.BackColor = window.BackColor;
@@ -530,7 +531,7 @@ int Leftover(image::frmIMAGE& w, int16_t kind, bool handles) {
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            n += w.Overlay().pixel(x, y) != img.pixel(x, y);
+            n += ImageWindowReach::Overlay(w).pixel(x, y) != img.pixel(x, y);
     return n;
 }
 
@@ -667,7 +668,7 @@ namespace {
 struct ImageJog : MotorisedStageFixture {
     void BeforeStart() override { QuickController(); }
     bool Received(const std::string& c) {
-        for (const auto& r : AppReach::Motion(*application).Controller().Received())
+        for (const auto& r : SimMotionLibReach::Received(AppReach::Motion(*application).Controller()))
             if (r == c) return true;
         return false;
     }

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "AppReach.h"
+#include "CameraTruth.h"
 #include "ImageOriginDialog.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
@@ -111,7 +112,7 @@ TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffs
     hand->SetPosition({bore.cx + 0.7, bore.cy - 0.4, 30});
     const Vec3 stage = Machine().Position();
     const platform::sim::PixelPoint centre =
-        AppReach::Image(*application).Camera().PixelOf(bore.cx, bore.cy, stage);
+        truth::PixelOf(AppReach::Image(*application).Camera(), bore.cx, bore.cy, stage);
     const QPoint c(static_cast<int>(std::lround(centre.u)),
                    static_cast<int>(std::lround(centre.v)));
     Quick(22);
@@ -184,10 +185,9 @@ TEST_F(ImageOriginProgram, RingGaugeProbedAndClickedOnTheImageGivesTheCamerasTru
     image::frmIMAGE* w = ImageWindowOf(*application);
     for (int i = 0; i < clicks; ++i) {
         const double a = 2 * 3.14159265358979 * i / clicks;
-        const auto px = AppReach::Image(*application)
-                            .Camera()
-                            .PixelOf(gauge.cx + gauge.diameter / 2 * std::cos(a),
-                                     gauge.cy + gauge.diameter / 2 * std::sin(a), stage);
+        const auto px = truth::PixelOf(AppReach::Image(*application).Camera(),
+                                       gauge.cx + gauge.diameter / 2 * std::cos(a),
+                                       gauge.cy + gauge.diameter / 2 * std::sin(a), stage);
         const QPoint click(static_cast<int>(std::lround(px.u)),
                            static_cast<int>(std::lround(px.v)));
         QTest::mouseClick(w, Qt::LeftButton, {}, click);

@@ -48,14 +48,14 @@ TEST_F(ImageProgram, LiveFrameMovesWithTheStageByTheTrueScaleAndRotation) {
     for (Vec3 at : {Vec3{120, 65, 30}, Vec3{121.5, 64.3, 30}}) {
         Machine().SetPosition(at);
         const platform::sim::PixelPoint truth =
-            Camera().PixelOf(bore.cx, bore.cy, Machine().Position());
+            truth::PixelOf(Camera(), bore.cx, bore.cy, Machine().Position());
         const QPointF seen = DarkCentroid(Window().Composite(), truth.u, truth.v, 85);
         EXPECT_NEAR(seen.x(), truth.u, 0.05);
         EXPECT_NEAR(seen.y(), truth.v, 0.05);
     }
     // 1.5 mm in X and -0.7 mm in Y at 8.013 and -7.994 px/mm, turned 0.0015 rad.
-    const auto a = Camera().PixelOf(bore.cx, bore.cy, {120, 65, 30});
-    const auto b = Camera().PixelOf(bore.cx, bore.cy, {121.5, 64.3, 30});
+    const auto a = truth::PixelOf(Camera(), bore.cx, bore.cy, {120, 65, 30});
+    const auto b = truth::PixelOf(Camera(), bore.cx, bore.cy, {121.5, 64.3, 30});
     EXPECT_NEAR(b.u - a.u, -1.5 * 8.013 + 0.0015 * 0.7 * 7.994, 1e-3);
     EXPECT_NEAR(b.v - a.v, -0.7 * 7.994 - 0.0015 * 1.5 * 8.013, 1e-3);
 }
@@ -97,9 +97,9 @@ TEST_F(ImageProgram, ImageProbeShowsTheIndicatorAtTheThirdHitAndHidesItAtTheFour
     const bool& shown = Window().Reticle.ConCircle[0].Visible;
     // The plate's left side under the reticle centre.
     const double edgeX = truth::BlockNamed(Machine().Workpiece(), "plate")->min.x;
-    const double u0 = Camera().PixelOf(edgeX, 100, {edgeX, 100, 30}).u;
+    const double u0 = truth::PixelOf(Camera(), edgeX, 100, {edgeX, 100, 30}).u;
     Machine().SetPosition({edgeX + (u0 - 320) / truth::CurrentStep(Camera()).scaleX, 100, 30});
-    ASSERT_NEAR(Camera().PixelOf(edgeX, 100, Machine().Position()).u, 320, 0.01);
+    ASSERT_NEAR(truth::PixelOf(Camera(), edgeX, 100, Machine().Position()).u, 320, 0.01);
     for (int tick = 1; tick <= 3; ++tick) {
         ASSERT_TRUE(Window().Timer2->Fire());
         EXPECT_EQ(shown, tick == 3) << tick;

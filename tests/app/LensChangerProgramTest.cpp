@@ -52,7 +52,7 @@ struct LensChangerProgram : ImageProgramFixture {
     }
     std::string Mag() { return AppReach::StatusBar(*application).Get_StatusBar("Mag_V"); }
     QPoint Pixel(double x, double y) {
-        const auto p = Camera().PixelOf(x, y, Machine().Position());
+        const auto p = truth::PixelOf(Camera(), x, y, Machine().Position());
         return {static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))};
     }
 };

@@ -118,8 +118,8 @@ TEST_F(LightProgram, SwitchedOnInThePortDialogTheSlidersLightTheFrameAndComeBack
     EXPECT_EQ(Ini("SYSTEM", "UseLightControl"), "1");
     EXPECT_EQ(Ini("LIGHT", "PortOpen"), "1");
     EXPECT_EQ(Ini("LIGHT", "PortNo"), "3");
-    EXPECT_EQ(Sim().Levels()[1], 200);
-    EXPECT_EQ(Sim().Levels()[0], 30);
+    EXPECT_EQ(LightSimReach::Levels(Sim())[1], 200);
+    EXPECT_EQ(LightSimReach::Levels(Sim())[0], 30);
     EXPECT_GT(bright, dim + 30) << dim << " " << bright;
 
     // The exit keeps the levels and switches the lights off.
@@ -128,24 +128,23 @@ TEST_F(LightProgram, SwitchedOnInThePortDialogTheSlidersLightTheFrameAndComeBack
     ASSERT_TRUE(application->ProgramEnded());
     EXPECT_EQ(Ini("LIGHT", "CH1"), "30");
     EXPECT_EQ(Ini("LIGHT", "CH2"), "200");
-    EXPECT_EQ(Sim().Levels(), (std::array<int, 6>{}));
+    EXPECT_EQ(LightSimReach::Levels(Sim()), (std::array<int, 6>{}));
     ui.shown.clear();
 
     Restart();
     EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
-    EXPECT_EQ(Sim().Levels()[0], 30);
-    EXPECT_EQ(Sim().Levels()[1], 200);
+    EXPECT_EQ(LightSimReach::Levels(Sim())[0], 30);
+    EXPECT_EQ(LightSimReach::Levels(Sim())[1], 200);
     EXPECT_EQ(MeasuringWindowOf(*application)->LightLevels()[1], 200);
 
     // A program's light step replays channel 3 and then channel 1.
-    const size_t before = Sim().Received().size();
+    const size_t before = LightSimReach::Received(Sim()).size();
     OpenSaved(*application, {"R02 5 120 0 85 0 0 0", "#999"}, "LIGHTS.REP");
     TickToEnd(*application, 20);
-    EXPECT_FALSE(Replaying(*application))
-        << TakeBoxes(ui) << AppReach::Program(*application).RepeatLineNo();
-    EXPECT_EQ(Sim().Levels(), (std::array<int, 6>{120, 200, 85, 0, 0, 0}));
+    EXPECT_FALSE(Replaying(*application)) << TakeBoxes(ui) << AppReach::Program(*application).RepeatLineNo();
+    EXPECT_EQ(LightSimReach::Levels(Sim()), (std::array<int, 6>{120, 200, 85, 0, 0, 0}));
     // Highest channel first: 85 ("U") on 3, then 120 ("x") on 1.
-    EXPECT_EQ(Sim().Received().substr(before, 6), "3U\r1x\r");
+    EXPECT_EQ(LightSimReach::Received(Sim()).substr(before, 6), "3U\r1x\r");
     WithLightWindow([&](lights::LEDSet& w) {
         EXPECT_EQ(w.HScroll[0]->value(), 120);
         EXPECT_EQ(w.HScroll[2]->value(), 85);
@@ -180,8 +179,8 @@ struct TaughtLights : ImageProgramFixture {
 TEST_F(TaughtLights, LevelsChangedWhileTeachingAreReplayedBeforeTheTool) {
     StartCalibrated("[SYSTEM]\nRepeatMode=0\nUseLightControl=1\n[LIGHT]\nPortOpen=1\nCH1=100\n"
                     "CH2=60\n");
-    ASSERT_EQ(Sim().Levels()[0], 100);
-    ASSERT_EQ(Sim().Levels()[1], 60);
+    ASSERT_EQ(LightSimReach::Levels(Sim())[0], 100);
+    ASSERT_EQ(LightSimReach::Levels(Sim())[1], 60);
     ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("learn"));
     ASSERT_EQ(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Teaching);
     Machine().SetPosition({100.3, 79.8, 30});
@@ -212,11 +211,11 @@ TEST_F(TaughtLights, LevelsChangedWhileTeachingAreReplayedBeforeTheTool) {
         QTest::mouseClick(w.minButton[0], Qt::LeftButton);
         QTest::mouseClick(w.minButton[1], Qt::LeftButton);
     });
-    ASSERT_EQ(Sim().Levels()[1], 0);
+    ASSERT_EQ(LightSimReach::Levels(Sim())[1], 0);
     OpenSaved(*application, lines, "LIT.REP");
     TickToEnd(*application, 200);
-    EXPECT_EQ(Sim().Levels()[0], 100);
-    EXPECT_EQ(Sim().Levels()[1], 70);
+    EXPECT_EQ(LightSimReach::Levels(Sim())[0], 100);
+    EXPECT_EQ(LightSimReach::Levels(Sim())[1], 70);
 }
 
 TEST_F(TaughtLights, ASilentControllerCostsTimeButNoMessageAndAShortStepIsRefused) {
@@ -226,13 +225,13 @@ TEST_F(TaughtLights, ASilentControllerCostsTimeButNoMessageAndAShortStepIsRefuse
         QTest::mouseClick(w.maxButton[2], Qt::LeftButton);
         EXPECT_EQ(w.CH[2]->text(), "254");
     });
-    EXPECT_EQ(Sim().Levels()[2], 254);
+    EXPECT_EQ(LightSimReach::Levels(Sim())[2], 254);
     EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
     Sim().silent = false;
     // A step without the level its mask names fails before any channel.
     OpenSaved(*application, {"R02 6 1 2", "#999"}, "SHORT.REP");
     TickToEnd(*application, 20);
-    EXPECT_EQ(Sim().Levels()[2], 254);
+    EXPECT_EQ(LightSimReach::Levels(Sim())[2], 254);
     const std::string boxes = TakeBoxes(ui);
     EXPECT_NE(boxes.find("R02 6 1 2"), std::string::npos) << boxes;
     EXPECT_NE(boxes.find("field 4"), std::string::npos) << boxes;
@@ -243,7 +242,7 @@ TEST_F(TaughtLights, ASilentControllerCostsTimeButNoMessageAndAShortStepIsRefuse
 // controller's switch stay, and the run goes no further.
 TEST_F(TaughtLights, AStepWithALevelNoLightTakesIsRefused) {
     StartCalibrated("[SYSTEM]\nUseLightControl=1\n[LIGHT]\nPortOpen=1\nCH1=100\n");
-    ASSERT_EQ(Sim().Levels()[0], 100);
+    ASSERT_EQ(LightSimReach::Levels(Sim())[0], 100);
     // A number beyond a float is refused with the file, before the run.
     const struct {
         const char* line;
@@ -256,7 +255,7 @@ TEST_F(TaughtLights, AStepWithALevelNoLightTakesIsRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         ui.shown.clear();
-        const size_t sent = Sim().Received().size();
+        const size_t sent = LightSimReach::Received(Sim()).size();
         if (c.beforeTheRun) {
             ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "LEVEL.REP",
                                                  {c.line, "#999"}));
@@ -272,8 +271,8 @@ TEST_F(TaughtLights, AStepWithALevelNoLightTakesIsRefused) {
         if (!c.beforeTheRun) {
             EXPECT_NE(box.find(shell::GetMsgText(1765) + " " + c.field), std::string::npos) << box;
         }
-        EXPECT_EQ(Sim().Received().size(), sent);
-        EXPECT_EQ(Sim().Levels()[0], 100);
+        EXPECT_EQ(LightSimReach::Received(Sim()).size(), sent);
+        EXPECT_EQ(LightSimReach::Levels(Sim())[0], 100);
         EXPECT_EQ(MeasuringWindowOf(*application)->LightLevels()[0], 100);
         EXPECT_EQ(MeasuringWindowOf(*application)->Settings().UseLightControl, 1);
     }
@@ -282,7 +281,7 @@ TEST_F(TaughtLights, AStepWithALevelNoLightTakesIsRefused) {
     OpenSaved(*application, {"R02 1 200 0 0 0 0 0", "#999"}, "LEVEL.REP");
     TickToEnd(*application, 20);
     EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
-    EXPECT_EQ(Sim().Levels()[0], 200);
+    EXPECT_EQ(LightSimReach::Levels(Sim())[0], 200);
 }
 
 // Type 2's boxes with a stored level that is none of their steps: the
@@ -308,10 +307,11 @@ TEST_F(TaughtLights, TypeTwoListsShowsAndSendsTheOneLevelItUses) {
         EXPECT_EQ(boxes.find("CH2"), std::string::npos) << boxes;
         Sim().Service();
         ASSERT_TRUE(LightSimReach::BoxOn(Sim(), 1));
-        EXPECT_EQ(Sim().Levels()[0], c.used);
-        EXPECT_EQ(Sim().Levels()[1], 30);
+        EXPECT_EQ(LightSimReach::Levels(Sim())[0], c.used);
+        EXPECT_EQ(LightSimReach::Levels(Sim())[1], 30);
         EXPECT_EQ(MeasuringWindowOf(*application)->LightLevels()[0], c.used);
-        const std::string sent = Sim().Received(), sent2 = LightSimReach::Received2(Sim());
+        const std::string sent = LightSimReach::Received(Sim()),
+                          sent2 = LightSimReach::Received2(Sim());
         EXPECT_EQ(sent.substr(0, 2), std::string("P") + static_cast<char>(c.used));
         OnLightWindow([&](lights::LEDSet& w) {
             EXPECT_EQ(w.HScroll[0]->value(), c.used);
@@ -320,12 +320,12 @@ TEST_F(TaughtLights, TypeTwoListsShowsAndSendsTheOneLevelItUses) {
             EXPECT_EQ(w.CH[1]->text(), "30");
         });
         Sim().Service();
-        EXPECT_EQ(Sim().Received(), sent);
+        EXPECT_EQ(LightSimReach::Received(Sim()), sent);
         EXPECT_EQ(LightSimReach::Received2(Sim()), sent2);
         EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
         // A level chosen in the window still goes out.
         OnLightWindow([](lights::LEDSet& w) { QTest::mouseClick(w.maxButton[0], Qt::LeftButton); });
-        EXPECT_EQ(Sim().Levels()[0], 63);
+        EXPECT_EQ(LightSimReach::Levels(Sim())[0], 63);
     }
 }
 

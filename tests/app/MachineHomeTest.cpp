@@ -62,7 +62,7 @@ struct HomeStage : MotorisedStageFixture {
         ASSERT_EQ(tabs->tabText(tabs->currentIndex()), caption);
     }
     size_t Index(const std::string& c) {
-        const auto& r = Controller().Received();
+        const auto& r = SimMotionLibReach::Received(Controller());
         for (size_t i = 0; i < r.size(); ++i)
             if (r[i] == c) return i;
         return std::string::npos;
@@ -212,7 +212,7 @@ TEST_F(ZoomHomeStage, HomeSendsTheWHomeSpeedBeforeItsJog) {
     platform::devices::SimMotionLib& controller = AppReach::Motion(*application).Controller();
     SimMotionLibReach::ClearReceived(controller);
     quick->Command2->click();
-    const auto& r = controller.Received();
+    const auto& r = SimMotionLibReach::Received(controller);
     const auto speed = std::find(r.begin(), r.end(), "SP,,,-100000");
     const auto jog = std::find(r.begin(), r.end(), "JG,,,-20000");
     std::string all;

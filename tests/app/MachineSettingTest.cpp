@@ -34,6 +34,12 @@ using platform::devices::SimMotionLibReach;
 
 namespace {
 
+// Whether the lamp of a motor button is lit (the lamp keeps it as the
+// button's "lit" property beside its picture).
+bool Lit(const QPushButton* button) {
+    return button && button->property("lit").toBool();
+}
+
 struct SettingsStage : ProgramFixture {
     void BeforeStart() override {
         auto set = [](const char* section, const char* key, const char* value) {
@@ -73,7 +79,7 @@ struct SettingsStage : ProgramFixture {
         return out;
     }
     bool Sent(const std::string& c) {
-        for (const auto& r : Controller().Received())
+        for (const auto& r : SimMotionLibReach::Received(Controller()))
             if (r == c) return true;
         return false;
     }
@@ -106,7 +112,7 @@ TEST_F(SettingsStage, AccessCodeOpensTheSettingsAndOkSendsTheVectorSpeed) {
     QTest::mouseClick(w->cmdok, Qt::LeftButton);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("Vector Acceleration"), std::string::npos);
-    EXPECT_TRUE(Controller().Received().empty());
+    EXPECT_TRUE(SimMotionLibReach::Received(Controller()).empty());
     EXPECT_EQ(Shown(), w);
 
     w->txtVAC->setText("");
@@ -127,7 +133,7 @@ TEST_F(SettingsStage, AccessCodeOpensTheSettingsAndOkSendsTheVectorSpeed) {
     float x = static_cast<float>(p.x + 10), y = static_cast<float>(p.y);
     ASSERT_TRUE(AppReach::Motion(*application).MoveStageTo(x, y, 1));
     std::string sp;
-    for (const auto& r : Controller().Received())
+    for (const auto& r : SimMotionLibReach::Received(Controller()))
         if (r.rfind("SP", 0) == 0 && sp.empty()) sp = r;
     EXPECT_EQ(sp, "SP50000,100");
     EXPECT_NEAR(Machine().Position().x, p.x + 10, 0.001);
@@ -148,18 +154,18 @@ TEST_F(SettingsStage, MotorLampsGearTestAndServoGainsActAtOnce) {
     EXPECT_FALSE(w->cmdSendMotorPID->isVisibleTo(w));
     // The load asked the motors: all on, their on lamps lit.
     for (int a = 0; a < 4; ++a) {
-        EXPECT_TRUE(motion::frmMachineSetting::Lit(w->MotorOnButton[static_cast<size_t>(a)]));
-        EXPECT_FALSE(motion::frmMachineSetting::Lit(w->MotorOffButton[static_cast<size_t>(a)]));
+        EXPECT_TRUE(Lit(w->MotorOnButton[static_cast<size_t>(a)]));
+        EXPECT_FALSE(Lit(w->MotorOffButton[static_cast<size_t>(a)]));
     }
     SimMotionLibReach::ClearReceived(Controller());
     QTest::mouseClick(w->MotorOffButton[0], Qt::LeftButton);
     EXPECT_TRUE(Sent("MOX"));
-    EXPECT_TRUE(Controller().MotorOff(0));
-    EXPECT_TRUE(motion::frmMachineSetting::Lit(w->MotorOffButton[0]));
-    EXPECT_FALSE(motion::frmMachineSetting::Lit(w->MotorOnButton[0]));
+    EXPECT_TRUE(SimMotionLibReach::MotorOff(Controller(), 0));
+    EXPECT_TRUE(Lit(w->MotorOffButton[0]));
+    EXPECT_FALSE(Lit(w->MotorOnButton[0]));
     QTest::mouseClick(w->MotorOnButton[0], Qt::LeftButton);
     EXPECT_TRUE(Sent("SHX")); // a stepper machine
-    EXPECT_FALSE(Controller().MotorOff(0));
+    EXPECT_FALSE(SimMotionLibReach::MotorOff(Controller(), 0));
 
     // A pulse count that is no whole number is named; nothing moves.
     w->txtPulse->setText("");
@@ -168,7 +174,7 @@ TEST_F(SettingsStage, MotorLampsGearTestAndServoGainsActAtOnce) {
     QTest::mouseClick(w->cmdCheckPGearRatio, Qt::LeftButton);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find(shell::GetMsgText(1229)), std::string::npos);
-    EXPECT_TRUE(Controller().Received().empty());
+    EXPECT_TRUE(SimMotionLibReach::Received(Controller()).empty());
     // The test: the simulated stage's own gear ratios, and the program file
     // gets them after its #AAA.
     w->txtPulse->setText("");

@@ -24,6 +24,7 @@
 #include "PartTruth.h"
 #include "PdfText.h"
 #include "ProgramFixture.h"
+#include "SerialBoxSimReach.h"
 #include "WindowHand.h"
 #include "app/ImageLink.h"
 #include "counters/CounterState.h"
@@ -364,12 +365,12 @@ TEST_P(FBoxKey, SendsTheSetUpToTheLinesOfItsAxes) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             box->Service();
-            const std::string& got = box->Received();
+            const std::string& got = platform::simdevices::SerialBoxSimReach::Received(*box);
             return got.size() >= setUp.size() &&
                    got.compare(got.size() - setUp.size(), setUp.size(), setUp) == 0;
         },
         60000))
-        << box->Received();
+        << platform::simdevices::SerialBoxSimReach::Received(*box);
     std::vector<std::string> second(cs.Comm2.Sent.begin() +
                                         static_cast<std::ptrdiff_t>(secondBefore.size()),
                                     cs.Comm2.Sent.end());

@@ -23,9 +23,11 @@
 #include <fstream>
 
 #include "AppReach.h"
+#include "CameraTruth.h"
 #include "FileDialogHand.h"
 #include "FileFaults.h"
 #include "ImageProgram.h"
+#include "ImageWindowReach.h"
 #include "MarkRows.h"
 #include "WindowHand.h"
 #include "app/MarksLink.h"
@@ -102,8 +104,8 @@ TEST_F(MarksProgram, OperatorMarksTheFrozenPictureAndSavesItMarked) {
     const std::filesystem::path db = platform::files::ProgramFolder() / "marker.db";
     ASSERT_TRUE(std::filesystem::exists(db));
     EXPECT_EQ(MarkRowCount(AppReach::Database(Marks())), 0);
-    ASSERT_TRUE(Blank(Window().Overlay()));
-    const QRgb back = Window().Overlay().pixel(0, 0);
+    ASSERT_TRUE(Blank(ImageWindowReach::Overlay(Window())));
+    const QRgb back = ImageWindowReach::Overlay(Window()).pixel(0, 0);
 
     // A text mark: its text typed in the text-mark dialog, placed by a click.
     WhenModal("frmIViewP1", [](QWidget& w) {
@@ -124,7 +126,7 @@ TEST_F(MarksProgram, OperatorMarksTheFrozenPictureAndSavesItMarked) {
     // A line, a rectangle and a distance mark, each dragged out.
     LineMarks();
     DragAlong({{100, 100}, {150, 100}, {200, 100}});
-    EXPECT_NE(Window().Overlay().pixel(150, 100), back);
+    EXPECT_NE(ImageWindowReach::Overlay(Window()).pixel(150, 100), back);
     EXPECT_EQ(RowsOf(marks::MarkTable::Line), 1u);
     Choose("mnuSelect");
     DragAlong({{300, 300}, {350, 340}, {400, 380}});
@@ -139,8 +141,8 @@ TEST_F(MarksProgram, OperatorMarksTheFrozenPictureAndSavesItMarked) {
     // as the simulated camera sees it.
     const auto at = Machine().Position();
     double x1, y1, x2, y2;
-    Camera().MachineOf({100, 400}, at, x1, y1);
-    Camera().MachineOf({200, 400}, at, x2, y2);
+    truth::MachineOf(Camera(), {100, 400}, at, x1, y1);
+    truth::MachineOf(Camera(), {200, 400}, at, x2, y2);
     const double truth = std::hypot(x2 - x1, y2 - y1);
     EXPECT_NEAR(value->text().toDouble(), truth, 0.005) << value->text().toStdString();
     EXPECT_EQ(value->text().toStdString(), marks::DistValueText(100, Editor().ScaleLength));
@@ -194,7 +196,7 @@ TEST_F(MarksProgram, OperatorMarksTheFrozenPictureAndSavesItMarked) {
     EXPECT_EQ(MarkRowCount(AppReach::Database(Marks())), 0);
     EXPECT_TRUE(Window().EditEleArray.empty());
     EXPECT_FALSE(text->isVisible());
-    EXPECT_TRUE(Blank(Window().Overlay()));
+    EXPECT_TRUE(Blank(ImageWindowReach::Overlay(Window())));
 
     // A second save in a row holds the plain frozen picture.
     ChooseFileFromMenu(Main(), Main().MenuItem("mnuImageSave"), "again.bmp", true);
@@ -207,10 +209,10 @@ TEST_F(MarksProgram, OperatorMarksTheFrozenPictureAndSavesItMarked) {
     LineMarks();
     DragAlong({{20, 20}, {60, 40}, {100, 60}});
     ASSERT_EQ(MarkRowCount(AppReach::Database(Marks())), 1);
-    ASSERT_FALSE(Blank(Window().Overlay()));
+    ASSERT_FALSE(Blank(ImageWindowReach::Overlay(Window())));
     Choose("mnuClearAll");
     EXPECT_EQ(MarkRowCount(AppReach::Database(Marks())), 0);
-    EXPECT_TRUE(Blank(Window().Overlay()));
+    EXPECT_TRUE(Blank(ImageWindowReach::Overlay(Window())));
     EXPECT_EQ(Editor().SelMarkId, 0);
 }
 
@@ -234,7 +236,7 @@ TEST_F(MarksProgram, SaveThatCannotBeWrittenIsToldAndKeepsTheMarks) {
     EXPECT_EQ(ui.shown.back().text.rfind(shell::GetMsgText(1944), 0), 0u) << LastBox();
     EXPECT_EQ(EntriesIn(folder), entries); // neither the picture nor a temporary file
     EXPECT_EQ(MarkRowCount(AppReach::Database(Marks())), 1);
-    EXPECT_FALSE(Blank(Window().Overlay())); // still on the picture
+    EXPECT_FALSE(Blank(ImageWindowReach::Overlay(Window()))); // still on the picture
     // The marks stay usable: the next save writes them.
     ChooseFileFromMenu(Main(), Main().MenuItem("mnuImageSave"), "fine.bmp", true);
     QImage picture(QString::fromStdString((folder / "fine.bmp").string()));

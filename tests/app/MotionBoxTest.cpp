@@ -122,7 +122,7 @@ TEST_F(BoxStage, TestWindowEchoesTheLineAndSendsItsFrames) {
 
     // A touch-reply test frame with the typed values, to the box as shown.
     Box().Service();
-    const size_t before = Box().Received().size();
+    const size_t before = SerialBoxSimReach::Received(Box()).size();
     QTest::keyClicks(w->Text1, "12.5");
     QTest::keyClicks(w->Text2, "-3");
     QTest::mouseClick(w->send[4], Qt::LeftButton);
@@ -132,7 +132,7 @@ TEST_F(BoxStage, TestWindowEchoesTheLineAndSendsItsFrames) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             Box().Service();
-            return Box().Received().find(frame, before) != std::string::npos;
+            return SerialBoxSimReach::Received(Box()).find(frame, before) != std::string::npos;
         },
         60000));
 

@@ -69,7 +69,7 @@ struct ControllerStage : MotorisedStageFixture {
 TEST_F(ControllerStage, MotionDialogMovesToTheTypedWorkPositionAndCancelCloses) {
     auto& motion = AppReach::Motion(*application);
     ASSERT_TRUE(motion.ControllerOpen());
-    EXPECT_EQ(motion.Controller().Running(), "BBB");
+    EXPECT_EQ(SimMotionLibReach::Running(motion.Controller()), "BBB");
     EXPECT_TRUE(Item("mnuOcard2")->isVisible());
     EXPECT_FALSE(Item("mnuOcardSpeed2")->isVisible()); // the box's speed: not with a controller
     const Vec3 start = Machine().Position();
@@ -99,7 +99,7 @@ TEST_F(ControllerStage, MotionDialogMovesToTheTypedWorkPositionAndCancelCloses) 
     EXPECT_NEAR(Shown(counter->DispX_Axis), 160.5, 0.001);
     EXPECT_NEAR(Shown(counter->DispY_Axis), 110, 0.001);
     // Cancel stopped the controller and started its idle program again.
-    const auto& sent = motion.Controller().Received();
+    const auto& sent = SimMotionLibReach::Received(motion.Controller());
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent[0], "ST");
     EXPECT_EQ(sent[1], "XQ#BBB");
@@ -151,7 +151,7 @@ TEST_F(ControllerStage, DialogRefusesATextThatIsNoNumber) {
     ASSERT_TRUE(steps.Run([&] { return Dialog() == nullptr; })) << steps.Waiting();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1469));
-    for (const auto& c : AppReach::Motion(*application).Controller().Received())
+    for (const auto& c : SimMotionLibReach::Received(AppReach::Motion(*application).Controller()))
         EXPECT_NE(c.rfind("M1=", 0), 0u) << c;
 }
 

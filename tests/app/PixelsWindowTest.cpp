@@ -41,9 +41,9 @@ TEST_F(PixelsProgram, ProfileAlongTheLineToolShowsThePlateEdgeWhereTheCameraPuts
 
     // The plate's left side a little off the picture's centre column.
     const double edgeX = truth::BlockNamed(Machine().Workpiece(), "plate")->min.x;
-    const double u0 = Camera().PixelOf(edgeX, 100, {edgeX, 100, 30}).u;
+    const double u0 = truth::PixelOf(Camera(), edgeX, 100, {edgeX, 100, 30}).u;
     Machine().SetPosition({edgeX + (u0 - 317.3) / truth::CurrentStep(Camera()).scaleX, 100, 30});
-    const double truth = Camera().PixelOf(edgeX, 100, Machine().Position()).u;
+    const double truth = truth::PixelOf(Camera(), edgeX, 100, Machine().Position()).u;
     ASSERT_NEAR(truth, 317.3, 0.01);
 
     // A line tool from the background across the edge onto the plate, as
@@ -61,8 +61,8 @@ TEST_F(PixelsProgram, ProfileAlongTheLineToolShowsThePlateEdgeWhereTheCameraPuts
     ASSERT_TRUE(w->Refresh->Fire());
 
     // 81 samples from x 280 to 360, dark then bright.
-    ASSERT_EQ(w->Count(), 81);
-    const auto& v = w->Values();
+    ASSERT_EQ(PixelsReach::Count(*w), 81);
+    const auto& v = PixelsReach::Values(*w);
     EXPECT_NEAR(v[1], Camera().Dark(), 3);
     EXPECT_NEAR(v[81], Camera().Bright(), 3);
     // The edge of the profile's own search, against the camera's truth.

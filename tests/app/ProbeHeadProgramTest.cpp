@@ -26,6 +26,7 @@
 #include "DeviceLog.h"
 #include "MenuClicks.h"
 #include "PartTruth.h"
+#include "ProbeHeadSimReach.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
 #include "SphereTouches.h"
@@ -116,8 +117,8 @@ TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
     ShowFrame();
     // The start greets the head and creates the position table without a
     // box (its message would say only "OK").
-    EXPECT_EQ(Sim().Received().substr(0, 2), "S\r");
-    EXPECT_GE(CommandCount(Sim().Received(), "S"), 1);
+    EXPECT_EQ(platform::simdevices::ProbeHeadSimReach::Received(Sim()).substr(0, 2), "S\r");
+    EXPECT_GE(CommandCount(platform::simdevices::ProbeHeadSimReach::Received(Sim()), "S"), 1);
     EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
     EXPECT_TRUE(std::filesystem::exists(platform::files::ProgramFolder() / "ph10sr.db"));
     ui.shown.clear();
@@ -128,12 +129,14 @@ TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
     WithHeadWindow([&](lights::frmPHD10& w) {
         // B first: with A empty nothing turns; A then turns both axes.
         Pick(w.comboSetting[1], "30.0");
-        EXPECT_EQ(CommandCount(Sim().Received(), "U"), 0);
+        EXPECT_EQ(CommandCount(platform::simdevices::ProbeHeadSimReach::Received(Sim()), "U"), 0);
         Pick(w.comboSetting[0], "15.0");
-        EXPECT_EQ(Sim().Received().substr(Sim().Received().size() - 13), "A15.0B30.0\rU\r");
+        EXPECT_EQ(platform::simdevices::ProbeHeadSimReach::Received(Sim()).substr(
+                      platform::simdevices::ProbeHeadSimReach::Received(Sim()).size() - 13),
+                  "A15.0B30.0\rU\r");
         ASSERT_TRUE(TurnDone(w));
-        EXPECT_EQ(Sim().A(), 15);
-        EXPECT_EQ(Sim().B(), 30);
+        EXPECT_EQ(platform::simdevices::ProbeHeadSimReach::A(Sim()), 15);
+        EXPECT_EQ(platform::simdevices::ProbeHeadSimReach::B(Sim()), 30);
         EXPECT_TRUE(w.mainFrame->isEnabled());
         // The row (15, 30): probe number 2 x 49 + 28 + 1, the angles shown.
         const auto row = w.CurrentRow();
@@ -168,7 +171,7 @@ TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
     // At A 0, B 0 another calibration: other offsets, also the reference's.
     WithHeadWindow([&](lights::frmPHD10& w) {
         TurnTo(w, "0.0", "0.0");
-        EXPECT_EQ(Sim().A(), 0);
+        EXPECT_EQ(platform::simdevices::ProbeHeadSimReach::A(Sim()), 0);
         QTest::mouseClick(w.cmdProbe, Qt::LeftButton);
         TouchSphere();
     });
@@ -184,8 +187,8 @@ TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
         QTest::keyClicks(w.txtNo, "127");
         QTest::keyClick(w.txtNo, Qt::Key_Return);
         ASSERT_TRUE(TurnDone(w));
-        EXPECT_EQ(Sim().A(), 15);
-        EXPECT_EQ(Sim().B(), 30);
+        EXPECT_EQ(platform::simdevices::ProbeHeadSimReach::A(Sim()), 15);
+        EXPECT_EQ(platform::simdevices::ProbeHeadSimReach::B(Sim()), 30);
     });
     EXPECT_NEAR(cs.PosiOffsetX, *stored->X, 1e-4);
     EXPECT_NEAR(cs.PosiOffsetZ, *stored->Z, 1e-4);
@@ -208,16 +211,17 @@ TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
     EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
 
     // A replayed "G10" waits for the head, then the run goes on.
-    const int turns = CommandCount(Sim().Received(), "U");
+    const int turns = CommandCount(platform::simdevices::ProbeHeadSimReach::Received(Sim()), "U");
     OpenSaved(*application, {"G10 A7.5 B-90.0", "#999"}, "HEAD.REP");
     AppReach::Program(*application).Timer1_Timer();
-    EXPECT_EQ(CommandCount(Sim().Received(), "U"), turns + 1);
+    EXPECT_EQ(CommandCount(platform::simdevices::ProbeHeadSimReach::Received(Sim()), "U"),
+              turns + 1);
     const int16_t waitingOn = AppReach::Program(*application).RepeatLineNo();
     AppReach::Program(*application).Timer1_Timer();
     EXPECT_EQ(AppReach::Program(*application).RepeatLineNo(), waitingOn);
     ASSERT_TRUE(TurnDone(Window()));
-    EXPECT_EQ(Sim().A(), 7.5);
-    EXPECT_EQ(Sim().B(), -90);
+    EXPECT_EQ(platform::simdevices::ProbeHeadSimReach::A(Sim()), 7.5);
+    EXPECT_EQ(platform::simdevices::ProbeHeadSimReach::B(Sim()), -90);
     EXPECT_TRUE(TickToEnd(*application, 10)) << TakeBoxes(ui);
     EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
 }
@@ -246,11 +250,14 @@ TEST_F(ProbeHeadProgram, HeadFaultsEndWithAMessageAndAUsableWindow) {
                 // The silent head's wait is long enough to look at the
                 // window while the head is taken to be turning.
                 w.Head().replyTimeout = c.silent ? 3 : 1;
-                const size_t sent = Sim().Received().size();
+                const size_t sent = platform::simdevices::ProbeHeadSimReach::Received(Sim()).size();
                 Pick(w.comboSetting[1], turnsB[i]);
                 if (i == 0) Pick(w.comboSetting[0], "15.0");
                 // A command went out (a quick refusal may already be in).
-                ASSERT_NE(Sim().Received().find("U\r", sent), std::string::npos) << c.name;
+                ASSERT_NE(
+                    platform::simdevices::ProbeHeadSimReach::Received(Sim()).find("U\r", sent),
+                    std::string::npos)
+                    << c.name;
                 if (c.silent) {
                     // While the head turns the window greys: its lists, its
                     // probe number and its keys take no second command.
@@ -262,7 +269,7 @@ TEST_F(ProbeHeadProgram, HeadFaultsEndWithAMessageAndAUsableWindow) {
                 ASSERT_TRUE(TurnDone(w)) << c.name;
                 EXPECT_TRUE(w.mainFrame->isEnabled()) << c.name;
                 if (c.msg == 0) {
-                    EXPECT_EQ(Sim().B(), 30) << c.name;
+                    EXPECT_EQ(platform::simdevices::ProbeHeadSimReach::B(Sim()), 30) << c.name;
                     EXPECT_EQ(w.lblPHD10[2]->text(), "30.0") << c.name;
                     EXPECT_TRUE(ui.shown.empty()) << c.name << TakeBoxes(ui);
                 } else {
@@ -270,7 +277,7 @@ TEST_F(ProbeHeadProgram, HeadFaultsEndWithAMessageAndAUsableWindow) {
                     EXPECT_EQ(ui.shown[0].text.substr(0, Msg(c.msg).size()), Msg(c.msg)) << c.name;
                     ui.shown.clear();
                     if (c.refuse) {
-                        EXPECT_EQ(Sim().B(), 30);
+                        EXPECT_EQ(platform::simdevices::ProbeHeadSimReach::B(Sim()), 30);
                     } // not turned
                 }
             },
@@ -323,7 +330,7 @@ TEST_F(DamagedHeadTable, IsRefusedAndLeftUntouched) {
         Pick(w.comboSetting[1], "30.0");
         Pick(w.comboSetting[0], "15.0");
         ASSERT_TRUE(TurnDone(w));
-        EXPECT_EQ(Sim().A(), 15);
+        EXPECT_EQ(platform::simdevices::ProbeHeadSimReach::A(Sim()), 15);
     });
 }
 
@@ -510,7 +517,8 @@ TEST_F(ProbeHeadProgram, NumbersBeyondADoubleAreToldAsNoNumber) {
                 EXPECT_EQ(now->d, before->d);
             }
             // The probe-number box: told, and the head is not turned.
-            const int turns = CommandCount(Sim().Received(), "U");
+            const int turns =
+                CommandCount(platform::simdevices::ProbeHeadSimReach::Received(Sim()), "U");
             w.txtNo->setFocus();
             w.txtNo->selectAll();
             QTest::keyClicks(w.txtNo, "1E999");
@@ -518,7 +526,8 @@ TEST_F(ProbeHeadProgram, NumbersBeyondADoubleAreToldAsNoNumber) {
             ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
             EXPECT_EQ(ui.shown[0].text, Msg(1760));
             ui.shown.clear();
-            EXPECT_EQ(CommandCount(Sim().Received(), "U"), turns);
+            EXPECT_EQ(CommandCount(platform::simdevices::ProbeHeadSimReach::Received(Sim()), "U"),
+                      turns);
         },
         false);
 }

@@ -223,7 +223,7 @@ TEST_F(ProgramButtons, ClicksThatCannotStartARunSayWhyAndStartNothing) {
         }
         c.after();
     }
-    EXPECT_TRUE(AppReach::Motion(*application).Controller().Received().empty());
+    EXPECT_TRUE(SimMotionLibReach::Received(AppReach::Motion(*application).Controller()).empty());
 }
 
 // The right button on the tab strip renames the open tab. The program tabs
@@ -382,5 +382,5 @@ TEST_F(ProgramButtons, SpareButtonsDoOnlyWhatEveryClickDoesFirst) {
     }
     EXPECT_EQ(TakeBoxes(ui), "");
     EXPECT_EQ(AppReach::StatusBar(*application).GetRunMode(), mode);
-    EXPECT_TRUE(AppReach::Motion(*application).Controller().Received().empty());
+    EXPECT_TRUE(SimMotionLibReach::Received(AppReach::Motion(*application).Controller()).empty());
 }

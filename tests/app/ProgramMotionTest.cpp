@@ -266,7 +266,7 @@ TEST_F(ReplayOnControllerStage, RerunPreparesTheControllerAndTheEndLeavesItIdle)
     // Cancelled: no run, nothing sent.
     RerunFile(*application->MainWindow(), "");
     EXPECT_NE(AppReach::StatusBar(*application).GetRunMode(), shell::RunMode::Replaying);
-    for (const std::string& c : controller.Received())
+    for (const std::string& c : SimMotionLibReach::Received(controller))
         EXPECT_NE(c, "XQ#AAA");
     // The new drawing comes with a chosen program: a cancelled choice keeps
     // the drawing and its measure number.
@@ -289,23 +289,23 @@ TEST_F(ReplayOnControllerStage, RerunPreparesTheControllerAndTheEndLeavesItIdle)
                                                "SP25000,25000,25000",
                                                "XQ#BBB"};
     // After the position polls of the file dialog's wait.
-    const auto& all = controller.Received();
+    const auto& all = SimMotionLibReach::Received(controller);
     const auto first = std::find(all.begin(), all.end(), "ST");
     ASSERT_GE(all.end() - first, static_cast<long>(expected.size()));
     EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(expected.size())),
               expected);
     EXPECT_EQ(AppReach::Motion(*application).State().ManualMoveState, 1);
-    EXPECT_EQ(controller.Running(), "BBB");
+    EXPECT_EQ(SimMotionLibReach::Running(controller), "BBB");
 
     SimMotionLibReach::ClearReceived(controller);
     AppReach::Motion(*application).State().QAP_Speed = 0; // the slow jog chosen meanwhile
     ASSERT_TRUE(RunToEnd());
     EXPECT_NEAR(Stage().x, 120, 0.0015);
-    const auto& end = controller.Received();
+    const auto& end = SimMotionLibReach::Received(controller);
     ASSERT_GE(end.size(), 2u);
     EXPECT_EQ(end[end.size() - 2], "ST");
     EXPECT_EQ(end.back(), "XQ#BBB");
-    EXPECT_EQ(controller.Running(), "BBB");
+    EXPECT_EQ(SimMotionLibReach::Running(controller), "BBB");
     EXPECT_EQ(AppReach::Motion(*application).State().ManualMoveState, 0);
     EXPECT_EQ(AppReach::Motion(*application).State().QAP_Speed, 1);
     EXPECT_TRUE(Boxes().empty());

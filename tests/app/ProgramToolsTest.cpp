@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "AppReach.h"
+#include "CameraTruth.h"
 #include "ImageProgram.h"
 #include "ImageWindowReach.h"
 #include "MeasuringControls.h"
@@ -276,7 +277,7 @@ struct ControllerTools : ProgramTools {
         ASSERT_TRUE(AppReach::Motion(*application).ControllerOpen());
     }
     QPoint PixelAt(double x, double y) {
-        const auto p = Camera().PixelOf(x, y, Machine().Position());
+        const auto p = truth::PixelOf(Camera(), x, y, Machine().Position());
         return {static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))};
     }
 };
@@ -462,22 +463,22 @@ TEST_F(ProgramTools, QuitTakesThePlacedToolOffTheImage) {
     StartCalibrated("");
     image::frmIMAGE& w = Window();
     const QPoint edge(340, 300); // on the box's top side
-    const int32_t clear = w.DrawSurface().Point(edge.x(), edge.y());
+    const QRgb clear = ImageWindowReach::Overlay(w).pixel(edge);
     auto placeBox = [&] {
         QuickClick(20);
         DragOnImage({300, 300}, {380, 420});
         ASSERT_EQ(w.Tools.BoxToolState, 0);
-        ASSERT_NE(w.DrawSurface().Point(edge.x(), edge.y()), clear);
+        ASSERT_NE(ImageWindowReach::Overlay(w).pixel(edge), clear);
     };
     placeBox();
     QTest::mouseClick(VemmButton(MeasuringWindowOf(*application), "cmdQuit"), Qt::LeftButton);
     EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "999");
     EXPECT_EQ(w.Tools.BoxToolState, -1);
-    EXPECT_EQ(w.DrawSurface().Point(edge.x(), edge.y()), clear);
+    EXPECT_EQ(ImageWindowReach::Overlay(w).pixel(edge), clear);
 
     placeBox();
     MeasuringWindowOf(*application)->Pub_cmdQuit_Click();
     EXPECT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "999");
-    EXPECT_NE(w.DrawSurface().Point(edge.x(), edge.y()), clear);
+    EXPECT_NE(ImageWindowReach::Overlay(w).pixel(edge), clear);
     EXPECT_EQ(Boxes(), "");
 }

@@ -128,8 +128,8 @@ struct ReplayTwoBores : MotorisedStageFixture {
         const auto& bore = Bore(name);
         Quick(search);
         const double mmPerPx = 1 / std::fabs(truth::CurrentStep(Camera()).scaleX);
-        const auto p = Camera().PixelOf(bore.cx, bore.cy - bore.diameter / 2 + 3 * mmPerPx,
-                                        Machine().Position());
+        const auto p = truth::PixelOf(Camera(), bore.cx, bore.cy - bore.diameter / 2 + 3 * mmPerPx,
+                                      Machine().Position());
         QTest::mouseClick(
             &Image(), Qt::LeftButton, {},
             QPoint(static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))));
@@ -627,9 +627,9 @@ TEST_F(ReplayTwoBores, TooFewEdgePointsFailTheStepAndNothingStaleIsReported) {
         ASSERT_GT(2 * M_PI * rIn / lines,
                   1.5 * kPin * std::fabs(truth::CurrentStep(Camera()).scaleX));
         const Vec3 stage = Machine().Position();
-        const auto o = Camera().PixelOf(bore2.cx, bore2.cy, stage);
-        const auto ex = Camera().PixelOf(bore2.cx + 1, bore2.cy, stage);
-        const auto ey = Camera().PixelOf(bore2.cx, bore2.cy + 1, stage);
+        const auto o = truth::PixelOf(Camera(), bore2.cx, bore2.cy, stage);
+        const auto ex = truth::PixelOf(Camera(), bore2.cx + 1, bore2.cy, stage);
+        const auto ey = truth::PixelOf(Camera(), bore2.cx, bore2.cy + 1, stage);
         // Pixels to the part's millimetres about bore 2.
         const double a = ex.u - o.u, b = ey.u - o.u, cc = ex.v - o.v, d = ey.v - o.v;
         const double det = a * d - b * cc;

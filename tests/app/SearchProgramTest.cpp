@@ -57,7 +57,7 @@ struct SearchProgram : ProgramFixture {
     }
     void Quick(int index) { UserClickQuickButton(application->MainWindow(), index); }
     QPoint PixelAt(double x, double y) {
-        const auto p = Camera().PixelOf(x, y, Machine().Position());
+        const auto p = truth::PixelOf(Camera(), x, y, Machine().Position());
         return {static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))};
     }
     const kernel::ElemRecord& Newest() { return AppReach::Kernel(*application).ElemStack[1]; }
@@ -101,8 +101,8 @@ TEST_F(SearchProgram, ClickNearTheBorePutsUpTheCircleToolAndMeasuresItsTrueCircl
     const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     Machine().SetPosition({bore.cx + 0.3, bore.cy - 0.2, 30});
     const Vec3 stage = Machine().Position();
-    const auto c = Camera().PixelOf(bore.cx, bore.cy, stage);
-    const auto rim = Camera().PixelOf(bore.cx + bore.diameter / 2, bore.cy, stage);
+    const auto c = truth::PixelOf(Camera(), bore.cx, bore.cy, stage);
+    const auto rim = truth::PixelOf(Camera(), bore.cx + bore.diameter / 2, bore.cy, stage);
     const double r = std::hypot(rim.u - c.u, rim.v - c.v);
     // Inside the bore, 3 px from its rim.
     UserClick(&Window(), PixelAt(bore.cx, bore.cy - bore.diameter / 2 + 3 * kPx));
@@ -141,7 +141,7 @@ TEST_F(SearchProgram, ClickBesideThePlateEdgePutsUpTheBoxAlongIt) {
     // The box's sides 1-2 and 4-3 cross the edge; the line tool's gray
     // setting (dark to bright) puts its corners 1 and 4 on the dark side,
     // off the plate, though the click was on it.
-    const double edge = Camera().PixelOf(50, 100, Machine().Position()).u;
+    const double edge = truth::PixelOf(Camera(), 50, 100, Machine().Position()).u;
     ASSERT_GT(click.x(), edge);
     EXPECT_LT(t.BoxToolX1, edge);
     EXPECT_LT(t.BoxToolX4, edge);
@@ -163,7 +163,7 @@ TEST_F(SearchProgram, BoreCutByThePictureBorderGivesTheArcTool) {
     // The bore's centre 12 px beyond the top of the picture.
     Machine().SetPosition({bore.cx + 0.2, bore.cy - (240 + 12) * kPx, 30});
     const auto rimLow =
-        Camera().PixelOf(bore.cx, bore.cy - bore.diameter / 2, Machine().Position());
+        truth::PixelOf(Camera(), bore.cx, bore.cy - bore.diameter / 2, Machine().Position());
     ASSERT_GT(rimLow.v, 0);
     ASSERT_LT(rimLow.v, 60);
     UserClick(&Window(), PixelAt(bore.cx, bore.cy - bore.diameter / 2 + 2 * kPx));
@@ -289,7 +289,7 @@ TEST_F(SearchProgram, EachEdgeSearchPutsItsToolAroundTheTrueContourAndArmsItsCom
         const platform::sim::Part& part = Machine().Workpiece();
         if (f == Feature::Edge) {
             Machine().SetPosition({50.3, 100, 30}); // the plate's left edge x = 50
-            s.edgeU = Camera().PixelOf(50, 100, Machine().Position()).u;
+            s.edgeU = truth::PixelOf(Camera(), 50, 100, Machine().Position()).u;
             s.click = PixelAt(50 + 4 * kPx, 101);
             return s;
         }
@@ -300,8 +300,9 @@ TEST_F(SearchProgram, EachEdgeSearchPutsItsToolAroundTheTrueContourAndArmsItsCom
             Machine().SetPosition({c.cx + 0.2, c.cy - (240 + 12) * kPx, 30});
         else
             Machine().SetPosition({c.cx + 0.3, c.cy - 0.2, 30});
-        const auto ctr = Camera().PixelOf(c.cx, c.cy, Machine().Position());
-        const auto rim = Camera().PixelOf(c.cx + c.diameter / 2, c.cy, Machine().Position());
+        const auto ctr = truth::PixelOf(Camera(), c.cx, c.cy, Machine().Position());
+        const auto rim =
+            truth::PixelOf(Camera(), c.cx + c.diameter / 2, c.cy, Machine().Position());
         s.cu = ctr.u, s.cv = ctr.v, s.r = std::hypot(rim.u - ctr.u, rim.v - ctr.v);
         s.x = c.cx, s.y = c.cy, s.d = c.diameter;
         // Bores: 2 px inside the rim that shows; the boss: 3 px outside it.
@@ -415,7 +416,7 @@ TEST_F(SilhouetteProgram, CountInABoxOverTheBackLitPinTakesItsTip) {
     double ex = 0, ey = 0;
     truth::PinEnd(pin, ex, ey);
     Machine().SetPosition({ex - 1.03, ey + 0.27, 30});
-    const auto tip = Camera().PixelOf(ex, ey, Machine().Position());
+    const auto tip = truth::PixelOf(Camera(), ex, ey, Machine().Position());
     QuickClick(25); // the silhouette count
     // A box taller than wide from 40 px before the tip to 20 px beyond it:
     // its far side crosses the pin's axis beyond the tip.
@@ -467,7 +468,7 @@ TEST_F(SmallCircleProgram, CircleSearchOnSmallCirclesMeasuresThemTrue) {
         AppReach::PollOnce(*application);
         const platform::sim::Vec3 stage = Machine().Position();
         // 4 px inside the rim, above the centre.
-        const auto p = Camera().PixelOf(cx, cy + d / 2 - 4 / pxPerMm, stage);
+        const auto p = truth::PixelOf(Camera(), cx, cy + d / 2 - 4 / pxPerMm, stage);
         QuickClick(33);
         UserClick(&Window(),
                   QPoint(static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))));
@@ -499,8 +500,8 @@ TEST_F(SmallCircleProgram, DistanceKeyMeasuresBetweenTwoFoundPlateCircles) {
     AppReach::PollOnce(*application);
     const double pxPerMm = std::abs(truth::CurrentStep(Camera()).scaleX);
     for (const platform::sim::Mark* m : {&a, &b}) {
-        const auto p =
-            Camera().PixelOf(m->cx, m->cy + m->diameter / 2 - 3 / pxPerMm, Machine().Position());
+        const auto p = truth::PixelOf(Camera(), m->cx, m->cy + m->diameter / 2 - 3 / pxPerMm,
+                                      Machine().Position());
         QuickClick(33);
         UserClick(&Window(),
                   QPoint(static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))));

@@ -159,7 +159,9 @@ TEST_F(SilhouettePreview, ScrollBarRedrawsAtOnceAndOkCountsThePanesObjects) {
     EXPECT_FLOAT_EQ(AppReach::AutoTools(*application).Engine()->State().colorY_threshold, 127.5f);
     EXPECT_TRUE(AppReach::AutoTools(*application).Engine()->State().SilhouetteWhite);
 
-    // Cancel: nothing counted, and said.
+    // Cancel: nothing counted (no point taken), and said.
+    autotools::AutoToolState& st = application->AutoTools().Engine()->State();
+    st.Results.ImgPtX = st.Results.ImgPtY = -1;
     ArmCountOverThePane();
     WhenModal("frmShowProjectile", [&](QWidget& w) {
         auto& d = static_cast<marks::frmShowProjectile&>(w);
@@ -167,7 +169,8 @@ TEST_F(SilhouettePreview, ScrollBarRedrawsAtOnceAndOkCountsThePanesObjects) {
         Click(d.cmdCancel);
     });
     QuickClick(37);
-    EXPECT_EQ(Counted(), 0);
+    EXPECT_EQ(st.Results.ImgPtX, -1);
+    EXPECT_EQ(st.Results.ImgPtY, -1);
     ASSERT_FALSE(ui.shown.empty());
     EXPECT_EQ(ui.shown.back().text, shell::GetMsgText(1954));
 }

@@ -39,7 +39,7 @@ struct ToolGesture : ProgramFixture {
         QTest::mouseClick(b, Qt::LeftButton);
     }
     QPoint Pixel(double x, double y) {
-        const auto p = Camera().PixelOf(x, y, Machine().Position());
+        const auto p = truth::PixelOf(Camera(), x, y, Machine().Position());
         return {static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))};
     }
     void Drag(QPoint from, QPoint to) {

@@ -58,7 +58,7 @@ struct ZoomReplay : ImageProgramFixture {
         AppReach::SetHandTicks(AppReach::Program(*application));
     }
     bool Sent(const char* command) {
-        const std::vector<std::string>& sent = Controller().Received();
+        const std::vector<std::string>& sent = SimMotionLibReach::Received(Controller());
         return std::find(sent.begin(), sent.end(), command) != sent.end();
     }
     void Replay(const std::vector<std::string>& lines) {
@@ -101,7 +101,7 @@ TEST_F(ZoomReplay, LensTableZoomLineMovesWAndTheMagnificationFollows) {
     SimMotionLibReach::ClearReceived(Controller());
     Replay({"G05 012"});
     // The zoom asks nothing of W past its servo: no home jog, no move.
-    const std::vector<std::string>& sent = Controller().Received();
+    const std::vector<std::string>& sent = SimMotionLibReach::Received(Controller());
     EXPECT_NE(std::find(sent.begin(), sent.end(), "SHW"), sent.end());
     for (const char* c : {"BGW", "XQ#WW"})
         EXPECT_EQ(std::find(sent.begin(), sent.end(), c), sent.end()) << c;
@@ -240,7 +240,7 @@ TEST_F(ZoomReplay, StopEndsTheWaitForALostLatch) {
         // bound would ask on for seconds.
         size_t askedAtStop = 0;
         auto asked = [&] {
-            const std::vector<std::string>& sent = Controller().Received();
+            const std::vector<std::string>& sent = SimMotionLibReach::Received(Controller());
             return static_cast<size_t>(std::count(sent.begin(), sent.end(), "WLR=?"));
         };
         QTimer watch;

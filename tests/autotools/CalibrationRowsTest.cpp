@@ -4,6 +4,7 @@
 // shows the bore. Centres within 0.1 px as for any circle run; the radius
 // also carries the camera's slightly different X and Y scales (0.24 %), so
 // it is held to 0.3 px.
+#include "CameraTruth.h"
 #include "ToolRig.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,11 @@ PixelCircle TrueCircle(const platform::sim::SimCamera& cam, double cx, double cy
     std::vector<autotools::Pt> pts;
     for (int i = 0; i < 720; ++i) {
         const double a = i * imagetools::kTwoPi / 720;
-        const auto p = cam.PixelOf(cx + radius * std::cos(a), cy + radius * std::sin(a), stage);
+        const auto p =
+            truth::PixelOf(cam, cx + radius * std::cos(a), cy + radius * std::sin(a), stage);
         pts.push_back({p.u, p.v});
     }
-    const auto c = cam.PixelOf(cx, cy, stage);
+    const auto c = truth::PixelOf(cam, cx, cy, stage);
     const autotools::CircleFit f =
         autotools::FitCircleTrimmed(pts, 1.0, {c.u, c.v}, autotools::CircleTest::Relative);
     return {f.CX, f.CY, f.R};
@@ -99,7 +101,7 @@ TEST(CalibrationRows, RescalingCheckCollectsFactorsThatFollowTheFieldError) {
     EXPECT_EQ(r.tools.State().AutoToolKind, 22);
     r.tools.AutoToolsSub(3);
     EXPECT_EQ(r.cycle.State().CurMeasuCode, "117");
-    const auto c0 = r.cam.PixelOf(100, 80, centre);
+    const auto c0 = truth::PixelOf(r.cam, 100, 80, centre);
     PlaceRing(r.host.tools, static_cast<float>(c0.u), static_cast<float>(c0.v));
     r.tools.AutoToolsSub(7);
     ASSERT_EQ(r.host.rescale.RescaleCount, 1);

@@ -1,6 +1,7 @@
 // The double-rectangle tool: its bands, corners and centroid, and a run on a
 // rectangular pad of the simulated part against its true sides and centre.
 #include "autotools/DoubleRect.h"
+#include "CameraTruth.h"
 #include "ToolRig.h"
 
 #include <gtest/gtest.h>
@@ -70,9 +71,9 @@ TEST(DoubleRect, RunOnThePadGivesItsSidesAndCentre) {
     r.tools.AutoToolsSub(14);
     // The tool's axes on the pad's diagonals: outer corners 95 px, inner 55 px
     // from the centre, the pad's corners about 75.5 px.
-    const auto c = r.cam.PixelOf(20, 100, r.machine.Position());
-    const auto v1 = r.cam.PixelOf(28, 105, r.machine.Position());
-    const auto v2 = r.cam.PixelOf(12, 105, r.machine.Position());
+    const auto c = truth::PixelOf(r.cam, 20, 100, r.machine.Position());
+    const auto v1 = truth::PixelOf(r.cam, 28, 105, r.machine.Position());
+    const auto v2 = truth::PixelOf(r.cam, 12, 105, r.machine.Position());
     auto unit = [&](platform::sim::PixelPoint v) {
         const double d = std::hypot(v.u - c.u, v.v - c.v);
         return std::pair{(v.u - c.u) / d, (v.v - c.v) / d};

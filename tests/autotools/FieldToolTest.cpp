@@ -3,6 +3,7 @@
 // a run on the simulated part's slot against its true sides, ends and
 // centre.
 #include "autotools/FieldTool.h"
+#include "CameraTruth.h"
 #include "PartTruth.h"
 #include "ToolRig.h"
 
@@ -82,7 +83,7 @@ TEST(FieldTool, RunOnTheSlotGivesItsSidesEndsAndCentre) {
     slot.EndCentre(0, ex0, ey0);
     slot.EndCentre(1, ex1, ey1);
     const auto at = r.machine.Position();
-    const auto e0 = r.cam.PixelOf(ex0, ey0, at), e1 = r.cam.PixelOf(ex1, ey1, at);
+    const auto e0 = truth::PixelOf(r.cam, ex0, ey0, at), e1 = truth::PixelOf(r.cam, ex1, ey1, at);
     const double len = std::hypot(e1.u - e0.u, e1.v - e0.v);
     const double au = (e1.u - e0.u) / len, av = (e1.v - e0.v) / len;
     // The ring from 40 to 80 px about the first end (the slot's radius is

@@ -39,7 +39,8 @@ TEST(Repeatability, BoxOnAStraightEdgeReadsItsDirectionFrameAfterFrame) {
         for (int k = 0; k < 16; ++k) {
             r.MoveTo(50.2 + (moving ? 0.0137 * k : 0), 100);
             r.tools.AutoToolsSub(1);
-            const platform::sim::PixelPoint p = r.cam.PixelOf(50, 100, r.machine.Position());
+            const platform::sim::PixelPoint p =
+                truth::PixelOf(r.cam, 50, 100, r.machine.Position());
             auto& t = r.host.tools;
             const float x = std::round(static_cast<float>(p.u));
             const float y = std::round(static_cast<float>(p.v));

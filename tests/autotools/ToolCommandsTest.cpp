@@ -2,6 +2,7 @@
 // kinds of the box on the simulated part's back-lit panes against their
 // truth.
 #include "AutoToolsReach.h"
+#include "CameraTruth.h"
 #include "PartTruth.h"
 #include "ToolRig.h"
 
@@ -64,7 +65,7 @@ namespace {
 // image's top left, 2 below it).
 void BoxOver(ToolRig& r, double x0, double y0, double x1, double y1) {
     const auto at = r.machine.Position();
-    const auto a = r.cam.PixelOf(x0, y1, at), c = r.cam.PixelOf(x1, y0, at);
+    const auto a = truth::PixelOf(r.cam, x0, y1, at), c = truth::PixelOf(r.cam, x1, y0, at);
     auto& t = r.host.tools;
     t.BoxToolX1 = float(a.u), t.BoxToolY1 = float(a.v);
     t.BoxToolX2 = float(a.u), t.BoxToolY2 = float(c.v);

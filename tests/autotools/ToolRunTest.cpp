@@ -5,6 +5,7 @@
 // fitted centre or line of tens of points lies within 0.1 px (12.5 um) of the
 // truth, and a radius, which also carries the edge offset on a curved edge,
 // within 0.15 px.
+#include "CameraTruth.h"
 #include "ToolRig.h"
 #include "platform/profile/Profile.h"
 
@@ -90,7 +91,7 @@ TEST(ToolRun, PointToolAcrossTheEdgeGivesAPointOnIt) {
     EXPECT_NEAR(r.Top().V1, 50, kPos);
     // On the scan line's row: where the camera sees that row.
     double tx = 0, ty = 0;
-    r.cam.MachineOf({r.Top().V1 * 0 + 320, 240}, r.machine.Position(), tx, ty);
+    truth::MachineOf(r.cam, {r.Top().V1 * 0 + 320, 240}, r.machine.Position(), tx, ty);
     EXPECT_NEAR(r.Top().V2, ty, kPos);
     // A line tool off the edge finds nothing and says so.
     ASSERT_TRUE(commands::StartByCode(r.cycle, "111", 1));

@@ -4,6 +4,7 @@
 #include "CounterCardsReach.h"
 #include "CounterFixture.h"
 #include "NoCommandLink.h"
+#include "RecordingPrompt.h"
 #include "counters/Compensation.h"
 #include "counters/CounterRuntime.h"
 #include "platform/profile/CheckedSettings.h"

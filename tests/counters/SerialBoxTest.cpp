@@ -298,9 +298,9 @@ TEST_P(SerialBox, SettingsRequestPositionTriggerAndDamagedRecords) {
     Run(12);
     // The request bytes as the box received them.
     if (!c.request.empty()) {
-        EXPECT_NE(box->Received().find(c.request), std::string::npos);
+        EXPECT_NE(SerialBoxSimReach::Received(*box).find(c.request), std::string::npos);
     } else if (std::string(c.letter) != "C" && std::string(c.letter) != "L") {
-        EXPECT_TRUE(box->Received().empty());
+        EXPECT_TRUE(SerialBoxSimReach::Received(*box).empty());
     }
 
     if (c.streams) {

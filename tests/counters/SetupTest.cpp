@@ -1,8 +1,10 @@
 // Interface set-up: defaults, length cuts, ports and requests per letter,
 // card initialisation and the failures that leave the interface offline.
+#include "CounterCardsReach.h"
 #include "CounterFixture.h"
 #include "NoCommandLink.h"
 #include "PtyReads.h"
+#include "RecordingPrompt.h"
 #include "counters/CounterRuntime.h"
 #include "platform/files/Files.h"
 #include "platform/profile/CheckedSettings.h"
@@ -253,7 +255,7 @@ TEST_F(CounterFixture, LsiCardUsesTheHighestAnsweringCardAndReportsItsStatus) {
     SetUp("B");
     EXPECT_EQ(cs.LsiHandle, 5);
     EXPECT_EQ(sim.lsi3113.zPolarity[1], 1);
-    EXPECT_TRUE(sim.lsi3113.Armed());
+    EXPECT_TRUE(platform::devices::SimLsi3113Reach::Armed(sim.lsi3113));
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.shown[0].text, "M13913)");
 }

@@ -9,10 +9,10 @@
 
 #include "AppReach.h"
 #include "ProgramFixture.h"
+#include "RecordingPrompt.h"
 #include "dialogs/Form10.h"
 #include "kernel/ElementMemory.h"
 #include "measuring/frmVEMM.h"
-#include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <QTest>
 #include <fstream>
 
+#include "RecordingPrompt.h"
 #include "dialogs/frmVETOLIN.h"
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
-#include "platform/prompt/UserPrompt.h"
 #include "programlines/ProgramLines.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "RecordingPrompt.h"
 #include "dialogs/StepValueDialogs.h"
 #include "dialogs/frmVETOLIN.h"
 #include "dialogs/newMeasu.h"
 #include "kernel/KernelState.h"
-#include "platform/prompt/UserPrompt.h"
 
 namespace {
 

@@ -116,7 +116,7 @@ TEST(DxfScene, ZoomAllFitsADrawingFarFromItsOrigin) {
             for (int n = 1; n <= s.EntityCount(); ++n) {
                 const DxfGraphRecord* r = s.RecordOf(n);
                 for (int32_t v = r->First; v < r->First + r->Count; ++v) {
-                    const DxfVertex& p = s.VertsMC()[size_t(v)];
+                    const DxfVertex& p = DxfSceneReach::VertsMC(s)[size_t(v)];
                     const DxfWindowPoint w = s.ToWindow(p.x, p.y, 0);
                     if (w.y < -1 || w.y > 481) return false;
                     minX = std::min(minX, w.x), maxX = std::max(maxX, w.x);
@@ -143,7 +143,7 @@ TEST(DxfScene, TiltedArcRunsAboutItsNormal) {
     DxfScene s = View(640, 480, {a});
     const DxfGraphRecord* r = s.RecordOf(1);
     ASSERT_NE(r, nullptr);
-    const auto& v = s.VertsMC();
+    const auto& v = DxfSceneReach::VertsMC(s);
     const DxfVertex first = v[size_t(r->First)], last = v[size_t(r->First + 40)];
     EXPECT_NEAR(first.x, 12, 1e-5);
     EXPECT_NEAR(first.y, 0, 1e-5);
@@ -304,7 +304,7 @@ TEST(DxfScene, ArcIsDrawnCounterClockwiseThroughItsSweep) {
     const DxfGraphRecord* r = s.RecordOf(1);
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->Count, 41);
-    const auto& v = s.VertsMC();
+    const auto& v = DxfSceneReach::VertsMC(s);
     EXPECT_EQ(r->First, 2); // the first entity's vertices begin at 2
     const DxfVertex mid = v[size_t(r->First + 20)];
     EXPECT_NEAR(mid.x, 10, 1e-4); // through 0 degrees

@@ -9,6 +9,7 @@
 // for touches is ended.
 #include "AppReach.h"
 #include "FuzzCheck.h"
+#include "RecordingPrompt.h"
 #include "ReplayReach.h"
 #include "ShippedProgram.h"
 #include "app/Application.h"
@@ -16,7 +17,6 @@
 #include "kernel/ElementMemory.h"
 #include "measuring/frmVEMM.h"
 #include "platform/files/Files.h"
-#include "platform/prompt/UserPrompt.h"
 #include "programlines/ProgramFile.h"
 
 #include <QApplication>

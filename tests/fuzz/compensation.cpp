@@ -6,12 +6,12 @@
 #include "counters/Compensation.h"
 #include "FuzzCheck.h"
 #include "ManualClock.h"
+#include "RecordingPrompt.h"
 #include "ScratchHome.h"
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"
 #include "platform/devices/SimCounterLibs.h"
 #include "platform/files/Files.h"
-#include "platform/prompt/UserPrompt.h"
 #include "platform/sim/SimMachine.h"
 
 #include <array>

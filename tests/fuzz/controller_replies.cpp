@@ -2,6 +2,7 @@
 // reply. A position is read or the reply is
 // dropped; no position becomes infinite or lies beyond the stage's reach.
 #include "FuzzCheck.h"
+#include "RecordingPrompt.h"
 #include "counters/CounterRuntime.h"
 #include "counters/PositionReader.h"
 

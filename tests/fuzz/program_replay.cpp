@@ -7,6 +7,7 @@
 // operator), and a run left waiting for touches is ended.
 #include "AppReach.h"
 #include "FuzzCheck.h"
+#include "RecordingPrompt.h"
 #include "ShippedProgram.h"
 #include "app/Application.h"
 #include "app/ProgramLink.h"
@@ -14,7 +15,6 @@
 #include "kernel/ElementMemory.h"
 #include "measuring/frmVEMM.h"
 #include "platform/files/Files.h"
-#include "platform/prompt/UserPrompt.h"
 #include "programlines/ProgramFile.h"
 
 #include <QApplication>

@@ -4,11 +4,11 @@
 // every position and point is finite, and no receive buffer grows without
 // bound.
 #include "FuzzCheck.h"
+#include "RecordingPrompt.h"
 #include "counters/CounterContext.h"
 #include "counters/PollingTick.h"
 #include "counters/PositionReader.h"
 #include "kernel/KernelState.h"
-#include "platform/prompt/UserPrompt.h"
 
 #include <cmath>
 

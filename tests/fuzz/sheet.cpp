@@ -4,6 +4,7 @@
 #include "platform/spreadsheet/Sheet.h"
 #include "FuzzCheck.h"
 #include "ScratchHome.h"
+#include "SheetCell.h"
 #include "platform/basic/Basic.h"
 
 #include <stdexcept>
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::Sheet sheet(platform::Sheet::ValidName(name) ? name : "Sheet1");
     for (size_t i = 1; i < parts.size(); ++i) {
         sheet.SetCell(3, static_cast<int64_t>(i), std::string(parts[i]));
-        FUZZ_CHECK(platform::basic::IsValidUtf8(sheet.Cell(3, static_cast<int64_t>(i))));
+        FUZZ_CHECK(platform::basic::IsValidUtf8(CellText(sheet, 3, static_cast<int64_t>(i))));
         double v = 0;
         (void)platform::SheetNumber(std::string(parts[i]), v);
     }

@@ -10,6 +10,7 @@
 // names still reach real keys.
 #include "AppReach.h"
 #include "FuzzCheck.h"
+#include "RecordingPrompt.h"
 #include "ShippedProgram.h"
 #include "app/Application.h"
 #include "counters/frmCounter.h"
@@ -19,7 +20,6 @@
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "platform/profile/ReadWatch.h"
-#include "platform/prompt/UserPrompt.h"
 #include "shell/StartUp.h"
 #include "shell/messages/Messages.h"
 #include "view3d/Dx7Canvas.h"

@@ -1,6 +1,7 @@
 // Dragging a placed tool by its handles: each scripted gesture (hover,
 // press, moves, release) leaves the tool's new values and, on the image,
 // exactly the figure and handles of those values drawn afresh.
+#include "ImageWindowReach.h"
 #include "image/frmIMAGE.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ struct Drag : ::testing::Test {
         imagetools::DrawToolFigure(copy, f, kind, pts);
         imagetools::DrawPointOfSelElem(copy, f, static_cast<int16_t>(kind));
         int n = 0;
-        const QImage& o = w->Overlay();
+        const QImage& o = ImageWindowReach::Overlay(*w);
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x)
                 if (o.pixel(x, y) != img.pixel(x, y)) {
@@ -450,7 +451,7 @@ struct FocusDrag : Drag {
         int n = 0;
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x)
-                n += w->Overlay().pixel(x, y) != img.pixel(x, y);
+                n += ImageWindowReach::Overlay(*w).pixel(x, y) != img.pixel(x, y);
         return n;
     }
     std::array<float, 4> Window() {
@@ -556,10 +557,11 @@ TEST_F(EveryKind, RepeatedMoveLeavesTheBandAsItIs) {
         w->Form_MouseMove(0, 0, c.grab.x, c.grab.y);
         w->Form_MouseDown(1, 0, c.grab.x, c.grab.y);
         w->Form_MouseMove(1, 0, c.to.x, c.to.y);
-        const QImage band = w->Overlay().copy();
+        const QImage band = ImageWindowReach::Overlay(*w).copy();
         w->Form_MouseMove(1, 0, c.to.x, c.to.y);
-        EXPECT_EQ(w->Overlay(), band) << c.kind << " at " << c.grab.x << "," << c.grab.y;
-        EXPECT_NE(w->Overlay(), QImage()) << c.kind;
+        EXPECT_EQ(ImageWindowReach::Overlay(*w), band)
+            << c.kind << " at " << c.grab.x << "," << c.grab.y;
+        EXPECT_NE(ImageWindowReach::Overlay(*w), QImage()) << c.kind;
     }
 }
 

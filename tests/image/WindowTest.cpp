@@ -1,4 +1,6 @@
+#include "DeviceLog.h"
 #include "ManualClock.h"
+#include "SimFlashPointReach.h"
 #include "SimIv4Reach.h"
 #include "image/EdgeSensorLink.h"
 #include "image/frmIMAGE.h"
@@ -228,7 +230,7 @@ TEST_F(WindowFixture, FlashPointSetUp) {
     fp.profile["[Video]NTSC"] = "1";
     fp.profile["[Video]Contrast"] = "77";
     Load("GrabCard=2\n");
-    EXPECT_EQ(fp.Count("FPV_SetVideoConfig"), 2);
+    EXPECT_EQ(CallCount(fp.calls, "FPV_SetVideoConfig"), 2);
     EXPECT_EQ(fp.calls[fp.calls.size() - 1], "FPV_VideoLive(-1,2)");
     EXPECT_NE(std::find(fp.calls.begin(), fp.calls.end(), "FPV_SetVideoConfig(0,0,1,0)"),
               fp.calls.end());
@@ -239,9 +241,9 @@ TEST_F(WindowFixture, FlashPointSetUp) {
     // Brightness missing: the card's current value stays.
     EXPECT_NE(std::find(fp.calls.begin(), fp.calls.end(), "FPV_SetVideoAdjustments(2,128)"),
               fp.calls.end());
-    EXPECT_TRUE(fp.Live());
+    EXPECT_TRUE(platform::devices::SimFlashPointReach::Live(fp));
     w->Form_Unload();
-    EXPECT_FALSE(fp.Live());
+    EXPECT_FALSE(platform::devices::SimFlashPointReach::Live(fp));
     EXPECT_EQ(fp.calls.back(), "FPV_Cleanup()");
 }
 

@@ -218,7 +218,7 @@ TEST(CircleGridBias, SimulatedBoreCentreWhereverItLies) {
         for (int j = 0; j < 5; ++j) {
             SCOPED_TRACE(testing::Message() << "at " << i << ", " << j);
             r.FrameAt({100.3 + i / 5.0 / z.scaleX, 79.8 + j / 5.0 / z.scaleY, 30});
-            const sim::PixelPoint t = r.cam.PixelOf(100, 80, r.machine.Position());
+            const sim::PixelPoint t = truth::PixelOf(r.cam, 100, 80, r.machine.Position());
             Circle c;
             ASSERT_TRUE(ScanCircle(r.f, std::round(t.u), std::round(t.v), 56, 112, 20, c));
             worst = std::max(worst, std::hypot(c.cx - t.u, c.cy - t.v));
@@ -243,7 +243,7 @@ TEST(CircleGridBias, BoreTravelGivesTheCamerasTrueScales) {
         for (int k = 0; k < frames; ++k) {
             r.clock.Advance(r.cam.videoPeriod);
             r.FrameAt({sx, sy, 30});
-            const sim::PixelPoint t = r.cam.PixelOf(bx, by, r.machine.Position());
+            const sim::PixelPoint t = truth::PixelOf(r.cam, bx, by, r.machine.Position());
             Circle c;
             EXPECT_TRUE(
                 ScanCircle(r.f, std::round(t.u), std::round(t.v), 0.5 * rPx, 1.5 * rPx, 120, c));

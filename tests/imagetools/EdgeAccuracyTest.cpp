@@ -1,6 +1,7 @@
 // The edge finder on frames of the simulated camera against the part's true
 // outline: the plate's left edge (x = 50 mm) and front edge (y = 40 mm) placed
 // at random sub-pixel positions by moving the stage.
+#include "CameraTruth.h"
 #include "imagetools/EdgeFinder.h"
 
 #include "SimCameraRig.h"
@@ -67,14 +68,14 @@ struct Rig : SimCameraRig {
                 if (axis == 0) {
                     const double v = 240 + j;
                     double mx, my;
-                    cam.MachineOf({320, v}, stage, mx, my);
-                    truth = cam.PixelOf(50, my, stage).u;
+                    truth::MachineOf(cam, {320, v}, stage, mx, my);
+                    truth = truth::PixelOf(cam, 50, my, stage).u;
                     b = static_cast<int16_t>(v);
                 } else {
                     const double u = 320 + j;
                     double mx, my;
-                    cam.MachineOf({u, 240}, stage, mx, my);
-                    truth = cam.PixelOf(mx, 40, stage).v;
+                    truth::MachineOf(cam, {u, 240}, stage, mx, my);
+                    truth = truth::PixelOf(cam, mx, 40, stage).v;
                     b = static_cast<int16_t>(u);
                 }
                 const auto c = static_cast<int16_t>(std::lround(truth));
@@ -149,10 +150,10 @@ TEST(EdgeAccuracy, ObliqueScans) {
             const sim::Vec3 stage = r.Place(45, 80, 0);
             // the true edge in the image: through p towards q
             double mx, my;
-            r.cam.MachineOf({320, 40}, stage, mx, my);
-            const sim::PixelPoint p = r.cam.PixelOf(50, my, stage);
-            r.cam.MachineOf({320, 440}, stage, mx, my);
-            const sim::PixelPoint q = r.cam.PixelOf(50, my, stage);
+            truth::MachineOf(r.cam, {320, 40}, stage, mx, my);
+            const sim::PixelPoint p = truth::PixelOf(r.cam, 50, my, stage);
+            truth::MachineOf(r.cam, {320, 440}, stage, mx, my);
+            const sim::PixelPoint q = truth::PixelOf(r.cam, 50, my, stage);
             const double ex = q.u - p.u, ey = q.v - p.v, el = std::hypot(ex, ey);
             for (int j = -150; j <= 150; j += 5) {
                 const double v = 240 + j;
@@ -208,8 +209,8 @@ TEST(EdgeAccuracy, NoBiasAsTheEdgeMovesAcrossAPixel) {
                 r.cam.Frame();
                 r.cam.frozen = true;
                 const sim::Vec3 at = r.machine.Position();
-                const double truth =
-                    axis == 0 ? r.cam.PixelOf(50, 80, at).u : r.cam.PixelOf(140, 40, at).v;
+                const double truth = axis == 0 ? truth::PixelOf(r.cam, 50, 80, at).u
+                                               : truth::PixelOf(r.cam, 140, 40, at).v;
                 const auto c = static_cast<int16_t>(std::lround(truth));
                 Stats st;
                 for (int j = -50; j < 50; ++j) {

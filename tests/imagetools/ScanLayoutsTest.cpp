@@ -2,6 +2,7 @@
 // centroids, and the silhouette region, count and tip measurements, on
 // images whose edges are known exactly.
 #include "imagetools/ScanLayouts.h"
+#include "SilhouetteReach.h"
 #include "imagetools/Silhouette.h"
 
 #include "SearchRig.h"
@@ -232,7 +233,8 @@ TEST(SilhouetteCount, LargestObjectAndItsPixelNearestTheFarSide) {
     };
     c.host.gx = 1.5, c.host.gy = -0.5;
     ASSERT_TRUE(c.Run(scene));
-    EXPECT_EQ(c.s.ObjectPixels, 49);
+    EXPECT_EQ(SilhouetteReach::ObjectPixelsAt(c.s, 120, 104), 49);
+    EXPECT_EQ(SilhouetteReach::Objects(c.s), 1); // the speck is too small
     // The disc's pixel nearest y = 148: (120, 104), less the gauge offset.
     EXPECT_FLOAT_EQ(c.s.TipPtX, 120 - 1.5f);
     EXPECT_FLOAT_EQ(c.s.TipPtY, 104 + 0.5f);
@@ -250,15 +252,16 @@ TEST(SilhouetteCount, MergesTiesTheTenPixelRuleAndThePolarity) {
                (std::abs(x - (100 + (y - 60))) <= 1 || std::abs(x - (140 - (y - 60))) <= 1);
     }));
     EXPECT_GE(v.s.Labels, 2);
-    EXPECT_GT(v.s.ObjectPixels, 100); // both arms
+    EXPECT_GT(SilhouetteReach::ObjectPixelsAt(v.s, int(v.host.markX), int(v.host.markY)),
+              100); // both arms
+    EXPECT_EQ(SilhouetteReach::Objects(v.s), 1);
     // Two objects of 40 pixels: the later label wins.
     Count two;
     ASSERT_TRUE(two.Run([](int x, int y) {
         return (x >= 60 && x < 70 && y >= 60 && y < 64) ||
                (x >= 60 && x < 70 && y >= 100 && y < 104);
     }));
-    EXPECT_EQ(two.s.ObjectPixels, 40);
-    EXPECT_EQ(two.s.Chosen, 2);
+    EXPECT_EQ(SilhouetteReach::ObjectSizes(two.s), (std::vector<int>{40, 40}));
     EXPECT_NEAR(two.host.takenY, 101.5, 2.5);
     // Nine pixels: no object, message 1537 and no point.
     Count small;
@@ -276,7 +279,9 @@ TEST(SilhouetteCount, MergesTiesTheTenPixelRuleAndThePolarity) {
     Count black;
     ASSERT_TRUE(black.Run([](int x, int y) { return std::hypot(x - 120, y - 100) <= 4; },
                           Silhouette::Polarity::Black));
-    EXPECT_GT(black.s.ObjectPixels, 19000);
+    EXPECT_GT(
+        SilhouetteReach::ObjectPixelsAt(black.s, int(black.host.markX), int(black.host.markY)),
+        19000);
     EXPECT_GE(black.host.takenY, 147);
 }
 
@@ -286,8 +291,8 @@ TEST(SilhouetteCount, ThresholdEdgeIsBright) {
     ASSERT_TRUE(c.s.CalProjectileRegion(c.gray, 50, 50, 50, 150, 250, 150, 250, 50, false));
     c.s.colorY_threshold = 80;
     c.s.BinaryAndCount(c.host, Silhouette::Polarity::White, c.box);
-    EXPECT_EQ(c.s.Binary(99, 100), 1);
-    EXPECT_EQ(c.s.Binary(100, 100), 0);
+    EXPECT_EQ(SilhouetteReach::Binary(c.s, 99, 100), 1);
+    EXPECT_EQ(SilhouetteReach::Binary(c.s, 100, 100), 0);
     // Grays a few steps of float either side of the edge, over whole rows
     // (pixels taken eight at a time and the rest one by one): each is bright
     // exactly when gray - threshold + 0.0001 > 0.
@@ -307,7 +312,8 @@ TEST(SilhouetteCount, ThresholdEdgeIsBright) {
         for (int y = 51; y < 150; ++y)
             for (int x = 51; x < 250; ++x) {
                 const bool want = double(t.s.GrayAt(x, y)) - threshold + 0.0001 > 0;
-                ASSERT_EQ(t.s.Binary(x, y), want ? 1 : 0) << threshold << " at " << x << "," << y;
+                ASSERT_EQ(SilhouetteReach::Binary(t.s, x, y), want ? 1 : 0)
+                    << threshold << " at " << x << "," << y;
                 bright += want;
             }
         EXPECT_GT(bright, 0);

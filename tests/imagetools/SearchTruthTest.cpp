@@ -6,6 +6,7 @@
 #include "ElementSearchReach.h"
 #include "ManualClock.h"
 #include "PartTruth.h"
+#include "SilhouetteReach.h"
 #include "imagetools/ElementSearch.h"
 #include "imagetools/Silhouette.h"
 
@@ -51,7 +52,7 @@ struct CameraRig {
     // The stage placed so that machine point (x, y) shows at pixel (u, v).
     void Show(double x, double y, double u, double v) {
         machine.SetPosition({x, y, 30});
-        const sim::PixelPoint p = cam.PixelOf(x, y, machine.Position());
+        const sim::PixelPoint p = truth::PixelOf(cam, x, y, machine.Position());
         const sim::ZoomStep& z = truth::CurrentStep(cam);
         machine.SetPosition({x + (p.u - u) / z.scaleX, y + (p.v - v) / z.scaleY, 30});
         clock.Advance(cam.videoPeriod);
@@ -59,7 +60,9 @@ struct CameraRig {
         cam.Frame();
         cam.frozen = true;
     }
-    sim::PixelPoint Pixel(double x, double y) { return cam.PixelOf(x, y, machine.Position()); }
+    sim::PixelPoint Pixel(double x, double y) {
+        return truth::PixelOf(cam, x, y, machine.Position());
+    }
 };
 
 } // namespace
@@ -182,8 +185,9 @@ TEST(SilhouetteTruth, BackLitPinGivesItsTrueTipByTheCountAndByTheTipWalk) {
         EXPECT_NEAR((counted.x - tip.u) * au + (counted.y - tip.v) * av, 0, 1) << at;
         EXPECT_NEAR(std::hypot(counted.x - endU, counted.y - endV), radius, 1) << at;
         // The pin alone is counted: all of its part inside the box.
-        EXPECT_NEAR(s.ObjectPixels, 2 * radius * (40 - radius) + 3.14159 * radius * radius / 2,
-                    0.05 * s.ObjectPixels)
+        const int counts = SilhouetteReach::ObjectPixelsAt(s, int(counted.x), int(counted.y));
+        EXPECT_NEAR(counts, 2 * radius * (40 - radius) + 3.14159 * radius * radius / 2,
+                    0.05 * counts)
             << at;
 
         // The tip walk: a tall box whose first column crosses the pin.

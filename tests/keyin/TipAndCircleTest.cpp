@@ -7,10 +7,10 @@
 #include <QTest>
 #include <map>
 
+#include "RecordingPrompt.h"
 #include "kernel/KernelState.h"
 #include "keyin/dialogs/frmRecallCircle.h"
 #include "keyin/dialogs/frmVEPBNO.h"
-#include "platform/prompt/UserPrompt.h"
 
 namespace {
 

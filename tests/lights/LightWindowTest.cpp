@@ -1,9 +1,10 @@
+#include "RecordingPrompt.h"
+#include "RingPictureReach.h"
 #include "lights/LEDSerial.h"
 #include "lights/LEDSet.h"
 #include "lights/LightHost.h"
 #include "lights/RingPicture.h"
 #include "platform/profile/Profile.h"
-#include "platform/prompt/UserPrompt.h"
 #include "platform/serial/SerialPort.h"
 
 #include <QComboBox>
@@ -164,14 +165,14 @@ TEST_F(LightWindow, ExitWhileTeachingMarksTheLevelsForTheNextStep) {
 TEST_F(LightWindow, RingSegmentsTakeTheRingSlidersLevel) {
     host.levels = {10, 20, 30, 40, 50, 0};
     Load(3);
-    EXPECT_EQ(w->Image1->Picture(), 16);
+    EXPECT_EQ(RingPictureReach::Picture(*w->Image1), 16);
     w->Form_Activate();
     EXPECT_FALSE(w->RingNoReply);
     host.sent.clear();
     // Top left and bottom left chosen (picture 6); nothing is sent by a click.
     QTest::mouseClick(w->Image1, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseClick(w->Image1, Qt::LeftButton, {}, QPoint(10, 100));
-    EXPECT_EQ(w->Image1->Picture(), 6);
+    EXPECT_EQ(RingPictureReach::Picture(*w->Image1), 6);
     EXPECT_TRUE(host.sent.empty());
     w->HScroll[0]->setValue(100);
     EXPECT_EQ(host.sent, (std::vector<std::pair<int, int>>{{1, 100}, {3, 100}}));
@@ -184,7 +185,7 @@ TEST_F(LightWindow, RingSegmentsTakeTheRingSlidersLevel) {
     // "Cancel": no segment, box 1 "0", the levels of the load.
     host.sent.clear();
     QTest::mouseClick(w->cmdCancel, Qt::LeftButton);
-    EXPECT_EQ(w->Image1->Picture(), 16);
+    EXPECT_EQ(RingPictureReach::Picture(*w->Image1), 16);
     EXPECT_EQ(w->CH[0]->text(), "0");
     EXPECT_EQ(host.sent,
               (std::vector<std::pair<int, int>>{{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}}));

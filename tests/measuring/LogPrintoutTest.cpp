@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "PdfText.h"
+#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "measuring/LogPrintout.h"
-#include "platform/prompt/UserPrompt.h"
 
 namespace {
 

@@ -32,7 +32,7 @@ struct JoystickTest : MotionFixture {
         SimMotionLibReach::ClearReceived(lib);
         motion::JoyControl(mc);
         std::vector<std::string> out;
-        for (const auto& c : lib.Received())
+        for (const auto& c : SimMotionLibReach::Received(lib))
             if (c != "LTSTAT=?" && c != "TPXYZW") out.push_back(c); // queries left out
         return out;
     }

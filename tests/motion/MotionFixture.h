@@ -136,20 +136,20 @@ struct MotionFixture : ::testing::Test, CounterParts {
         machine.SetPosition(p);
     }
     std::string FirstStarting(const std::string& head) const {
-        for (const auto& s : lib.Received())
+        for (const auto& s : SimMotionLibReach::Received(lib))
             if (s.rfind(head, 0) == 0) return s;
         return {};
     }
     // Commands received since the last clear, one per ";"-part.
-    std::vector<std::string> Sent() const { return lib.Received(); }
+    std::vector<std::string> Sent() const { return SimMotionLibReach::Received(lib); }
     bool WasSent(const std::string& c) const {
-        for (const auto& s : lib.Received())
+        for (const auto& s : SimMotionLibReach::Received(lib))
             if (s == c) return true;
         return false;
     }
     size_t IndexOf(const std::string& c) const {
-        for (size_t i = 0; i < lib.Received().size(); ++i)
-            if (lib.Received()[i] == c) return i;
+        for (size_t i = 0; i < SimMotionLibReach::Received(lib).size(); ++i)
+            if (SimMotionLibReach::Received(lib)[i] == c) return i;
         return std::string::npos;
     }
 };

@@ -22,7 +22,7 @@ TEST_F(MotorTests, MotorStatesFollowTheControllerAndSwitchingSendsThePerTypeComm
     EXPECT_EQ(motion::QueryMotorStates(mc),
               (S{MotorState::On, MotorState::On, MotorState::On, MotorState::On}));
     motion::MotorOff(mc, 0);
-    EXPECT_TRUE(lib.MotorOff(0));
+    EXPECT_TRUE(SimMotionLibReach::MotorOff(lib, 0));
     EXPECT_EQ(motion::QueryMotorStates(mc)[0], MotorState::Off);
     struct Case {
         int motorType, axis;
@@ -38,7 +38,7 @@ TEST_F(MotorTests, MotorStatesFollowTheControllerAndSwitchingSendsThePerTypeComm
         ms.MotorType = static_cast<int16_t>(c.motorType);
         SimMotionLibReach::ClearReceived(lib);
         motion::MotorOn(mc, c.axis, c.pressed);
-        std::vector<std::string> sent = lib.Received();
+        std::vector<std::string> sent = SimMotionLibReach::Received(lib);
         if (c.axis < 3) {
             const std::string a(1, "XYZ"[c.axis]);
             ASSERT_GE(sent.size(), 2u);
@@ -48,7 +48,7 @@ TEST_F(MotorTests, MotorStatesFollowTheControllerAndSwitchingSendsThePerTypeComm
         }
         EXPECT_EQ(sent, c.after) << c.motorType << " " << c.axis;
     }
-    EXPECT_FALSE(lib.MotorOff(0));
+    EXPECT_FALSE(SimMotionLibReach::MotorOff(lib, 0));
     // A motor that is off does not move its axis.
     motion::MotorOff(mc, 1);
     const double y = machine.Position().y;

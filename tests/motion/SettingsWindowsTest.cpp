@@ -46,7 +46,7 @@ struct HomeWindow : MotionFixture {
     // The motion commands of a search, without the status and input polls.
     std::vector<std::string> Motion() const {
         std::vector<std::string> out;
-        for (const auto& s : lib.Received())
+        for (const auto& s : SimMotionLibReach::Received(lib))
             for (const char* head : {"JG", "BG", "ST", "AM", "WT", "XQ"})
                 if (s.rfind(head, 0) == 0) out.push_back(s);
         return out;
@@ -181,7 +181,7 @@ TEST_F(HomeWindow, SoftLimitCountsPerMotorType) {
         SimMotionLibReach::ClearReceived(lib);
         w.ComSoftlim_Click(0);
         std::vector<std::string> limits;
-        for (const auto& s : lib.Received())
+        for (const auto& s : SimMotionLibReach::Received(lib))
             if (s.rfind("BL", 0) == 0 || s.rfind("FL", 0) == 0) limits.push_back(s);
         EXPECT_EQ(limits, c.sent);
         EXPECT_FALSE(w.txtsoftlimR[0]->isEnabled());
@@ -214,14 +214,15 @@ TEST_F(HomeWindow, WithoutTheControllerBothWindowsStayInert) {
     w.Timer1_Timer();
     w.Form_Unload();
     // The unload's stop and idle routine only, as it sends them on any machine.
-    EXPECT_EQ(lib.Received(), (std::vector<std::string>{"ST", "XQ#BBB"}));
+    EXPECT_EQ(SimMotionLibReach::Received(lib), (std::vector<std::string>{"ST", "XQ#BBB"}));
     SimMotionLibReach::ClearReceived(lib);
     motion::frmMachineSetting s{mc};
     s.Form_Load();
     EXPECT_EQ(s.CmbAutoZoomModel->count(), 3);
     s.txtDMC_SP->setText("9999");
     s.cmdok_Click();
-    EXPECT_TRUE(lib.Received().empty()) << lib.Received().front();
+    EXPECT_TRUE(SimMotionLibReach::Received(lib).empty())
+        << SimMotionLibReach::Received(lib).front();
     EXPECT_EQ(Stored("CNC", "HomeDirectionX"), "-1");
     EXPECT_EQ(Stored("CNC", "HomeSPX"), "4000");
     EXPECT_EQ(Stored("CNC", "DMC_SPEED"), "45000");
@@ -313,6 +314,6 @@ TEST_F(SettingsWindow, GearSignFocusDirectionKeyAndAnUnknownMotorType) {
     SimMotionLibReach::ClearReceived(lib);
     s.cmdok_Click();
     EXPECT_TRUE(WasSent("VS30000"));
-    for (const auto& c : lib.Received())
+    for (const auto& c : SimMotionLibReach::Received(lib))
         EXPECT_TRUE(c.rfind("IT", 0) != 0 && c.rfind("VT", 0) != 0) << c;
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "DeviceLog.h"
+#include "LensChangerReach.h"
 #include "LensChangerSimReach.h"
 #include "TempHome.h"
 #include "optics/LensChanger.h"
@@ -86,7 +87,7 @@ struct Rig {
     // Ticks until the query has its reply (or gave up), at most `ticks`.
     void TickAnswered(int ticks = 200) {
         Tick();
-        for (int i = 0; i < ticks && model->Waiting(); ++i)
+        for (int i = 0; i < ticks && LensChangerReach::Waiting(*model); ++i)
             Tick();
     }
 };
@@ -138,7 +139,7 @@ TEST_F(LensChangerTest, StatusRepliesOverTheLine) {
         Rig r;
         c.fault(r);
         r.TickAnswered();
-        EXPECT_FALSE(r.model->Waiting());
+        EXPECT_FALSE(LensChangerReach::Waiting(*r.model));
         EXPECT_EQ(r.lens.ScaleNo, c.scaleNo);
         EXPECT_DOUBLE_EQ(r.lens.ScaleLengthX, c.lengthX);
         EXPECT_EQ(r.lens.LensNo, c.lensNo);
@@ -148,7 +149,7 @@ TEST_F(LensChangerTest, StatusRepliesOverTheLine) {
             EXPECT_EQ(r.status, std::vector<std::string>{"Mag_V=No Scale"});
             EXPECT_TRUE(r.rescaled.empty());
         }
-        EXPECT_EQ(r.changer.Received(), "rRAR\r");
+        EXPECT_EQ(LensChangerSimReach::Received(r.changer), "rRAR\r");
     }
 }
 
@@ -173,7 +174,7 @@ TEST_F(LensChangerTest, MagnificationIsAppliedWhenTheLensChanges) {
     EXPECT_EQ(r.rescaled, (std::vector<int>{2, 1, 2}));
     EXPECT_DOUBLE_EQ(r.lens.ScaleLengthX, 16.25);
     EXPECT_DOUBLE_EQ(r.lens.ScaleLengthY, -16);
-    EXPECT_EQ(static_cast<int>(CrCommands(r.changer.Received()).size()), 5);
+    EXPECT_EQ(static_cast<int>(CrCommands(LensChangerSimReach::Received(r.changer)).size()), 5);
     EXPECT_TRUE(r.shown.empty());
 }
 
@@ -188,11 +189,11 @@ TEST_F(LensChangerTest, SilenceIsToldOncePerSpell) {
     for (int i = 0; i < 99; ++i)
         r.Tick(0.05); // 4.95 s
     EXPECT_TRUE(r.shown.empty());
-    EXPECT_EQ(static_cast<int>(CrCommands(r.changer.Received()).size()), 1);
+    EXPECT_EQ(static_cast<int>(CrCommands(LensChangerSimReach::Received(r.changer)).size()), 1);
     for (int i = 0; i < 400; ++i)
         r.Tick(0.05); // 20 s more
     EXPECT_EQ(r.shown, std::vector<std::string>{"1451"});
-    EXPECT_GE(static_cast<int>(CrCommands(r.changer.Received()).size()), 4);
+    EXPECT_GE(static_cast<int>(CrCommands(LensChangerSimReach::Received(r.changer)).size()), 4);
     // Back, it answers the next request (the one it left unanswered is
     // given up first).
     r.changer.silent = false;
@@ -206,12 +207,12 @@ TEST_F(LensChangerTest, SilenceIsToldOncePerSpell) {
     r.changer.silent = false;
     r.changer.Turn(1);
     EXPECT_TRUE(r.TickUntil([&] { return r.lens.ScaleNo == 1; }));
-    const int asked = static_cast<int>(CrCommands(r.changer.Received()).size());
+    const int asked = static_cast<int>(CrCommands(LensChangerSimReach::Received(r.changer)).size());
     r.lens.ScaleChosen = -1;
     r.changer.Turn(3);
     for (int i = 0; i < 20; ++i)
         r.Tick();
-    EXPECT_EQ(static_cast<int>(CrCommands(r.changer.Received()).size()), asked);
+    EXPECT_EQ(static_cast<int>(CrCommands(LensChangerSimReach::Received(r.changer)).size()), asked);
     EXPECT_EQ(r.lens.ScaleNo, 1);
 }
 
@@ -238,7 +239,7 @@ TEST_F(LensChangerTest, ChangeCommandOutcomes) {
         Rig r;
         c.fault(r);
         r.model->Change(r.wire, c.to);
-        EXPECT_EQ(r.changer.Received(), "cRDC" + std::to_string(c.to) + "\r");
+        EXPECT_EQ(LensChangerSimReach::Received(r.changer), "cRDC" + std::to_string(c.to) + "\r");
         EXPECT_EQ(r.lens.ScaleNo, c.scaleNo);
         EXPECT_EQ(r.shown.empty() ? "" : r.shown.front(), c.message);
         EXPECT_EQ(r.buttons, (std::vector<bool>{false, true}));

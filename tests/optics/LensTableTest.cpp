@@ -2,10 +2,10 @@
 
 #include <fstream>
 
+#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "optics/LensTable.h"
 #include "platform/profile/Profile.h"
-#include "platform/prompt/UserPrompt.h"
 
 using namespace optics;
 

@@ -87,7 +87,7 @@ TEST(ScaleCalibration, Method5RecoversTheSimulatedCameraAndItsConversionFindsThe
         std::vector<CalPoint> pts;
         for (const Vec3& s : at)
             for (int run = 0; run < 2; ++run) {
-                const PixelPoint c = cam.PixelOf(bore.cx, bore.cy, s);
+                const PixelPoint c = truth::PixelOf(cam, bore.cx, bore.cy, s);
                 pts.push_back({s.x, s.y, c.u, c.v});
             }
         const ScaleResult r = Method5(pts, 8);
@@ -108,8 +108,8 @@ TEST(ScaleCalibration, Method5RecoversTheSimulatedCameraAndItsConversionFindsThe
         c.SaveROx = static_cast<float>(base.x);
         c.SaveROy = static_cast<float>(base.y);
         double ox = 0, oy = 0;
-        cam.MachineOf({320, 240}, base, ox, oy);
-        const PixelPoint p = cam.PixelOf(bore.cx, bore.cy, base);
+        truth::MachineOf(cam, {320, 240}, base, ox, oy);
+        const PixelPoint p = truth::PixelOf(cam, bore.cx, bore.cy, base);
         double x = p.u, y = p.v;
         c.PixelToPosiD(x, y);
         EXPECT_NEAR(x + (ox - base.x), bore.cx, 1e-5) << step;

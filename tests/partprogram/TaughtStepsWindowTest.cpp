@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "RecordingPrompt.h"
 #include "partprogram/ProgramList.h"
 #include "partprogram/frmVELNDATA.h"
-#include "platform/prompt/UserPrompt.h"
 
 using partprogram::frmVELNDATA;
 using partprogram::ProgramList;

@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "RecordingPrompt.h"
 #include "calc/DevSource.h"
-#include "platform/prompt/UserPrompt.h"
 #include "preview/devcurve/frmDevCu.h"
 
 using namespace preview;

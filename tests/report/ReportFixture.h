@@ -10,13 +10,13 @@
 
 #include "../support/TempHome.h"
 #include "KeptResultText.h"
+#include "RecordingPrompt.h"
 #include "kernel/ElemRecord.h"
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
 #include "kernel/NumberText.h"
 #include "kernel/Tolerance.h"
 #include "platform/basic/Basic.h"
-#include "platform/prompt/UserPrompt.h"
 #include "report/ResultReport.h"
 
 namespace reporttest {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "SheetCell.h"
 #include "platform/spreadsheet/Sheet.h"
 #include "platform/spreadsheet/SheetLink.h"
 #include "report/SpreadsheetOutput.h"
@@ -55,9 +56,9 @@ TEST_F(SpreadsheetOutput, RowModeFillsOneRowPerReportFromTheStartCell) {
     link.Activate(5, 3); // C5
     ASSERT_TRUE(Send());
     EXPECT_EQ(link.Items, (std::vector<std::string>{"R5C3", "R5C4", "R5C5"}));
-    EXPECT_EQ(sheet.Cell(5, 3), "10.5");
-    EXPECT_EQ(sheet.Cell(5, 4), "-2.25");
-    EXPECT_EQ(sheet.Cell(5, 5), "3");
+    EXPECT_EQ(CellText(sheet, 5, 3), "10.5");
+    EXPECT_EQ(CellText(sheet, 5, 4), "-2.25");
+    EXPECT_EQ(CellText(sheet, 5, 5), "3");
     EXPECT_EQ(sheet.ActiveRow(), 6);
     EXPECT_EQ(sheet.ActiveCol(), 3);
     EXPECT_EQ(events, 3);
@@ -67,9 +68,9 @@ TEST_F(SpreadsheetOutput, RowModeFillsOneRowPerReportFromTheStartCell) {
     ASSERT_TRUE(Send());
     v.RptValX = 12;
     ASSERT_TRUE(Send());
-    EXPECT_EQ(sheet.Cell(6, 3), "11");
-    EXPECT_EQ(sheet.Cell(7, 3), "12");
-    EXPECT_EQ(sheet.Cell(7, 5), "3");
+    EXPECT_EQ(CellText(sheet, 6, 3), "11");
+    EXPECT_EQ(CellText(sheet, 7, 3), "12");
+    EXPECT_EQ(CellText(sheet, 7, 5), "3");
     EXPECT_EQ(sheet.Cells().size(), 9u);
 }
 
@@ -115,7 +116,7 @@ TEST_F(SpreadsheetOutput, NoValueMarksKeepTheirPlaceInTheLineButGetNoCell) {
     link.Activate(1, 1);
     ASSERT_TRUE(Send());
     EXPECT_EQ(link.Items, (std::vector<std::string>{"R1C1", "R1C2", "R1C3"}));
-    EXPECT_EQ(sheet.Cell(1, 2), "0.5");
+    EXPECT_EQ(CellText(sheet, 1, 2), "0.5");
     const std::string line = report::ResultLine(v, ticks, set);
     EXPECT_NE(line.find("9999"), std::string::npos);
     EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 4);
@@ -152,9 +153,9 @@ TEST_F(SpreadsheetOutput, AValueTheElementLacksLeavesItsCellEmpty) {
         rec.Activate(3, 2);
         for (int row = 3; row <= 4; ++row) {
             ASSERT_TRUE(report::SendResultToExcel(vals, t, set, on, out, &rec, {})) << c.name;
-            EXPECT_EQ(fresh.Cell(row, 2), "1.5") << c.name;
-            EXPECT_EQ(fresh.Cell(row, 3), "") << c.name;
-            EXPECT_EQ(fresh.Cell(row, 4), "2.5") << c.name;
+            EXPECT_EQ(CellText(fresh, row, 2), "1.5") << c.name;
+            EXPECT_EQ(CellText(fresh, row, 3), "") << c.name;
+            EXPECT_EQ(CellText(fresh, row, 4), "2.5") << c.name;
         }
         EXPECT_EQ(rec.Items, (std::vector<std::string>{"R3C2", "R3C4", "R4C2", "R4C4"})) << c.name;
         // The result line keeps the mark in its place.
@@ -176,9 +177,9 @@ TEST_F(SpreadsheetOutput, PositionCheckFillsSevenCellsEndingWithTheJudgement) {
     link.Activate(1, 1);
     ASSERT_TRUE(Send());
     ASSERT_EQ(link.Items.size(), 8u);
-    EXPECT_EQ(sheet.Cell(1, 2), "1");
-    EXPECT_EQ(sheet.Cell(1, 7), "6");
-    EXPECT_EQ(sheet.Cell(1, 8), "NG");
+    EXPECT_EQ(CellText(sheet, 1, 2), "1");
+    EXPECT_EQ(CellText(sheet, 1, 7), "6");
+    EXPECT_EQ(CellText(sheet, 1, 8), "NG");
 }
 
 TEST_F(SpreadsheetOutput, NothingTickedWritesNoCellAndLeavesTheActiveCell) {

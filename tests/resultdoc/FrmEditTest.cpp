@@ -16,11 +16,11 @@
 
 #include "../support/FileFaults.h"
 #include "../support/TempHome.h"
+#include "RecordingPrompt.h"
 #include "ResultDocReach.h"
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
-#include "platform/prompt/UserPrompt.h"
 #include "resultdoc/ResultFile.h"
 #include "resultdoc/ResultText.h"
 #include "resultdoc/frmEdit.h"

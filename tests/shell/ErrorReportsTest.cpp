@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "Fakes.h"
-#include "platform/prompt/UserPrompt.h"
+#include "RecordingPrompt.h"
 #include "shell/ErrorReports.h"
 #include "shell/ShellState.h"
 

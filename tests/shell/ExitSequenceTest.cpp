@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
-#include "platform/prompt/UserPrompt.h"
+#include "RecordingPrompt.h"
 #include "shell/ExitSequence.h"
 
 using shell::ExitPath;

@@ -8,10 +8,10 @@
 #include <fstream>
 
 #include "Fakes.h"
+#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
-#include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
 #include "shell/ShellState.h"
 #include "shell/StatusStore.h"

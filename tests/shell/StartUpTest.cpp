@@ -4,11 +4,11 @@
 #include <fstream>
 
 #include "Fakes.h"
+#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "platform/files/Files.h"
 #include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
-#include "platform/prompt/UserPrompt.h"
 #include "shell/LoadTables.h"
 #include "shell/SettingsReport.h"
 #include "shell/StartUp.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
+#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "platform/profile/Profile.h"
-#include "platform/prompt/UserPrompt.h"
 #include "shell/ShellState.h"
 #include "shell/StatusPanelClick.h"
 #include "shell/StatusStore.h"

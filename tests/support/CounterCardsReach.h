@@ -1,7 +1,8 @@
 #pragma once
 // The tests' hand on the simulated counter cards: the cards the counter
-// runtime reads, the simulated serial box it started, the hard homing mode the LSI card's axes were
-// set to, and whether the CA220 card clears X or Y as it passes the index mark.
+// runtime reads, the simulated serial box it started, whether the LSI card's
+// latch is armed, the hard homing mode its axes were set to, and whether the
+// CA220 card clears X or Y as it passes the index mark.
 #include "counters/CounterRuntime.h"
 #include "platform/devices/SimCounterLibs.h"
 
@@ -25,6 +26,7 @@ struct CounterRuntimeReach {
 namespace platform::devices {
 
 struct SimLsi3113Reach {
+    static bool Armed(const SimLsi3113& card) { return card.armed_; }
     static int16_t HardHoming(const SimLsi3113& card, int axis) {
         return card.hardHoming_[static_cast<size_t>(axis)];
     }

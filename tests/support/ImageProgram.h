@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "CameraTruth.h"
 #include "ManualClock.h"
 #include "ProgramFixture.h"
 #include "WindowHand.h"
@@ -132,7 +133,7 @@ struct ImageProgramFixture : ProgramFixture {
     // 55 px out along the other.
     void PlaceDoubleRectangleOnThePad() {
         const platform::sim::Vec3 at = Machine().Position();
-        auto pix = [&](double x, double y) { return Camera().PixelOf(x, y, at); };
+        auto pix = [&](double x, double y) { return truth::PixelOf(Camera(), x, y, at); };
         const auto c = pix(128, 13), v1 = pix(136, 18), v2 = pix(120, 18);
         auto unit = [&](platform::sim::PixelPoint v) {
             const double d = std::hypot(v.u - c.u, v.v - c.v);
@@ -151,8 +152,8 @@ struct ImageProgramFixture : ProgramFixture {
         Machine().SetPosition({(pane.x0 + pane.x1) / 2, (pane.y0 + pane.y1) / 2, 30});
         QuickClick(25);
         const platform::sim::Vec3 at = Machine().Position();
-        const auto a = Camera().PixelOf(pane.x0 + 1, pane.y1 - 1, at);
-        const auto c = Camera().PixelOf(pane.x1 - 1, pane.y0 + 1, at);
+        const auto a = truth::PixelOf(Camera(), pane.x0 + 1, pane.y1 - 1, at);
+        const auto c = truth::PixelOf(Camera(), pane.x1 - 1, pane.y0 + 1, at);
         imagetools::ToolSet& t = Window().Tools;
         t.BoxToolX1 = float(a.u), t.BoxToolY1 = float(a.v);
         t.BoxToolX2 = float(a.u), t.BoxToolY2 = float(c.v);

@@ -9,6 +9,8 @@
 namespace image {
 
 struct ImageWindowReach {
+    // The overlay the tools and marks are drawn on.
+    static const QImage& Overlay(const image::frmIMAGE& w) { return w.overlay_; }
     // A grid picture is drawn under the overlay.
     static bool HasGridPicture(const image::frmIMAGE& w) { return !w.grid_.isNull(); }
     // The image measuring mode (the tool or search the mouse works with).

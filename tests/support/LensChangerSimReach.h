@@ -1,6 +1,6 @@
 #pragma once
 // The tests' hand on the simulated lens changer's line: its next reply
-// replaced or split, bytes sent unasked.
+// replaced or split, bytes sent unasked; and everything the program sent.
 #include "platform/simdevices/LensChangerSim.h"
 
 #include <string>
@@ -8,6 +8,7 @@
 namespace platform::simdevices {
 
 struct LensChangerSimReach {
+    static const std::string& Received(const LensChangerSim& changer) { return changer.received_; }
     // The next reply is `bytes` instead of the right one.
     static void ReplyNext(LensChangerSim& changer, std::string bytes) {
         changer.replace_ = std::move(bytes);

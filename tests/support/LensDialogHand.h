@@ -13,9 +13,9 @@
 
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
+#include "RecordingPrompt.h"
 #include "WindowHand.h"
 #include "optics/frmConfigScale.h"
-#include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
 
 inline optics::frmConfigScale* ShownLensDialog() {

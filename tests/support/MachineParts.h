@@ -4,11 +4,11 @@
 // machine on a hand-stepped clock, its counter libraries and the counter
 // context over the kernel's state. For test programs that link the counters.
 #include "ManualClock.h"
+#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"
 #include "platform/devices/SimCounterLibs.h"
-#include "platform/prompt/UserPrompt.h"
 #include "platform/sim/SimMachine.h"
 
 struct CounterParts {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "CameraTruth.h"
 #include "ImageProgram.h"
 #include "PartTruth.h"
 
@@ -34,7 +35,8 @@ inline void LayFieldOnSlot(ImageProgramFixture& f) {
     double ex0 = 0, ey0 = 0, ex1 = 0, ey1 = 0;
     slot.EndCentre(0, ex0, ey0);
     slot.EndCentre(1, ex1, ey1);
-    const auto e0 = f.Camera().PixelOf(ex0, ey0, at), e1 = f.Camera().PixelOf(ex1, ey1, at);
+    const auto e0 = truth::PixelOf(f.Camera(), ex0, ey0, at),
+               e1 = truth::PixelOf(f.Camera(), ex1, ey1, at);
     const double len = std::hypot(e1.u - e0.u, e1.v - e0.v);
     const double au = (e1.u - e0.u) / len, av = (e1.v - e0.v) / len;
     imagetools::ToolSet& t = f.Window().Tools;

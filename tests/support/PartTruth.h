@@ -5,6 +5,7 @@
 #include "platform/sim/Part.h"
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ inline const platform::sim::Ramp* RampNamed(const Part& p, const std::string& na
 }
 inline const platform::sim::Slot* SlotNamed(const Part& p, const std::string& name) {
     return detail::Named(p.cutSlots, name);
+}
+// The area a slot covers seen from above: its straight middle and its two
+// half-disc ends.
+inline double SlotArea(const platform::sim::Slot& s) {
+    return s.length * s.width + std::numbers::pi * s.width * s.width / 4;
 }
 inline const platform::sim::Mark* MarkNamed(const Part& p, const std::string& name) {
     return detail::Named(p.marks, name);

@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "app/Application.h"
 #include "measuring/frmVEDUMMY.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
-#include "platform/prompt/UserPrompt.h"
 #include "resultdoc/frmEdit.h"
 #include "shell/MDIFormType.h"
 #include "shell/StartUp.h"

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "RecordingPrompt.h"
 #include "RunButtonFile.h"
 #include "app/Application.h"
 #include "app/ProgramLink.h"
 #include "platform/files/Files.h"
-#include "platform/prompt/UserPrompt.h"
 #include "programlines/ProgramFile.h"
 
 // The motion controller with stepper moves on a quick stage, and the focus

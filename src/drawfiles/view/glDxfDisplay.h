@@ -39,7 +39,6 @@ class DxfGlSurface : public QWidget {
     Q_OBJECT
 public:
     explicit DxfGlSurface(DxfScene& scene, QWidget* parent = nullptr);
-    bool IsOpenGL() const { return gl_ != nullptr; }
     std::function<void()> onDoubleClick;
     // Before each mouse event: the scene takes the program's current tool
     // kind and point-count switch.

@@ -177,8 +177,4 @@ bool PH10ParseStringManualInput(std::string_view text, std::string_view headA,
     return true;
 }
 
-std::string TeachLine(double a, double bAngle) {
-    return "G10 A" + b::Format(a, "##,##0.0") + " B" + b::Format(bAngle, "##,##0.0");
-}
-
 } // namespace lights::probehead

@@ -70,7 +70,4 @@ bool CheckAngleRange(std::string_view text, double max, double min);
 bool PH10ParseStringManualInput(std::string_view text, std::string_view headA,
                                 std::string_view headB, std::string& a, std::string& b);
 
-// The taught line of an orientation: "G10 A7.5 B-90.0".
-std::string TeachLine(double a, double b);
-
 } // namespace lights::probehead

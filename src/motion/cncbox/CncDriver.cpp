@@ -35,10 +35,6 @@ const char* ReplyCodeOf(int16_t no) {
 frmCNC::frmCNC(CncHost& host, platform::UserPrompt& ui, std::string iniFile)
     : host_(host), ui_(ui), iniFile_(std::move(iniFile)) {}
 
-std::string frmCNC::Ini(const char* section, const char* key, const char* def, int len) {
-    return platform::profile::GetPrivateProfileString(section, key, def, len, iniFile_);
-}
-
 int32_t frmCNC::IniWhole(const char* section, const char* key, int32_t def, b::NumberRange range,
                          int len) {
     return platform::profile::GetCheckedInt32(section, key, std::to_string(def), len, iniFile_,

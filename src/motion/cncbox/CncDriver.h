@@ -157,7 +157,6 @@ private:
     void SendCommand(int16_t CMDNo);
     void HandleStat(const StatFrame& f);
     void StatMessage(int16_t number, bool once);
-    std::string Ini(const char* section, const char* key, const char* def, int len = 256);
     // A whole-number setting within `range`; one that is no such number
     // keeps `def` and is told once with the program's other replaced
     // settings.

@@ -77,7 +77,6 @@ class LineSplitter {
 public:
     std::vector<std::string> Feed(std::string_view bytes);
     void Clear() { pending_.clear(); }
-    const std::string& Pending() const { return pending_; }
 
 private:
     std::string pending_;

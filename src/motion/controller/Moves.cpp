@@ -256,19 +256,10 @@ struct Errors {
     float Length() const { return std::sqrt(ex * ex + ey * ey + ez * ez); }
 };
 
-Errors ErrorsTo(MotionContext& mc, float tx, float ty, float tz, bool useZ, bool useXY,
-                bool zOnly) {
+Errors ErrorsTo(MotionContext& mc, float tx, float ty, float tz, bool useZ, bool useXY) {
     float cx = 0, cy = 0, cz = 0;
     counters::GetScalePosi(mc.cc, cx, cy, cz, 0, 0);
-    const counters::CounterState& cs = mc.cc.cs;
-    if (zOnly && cs.CompType >= '2' && cs.CompType <= '4') {
-        // The Z correction passes (0, 0, Z) through the compensation unscaled.
-        float a = 0, bb = 0;
-        TargetToCounts(mc.cc, cx, cy, cz);
-        TargetToCounts(mc.cc, a, bb, tz);
-    } else {
-        Convert(mc, cx, cy, cz, tx, ty, tz);
-    }
+    Convert(mc, cx, cy, cz, tx, ty, tz);
     Errors e;
     if (useXY) e.ex = tx - cx, e.ey = ty - cy;
     if (useZ) e.ez = tz - cz;
@@ -312,11 +303,10 @@ void ProbingEnd(MotionContext& mc, int16_t touchMode, int16_t noTouchMessage, bo
 
 namespace {
 
-// A correction at the vector speed: the errors to the target go to the
-// controller's correction routine (only those of `z`'s axis, or of X and Y),
-// then the wait for its arrival flag. Without a controller only the timers
-// run on.
-void CorrectOnController(MotionContext& mc, float x, float y, float z, bool zAxis) {
+// A correction at the vector speed: the errors of X and Y to the target go
+// to the controller's correction routine, then the wait for its arrival
+// flag. Without a controller only the timers run on.
+void CorrectOnController(MotionContext& mc, float x, float y) {
     MotionState& ms = mc.ms;
     if (mc.cc.cs.GalilDMC != 1) {
         mc.host.SetTimers(true);
@@ -328,16 +318,15 @@ void CorrectOnController(MotionContext& mc, float x, float y, float z, bool zAxi
     mc.host.SetTimers(false);
     ms.MotionAbort = 0;
     mc.cc.cs.MotionBoxGoToOK = 0;
-    const Errors e = zAxis ? ErrorsTo(mc, 0, 0, z, true, false, true)
-                           : ErrorsTo(mc, x, y, 0, false, true, false);
-    const bool commanded = e.Length() > (zAxis ? 0.003f : 0.01f);
+    const Errors e = ErrorsTo(mc, x, y, 0, false, true);
+    const bool commanded = e.Length() > 0.01f;
     if (commanded) {
         ms.MotionBusy = -1;
-        SendGalilCmd(mc, zAxis ? "ST;XQ#CORRECT" : "ST;AMXYZ;XQ#CORRECT");
-        SendGalilCmd(mc, (zAxis ? ErrorText(0, 0, e.ez) : ErrorText(e.ex, e.ey, 0)) + ";WT50");
+        SendGalilCmd(mc, "ST;AMXYZ;XQ#CORRECT");
+        SendGalilCmd(mc, ErrorText(e.ex, e.ey, 0) + ";WT50");
     }
-    if (!zAxis) Pause(mc, 0.01, true);
-    WaitFlag(mc, zAxis ? "GOTOZOK" : "GOTOXOK", false, commanded);
+    Pause(mc, 0.01, true);
+    WaitFlag(mc, "GOTOXOK", false, commanded);
     ms.MotionBusy = 0;
     mc.host.SetTimers(true);
     mc.host.SetRepeatAutoStep(-1);
@@ -346,11 +335,7 @@ void CorrectOnController(MotionContext& mc, float x, float y, float z, bool zAxi
 } // namespace
 
 void MoveXYZCorrected(MotionContext& mc, float x, float y) {
-    CorrectOnController(mc, x, y, 0, false);
-}
-
-void MoveZCorrected(MotionContext& mc, float z) {
-    CorrectOnController(mc, 0, 0, z, true);
+    CorrectOnController(mc, x, y);
 }
 
 namespace {
@@ -364,7 +349,7 @@ void CorrectedMoveAt(MotionContext& mc, float x, float y, float z, int32_t speed
     mc.host.SetTimers(false);
     ms.MotionAbort = 0;
     mc.cc.cs.MotionBoxGoToOK = 0;
-    const Errors e = ErrorsTo(mc, x, y, z, true, true, false);
+    const Errors e = ErrorsTo(mc, x, y, z, true, true);
     const bool commanded = e.Length() > 0.01f;
     if (commanded) {
         ms.MotionBusy = -1;

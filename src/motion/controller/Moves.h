@@ -21,7 +21,6 @@ bool MoveZoomAxis(MotionContext& mc, float w);
 void WaitForHome(MotionContext& mc);
 
 void MoveXYZCorrected(MotionContext& mc, float x, float y);
-void MoveZCorrected(MotionContext& mc, float z);
 void MoveXYZCorrectedVS(MotionContext& mc, float x, float y, float z, int32_t speed,
                         int16_t touchMode);
 void MoveXYZCorrectedReturn(MotionContext& mc, float x, float y, float z, int16_t touchMode);

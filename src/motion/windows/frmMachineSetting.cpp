@@ -587,10 +587,6 @@ void frmMachineSetting::CmbAutoZoomModel_Click() {
 
 namespace motion {
 
-bool frmMachineSetting::Lit(const QPushButton* button) {
-    return button && button->property("lit").toBool();
-}
-
 void frmMachineSetting::SetLamps(int axis, bool on) {
     Lamp(MotorOnButton[static_cast<size_t>(axis)], on);
     Lamp(MotorOffButton[static_cast<size_t>(axis)], !on);

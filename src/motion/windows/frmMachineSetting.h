@@ -40,9 +40,6 @@ public:
     void cmdCheckPGearRatio_Click();
     void ReadAxisPID();
     void cmdSendMotorPID_Click();
-    // True when the lamp of that button is lit.
-    static bool Lit(const QPushButton* button);
-
     // After OK: the quick panel takes the new settings.
     std::function<void()> QuickPanelLoad;
 

@@ -174,13 +174,6 @@ long InStr(std::string_view s, std::string_view find, CompareMethod compare = vb
 long InStr(long start, std::string_view s, std::string_view find,
            CompareMethod compare = vbBinaryCompare);
 
-// The same counting bytes: for binary frames and fixed byte layouts.
-inline size_t LenB(std::string_view s) {
-    return s.size();
-}
-std::string MidB(std::string_view s, long start);
-std::string MidB(std::string_view s, long start, long length);
-
 // Blanks (character 32 only; tabs stay) removed at both ends / the left / the
 // right.
 std::string Trim(std::string_view s);

@@ -103,17 +103,6 @@ long InStr(long start, std::string_view s, std::string_view find, CompareMethod 
     return at == std::string_view::npos ? 0 : static_cast<long>(charOfByte(s, at)) + 1;
 }
 
-std::string MidB(std::string_view s, long start) {
-    checkStart(start);
-    size_t from = static_cast<size_t>(start - 1);
-    return from >= s.size() ? std::string() : std::string(s.substr(from));
-}
-
-std::string MidB(std::string_view s, long start, long length) {
-    checkLength(length);
-    return MidB(s, start).substr(0, static_cast<size_t>(length));
-}
-
 std::string LTrim(std::string_view s) {
     size_t b = s.find_first_not_of(' ');
     return b == std::string_view::npos ? std::string() : std::string(s.substr(b));

@@ -16,12 +16,6 @@ uint8_t GrayAt(const std::vector<uint8_t>& frame, int x, int y) {
 }
 } // namespace
 
-int SimCaptureLib::Count(const std::string& function) const {
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
-        return c.compare(0, function.size() + 1, function + "(") == 0;
-    }));
-}
-
 int32_t SimCaptureLib::Call(const std::string& function, std::initializer_list<long> args) {
     if (missing) throw DeviceError(kErrLibraryMissing, std::string(name_) + " cannot be loaded");
     std::string text = function + "(";

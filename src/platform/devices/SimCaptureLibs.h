@@ -18,8 +18,6 @@ public:
     bool missing = false;
     std::map<std::string, int32_t> codes;
     std::vector<std::string> calls;
-    // How many calls of that function were recorded.
-    int Count(const std::string& function) const;
 
 protected:
     int32_t Call(const std::string& function, std::initializer_list<long> args);
@@ -115,7 +113,6 @@ public:
     std::map<std::string, int16_t> standardAdjustment;
     // The configuration last set: input type, standard, source, green sync.
     int16_t config[4] = {0, 0, 1, 0};
-    bool Live() const { return live_; }
 
     int16_t FPV_LoadConfig(int16_t which) override;
     int16_t FPV_Init() override;
@@ -145,6 +142,9 @@ public:
     VideoPicture VideoFrame() override;
 
 private:
+    // The tests' reading of whether the video is live.
+    friend struct SimFlashPointReach;
+
     bool live_ = false;
     int16_t rectX_ = 0, rectY_ = 0, rectW_ = 0, rectH_ = 0;
 };

@@ -87,10 +87,8 @@ public:
     int32_t lsi3113_read_input_status(int16_t card, int16_t& level1, int16_t& level2) override;
     int32_t lsi3113_close(int16_t card) override;
 
-    bool Armed() const { return armed_; }
-
 private:
-    // The tests' reading of the hard homing modes.
+    // The tests' reading of the latch armed and the hard homing modes.
     friend struct SimLsi3113Reach;
 
     void Poll();

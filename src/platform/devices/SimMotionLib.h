@@ -70,11 +70,8 @@ public:
     int32_t openCode = kDmcOk; // what DMCOpen answers
     uint8_t inputs = 255;      // the digital input byte ("TI"); bit 4 is the stop input
     bool IsOpen() const { return open_; }
-    // Every command received, one entry per ";"-separated command.
-    const std::vector<std::string>& Received() const { return received_; }
     double Variable(const std::string& name) const;
     const std::set<std::string>& Labels() const { return labels_; }
-    const std::string& Running() const { return running_; } // label of the routine, "" none
     // Where the index mark of an axis lies (mm), 2 mm inside the travel end.
     static constexpr double kIndexInset = 2.0;
     double WPosition();
@@ -88,10 +85,10 @@ public:
     std::function<void(double w)> wStopped;
     // Encoder counts per step pulse of X, Y, Z: the stage's true gear ratios.
     std::array<double, 3> StepGear{0.5, 0.5, 0.25};
-    bool MotorOff(int axis) const { return motorOff_[static_cast<size_t>(axis)]; }
 
 private:
-    // The tests' hand on the received commands.
+    // The tests' hand on the received commands, the routine running and the
+    // motors switched off.
     friend struct SimMotionLibReach;
 
     // One command; false with `reply` holding "?" when the controller refuses it.
@@ -128,12 +125,12 @@ private:
     std::array<int, 3> stopCode_{1, 1, 1};
     double vs_ = 10000, va_ = 256000, vd_ = 256000;
     std::map<std::string, std::string> kept_; // VA VD IT VT BL FL ... as sent
-    std::string running_;
-    bool moveRunning_ = false;     // a routine's move has not arrived
-    uint32_t touchesAtMove_ = 0;   // the machine's touches when it started
-    uint32_t touchesSeen_ = 0;     // touches the LFLAG watch has seen
-    uint32_t jogTouches_ = 0;      // the machine's touches when the jog began
-    bool relativePending_ = false; // a relative routine waits for the next text
+    std::string running_;                     // label of the routine, "" none
+    bool moveRunning_ = false;                // a routine's move has not arrived
+    uint32_t touchesAtMove_ = 0;              // the machine's touches when it started
+    uint32_t touchesSeen_ = 0;                // touches the LFLAG watch has seen
+    uint32_t jogTouches_ = 0;                 // the machine's touches when the jog began
+    bool relativePending_ = false;            // a relative routine waits for the next text
     uint64_t textNo_ = 0, relativeText_ = 0;
     // Fourth axis (the zoom): not on the stage, moved here.
     double wFrom_ = 0, wTo_ = 0, wT0_ = 0, wDur_ = 0;
@@ -146,6 +143,7 @@ private:
     double HighEnd(int axis) const;
     std::string SwitchStatus();
     void StartIndexSearch(const std::string& label);
+    // Every command received, one entry per ";"-separated command.
     std::vector<std::string> received_;
     std::array<bool, 4> motorOff_{};
     std::array<double, 3> encoderZero_{}; // counts DE took away from the reading

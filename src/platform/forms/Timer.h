@@ -9,10 +9,15 @@
 #include <QObject>
 #include <QTimer>
 
+struct TimerReach;
+
 namespace platform::forms {
 
 class Timer : public QObject {
     Q_OBJECT
+    // The tests see whether it counts through tests/support/TimerReach.h.
+    friend struct ::TimerReach;
+
 public:
     explicit Timer(QObject* parent = nullptr);
 
@@ -20,9 +25,6 @@ public:
     void SetEnabled(bool enabled);
     // 0 .. 65535 ms; anything else raises error 380 (invalid property value).
     void SetInterval(int milliseconds);
-
-    // True while the timer is counting towards a tick.
-    bool Running() const { return timer_.isActive(); }
 
     // Runs one tick now, as the timer would (tests drive timers this way
     // instead of waiting). Returns false, running nothing, when the timer is

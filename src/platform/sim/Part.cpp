@@ -177,10 +177,6 @@ double Slot::TopDistance(double x, double y) const {
     return SegmentDistance(x, y, ax, ay, bx, by) - width / 2;
 }
 
-double Slot::Area() const {
-    return length * width + std::numbers::pi * width * width / 4;
-}
-
 double Mark::TopDistance(double x, double y) const {
     if (disc) return std::hypot(x - cx, y - cy) - diameter / 2;
     return RectTopDistance(x, y, x0, y0, x1, y1);

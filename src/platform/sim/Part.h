@@ -69,7 +69,6 @@ struct Slot {
     void EndCentre(int end, double& x, double& y) const;
     // Signed distance seen from above: negative inside the slot.
     double TopDistance(double x, double y) const;
-    double Area() const;
 };
 
 // A flat mark on a top face (chrome on the calibration plate), seen dark

@@ -121,35 +121,6 @@ void SimCamera::SetStep(int index) {
     Changed();
 }
 
-PixelPoint SimCamera::PixelOf(double x, double y, const Vec3& stage) const {
-    const ZoomStep& z = steps_[step_];
-    const double a = z.scaleX * (x - stage.x), b = z.scaleY * (y - stage.y);
-    const double c = std::cos(z.rotation), s = std::sin(z.rotation);
-    double wu = c * a - s * b, wv = s * a + c * b;
-    if (z.radial != 0) {
-        // Solve w = w0 (1 + radial |w|^2) for w by fixed-point steps; the
-        // error is small, so a few steps reach double precision.
-        const double u0 = wu, v0 = wv;
-        for (int i = 0; i < 30; ++i) {
-            const double f = 1 + z.radial * (wu * wu + wv * wv);
-            wu = u0 * f;
-            wv = v0 * f;
-        }
-    }
-    return {kWidth / 2.0 + z.shiftX + wu, kHeight / 2.0 + z.shiftY + wv};
-}
-
-void SimCamera::MachineOf(const PixelPoint& p, const Vec3& stage, double& x, double& y) const {
-    const ZoomStep& z = steps_[step_];
-    double wu = p.u - kWidth / 2.0 - z.shiftX, wv = p.v - kHeight / 2.0 - z.shiftY;
-    const double f = 1 / (1 + z.radial * (wu * wu + wv * wv));
-    wu *= f;
-    wv *= f;
-    const double c = std::cos(z.rotation), s = std::sin(z.rotation);
-    x = stage.x + (c * wu + s * wv) / z.scaleX;
-    y = stage.y + (-s * wu + c * wv) / z.scaleY;
-}
-
 namespace {
 
 // One solid seen from above: its outline and the height of its top.
@@ -557,12 +528,6 @@ uint64_t SimCamera::NoiseKeyOf(const PictureKey& k) const {
     f.Add(static_cast<double>(k.part));
     f.Add(texture), f.Add(texturePitch), f.Add(noiseSigma);
     return f.h;
-}
-
-void SimCamera::Render(const Vec3& stage, uint64_t noiseKey, std::vector<uint8_t>& out) const {
-    std::vector<float> img;
-    RenderPicture(stage, img);
-    AddNoise(img, noiseKey, out);
 }
 
 uint64_t SimCamera::NoiseKeyAt(const Vec3& stage) const {

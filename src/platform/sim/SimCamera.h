@@ -101,7 +101,7 @@ public:
     // The picture before its noise (outlines, blur, specks) is kept and made
     // again only when the stage position, the zoom step, the light, the focus
     // or blur values, the specks, the part's solids or the set-up revision
-    // change. The frames are the same bytes Render() gives with NoiseKeyAt().
+    // change.
     const std::vector<uint8_t>& Frame();
     // A frozen camera keeps returning the last frame.
     bool frozen = false;
@@ -114,17 +114,12 @@ public:
     };
     const VideoLevels& Levels() const { return levels_; }
     void SetLevels(const VideoLevels& levels);
-    // Renders the frame of a stage position into `out` (no caching).
-    void Render(const Vec3& stage, uint64_t noiseKey, std::vector<uint8_t>& out) const;
     // The key of the noise a frame taken now at `stage` gets.
     uint64_t NoiseKeyAt(const Vec3& stage) const;
 
-    // --- Truth ---
-    PixelPoint PixelOf(double x, double y, const Vec3& stage) const;
-    void MachineOf(const PixelPoint& p, const Vec3& stage, double& x, double& y) const;
-
 private:
-    // The tests' reading of the frame counts below.
+    // The tests' reading of the frame counts below, and their frame made
+    // afresh.
     friend struct SimCameraReach;
 
     // What the picture under the noise depends on.

@@ -34,13 +34,6 @@ CncBoxSim::CncBoxSim(sim::SimMachine& machine) : m_(machine) {
 
 CncBoxSim::~CncBoxSim() = default;
 
-int CncBoxSim::Count(const std::string& code) const {
-    int n = 0;
-    for (const std::string& l : lines_)
-        if (l.size() >= 5 && l.compare(1, 4, code) == 0) ++n;
-    return n;
-}
-
 sim::Vec3 CncBoxSim::CountsToPosition(const std::array<int64_t, 3>& c) const {
     double p[3];
     for (int a = 0; a < 3; ++a) {

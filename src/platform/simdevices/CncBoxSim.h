@@ -42,13 +42,9 @@ public:
     double answerDelay = 0; // seconds between a command and its answer
     int alarmBits = 0;      // ORed into the status byte of every frame
 
-    // --- what the program did ---
-    const std::vector<std::string>& Lines() const { return lines_; } // without CR LF
-    int Count(const std::string& code) const;
-
 private:
     // The tests' hand on the line: a bad checksum on the next frame, bytes
-    // written as they stand.
+    // written as they stand; and the lines the program sent.
     friend struct CncBoxSimReach;
 
     void Command(const std::string& line);
@@ -60,7 +56,7 @@ private:
     sim::SimMachine& m_;
     std::unique_ptr<serial::PtyPair> line_;
     std::string inbox_;
-    std::vector<std::string> lines_;
+    std::vector<std::string> lines_; // what the program sent, without CR LF
     struct Due {
         double at;
         std::string text;

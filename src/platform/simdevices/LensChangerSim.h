@@ -37,12 +37,9 @@ public:
 
     bool silent = false; // requests are read and not answered
 
-    // Everything the program has sent.
-    const std::string& Received() const { return received_; }
-
 private:
     // The tests' hand on the line: a reply replaced or split, bytes sent
-    // unasked.
+    // unasked; and what the program has sent.
     friend struct LensChangerSimReach;
 
     void Answer(const std::string& request);
@@ -52,7 +49,7 @@ private:
     std::unique_ptr<serial::PtyPair> line_;
     int positions_ = 5;
     int lens_ = 1;
-    std::string inbox_, received_;
+    std::string inbox_, received_; // received_: everything the program has sent
     // The next reply: replaced by these bytes when there are any, split
     // before byte `split_` (the rest goes out the next round).
     std::string replace_, deferred_;

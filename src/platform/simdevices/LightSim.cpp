@@ -13,7 +13,6 @@ LightSim::LightSim(sim::SimCamera* camera, int type)
 void LightSim::SetLevel(int channel, int level) {
     if (channel < 1 || channel > 6) return;
     levels_[static_cast<size_t>(channel - 1)] = level;
-    ++frames_;
     if (!camera_) return;
     // Every channel adds its share; two channels at full level light the
     // part fully.

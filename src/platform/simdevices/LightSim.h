@@ -32,13 +32,9 @@ public:
     bool refuseNext = false;   // type 5: the next frame is answered with C3h
     bool splitReplies = false; // types 1 and 3: the CR comes a round late
 
-    // Level of channel n at [n-1] as the controller holds it.
-    const std::array<int, 6>& Levels() const { return levels_; }
-    // Everything received on the main line.
-    const std::string& Received() const { return received_; }
-
 private:
-    // The tests' reading of the type 2 boxes.
+    // The tests' reading of the levels held, what the lines received and the
+    // type 2 boxes.
     friend struct LightSimReach;
 
     void SetLevel(int channel, int level);
@@ -48,11 +44,12 @@ private:
     sim::SimCamera* camera_;
     int type_;
     std::unique_ptr<serial::PtyPair> main_, second_;
+    // Everything received on the main line and on the second one.
     std::string inbox_, inbox2_, received_, received2_;
+    // Level of channel n at [n-1] as the controller holds it.
     std::array<int, 6> levels_{};
     // Type 2: whether each box was started ("P") and not stopped ("p").
     std::array<bool, 2> boxOn_{};
-    int frames_ = 0;
     int owedReplies_ = 0;
 };
 

@@ -34,22 +34,21 @@ public:
     double turnTime = 0.2;     // s from "U" to the reply
     double stylus = 50;        // mm from the pivot to the tip centre
 
-    double A() const { return a_; }
-    double B() const { return b_; }
-    // Everything received.
-    const std::string& Received() const { return received_; }
     // Where the tip centre stands at (a, b) from where it stands at A 0.
     sim::Vec3 TipOffset(double a, double b) const;
 
 private:
+    // The tests' reading of the angles reached and what was received.
+    friend struct ProbeHeadSimReach;
+
     void Take(const std::string& command);
     void Answer(const std::string& reply);
 
     sim::SimMachine* machine_;
     const sim::Clock& clock_;
     std::unique_ptr<serial::PtyPair> line_;
-    std::string inbox_, received_;
-    double a_ = 0, b_ = 0;
+    std::string inbox_, received_; // received_: everything received
+    double a_ = 0, b_ = 0;         // the angles reached
     double wantA_ = 0, wantB_ = 0;
     bool wantBad_ = false;
     bool turning_ = false;

@@ -37,7 +37,6 @@ public:
 
     const std::string& MainDevice() const { return main_->SlaveName(); }
     const std::string& SecondDevice() const { return second_->SlaveName(); }
-    const BoxSimOptions& Options() const { return o_; }
     // The layout as the program's set-up read it (the lines stay).
     void SetOptions(BoxSimOptions options) { o_ = std::move(options); }
 
@@ -45,16 +44,9 @@ public:
 
     bool silent = false; // requests are read and not answered
 
-    // Everything the program has sent on the main line.
-    const std::string& Received() const { return received_; }
-
-    // The motion box ("O"): its origin (scale counts; 193 sets all axes, 177
-    // Z only).
-    const std::array<int64_t, 3>& Origin() const { return origin_; }
-
 private:
-    // The tests' hand on the box: the faults of the next record and the
-    // motion box's state.
+    // The tests' hand on the box: the faults of the next record, the layout
+    // it answers with, what it received and the motion box's state.
     friend struct SerialBoxSimReach;
 
     Vec Value(bool latched) const; // mm, or counts / 1000 for C and L
@@ -66,6 +58,7 @@ private:
     sim::SimMachine& m_;
     BoxSimOptions o_;
     std::unique_ptr<serial::PtyPair> main_, second_;
+    // received_: everything the program has sent on the main line.
     std::string inbox_, inbox2_, received_;
     // Faults, each for the next record sent on the main line: bytes ahead of
     // it, a byte left out, a split (the rest goes out the next round), the
@@ -86,6 +79,7 @@ private:
     // The speed level of its moves and jogs (1..10, 10 mm/s per level for
     // moves, 2 mm/s per level for jogs).
     int speedLevel_ = 4;
+    // Its origin (scale counts; 193 sets all axes, 177 Z only).
     std::array<int64_t, 3> origin_{};
     bool boxMoving_ = false; // a move frame's arrival reply is due
 };

@@ -211,16 +211,6 @@ void Sheet::SetCell(int64_t row, int64_t col, const std::string& text) {
     Notify();
 }
 
-std::string Sheet::Cell(int64_t row, int64_t col) const {
-    auto it = cells_.find({row, col});
-    return it == cells_.end() ? std::string() : it->second;
-}
-
-void Sheet::Clear() {
-    cells_.clear();
-    Notify();
-}
-
 bool Sheet::Save(const std::string& path, std::string* error) const {
     return files::ProduceFile(
         path,

@@ -40,9 +40,7 @@ public:
     // Writes a cell's text; an empty text clears the cell. Throws
     // std::out_of_range outside the sheet.
     void SetCell(int64_t row, int64_t col, const std::string& text);
-    std::string Cell(int64_t row, int64_t col) const;
     const std::map<std::pair<int64_t, int64_t>, std::string>& Cells() const { return cells_; }
-    void Clear();
 
     // Saves the sheet as a one-sheet .xlsx workbook that opens on the active
     // cell. A cell whose text is a plain decimal number ("." or "," as

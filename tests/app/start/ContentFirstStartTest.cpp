@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "app/Application.h"
 #include "app/ProgramStart.h"
 #include "platform/files/Files.h"
-#include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
 #include "shell/StartUp.h"
 #include "shell/messages/Messages.h"

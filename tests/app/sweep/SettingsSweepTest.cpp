@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "app/Application.h"
 #include "coordsys/TipTable.h"
@@ -39,7 +40,6 @@
 #include "platform/db/Database.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
-#include "platform/prompt/UserPrompt.h"
 #include "shell/StartUp.h"
 #include "shell/messages/Messages.h"
 #include "view3d/Dx7Canvas.h"

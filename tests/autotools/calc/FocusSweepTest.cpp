@@ -6,6 +6,7 @@
 // started, the timers on and no frame left.
 #include "autotools/FocusSweep.h"
 #include "ManualClock.h"
+#include "SimCameraReach.h"
 #include "focus/FrameRating.h"
 #include "platform/devices/PictureFiles.h"
 #include "platform/files/Files.h"
@@ -77,7 +78,7 @@ struct SimSweep : autotools::FocusSweepHost {
         // The picture of this instant; the save takes its time after it.
         std::vector<uint8_t> frame;
         const Vec3 p = machine.Position();
-        cam.Render({p.x, p.y, Z()}, static_cast<uint64_t>(saves), frame);
+        SimCameraReach::Render(cam, {p.x, p.y, Z()}, static_cast<uint64_t>(saves), frame);
         clock.Advance(kFrameTime);
         platform::devices::GrayPicture pic{w, h, {}};
         for (int y = t; y < t + h; ++y)

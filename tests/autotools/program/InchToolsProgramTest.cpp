@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "CameraTruth.h"
 #include "ImageProgram.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
@@ -39,7 +40,7 @@ struct InchProgram : ImageProgramFixture {
         ASSERT_TRUE(AppReach::Kernel(*application).WorkUnitIsInch());
     }
     QPoint PixelAt(double x, double y) {
-        const auto p = Camera().PixelOf(x, y, Machine().Position());
+        const auto p = truth::PixelOf(Camera(), x, y, Machine().Position());
         return {static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))};
     }
     void StandAt(double x, double y) {
@@ -70,7 +71,7 @@ struct Path {
 // The machine's true place of what the cross shows: the image's middle.
 Field CrossX(InchProgram& t, int v, bool x) {
     double mx = 0, my = 0;
-    t.Camera().MachineOf({320, 240}, t.Machine().Position(), mx, my);
+    truth::MachineOf(t.Camera(), {320, 240}, t.Machine().Position(), mx, my);
     return {v, x ? 'x' : 'y', x ? mx : my};
 }
 

@@ -48,7 +48,7 @@ struct ShownView : ::testing::Test {
 TEST_F(ShownView, DrawsTheDrawingAndTheCrossHair) {
     // Under an X server (the CTest entry that sets TAV_VIEW_OPENGL) through OpenGL.
     if (std::getenv("TAV_VIEW_OPENGL")) {
-        ASSERT_TRUE(view.picGLctl->IsOpenGL());
+        ASSERT_NE(view.picGLctl->findChild<QOpenGLWidget*>(), nullptr);
     }
     // The picture as last drawn: the OpenGL layer's frame, else the surface.
     auto* layer = view.picGLctl->findChild<QOpenGLWidget*>();

@@ -37,8 +37,8 @@ TEST(LightController, FramesReachTheControllerAndItsReplyEndsTheWait) {
         r.c.Send(static_cast<int16_t>(type), 3, 200);
         EXPECT_LT(r.c.now() - t0, 0.5);
         EXPECT_FALSE(r.c.LastTimedOut()); // the reply came
-        EXPECT_EQ(r.sim.Levels()[2], 200);
-        EXPECT_EQ(r.sim.Received(), type == 1 ? "3\xC8\r" : "3\xC8\r3\xC8\r");
+        EXPECT_EQ(LightSimReach::Levels(r.sim)[2], 200);
+        EXPECT_EQ(LightSimReach::Received(r.sim), type == 1 ? "3\xC8\r" : "3\xC8\r3\xC8\r");
     }
 }
 
@@ -52,7 +52,7 @@ TEST(LightController, ASilentControllerCostsOneSecondAndASplitReplyStillEndsTheW
     EXPECT_GE(waited, 1.0);
     EXPECT_LT(waited, 1.5);
     EXPECT_TRUE(r.c.LastTimedOut());
-    EXPECT_EQ(r.sim.Levels()[0], 50); // taken all the same
+    EXPECT_EQ(LightSimReach::Levels(r.sim)[0], 50); // taken all the same
 
     r.sim.silent = false;
     r.sim.splitReplies = true;
@@ -68,7 +68,7 @@ TEST(LightController, TypeFiveReportsARefusalAndTypeTwoDrivesTwoBoxes) {
     EXPECT_FALSE(five.c.Send(5, 2, 100));
     five.sim.refuseNext = true;
     EXPECT_TRUE(five.c.Send(5, 2, 101));
-    EXPECT_EQ(five.sim.Levels()[1], 101);
+    EXPECT_EQ(LightSimReach::Levels(five.sim)[1], 101);
 
     Rig two(2);
     two.c.Initial(2, {});
@@ -79,7 +79,7 @@ TEST(LightController, TypeFiveReportsARefusalAndTypeTwoDrivesTwoBoxes) {
     two.sim.Service();
     EXPECT_TRUE(LightSimReach::BoxOn(two.sim, 1));
     EXPECT_TRUE(LightSimReach::BoxOn(two.sim, 2));
-    EXPECT_EQ(two.sim.Levels()[1], 65);
+    EXPECT_EQ(LightSimReach::Levels(two.sim)[1], 65);
     EXPECT_EQ(LightSimReach::Received2(two.sim), "P\x01"
                                                  "A");
     // Started again while open: the opens are skipped, "P" and levels go out.
@@ -88,14 +88,14 @@ TEST(LightController, TypeFiveReportsARefusalAndTypeTwoDrivesTwoBoxes) {
     two.sim.Service();
     EXPECT_FALSE(LightSimReach::BoxOn(two.sim, 1));
     EXPECT_FALSE(two.c.Comm3.PortOpen());
-    EXPECT_EQ(two.sim.Received(), "P\x01P\x01p");
+    EXPECT_EQ(LightSimReach::Received(two.sim), "P\x01P\x01p");
 }
 
 TEST(LightController, ClosedPortSendsNothingAndBadLevelsFail) {
     Rig r(1);
     r.c.Send(1, 1, 50);
     r.sim.Service();
-    EXPECT_TRUE(r.sim.Received().empty());
+    EXPECT_TRUE(LightSimReach::Received(r.sim).empty());
     r.c.Comm3.SetPortOpen(true);
     EXPECT_THROW(r.c.Send(1, 1, 256), platform::basic::RuntimeError);
     r.c.Finish(1); // nothing for type 1
@@ -135,7 +135,7 @@ TEST(LightController, TypeTwoStartsOnlyWithALevelOfItsSteps) {
         Rig two(2);
         two.c.Initial(2, {});
         two.sim.Service();
-        EXPECT_EQ(two.sim.Received(), std::string("P") + c.sent);
+        EXPECT_EQ(LightSimReach::Received(two.sim), std::string("P") + c.sent);
         const auto replaced = platform::profile::TakeReplacedSettings();
         ASSERT_EQ(replaced.size(), c.listed ? 1u : 0u);
         if (c.listed) {

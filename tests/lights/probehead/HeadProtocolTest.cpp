@@ -105,7 +105,6 @@ TEST(HeadProtocol, G10LinesAreCheckedAndAxesInPlaceComeBackEmpty) {
     // A refused line leaves them as they were.
     ASSERT_FALSE(PH10ParseStringManualInput("G10 A3.7 B0.0", "", "", a, b));
     EXPECT_EQ(b, "90.0");
-    EXPECT_EQ(TeachLine(7.5, -90), "G10 A7.5 B-90.0");
 }
 
 TEST(HeadProtocol, AngleTextsThatAreNoAnglesFindNothing) {

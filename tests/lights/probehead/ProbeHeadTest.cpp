@@ -5,6 +5,7 @@
 
 #include "DeviceLog.h"
 #include "ManualClock.h"
+#include "ProbeHeadSimReach.h"
 #include "lights/probehead/ProbeHead.h"
 #include "platform/sim/SimMachine.h"
 #include "platform/simdevices/ProbeHeadSim.h"
@@ -44,7 +45,7 @@ struct HeadOnPty : ::testing::Test {
 TEST_F(HeadOnPty, GreetsTurnsAndMovesTheSimulatedTip) {
     ASSERT_TRUE(head.Greet());
     head.Poll();
-    EXPECT_EQ(CommandCount(sim.Received(), "S"), 1);
+    EXPECT_EQ(CommandCount(platform::simdevices::ProbeHeadSimReach::Received(sim), "S"), 1);
     const auto before = machine.Position();
     ASSERT_EQ(head.PH10U("15", "30"), ProbeHead::Turn::Sent);
     EXPECT_TRUE(head.Waiting());
@@ -53,7 +54,7 @@ TEST_F(HeadOnPty, GreetsTurnsAndMovesTheSimulatedTip) {
     EXPECT_EQ(e.a, "15.0");
     EXPECT_EQ(e.b, "30.0");
     EXPECT_FALSE(head.Waiting());
-    EXPECT_EQ(sim.Received(), "S\rA15.0B30.0\rU\r");
+    EXPECT_EQ(platform::simdevices::ProbeHeadSimReach::Received(sim), "S\rA15.0B30.0\rU\r");
     // The tip swung out by the stylus: the scales (the carriage) stay put.
     const auto off = sim.TipOffset(15, 30);
     EXPECT_NEAR(off.x, 50 * std::sin(15 * M_PI / 180) * std::cos(30 * M_PI / 180), 1e-12);
@@ -65,7 +66,9 @@ TEST_F(HeadOnPty, GreetsTurnsAndMovesTheSimulatedTip) {
     EXPECT_EQ(head.PH10U("15.0", "30.0"), ProbeHead::Turn::Nothing);
     ASSERT_EQ(head.PH10U("", "90.0"), ProbeHead::Turn::Sent);
     EXPECT_EQ(PollUntilDone().kind, ProbeHead::Event::Accepted);
-    EXPECT_EQ(sim.Received().substr(sim.Received().size() - 8), "B90.0\rU\r");
+    EXPECT_EQ(platform::simdevices::ProbeHeadSimReach::Received(sim).substr(
+                  platform::simdevices::ProbeHeadSimReach::Received(sim).size() - 8),
+              "B90.0\rU\r");
 }
 
 TEST_F(HeadOnPty, EveryOutcomeOfATurnEndsTheWait) {

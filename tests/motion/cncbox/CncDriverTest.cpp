@@ -12,6 +12,7 @@
 #include "CncStatLine.h"
 #include "LowSumFrame.h"
 #include "ManualClock.h"
+#include "RecordingPrompt.h"
 #include "TempHome.h"
 #include "motion/cncbox/CncDriver.h"
 #include "platform/profile/Profile.h"
@@ -76,7 +77,7 @@ struct CncDriver : ::testing::Test {
     // The codes of the commands the box has received, status requests left out.
     std::vector<std::string> Commands() const {
         std::vector<std::string> out;
-        for (const std::string& l : box.Lines())
+        for (const std::string& l : CncBoxSimReach::Lines(box))
             if (l.compare(1, 4, "STAT") != 0) out.push_back(l.substr(1, 4));
         return out;
     }
@@ -107,7 +108,7 @@ TEST_F(CncDriver, LoadSendsTheStartUpCommandsOnceEachInOrder) {
     const std::vector<std::string> want{"VCMD", "SPDP", "SPDP", "SPDP",
                                         "REVD", "SFLS", "VACC", "HSFT"};
     EXPECT_EQ(Commands(), want);
-    const auto& lines = box.Lines();
+    const auto& lines = CncBoxSimReach::Lines(box);
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[1].substr(7, 2), "05"); // high, low, third profile
     EXPECT_EQ(lines[2].substr(7, 2), "04");
@@ -129,13 +130,13 @@ TEST_F(CncDriver, LoadSendsTheStartUpCommandsOnceEachInOrder) {
 
 TEST_F(CncDriver, APortAlreadyOpenShowsTheErrorAndChangesNothing) {
     cnc.Form_Load();
-    const size_t sent = box.Lines().size();
+    const size_t sent = CncBoxSimReach::Lines(box).size();
     Set("CNC", "ReturnDist", "7");
     cnc.Form_Load();
     host.Settle();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, "Error 8005 = Port already open");
-    EXPECT_EQ(box.Lines().size(), sent);
+    EXPECT_EQ(CncBoxSimReach::Lines(box).size(), sent);
     EXPECT_FLOAT_EQ(cnc.ReturnDist, 3);
     EXPECT_TRUE(cnc.Comm1.PortOpen());
 }
@@ -146,7 +147,7 @@ TEST_F(CncDriver, ASilentBoxGetsFourSendsWithinTheBoundsThenAMessage) {
     const double t0 = clock.Now();
     EXPECT_FALSE(cnc.DoCMD(2, 1));
     const double took = clock.Now() - t0;
-    EXPECT_EQ(box.Count("VCMD"), 1 + 4);
+    EXPECT_EQ(CncBoxSimReach::Count(box, "VCMD"), 1 + 4);
     // Four idle waits of 2.0 s from each send, each after its 0.3 s answer wait.
     EXPECT_GE(took, 4 * 2.0);
     EXPECT_LT(took, 4 * 2.4);
@@ -154,17 +155,17 @@ TEST_F(CncDriver, ASilentBoxGetsFourSendsWithinTheBoundsThenAMessage) {
     EXPECT_TRUE(host.pollingOn);
     // A single send: the stop goes once, unanswered, with no message.
     EXPECT_FALSE(cnc.DoCMD(11, 0));
-    EXPECT_EQ(box.Count("STOP"), 1);
+    EXPECT_EQ(CncBoxSimReach::Count(box, "STOP"), 1);
     EXPECT_EQ(ui.shown.size(), 1u);
 }
 
 TEST_F(CncDriver, ALateAnswerCountsOnceWithoutAResend) {
     cnc.Form_Load();
     box.answerDelay = 0.15; // after the status poll has taken over the exchange
-    const int statsBefore = box.Count("STAT");
+    const int statsBefore = CncBoxSimReach::Count(box, "STAT");
     EXPECT_TRUE(cnc.DoCMD(2, 1));
-    EXPECT_EQ(box.Count("VCMD"), 1 + 1);
-    EXPECT_GT(box.Count("STAT"), statsBefore);
+    EXPECT_EQ(CncBoxSimReach::Count(box, "VCMD"), 1 + 1);
+    EXPECT_GT(CncBoxSimReach::Count(box, "STAT"), statsBefore);
     EXPECT_TRUE(ui.shown.empty());
 }
 
@@ -208,11 +209,11 @@ TEST_F(CncDriver, StatusFramesSetTheBufferLatchAndReturnFlags) {
         // periodic step unless the box reports this status as busy.
         box.alarmBits = c.status;
         ASSERT_TRUE(cnc.C_REPG03(0, 0, 0, 10, 0, 0, 2)) << c.name;
-        const int highSpeeds = box.Count("SPDH");
+        const int highSpeeds = CncBoxSimReach::Count(box, "SPDH");
         Tick();
-        EXPECT_EQ(box.Count("SPDH"), highSpeeds + (c.busy ? 0 : 1)) << c.name;
+        EXPECT_EQ(CncBoxSimReach::Count(box, "SPDH"), highSpeeds + (c.busy ? 0 : 1)) << c.name;
         EXPECT_TRUE(cnc.RepCMDNow) << c.name;
-        EXPECT_EQ(box.Count("ABSS"), 0) << c.name;
+        EXPECT_EQ(CncBoxSimReach::Count(box, "ABSS"), 0) << c.name;
         box.alarmBits = 0;
         cnc.RepCMDNow = false, cnc.TouchPts = 0;
     }

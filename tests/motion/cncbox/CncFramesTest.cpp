@@ -103,12 +103,12 @@ TEST(CncFrames, StatusLinesDecodeOrAreRefusedAlone) {
 TEST(CncFrames, LinesAreCutAtLineFeedsWhateverTheReads) {
     LineSplitter s;
     EXPECT_TRUE(s.Feed("@STAT00").empty());
-    EXPECT_EQ(s.Pending(), "@STAT00");
     auto lines = s.Feed("AB\r\n@VCMD00OK\r\n@SP");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "@STAT00AB\r\n");
     EXPECT_EQ(lines[1], "@VCMD00OK\r\n");
-    EXPECT_EQ(s.Pending(), "@SP");
+    // The start of the next line waits for its end.
+    EXPECT_EQ(s.Feed("D\r\n"), std::vector<std::string>{"@SPD\r\n"});
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "PartTruth.h"
+#include "RecordingPrompt.h"
 #include "imagetools/EdgeSettings.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
@@ -20,7 +21,7 @@ namespace {
 
 struct EdgeOffsetProgram : ImageProgramFixture {
     QPointF PixelAt(double x, double y) {
-        const auto p = Camera().PixelOf(x, y, Machine().Position());
+        const auto p = truth::PixelOf(Camera(), x, y, Machine().Position());
         return {p.u, p.v};
     }
     // The box tool dragged over one edge, its scans running from `from` to

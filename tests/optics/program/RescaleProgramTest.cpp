@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "AppReach.h"
+#include "CameraTruth.h"
 #include "MenuClicks.h"
 #include "PartTruth.h"
 #include "ProgramFixture.h"
@@ -32,7 +33,7 @@ struct RescaleProgram : ProgramFixture {
     platform::sim::SimCamera& Camera() { return AppReach::Image(*application).Camera(); }
     void Quick(int index) { UserClickQuickButton(application->MainWindow(), index); }
     QPoint PixelAt(double x, double y) {
-        const auto p = Camera().PixelOf(x, y, Machine().Position());
+        const auto p = truth::PixelOf(Camera(), x, y, Machine().Position());
         return {static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))};
     }
     // The bore measured by the circle search: clicked inside, 3 px from its

@@ -39,7 +39,7 @@ struct ScaleProgram : ImageProgramFixture {
     // The stage position at which the part point (x, y) shows at pixel p.
     platform::sim::Vec3 StageShowing(double x, double y, platform::sim::PixelPoint p) {
         double ox = 0, oy = 0;
-        Camera().MachineOf(p, {0, 0, Camera().focusZ}, ox, oy);
+        truth::MachineOf(Camera(), p, {0, 0, Camera().focusZ}, ox, oy);
         return {x - ox, y - oy, Camera().focusZ};
     }
     // Image > Scale behind the access code `code`; `inList` acts in the lens
@@ -83,7 +83,7 @@ struct ScaleProgram : ImageProgramFixture {
         Machine().SetPosition(stage);
         AppReach::PollOnce(*application);
         const double rPx = f.diameter / 2 * std::abs(truth::CurrentStep(Camera()).scaleX);
-        const platform::sim::PixelPoint c = Camera().PixelOf(f.cx, f.cy, stage);
+        const platform::sim::PixelPoint c = truth::PixelOf(Camera(), f.cx, f.cy, stage);
         const QPoint centre(static_cast<int>(std::lround(c.u)), static_cast<int>(std::lround(c.v)));
         const QPoint half(static_cast<int>(std::lround(1.5 * rPx)), 0);
         QuickClick(22);
@@ -183,7 +183,7 @@ TEST_F(ScaleProgram, LostScalesAreCalibratedAgainByTheCrosses) {
     const platform::sim::Vec3 stage{bore.cx + 0.3, bore.cy - 0.2, Camera().focusZ};
     Machine().SetPosition(stage);
     AppReach::PollOnce(*application);
-    const platform::sim::PixelPoint c = Camera().PixelOf(bore.cx, bore.cy, stage);
+    const platform::sim::PixelPoint c = truth::PixelOf(Camera(), bore.cx, bore.cy, stage);
     const QPoint centre(static_cast<int>(std::lround(c.u)), static_cast<int>(std::lround(c.v)));
     const QPoint half(static_cast<int>(std::lround(0.75 * bore.diameter * std::abs(z.scaleX))), 0);
     QuickClick(22);
@@ -291,7 +291,7 @@ TEST_F(ScaleProgram, ThreeClicksAndTheTypedLengthStoreTheScale) {
     const platform::sim::Vec3 stage = Machine().Position();
     const double r = bore.diameter / 2;
     auto pixel = [&](double x, double y) {
-        const platform::sim::PixelPoint p = Camera().PixelOf(x, y, stage);
+        const platform::sim::PixelPoint p = truth::PixelOf(Camera(), x, y, stage);
         return QPoint(static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v)));
     };
     const QPoint a = pixel(bore.cx - r, bore.cy - 1), b = pixel(bore.cx - r, bore.cy + 1),
@@ -601,7 +601,7 @@ TEST_F(ScaleProgram, TenXAddedAndCalibratedOnThePlateMeasuresItsCircleTrue) {
         ui.shown.clear();
         QuickClick(33);
         const platform::sim::PixelPoint rim =
-            Camera().PixelOf(m.cx, m.cy + m.diameter / 2 - 4 / std::abs(z.scaleY), look);
+            truth::PixelOf(Camera(), m.cx, m.cy + m.diameter / 2 - 4 / std::abs(z.scaleY), look);
         UserClick(&Window(), QPoint(static_cast<int>(std::lround(rim.u)),
                                     static_cast<int>(std::lround(rim.v))));
         QuickClick(37);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AppReach.h"
+#include "CameraTruth.h"
 #include "ImageProgram.h"
 #include "LensDialogHand.h"
 #include "OperatorSteps.h"
@@ -54,7 +55,7 @@ struct ShippedCalibration : ProgramFixture {
         Click(37);
     }
     QPoint Pixel(double x, double y) {
-        const platform::sim::PixelPoint p = Camera().PixelOf(x, y, Machine().Position());
+        const platform::sim::PixelPoint p = truth::PixelOf(Camera(), x, y, Machine().Position());
         return {static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))};
     }
     // The circle tool on bore 1: no circle, one message naming `setting`.
@@ -223,7 +224,7 @@ TEST_F(ExactCalibration, FirstBoreWithinTwoMicrometres) {
             Machine().SetPosition({bore.cx + 0.3 + 0.043 * k, bore.cy - 0.2 + 0.029 * k, 30});
             AppReach::PollOnce(*application);
             const platform::sim::PixelPoint p =
-                Camera().PixelOf(bore.cx, bore.cy, Machine().Position());
+                truth::PixelOf(Camera(), bore.cx, bore.cy, Machine().Position());
             const QPoint c(static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v)));
             QuickClick(22);
             DragOnImage(c - QPoint(112, 0), c + QPoint(112, 0));
@@ -250,7 +251,8 @@ TEST_F(ExactCalibration, RepeatedCalculationsDifferByTheFramesNoiseAlone) {
     const platform::sim::VCylinder& bore = *truth::Bore(Machine().Workpiece(), "bore1");
     Machine().SetPosition({bore.cx + 0.3, bore.cy - 0.2, 30});
     AppReach::PollOnce(*application);
-    const platform::sim::PixelPoint p = Camera().PixelOf(bore.cx, bore.cy, Machine().Position());
+    const platform::sim::PixelPoint p =
+        truth::PixelOf(Camera(), bore.cx, bore.cy, Machine().Position());
     const QPoint c(static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v)));
     QuickClick(22);
     DragOnImage(c - QPoint(112, 0), c + QPoint(112, 0));

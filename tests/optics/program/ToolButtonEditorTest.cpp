@@ -15,6 +15,7 @@
 
 #include "AppReach.h"
 #include "ImageProgram.h"
+#include "RecordingPrompt.h"
 #include "image/frmIMAGE.h"
 #include "measuring/frmVEMM.h"
 #include "optics/frmSet.h"

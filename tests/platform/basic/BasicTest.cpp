@@ -298,9 +298,6 @@ TEST(Basic, SubstringsAndSearch) {
          "\xC3\xB1"
          "b"},
         {Left("\xE4\xB8\xAD\xE6\x96\x87", 1), "\xE4\xB8\xAD"},
-        // Bytes for binary frames.
-        {MidB("\x11\xC4\x13", 2, 1), "\xC4"},
-        {MidB("abc", 5), ""},
     };
     for (auto& c : cases)
         EXPECT_EQ(c.got, c.expected);
@@ -331,9 +328,6 @@ TEST(Basic, SubstringsAndSearch) {
         {static_cast<long>(Len("a\xC3\xB1"
                                "b")),
          3},
-        {static_cast<long>(LenB("a\xC3\xB1"
-                                "b")),
-         4},
     };
     for (auto& p : positions)
         EXPECT_EQ(p.got, p.expected);

@@ -1,3 +1,5 @@
+#include "RecordingPrompt.h"
+#include "TimerReach.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/QtUserPrompt.h"
 #include "platform/forms/Timer.h"
@@ -43,25 +45,25 @@ TEST(Forms, TimerRunsOnlyWhenEnabledWithAnInterval) {
     QObject::connect(&Timer1, &Timer::Tick, [&] { ++ticks; });
 
     EXPECT_TRUE(Timer1.Enabled()); // a new control: enabled, interval 0
-    EXPECT_FALSE(Timer1.Running());
+    EXPECT_FALSE(TimerReach::Running(Timer1));
     EXPECT_FALSE(Timer1.Fire());
 
     Timer1.SetInterval(100);
-    EXPECT_TRUE(Timer1.Running());
+    EXPECT_TRUE(TimerReach::Running(Timer1));
     EXPECT_TRUE(Timer1.Fire());
     Timer1.SetEnabled(false);
-    EXPECT_FALSE(Timer1.Running());
+    EXPECT_FALSE(TimerReach::Running(Timer1));
     EXPECT_FALSE(Timer1.Fire());
     Timer1.SetEnabled(true);
-    EXPECT_TRUE(Timer1.Running());
+    EXPECT_TRUE(TimerReach::Running(Timer1));
     Timer1.SetInterval(0); // interval 0 stops it, Enabled stays
-    EXPECT_FALSE(Timer1.Running());
+    EXPECT_FALSE(TimerReach::Running(Timer1));
     EXPECT_TRUE(Timer1.Enabled());
     EXPECT_EQ(ticks, 1);
 
     EXPECT_THROW(Timer1.SetInterval(-1), basic::RuntimeError);
     EXPECT_THROW(Timer1.SetInterval(65536), basic::RuntimeError);
-    EXPECT_FALSE(Timer1.Running()); // the interval stayed 0
+    EXPECT_FALSE(TimerReach::Running(Timer1)); // the interval stayed 0
 }
 
 TEST(Forms, TimerTicksFromTheEventLoopAndNeverNested) {
@@ -76,11 +78,11 @@ TEST(Forms, TimerTicksFromTheEventLoopAndNeverNested) {
     });
     QSignalSpy spy(&Timer1, &Timer::Tick);
     Timer1.SetInterval(1);
-    for (int i = 0; i < 3 && Timer1.Running(); ++i)
+    for (int i = 0; i < 3 && TimerReach::Running(Timer1); ++i)
         ASSERT_TRUE(spy.wait(5000));
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(nestedRuns, 0);
-    EXPECT_FALSE(Timer1.Running());
+    EXPECT_FALSE(TimerReach::Running(Timer1));
 }
 
 TEST(Forms, TwipsAndPixels) {

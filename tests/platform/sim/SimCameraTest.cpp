@@ -59,7 +59,7 @@ TEST_F(CameraFixture, RowSumAcrossSharpEdgeGivesItsTruePlace) {
         m.SetPosition({c.stageX, 100, cam.focusZ});
         cam.edgeShift = c.shift;
         cam.Changed();
-        const double truth = cam.PixelOf(plate.min.x, 100, m.Position()).u - c.shift;
+        const double truth = truth::PixelOf(cam, plate.min.x, 100, m.Position()).u - c.shift;
         ASSERT_GT(truth, 260);
         ASSERT_LT(truth, 340);
         for (int v : {100, 240, 400})
@@ -76,7 +76,7 @@ double ShareRightOf(const SimCamera& cam, const Vec3& at, int u, int v, double e
     std::vector<std::array<double, 2>> square;
     for (const auto& [du, dv] : {std::pair{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}}) {
         double x = 0, y = 0;
-        cam.MachineOf({u + du, v + dv}, at, x, y);
+        truth::MachineOf(cam, {u + du, v + dv}, at, x, y);
         square.push_back({x, y});
     }
     auto area = [](const std::vector<std::array<double, 2>>& p) {
@@ -139,7 +139,7 @@ TEST_F(CameraFixture, BlurKeepsTheEdgeWhereItIsAndDefocusSpreadsIt) {
     cam.Changed();
     const Block& plate = *truth::BlockNamed(m.Workpiece(), "plate");
     m.SetPosition({52.02, 100, cam.focusZ});
-    const double truth = cam.PixelOf(plate.min.x, 100, m.Position()).u;
+    const double truth = truth::PixelOf(cam, plate.min.x, 100, m.Position()).u;
     EXPECT_NEAR(EdgeFromRowSum(240, 250, 350), truth, 0.03);
     auto steepest = [&] {
         double g = 0;
@@ -169,7 +169,7 @@ TEST_F(CameraFixture, BoreAppearsWhereTheTrueScaleRotationAndShiftPutIt) {
         {
             m.SetPosition(at);
             // Centroid of the dark (uncovered) area about the bore.
-            const PixelPoint c = cam.PixelOf(bore.cx, bore.cy, at);
+            const PixelPoint c = truth::PixelOf(cam, bore.cx, bore.cy, at);
             const double r = bore.diameter / 2 * std::abs(truth::CurrentStep(cam).scaleX) + 3;
             double su = 0, sv = 0, s = 0;
             for (int v = static_cast<int>(c.v - r); v <= c.v + r; ++v)
@@ -276,7 +276,7 @@ TEST_F(CameraFixture, LightSetsTheGrayLevels) {
     m.SetPosition({mid, (ramp.min.y + ramp.maxY) / 2, 30});
     EXPECT_EQ(cam.Frame()[240 * 640 + 320], std::lround(cam.TopGray(ramp.TopZ(mid))));
     const PixelPoint beyond =
-        cam.PixelOf(ramp.maxX + 1, (ramp.min.y + ramp.maxY) / 2, m.Position());
+        truth::PixelOf(cam, ramp.maxX + 1, (ramp.min.y + ramp.maxY) / 2, m.Position());
     EXPECT_EQ(cam.Frame()[240 * 640 + static_cast<size_t>(beyond.u)], std::lround(cam.Bright()));
 }
 
@@ -288,9 +288,9 @@ TEST_F(CameraFixture, RadialScaleErrorEnlargesTheFieldTowardsItsCorners) {
     cam.Changed();
     // Truth both ways: a part point shown at a pixel maps back to that point.
     const Vec3 at{bore.cx + 25, bore.cy - 18, 30};
-    const PixelPoint p = cam.PixelOf(bore.cx, bore.cy, at);
+    const PixelPoint p = truth::PixelOf(cam, bore.cx, bore.cy, at);
     double x = 0, y = 0;
-    cam.MachineOf(p, at, x, y);
+    truth::MachineOf(cam, p, at, x, y);
     EXPECT_NEAR(x, bore.cx, 1e-9);
     EXPECT_NEAR(y, bore.cy, 1e-9);
     // The bore far from the centre shows larger by the local factor; its dark
@@ -323,7 +323,7 @@ TEST_F(CameraFixture, RadialScaleErrorEnlargesTheFieldTowardsItsCorners) {
 TEST_F(CameraFixture, KeptPictureGivesTheFramesOfAFreshRender) {
     auto expectFresh = [&](const char* what) {
         std::vector<uint8_t> fresh;
-        cam.Render(m.Position(), SimCameraReach::FrameIndex(cam), fresh);
+        SimCameraReach::Render(cam, m.Position(), SimCameraReach::FrameIndex(cam), fresh);
         EXPECT_EQ(cam.Frame(), fresh) << what;
     };
     m.SetPosition({100, 80, cam.focusZ - 2}); // a little out of focus
@@ -381,7 +381,7 @@ TEST_F(CameraFixture, CameraFeaturesShowTheirTrueAreaAndCentre) {
         bool darkInk; // dark ink on bright ground
     } cases[] = {
         {"cal22", 280, 182, 2.5, 2.5, M_PI * 2.25, true},
-        {"slot1", 88, 14, 10, 6, truth::SlotNamed(part, "slot1")->Area(), true},
+        {"slot1", 88, 14, 10, 6, truth::SlotArea(*truth::SlotNamed(part, "slot1")), true},
         {"pad", 128, 13, 10, 7, 160, false},
         {"gauge", 155, 14, 3, 3, M_PI * 6.25, true},
         {"b4", 208, 16, 2.6, 2.6, disc4, true},
@@ -392,8 +392,8 @@ TEST_F(CameraFixture, CameraFeaturesShowTheirTrueAreaAndCentre) {
         m.SetPosition({c.cx, c.cy, cam.focusZ});
         const Vec3 at = m.Position();
         const auto& f = cam.Frame();
-        const PixelPoint lo = cam.PixelOf(c.cx - c.halfX, c.cy + c.halfY, at);
-        const PixelPoint hi = cam.PixelOf(c.cx + c.halfX, c.cy - c.halfY, at);
+        const PixelPoint lo = truth::PixelOf(cam, c.cx - c.halfX, c.cy + c.halfY, at);
+        const PixelPoint hi = truth::PixelOf(cam, c.cx + c.halfX, c.cy - c.halfY, at);
         ASSERT_TRUE(lo.u >= 0 && lo.v >= 0 && hi.u < 639 && hi.v < 479)
             << c.what << " " << lo.u << " " << lo.v << " " << hi.u << " " << hi.v;
         double sum = 0, su = 0, sv = 0;
@@ -406,7 +406,7 @@ TEST_F(CameraFixture, CameraFeaturesShowTheirTrueAreaAndCentre) {
             }
         const ZoomStep& z = truth::CurrentStep(cam);
         EXPECT_NEAR(sum, c.area * std::abs(z.scaleX * z.scaleY), 0.003 * sum) << c.what;
-        const PixelPoint truth = cam.PixelOf(c.cx, c.cy, at);
+        const PixelPoint truth = truth::PixelOf(cam, c.cx, c.cy, at);
         EXPECT_NEAR(su / sum, truth.u, 0.02) << c.what;
         EXPECT_NEAR(sv / sum, truth.v, 0.02) << c.what;
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "SheetCell.h"
 #include "TempHome.h"
 #include "WorkbookReader.h"
 #include "platform/files/Files.h"
@@ -38,10 +39,10 @@ TEST(Sheet, LinkRefusesWhenClosedOrWrongTopicOrOutside) {
     EXPECT_THROW(link.Activate(0, 1), std::out_of_range);
     EXPECT_THROW(link.Activate(1, platform::Sheet::kMaxCol + 1), std::out_of_range);
     link.Poke("Excel|Mess", "R2C3", "1.5");
-    EXPECT_EQ(sheet.Cell(2, 3), "1.5");
+    EXPECT_EQ(CellText(sheet, 2, 3), "1.5");
     link.Close();
     EXPECT_THROW(link.Poke("Excel|Mess", "R2C3", "2"), std::runtime_error);
-    EXPECT_EQ(sheet.Cell(2, 3), "1.5");
+    EXPECT_EQ(CellText(sheet, 2, 3), "1.5");
 }
 
 TEST(Sheet, SavedWorkbookReadsBackWithGapsNumbersTextAndTheActiveCell) {
@@ -141,7 +142,7 @@ TEST(Sheet, CellTextsThatAreNotUtf8BecomeReplacementCharacters) {
     sheet.SetCell(1, 3, "\xC0\xAF \xED\xA0\x80");         // overlong form, surrogate
     sheet.SetCell(1, 4, "\xE6\xB8\xAC \xF0\x9F\x93\x8F"); // well-formed: kept
     const std::string fffd = "\xEF\xBF\xBD";
-    EXPECT_EQ(sheet.Cell(1, 1), "D1 " + fffd + fffd + fffd + "q");
+    EXPECT_EQ(CellText(sheet, 1, 1), "D1 " + fffd + fffd + fffd + "q");
     const auto file = home.file("book.xlsx");
     std::string error;
     ASSERT_TRUE(sheet.Save(file.string(), &error)) << error;

@@ -14,9 +14,9 @@
 #include "../../resultdoc/DocBuilder.h"
 #include "../../support/TempHome.h"
 #include "PreviewReach.h"
+#include "RecordingPrompt.h"
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
-#include "platform/prompt/UserPrompt.h"
 #include "preview/report/frmPrintPreview.h"
 #include "shell/messages/Messages.h"
 

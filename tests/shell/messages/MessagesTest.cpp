@@ -2,8 +2,8 @@
 #include "FileFaults.h"
 #include "TempHome.h"
 
+#include "RecordingPrompt.h"
 #include "platform/files/Files.h"
-#include "platform/prompt/UserPrompt.h"
 
 #include <algorithm>
 #include <csignal>
