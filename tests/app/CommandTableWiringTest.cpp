@@ -168,13 +168,14 @@ struct Outcome {
     std::array<float, 4> probe{};
 
     static Outcome Of(app::Application& a) {
-        const kernel::KernelState& ks = a.Kernel();
-        const counters::CounterState& cs = a.Cycle().Counters().cs;
-        return {ks.ElemStack[1],
-                {ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ, ks.WcsZL, ks.WcsZM, ks.WcsZN, ks.WcsXL,
-                 ks.WcsXM, ks.WcsXN},
-                Inclined(a.Cycle().State()),
-                {cs.PosiOffsetX, cs.PosiOffsetY, cs.PosiOffsetZ, a.Cycle().State().ProbeDia}};
+        const kernel::KernelState& ks = AppReach::Kernel(a);
+        const counters::CounterState& cs = AppReach::Cycle(a).Counters().cs;
+        return {
+            ks.ElemStack[1],
+            {ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ, ks.WcsZL, ks.WcsZM, ks.WcsZN, ks.WcsXL, ks.WcsXM,
+             ks.WcsXN},
+            Inclined(AppReach::Cycle(a).State()),
+            {cs.PosiOffsetX, cs.PosiOffsetY, cs.PosiOffsetZ, AppReach::Cycle(a).State().ProbeDia}};
     }
 };
 
@@ -206,17 +207,17 @@ struct Pristine {
 
     static Pristine Of(app::Application& a) {
         const Outcome o = Outcome::Of(a);
-        return {a.Kernel(), o.inclined, o.probe};
+        return {AppReach::Kernel(a), o.inclined, o.probe};
     }
     void Restore(app::Application& a) const {
-        a.Kernel() = ks;
-        measuring::CommandState& st = a.Cycle().State();
+        AppReach::Kernel(a) = ks;
+        measuring::CommandState& st = AppReach::Cycle(a).State();
         st.InclOrgX = inclined[0], st.InclOrgY = inclined[1], st.InclOrgZ = inclined[2];
         st.InclZL = inclined[3], st.InclZM = inclined[4], st.InclZN = inclined[5];
         st.InclXL = inclined[6], st.InclXM = inclined[7], st.InclXN = inclined[8];
-        counters::CounterState& cs = a.Cycle().Counters().cs;
+        counters::CounterState& cs = AppReach::Cycle(a).Counters().cs;
         cs.PosiOffsetX = probe[0], cs.PosiOffsetY = probe[1], cs.PosiOffsetZ = probe[2];
-        a.Cycle().State().ProbeDia = probe[3];
+        AppReach::Cycle(a).State().ProbeDia = probe[3];
     }
 };
 
@@ -228,12 +229,12 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 struct CommandTableWiring : ProgramFixture {
-    measuring::CommandCycle& Cycle() { return application->Cycle(); }
+    measuring::CommandCycle& Cycle() { return AppReach::Cycle(*application); }
 
     // The sample in the point buffer as the command's own count: touches
     // taken, or elements the stack recall handed over.
     void TakeSample(const std::vector<kernel::ElemRecord>& sample, bool elements) {
-        kernel::KernelState& ks = application->Kernel();
+        kernel::KernelState& ks = AppReach::Kernel(*application);
         ks.MeasuPtCount = static_cast<int16_t>(sample.size());
         for (size_t i = 0; i < sample.size(); ++i)
             ks.PointBuf[i + 1] = sample[i];
@@ -244,7 +245,7 @@ struct CommandTableWiring : ProgramFixture {
     // them.
     void StackSample(const std::vector<kernel::ElemRecord>& sample) {
         for (size_t i = 0; i < sample.size(); ++i)
-            application->Kernel().ElemStack[sample.size() - i] = sample[i];
+            AppReach::Kernel(*application).ElemStack[sample.size() - i] = sample[i];
     }
     // The curve capture armed and the touches taken into the curve one by
     // one, then counted as the calculate button counts them.
@@ -252,7 +253,7 @@ struct CommandTableWiring : ProgramFixture {
         int16_t quiet = 1;
         constructions::StartCurveMeasu(Cycle(), quiet);
         ASSERT_EQ(Cycle().State().CurMeasuCode, pp::codes::kCurveCapture);
-        kernel::KernelState& ks = application->Kernel();
+        kernel::KernelState& ks = AppReach::Kernel(*application);
         for (size_t k = 1; k <= touches.size(); ++k) {
             ks.PointBuf[k] = touches[k - 1];
             Cycle().CountDownTo(constructions::kOpenCount - static_cast<int32_t>(k));
@@ -267,7 +268,7 @@ struct CommandTableWiring : ProgramFixture {
         CaptureCurve(touches);
         Cycle().cmd3dCal_Click();
         commands::EndMeasuCmd(Cycle());
-        ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CU");
+        ASSERT_EQ(AppReach::Kernel(*application).ElemStack[1].Type, "CU");
         const std::string path = (platform::files::ProgramFolder() / "ring.vgr").string();
         AppReach::View3D(*application).ChooseFile = [path](bool) { return path; };
         application->MainWindow()->MenuItem("mnuGraphfile")->trigger();
@@ -317,8 +318,8 @@ TEST_F(CommandTableWiring, EveryTaughtFinishTeachesItsStepAndReplaysIt) {
     });
     closer.start(5);
     commands::CommandFinishTable& finishes = application->Parts().finishTable;
-    measuring::CommandCycle& cycle = application->Cycle();
-    app::ProgramLink& program = application->Program();
+    measuring::CommandCycle& cycle = AppReach::Cycle(*application);
+    app::ProgramLink& program = AppReach::Program(*application);
     const double sphereDiameter = MeasuringWindowOf(*application)->OrgProbeDimeter();
     // Each row starts from the machine as the program started it.
     const Pristine pristine = Pristine::Of(*application);
@@ -418,7 +419,7 @@ TEST_F(CommandTableWiring, EveryTaughtFinishTeachesItsStepAndReplaysIt) {
                 continue;
             }
             // Armed for the touches the step was taught with.
-            EXPECT_EQ(application->Kernel().MeasuPtCount, static_cast<int>(sample.size()))
+            EXPECT_EQ(AppReach::Kernel(*application).MeasuPtCount, static_cast<int>(sample.size()))
                 << "command " << code;
             TakeSample(sample, false);
             cycle.FinishWith(measuring::Measurement::TakenPoints());

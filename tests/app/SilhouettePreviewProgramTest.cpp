@@ -160,7 +160,7 @@ TEST_F(SilhouettePreview, ScrollBarRedrawsAtOnceAndOkCountsThePanesObjects) {
     EXPECT_TRUE(AppReach::AutoTools(*application).Engine()->State().SilhouetteWhite);
 
     // Cancel: nothing counted (no point taken), and said.
-    autotools::AutoToolState& st = application->AutoTools().Engine()->State();
+    autotools::AutoToolState& st = AppReach::AutoTools(*application).Engine()->State();
     st.Results.ImgPtX = st.Results.ImgPtY = -1;
     ArmCountOverThePane();
     WhenModal("frmShowProjectile", [&](QWidget& w) {
