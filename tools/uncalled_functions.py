@@ -44,8 +44,7 @@ PC_RELATIVE = {"R_X86_64_PC32", "R_X86_64_PLT32", "R_X86_64_PC64"}
 # The functions still to be wired where the program needs them, or taken out
 # of src with what only the tests use them for. An entry the program calls,
 # or src no longer defines, must go.
-STILL_UNCALLED = {
-}
+STILL_UNCALLED: set[str] = set()
 
 SECTION = re.compile(r"^\s*\[\s*(\d+)\]\s+(\S+)\s+(\S+)\s+[0-9a-f]+\s+([0-9a-f]+)\s+[0-9a-f]+"
                      r"\s+[0-9a-f]+\s+([A-Za-z]*)\s+(\d+)\s+(\d+)\s+\d+\s*$")

@@ -289,7 +289,8 @@ TEST_F(ConfigOnBoxD, RecordLayoutOutsideTheRecordIsRefused) {
     EXPECT_EQ(Setting("ZLeng"), "12");
     EXPECT_EQ(Counters().ZLeng, 12);
     ASSERT_NE(counters::CounterRuntimeReach::Box(AppReach::Counters(*application)), nullptr);
-    EXPECT_EQ(platform::simdevices::SerialBoxSimReach::Options(*counters::CounterRuntimeReach::Box(AppReach::Counters(*application)))
+    EXPECT_EQ(platform::simdevices::SerialBoxSimReach::Options(
+                  *counters::CounterRuntimeReach::Box(AppReach::Counters(*application)))
                   .layout.zLen,
               12);
     QTest::mouseClick(d->Command3D2, Qt::LeftButton);

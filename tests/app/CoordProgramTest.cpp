@@ -363,8 +363,8 @@ TEST_F(CoordProgram, TipChangeAmidAClickedCircleKeepsOnlyTheMoveAndReplays) {
     AppReach::PollOnce(*application);
     ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
     ASSERT_EQ(AppReach::Cycle(*application).State().CurMeasuCode, "141");
-    const auto px = truth::PixelOf(AppReach::Image(*application).Camera(), gauge.cx + gauge.diameter / 2,
-                                   gauge.cy, Machine().Position());
+    const auto px = truth::PixelOf(AppReach::Image(*application).Camera(),
+                                   gauge.cx + gauge.diameter / 2, gauge.cy, Machine().Position());
     QTest::mouseClick(
         ImageWindowOf(*application), Qt::LeftButton, {},
         QPoint(static_cast<int>(std::lround(px.u)), static_cast<int>(std::lround(px.v))));

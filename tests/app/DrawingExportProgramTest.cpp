@@ -710,7 +710,8 @@ TEST_F(DrawingExport, MeasuredElementsSavedAsDxfReadBackAtThePartsGeometry) {
     // were measured, the face told as left out.
     ChooseFileFromMenu(*Main(), Main()->MenuItem("mnuOpenDXFOn"), "measured.DXF", false);
     ASSERT_NE(AppReach::View(AppReach::Dxf(*application)), nullptr);
-    const auto& seen = DxfSceneReach::Entities(AppReach::View(AppReach::Dxf(*application))->Scene());
+    const auto& seen =
+        DxfSceneReach::Entities(AppReach::View(AppReach::Dxf(*application))->Scene());
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_NEAR(seen[0].V_(2), plateFront, tol);
     EXPECT_NEAR(seen[1].V_(1), bore1->cx - zero.x, tol);

@@ -668,7 +668,8 @@ namespace {
 struct ImageJog : MotorisedStageFixture {
     void BeforeStart() override { QuickController(); }
     bool Received(const std::string& c) {
-        for (const auto& r : SimMotionLibReach::Received(AppReach::Motion(*application).Controller()))
+        for (const auto& r :
+             SimMotionLibReach::Received(AppReach::Motion(*application).Controller()))
             if (r == c) return true;
         return false;
     }

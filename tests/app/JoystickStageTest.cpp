@@ -52,7 +52,8 @@ struct JoystickStage : MotorisedStageFixture {
         QTest::mouseClick(s, Qt::LeftButton, {}, knob.center());
     }
     bool Received(const std::string& c) {
-        for (const auto& r : SimMotionLibReach::Received(AppReach::Motion(*application).Controller()))
+        for (const auto& r :
+             SimMotionLibReach::Received(AppReach::Motion(*application).Controller()))
             if (r == c) return true;
         return false;
     }

@@ -141,7 +141,8 @@ TEST_F(LightProgram, SwitchedOnInThePortDialogTheSlidersLightTheFrameAndComeBack
     const size_t before = LightSimReach::Received(Sim()).size();
     OpenSaved(*application, {"R02 5 120 0 85 0 0 0", "#999"}, "LIGHTS.REP");
     TickToEnd(*application, 20);
-    EXPECT_FALSE(Replaying(*application)) << TakeBoxes(ui) << AppReach::Program(*application).RepeatLineNo();
+    EXPECT_FALSE(Replaying(*application))
+        << TakeBoxes(ui) << AppReach::Program(*application).RepeatLineNo();
     EXPECT_EQ(LightSimReach::Levels(Sim()), (std::array<int, 6>{120, 200, 85, 0, 0, 0}));
     // Highest channel first: 85 ("U") on 3, then 120 ("x") on 1.
     EXPECT_EQ(LightSimReach::Received(Sim()).substr(before, 6), "3U\r1x\r");
