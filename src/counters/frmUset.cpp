@@ -110,16 +110,23 @@ void frmUset::Timer1_Timer() {
 }
 
 frmFunctionPlot::frmFunctionPlot(double startSeconds, std::function<double()> clock,
-                                 std::function<void()> stopPolling, QWidget* parent)
+                                 std::function<double()> velocityY, QWidget* parent)
     : QWidget(parent), start_(startSeconds), clock_(std::move(clock)),
-      stopPolling_(std::move(stopPolling)) {
+      velocityY_(std::move(velocityY)) {
     setObjectName("frmFunctionPlot");
     setWindowTitle("Velocity Graphic Scale");
     resize(400, 300);
+    if (velocityY_) {
+        auto* tick = new QTimer(this);
+        connect(tick, &QTimer::timeout, this, [this] {
+            PlotVelocityY = velocityY_();
+            update();
+        });
+        tick->start(250);
+    }
 }
 
 void frmFunctionPlot::resizeEvent(QResizeEvent* e) {
-    if (stopPolling_) stopPolling_();
     QWidget::resizeEvent(e);
     update();
 }

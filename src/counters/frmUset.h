@@ -39,14 +39,16 @@ private:
     std::string shown_[3];
 };
 
-// The velocity plot: the velocity value against the seconds since the plot
-// was opened, one red point per paint. Opening or resizing it stops the
-// measuring window's polling timer (`stopPolling`).
+// The velocity plot: the stage's Y velocity against the seconds since the
+// plot was opened, one red point per paint; it reads `velocityY` and paints
+// every quarter second while open, and leaves the measuring window's polling
+// running (a plot that stopped it would freeze the counters and lose every
+// touch until a restart).
 class frmFunctionPlot : public QWidget {
     Q_OBJECT
 public:
     frmFunctionPlot(double startSeconds, std::function<double()> clock,
-                    std::function<void()> stopPolling, QWidget* parent = nullptr);
+                    std::function<double()> velocityY, QWidget* parent = nullptr);
     double PlotVelocityY = 0;
 
 protected:
@@ -56,7 +58,7 @@ protected:
 private:
     double start_;
     std::function<double()> clock_;
-    std::function<void()> stopPolling_;
+    std::function<double()> velocityY_;
     std::vector<QPointF> points_;
 };
 

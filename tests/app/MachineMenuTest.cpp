@@ -5,8 +5,10 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "AppReach.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
+#include "measuring/frmVEMM.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
@@ -48,4 +50,31 @@ TEST_F(MotionBoxMenu, ShowsTheMotionMenuEnabledAndNoReferenceMarkSearch) {
     // The reference-mark search needs the motion controller (GalilDMC 1).
     EXPECT_FALSE(main->MenuItem("mnuFIX")->isVisible());
     machine->close();
+}
+
+// The velocity plot opens from the menu and reads the stage while the
+// counters go on: opening or resizing it leaves the polling running.
+TEST_F(ProgramFixture, VelocityPlotLeavesTheCountersPolling) {
+    shell::MDIFormType* main = application->MainWindow();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QAction* item = main->MenuItem("mnuVelocityPlot");
+    ASSERT_TRUE(item->isVisible());
+    // The fixture ticks by hand; here the window polls as in the program.
+    measuring::frmVEMM* vemm = MeasuringWindowOf(*application);
+    vemm->SetPolling(true);
+    ChooseMenuItem(*main, item);
+    QWidget* plot = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "frmFunctionPlot" && w->isVisible()) plot = w;
+            return plot != nullptr;
+        },
+        60000));
+    EXPECT_EQ(plot->windowTitle().toStdString(), "Velocity Graphic Scale");
+    plot->resize(plot->width() + 50, plot->height() + 40);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(vemm->PollingOn());
+    plot->close();
 }

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 using namespace countertest;
 
@@ -30,14 +31,19 @@ TEST_F(CounterFixture, StatusDialogWaitsForEachAxisOfTheBox) {
     EXPECT_FALSE(cs.Comm1.PortOpen);
 }
 
-TEST(VelocityPlot, ResizeStopsPollingAndPaintAddsOnePoint) {
-    int stops = 0;
+TEST(VelocityPlot, ItsTimerReadsTheVelocityAndEachPaintAddsOnePoint) {
     double now = 100;
+    int reads = 0;
     counters::frmFunctionPlot plot(
-        90, [&] { return now; }, [&] { ++stops; });
+        90, [&] { return now; },
+        [&] {
+            ++reads;
+            return 12.5;
+        });
     plot.resize(300, 200);
     plot.show();
-    EXPECT_GE(stops, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reads > 0; }, 60000));
+    EXPECT_EQ(plot.PlotVelocityY, 12.5);
     // 30 s across, +50 at the top to -50 at the bottom: 10 s at +20 stands
     // at (100, 60), 20 s at -20 at (200, 140).
     auto red = [](const QImage& shot, int x, int y) {
