@@ -16,7 +16,6 @@
 #include "constructions/Constructions.h"
 #include "coordsys/CoordCommands.h"
 #include "counters/PointWait.h"
-#include "counters/PositionReader.h"
 #include "counters/frmCounter.h"
 #include "counters/frmSimulator.h"
 #include "counters/frmUset.h"
@@ -425,18 +424,13 @@ void MeasuringLink::ShowElementKeypad() {
 
 void MeasuringLink::ShowFunctionPlot(double startSeconds) {
     auto clock = [] { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; };
-    // The stage's Y velocity, mm/s, from the scales between two readings.
+    // The stage's Y velocity, mm/s, between two of the polling tick's
+    // readings (the plot reads no scale itself).
     struct Last {
         double t = -1, y = 0;
     };
     auto velocityY = [this, clock, last = Last{}]() mutable {
-        float x = 0, y = 0, z = 0;
-        try {
-            counters::GetScalePosi(p_.counters.Context(), x, y, z, 0, 0);
-        } catch (const std::exception&) {
-            return 0.0;
-        }
-        const double t = clock(), dt = t - last.t;
+        const double y = p_.counters.Context().cs.CurPosiY, t = clock(), dt = t - last.t;
         const double v = last.t >= 0 && dt > 0 ? (y - last.y) / dt : 0.0;
         last = {t, y};
         return v;
